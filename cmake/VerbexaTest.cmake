@@ -1,0 +1,62 @@
+# verbexa_add_test(<name> SOURCES ... [LIBS ...] [LABEL <area>] [FIXTURES <dir>] [WIDGETS])
+#
+# One GoogleTest executable whose cases become CTest tests labelled with their
+# area, so `ctest -L settings` runs one area. Every test runs on the offscreen
+# platform with HOME and the XDG folders pointed into the build tree, so no test
+# can touch the real home folder. WIDGETS gives the test a QApplication instead
+# of a QCoreApplication. FIXTURES names a folder of input files, reachable in the
+# test as VERBEXA_FIXTURES.
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+function(verbexa_add_test name)
+  cmake_parse_arguments(ARG "WIDGETS" "LABEL;FIXTURES" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    get_filename_component(ARG_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_WIDGETS)
+    target_link_libraries(${name} PRIVATE verbexa_testmain_widgets)
+  else()
+    target_link_libraries(${name} PRIVATE verbexa_testmain_core)
+  endif()
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test verbexa_options)
+  if(ARG_FIXTURES)
+    get_filename_component(_fix ${ARG_FIXTURES} ABSOLUTE)
+    target_compile_definitions(${name} PRIVATE VERBEXA_FIXTURES="${_fix}")
+  endif()
+  set(_home ${PROJECT_BINARY_DIR}/test-home)
+  file(MAKE_DIRECTORY ${_home} ${_home}/run)
+  file(CHMOD ${_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS ${ARG_LABEL}
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/.local/share;XDG_CONFIG_HOME=${_home}/.config;XDG_CACHE_HOME=${_home}/.cache;XDG_RUNTIME_DIR=${_home}/run;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+endfunction()
+
+# verbexa_add_folder_tests([LIBS ...] [WIDGETS]): one test executable for each
+# *Test.cpp file in the calling tests/<folder>/, named <folder>_<File>, labelled
+# <folder>, with tests/<folder>/fixtures as its fixture folder when present.
+# Helper sources shared by the folder's tests go in LIBS or in *Support.cpp files.
+function(verbexa_add_folder_tests)
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Support.cpp)
+  set(_extra)
+  if(ARG_WIDGETS)
+    set(_extra WIDGETS)
+  endif()
+  set(_fixtures)
+  if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
+    set(_fixtures FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
+  endif()
+  foreach(_t IN LISTS _tests)
+    get_filename_component(_name ${_t} NAME_WE)
+    verbexa_add_test(${_folder}_${_name} SOURCES ${_t} ${_support}
+      LIBS ${ARG_LIBS} LABEL ${_folder} ${_fixtures} ${_extra})
+  endforeach()
+endfunction()

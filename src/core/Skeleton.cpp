@@ -1,0 +1,1 @@
+int verbexaSkeleton() { return 1; }

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include <clocale>
+
+#ifdef VERBEXA_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // Tests never need a display; listing them happens outside CTest's environment.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    TestApplication app(argc, argv);
+    TestApplication::setOrganizationName(QStringLiteral("Verbexa"));
+    TestApplication::setApplicationName(QStringLiteral("Verbexa"));
+    // The application object resets LC_NUMERIC from the environment; libmpv
+    // and every number we write need the C form.
+    std::setlocale(LC_NUMERIC, "C");
+    return RUN_ALL_TESTS();
+}

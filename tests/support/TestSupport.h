@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace verbexa::test {
+
+// A fresh temporary folder for one test, removed when the test ends.
+class TempFolder
+{
+public:
+    TempFolder();
+    QString path() const { return mDir.path(); }
+    QString file(const QString& name) const { return mDir.filePath(name); }
+
+private:
+    QTemporaryDir mDir;
+};
+
+// Whole file contents as bytes, or an empty array when the file is missing.
+QByteArray readBytes(const QString& path);
+
+// Writes bytes to a file, replacing it; returns false on failure.
+bool writeBytes(const QString& path, const QByteArray& bytes);
+
+} // namespace verbexa::test
