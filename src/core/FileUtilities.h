@@ -1,0 +1,128 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFileInfo>
+#include <QString>
+#include <QStringConverter>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Stateless helpers on file references. A file reference is a QFileInfo naming
+// a file or folder that may or may not exist; "none" is an empty std::optional.
+// Paths are compared after being made absolute and clean (no ".", "..", or
+// doubled "/"). On this system file names are case-sensitive, so both `equals`
+// and `sameFile` compare exactly: a case-blind comparison would take two
+// different files for one.
+namespace FileUtilities {
+
+using Item = QFileInfo;
+using OptionalItem = std::optional<QFileInfo>;
+
+// Reading and writing whole texts ------------------------------------------
+
+// The whole file read as text in the given encoding. No byte-order mark or
+// line-end handling. Throws IOException when the file cannot be opened or read.
+QString openTextFile(const Item& item, QStringConverter::Encoding encoding = QStringConverter::Utf8);
+QString readAllText(const QString& path, QStringConverter::Encoding encoding = QStringConverter::Utf8);
+
+// Writes the whole text to item, converted to the encoding (no byte-order
+// mark, line ends unchanged), through a temporary sibling that replaces the
+// file only once it is completely written. Throws IOException on failure; the
+// previous content of the file is then kept.
+void saveAsText(const QString& text, const Item& item,
+                QStringConverter::Encoding encoding = QStringConverter::Utf8);
+
+// Naming --------------------------------------------------------------------
+
+// The absolute, clean path of item (the form in which paths are compared).
+QString nativePath(const Item& item);
+
+// The item's name without its last extension: movie.final.mov gives movie.final.
+QString baseName(const Item& item);
+
+// The sibling of item whose name has the other extension (no point). Fails the
+// assertion "extension cannot be blank" / "extension cannot contain dots".
+Item changeExtension(const Item& item, const QString& extension);
+
+// Comparing -------------------------------------------------------------------
+
+// Same absolute, clean path, compared exactly; false when other is none.
+bool equals(const Item& item, const OptionalItem& other);
+
+// Same absolute, clean path, compared exactly; two nones are the same.
+bool sameFile(const OptionalItem& a, const OptionalItem& b);
+
+// The parent of item, or none for the root folder.
+OptionalItem parentOf(const Item& item);
+
+// The topmost ancestor of item (the root folder "/").
+Item getVolume(const Item& item);
+
+// Whether ancestor contains item; a folder is its own ancestor, a file is not.
+bool hasAncestor(const Item& item, const OptionalItem& ancestor);
+
+// Revealing -------------------------------------------------------------------
+
+// How reveal reaches the desktop; tests put their own in place.
+struct RevealServices
+{
+    // Asks the desktop's file manager to select the file; true when it accepted.
+    std::function<bool(const QString& path)> showItem;
+    // Opens a folder in the desktop's file browser; true when it did.
+    std::function<bool(const QString& folderPath)> openFolder;
+};
+
+// The services reveal uses: D-Bus org.freedesktop.FileManager1.ShowItems, then
+// opening the containing folder through QDesktopServices.
+RevealServices defaultRevealServices();
+void setRevealServices(const RevealServices& services);
+void resetRevealServices();
+
+// Shows item selected in the desktop's file browser. A failure is logged
+// ("Failed to reveal <path>", category "file") and never raised.
+void reveal(const Item& item);
+
+// Paths -------------------------------------------------------------------------
+
+// The name with the delimiter replaced by its counterpart (":" -> "/",
+// "/" -> ":", "\" unchanged). Throws std::runtime_error("Unknown path delimiter").
+QString encodePathName(const QString& name, const QString& delimiter);
+
+// The POSIX path of a colon-separated absolute path whose first component
+// names a volume. The root volume's name maps to "/", any other to "/Volumes/".
+QString absolutePathToNativePath(const QString& path);
+
+// The name the root volume is known by in colon-separated paths.
+QString bootVolumeName();
+
+// The relative path from anchor to target, joined by the delimiter (":" when
+// empty); empty when they share no ancestor.
+QString relativePath(const Item& anchor, const Item& target, const QString& delimiter = QString());
+
+// The item a relative path names from anchor; none when ".." passes the top.
+OptionalItem relativeFolderItem(const Item& anchor, const QString& path,
+                                const QString& delimiter = QString());
+
+// Full-save-info records --------------------------------------------------------
+
+// Tab-joined Base64 fields: platform tag, native path, save information and,
+// when anchor is present, the relative path from anchor with ":".
+QString getFullSaveInfo(const Item& item, const OptionalItem& anchor);
+
+// The decoded fields; the third holds the save information as bytes.
+QList<QByteArray> extractFullSaveInfoFields(const QString& record);
+
+// An existing file found from the record, or none.
+OptionalItem retrieveFileFromFullSaveInfo(const QString& record, const OptionalItem& anchor);
+
+// The path found again below any mounted volume, or none.
+OptionalItem findPathOnVolumes(const QString& path, const QString& delimiter);
+
+// The mounted volumes' root folders in the order they are searched; tests may
+// put their own list in place (an empty function restores the system's).
+void setMountedVolumesForTesting(std::function<QStringList()> volumes);
+QStringList mountedVolumes();
+
+} // namespace FileUtilities
