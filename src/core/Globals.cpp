@@ -1,0 +1,9 @@
+#include "core/Globals.h"
+
+AppBroadcaster& Globals::broadcaster()
+{
+    if (!gBroadcaster) {
+        gBroadcaster = std::make_unique<AppBroadcaster>();
+    }
+    return *gBroadcaster;
+}

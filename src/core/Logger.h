@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+class LoggerFile;
+class StatusLogModel;
+
+// The program-wide log. Entries have a level and a category; those that pass the level filter go
+// to the log file and to the status window's list.
+//
+// The Logger belongs to the main thread. Calls from any other thread are handed to the main thread
+// by a queued call and written there, in the order they were made (the entry keeps the time at
+// which it was made).
+namespace Logger {
+
+enum Level : qint64 {
+    LevelDebug = 10,
+    LevelInfo = 20,
+    LevelWarning = 30,
+    LevelError = 40,
+    LevelCritical = 50,
+};
+
+void log(qint64 level, const QString& category, const QString& message);
+void debug(const QString& category, const QString& message);
+void info(const QString& category, const QString& message);
+void warning(const QString& category, const QString& message);
+void error(const QString& category, const QString& message);
+void critical(const QString& category, const QString& message);
+
+// The name written in entries: "DEBUG", "INFO", "WARN", "ERROR", "CRIT", or empty for any other.
+QString levelName(qint64 level);
+
+qint64 level();
+void setLevel(qint64 level);
+// "debug", "info", "warning", "error", "critical" in any letter case; any other name sets 0, so
+// that everything is logged.
+void setLevel(const QString& name);
+
+// The log file writer, or none. The Logger owns it.
+void setLogFile(std::unique_ptr<LoggerFile> file);
+LoggerFile* logFile();
+// The status window's list, or none. Not owned; forgotten when the model is destroyed.
+void setLogWindow(StatusLogModel* window);
+StatusLogModel* logWindow();
+
+// Stopwatches. The clock reads microseconds since the computer started; tests may replace it
+// (an empty function restores the system clock).
+void setMicrosecondClock(std::function<double()> clock);
+double microseconds();
+void time(const QString& key);
+void timeLog(const QString& key, const QString& message);
+// Ending a stopwatch that is not running logs the clock's own reading, like timeLog.
+void timeEnd(const QString& key);
+// Elapsed seconds as "#.###": three decimals at most, trailing zeros dropped, a point as the
+// decimal separator ("0.25", "2", "1.5").
+QString formatSeconds(double seconds);
+
+// When the condition is false: logs "Assertion error: " + message as an error in the category
+// "assert" and throws a RuntimeException with that text.
+void assertCondition(bool condition, const QString& message);
+
+// Shows an exception in a modal message dialog: main text title + " (" + error number + ")",
+// explanation the exception's message. Does not log.
+void displayException(const std::exception& exception, const QString& title);
+
+// Forgets file, window, level, stopwatches and clock (tests).
+void resetForTesting();
+
+} // namespace Logger

@@ -1,1 +1,0 @@
-int verbexaSkeleton() { return 1; }

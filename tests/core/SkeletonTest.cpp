@@ -1,3 +1,0 @@
-#include <gtest/gtest.h>
-int verbexaSkeleton();
-TEST(Skeleton, Works) { EXPECT_EQ(verbexaSkeleton(), 1); }
