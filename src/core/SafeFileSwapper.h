@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+#include <sys/types.h>
+
+// Replaces a file so that, whatever happens on the way (an I/O error, a full disk, the program
+// being killed), the file holds either its complete previous content or the complete new one.
+//
+// The new content goes to a temporary sibling that is created exclusively (never through a link
+// planted under its name), written, synced and given the target's permissions; a single rename
+// then puts it in place of the target, and the folder is synced. Only when the folder cannot be
+// written is the target written in place, and then the old content is overwritten only by the
+// complete new content and cut to its new length after that.
+//
+// Use:
+//     SafeFileSwapper swapper(path);
+//     swapper.write(bytes);   // the whole new content
+//     swapper.swap();         // puts it in place
+// or simply SafeFileSwapper::replaceFile(path, bytes). Both throw IOException on failure, after
+// which the target is unchanged and no temporary file is left behind.
+//
+// A caller may also write target() itself and then call swap(); swap() then syncs that file and
+// copies the permissions before the rename. write() is the safer way, since it creates the file
+// exclusively.
+class SafeFileSwapper
+{
+public:
+    enum Method : qint64 {
+        // A temporary sibling renamed over the target.
+        MethodSwap = 1,
+        // The target written in place (its folder cannot be written).
+        MethodInPlace = 2,
+    };
+
+    // The points where writing can stop or fail; tests hook in here (setStepHook).
+    enum class Step {
+        CreateTemporary,
+        WriteChunk,
+        CopyPermissions,
+        SyncFile,
+        CloseFile,
+        Rename,
+        SyncFolder,
+        WriteInPlace,
+        TruncateInPlace,
+    };
+
+    // Chooses the method and the temporary name. Creates no file. A target that is a symbolic
+    // link is followed, so that the file it names is replaced and the link stays.
+    explicit SafeFileSwapper(const QString& targetFile);
+    // Removes a temporary file that this swapper created and did not put in place.
+    ~SafeFileSwapper();
+
+    SafeFileSwapper(const SafeFileSwapper&) = delete;
+    SafeFileSwapper& operator=(const SafeFileSwapper&) = delete;
+
+    qint64 method() const { return mMethod; }
+    // The file to be replaced.
+    QString targetFile() const { return mTargetFile; }
+    // The temporary sibling receiving the new content; empty for the in-place method.
+    QString tempFile() const { return mTempFile; }
+    // Where the new content is written: tempFile() when swapping, else targetFile().
+    QString target() const { return mMethod == MethodSwap ? mTempFile : mTargetFile; }
+
+    // The first of "base-tag.ext", "base-tag-2.ext", "base-tag-3.ext", ... that names nothing in
+    // the target's folder (a dangling link counts as something). Creates no file.
+    QString getTemporaryFile(const QString& tag) const;
+
+    // Writes the whole new content to target(), synced to disk. Throws IOException.
+    void write(const QByteArray& content);
+    // Puts the written content in place of the target. Does nothing for the in-place method.
+    // Throws IOException; the target then keeps its previous content.
+    void swap();
+
+    // Construct, write and swap in one call.
+    static void replaceFile(const QString& file, const QByteArray& content);
+
+    // One character of the alphabet at a uniformly random position (empty for an empty alphabet).
+    static QString randomChar(const QString& alphabet);
+    // Ten random characters of a-z and 0-9.
+    static QString randomName();
+
+    // Test hooks. The step hook is called before each step and returns 0 to go on or an errno
+    // value that the step then fails with. The writable check decides whether a folder can be
+    // written (permission bits do not stop root, so tests need another way). Empty functions
+    // restore the normal behaviour.
+    using StepHook = std::function<int(Step)>;
+    static void setStepHook(StepHook hook);
+    using WritableCheck = std::function<bool(const QString& folder)>;
+    static void setFolderWritableCheck(WritableCheck check);
+
+private:
+    void writeTemporary(const QByteArray& content);
+    void writeInPlace(const QByteArray& content);
+    void removeOwnTemporary();
+
+    qint64 mMethod = MethodInPlace;
+    QString mTargetFile;
+    QString mTempFile;
+    bool mWritten = false;
+    bool mSwapped = false;
+    // The temporary file this swapper created, identified so that only it is ever removed.
+    bool mOwnsTemp = false;
+    dev_t mTempDevice = 0;
+    ino_t mTempInode = 0;
+};

@@ -1,0 +1,438 @@
+#include "core/SafeFileSwapper.h"
+#include "core/IOException.h"
+
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using verbexa::test::writeBytes;
+using Step = SafeFileSwapper::Step;
+
+namespace {
+
+class SafeFileSwapperTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        SafeFileSwapper::setStepHook({});
+        SafeFileSwapper::setFolderWritableCheck({});
+    }
+
+    QStringList entries() const
+    {
+        return QDir(mFolder.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // Content of several write chunks, so that writing can be stopped part-way.
+    static QByteArray bigContent(char fill, qsizetype size = 300 * 1024)
+    {
+        QByteArray bytes(size, fill);
+        bytes.prepend("begin ");
+        bytes.append(" end");
+        return bytes;
+    }
+
+    static mode_t modeOf(const QString& path)
+    {
+        struct stat st
+        {
+        };
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    }
+
+    static ino_t inodeOf(const QString& path)
+    {
+        struct stat st
+        {
+        };
+        ::lstat(QFile::encodeName(path).constData(), &st);
+        return st.st_ino;
+    }
+
+    TempFolder mFolder;
+};
+
+TEST_F(SafeFileSwapperTest, ReplacesThroughTemporarySiblingAndLeavesOnlyTheTarget)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old content"));
+
+    SafeFileSwapper swapper(target);
+    EXPECT_EQ(swapper.method(), SafeFileSwapper::MethodSwap);
+    EXPECT_EQ(swapper.tempFile(), mFolder.file("notes-temp.verdoc"));
+    EXPECT_EQ(swapper.target(), swapper.tempFile());
+    EXPECT_FALSE(QFileInfo::exists(swapper.tempFile())) << "the constructor creates no file";
+
+    swapper.write("new content");
+    EXPECT_EQ(readBytes(swapper.tempFile()), "new content");
+    EXPECT_EQ(readBytes(target), "old content") << "the target is untouched until the swap";
+
+    swapper.swap();
+    EXPECT_EQ(readBytes(target), "new content");
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+TEST_F(SafeFileSwapperTest, LeftoverTemporaryFileIsSkippedAndKept)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    ASSERT_TRUE(writeBytes(mFolder.file("notes-temp.verdoc"), "leftover"));
+
+    SafeFileSwapper swapper(target);
+    EXPECT_EQ(swapper.tempFile(), mFolder.file("notes-temp-2.verdoc"));
+    swapper.write("new");
+    swapper.swap();
+
+    EXPECT_EQ(readBytes(target), "new");
+    EXPECT_EQ(readBytes(mFolder.file("notes-temp.verdoc")), "leftover");
+    EXPECT_EQ(entries(), (QStringList{"notes-temp.verdoc", "notes.verdoc"}));
+}
+
+TEST_F(SafeFileSwapperTest, TemporaryNames)
+{
+    struct Case
+    {
+        const char* target;
+        const char* tag;
+        QStringList existing;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"notes.verdoc", "temp", {}, "notes-temp.verdoc"},
+        {"notes.verdoc", "swap", {}, "notes-swap.verdoc"},
+        {"a.b.json", "temp", {}, "a.b-temp.json"},
+        {"README", "temp", {}, "README-temp."},
+        {"notes.verdoc", "temp", {"notes-temp.verdoc", "notes-temp-2.verdoc"}, "notes-temp-3.verdoc"},
+        {"caf\u00e9 \U0001F600.json", "temp", {}, "caf\u00e9 \U0001F600-temp.json"},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        for (const QString& name : c.existing)
+            ASSERT_TRUE(writeBytes(folder.file(name), "x"));
+        SafeFileSwapper swapper(folder.file(QString::fromUtf8(c.target)));
+        EXPECT_EQ(swapper.getTemporaryFile(QString::fromUtf8(c.tag)),
+                  folder.file(QString::fromUtf8(c.expected)))
+            << c.target;
+    }
+}
+
+TEST_F(SafeFileSwapperTest, DanglingLinkCountsAsTakenName)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(QFile::link(mFolder.file("nowhere"), mFolder.file("notes-temp.verdoc")));
+    SafeFileSwapper swapper(target);
+    EXPECT_EQ(swapper.tempFile(), mFolder.file("notes-temp-2.verdoc"));
+}
+
+TEST_F(SafeFileSwapperTest, NewFileIsWrittenWholeUnderItsName)
+{
+    const QString target = mFolder.file("new.json");
+    SafeFileSwapper::replaceFile(target, "{}");
+    EXPECT_EQ(readBytes(target), "{}");
+    EXPECT_EQ(entries(), QStringList{"new.json"});
+}
+
+TEST_F(SafeFileSwapperTest, PlantedLinkAtTemporaryNameIsNotFollowed)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    const QString victim = mFolder.file("victim.txt");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    ASSERT_TRUE(writeBytes(victim, "precious"));
+
+    SafeFileSwapper swapper(target);
+    const QString chosen = swapper.tempFile();
+    // Another process takes the name between the choice and the creation.
+    ASSERT_TRUE(QFile::link(victim, chosen));
+
+    swapper.write("new");
+    EXPECT_NE(swapper.tempFile(), chosen);
+    swapper.swap();
+
+    EXPECT_EQ(readBytes(victim), "precious");
+    EXPECT_EQ(readBytes(target), "new");
+    EXPECT_TRUE(QFileInfo(chosen).isSymLink()) << "the planted link is not ours to remove";
+}
+
+TEST_F(SafeFileSwapperTest, KeepsTheTargetsPermissions)
+{
+    for (const mode_t mode : {mode_t(0600), mode_t(0640), mode_t(0755)}) {
+        const QString target = mFolder.file("settings.json");
+        ASSERT_TRUE(writeBytes(target, "old"));
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), mode), 0);
+        SafeFileSwapper::replaceFile(target, "new");
+        EXPECT_EQ(modeOf(target), mode);
+        EXPECT_EQ(readBytes(target), "new");
+    }
+}
+
+TEST_F(SafeFileSwapperTest, LinkedTargetReplacesTheLinkedFileAndKeepsTheLink)
+{
+    QDir(mFolder.path()).mkdir("real");
+    const QString real = mFolder.file("real/doc.verdoc");
+    const QString link = mFolder.file("doc.verdoc");
+    ASSERT_TRUE(writeBytes(real, "old"));
+    ASSERT_TRUE(QFile::link(real, link));
+
+    SafeFileSwapper::replaceFile(link, "new");
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(real), "new");
+    EXPECT_EQ(QDir(mFolder.file("real")).entryList(QDir::Files), QStringList{"doc.verdoc"});
+}
+
+TEST_F(SafeFileSwapperTest, CallerMayWriteTheTargetItself)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0604), 0);
+
+    SafeFileSwapper swapper(target);
+    QFile out(swapper.target());
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("written by the caller");
+    out.close();
+    swapper.swap();
+
+    EXPECT_EQ(readBytes(target), "written by the caller");
+    EXPECT_EQ(modeOf(target), mode_t(0604));
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+TEST_F(SafeFileSwapperTest, SwapWithoutAnyContentFailsAndKeepsTarget)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    SafeFileSwapper swapper(target);
+    EXPECT_THROW(swapper.swap(), IOException);
+    EXPECT_EQ(readBytes(target), "old");
+}
+
+TEST_F(SafeFileSwapperTest, UnswappedTemporaryIsRemovedWithTheSwapper)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    {
+        SafeFileSwapper swapper(target);
+        swapper.write("abandoned");
+        ASSERT_TRUE(QFileInfo::exists(swapper.tempFile()));
+    }
+    EXPECT_EQ(readBytes(target), "old");
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+// Every step that can fail leaves the target as it was, removes the temporary file and reports
+// the failure.
+TEST_F(SafeFileSwapperTest, FailureAtAnyStepKeepsTheOldFileAndIsReported)
+{
+    const Step steps[] = {Step::CreateTemporary, Step::WriteChunk, Step::CopyPermissions,
+                          Step::SyncFile,        Step::CloseFile,  Step::Rename};
+    for (const Step failing : steps) {
+        const QString target = mFolder.file("notes.verdoc");
+        const QByteArray old = bigContent('o');
+        ASSERT_TRUE(writeBytes(target, old));
+        int chunks = 0;
+        SafeFileSwapper::setStepHook([&](Step step) {
+            if (step != failing)
+                return 0;
+            // Fail the third chunk, so that part of the content was written.
+            if (step == Step::WriteChunk && ++chunks < 3)
+                return 0;
+            return EIO;
+        });
+        try {
+            SafeFileSwapper::replaceFile(target, bigContent('n'));
+            ADD_FAILURE() << "no failure reported for step " << int(failing);
+        } catch (const IOException& error) {
+            EXPECT_EQ(error.errorNumber(), EIO);
+            EXPECT_FALSE(error.message().isEmpty());
+        }
+        SafeFileSwapper::setStepHook({});
+        EXPECT_EQ(readBytes(target), old) << "step " << int(failing);
+        EXPECT_EQ(entries(), QStringList{"notes.verdoc"}) << "step " << int(failing);
+    }
+}
+
+TEST_F(SafeFileSwapperTest, FolderSyncFailureIsReportedAfterTheNewContentIsInPlace)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    SafeFileSwapper::setStepHook([](Step step) { return step == Step::SyncFolder ? EIO : 0; });
+    EXPECT_THROW(SafeFileSwapper::replaceFile(target, "new"), IOException);
+    EXPECT_EQ(readBytes(target), "new");
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+TEST_F(SafeFileSwapperTest, ParentThatIsAPlainFileFails)
+{
+    const QString plain = mFolder.file("plain");
+    ASSERT_TRUE(writeBytes(plain, "not a folder"));
+    const QString target = plain + "/notes.json";
+
+    SafeFileSwapper swapper(target);
+    EXPECT_EQ(swapper.method(), SafeFileSwapper::MethodInPlace);
+    EXPECT_THROW(swapper.write("x"), IOException);
+    EXPECT_EQ(readBytes(plain), "not a folder");
+}
+
+TEST_F(SafeFileSwapperTest, TargetThatIsAFolderFails)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(QDir(mFolder.path()).mkdir("notes.verdoc"));
+    EXPECT_THROW(SafeFileSwapper::replaceFile(target, "x"), IOException);
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+TEST_F(SafeFileSwapperTest, UnwritableFolderWritesInPlace)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "a much longer old content"));
+    const ino_t inode = inodeOf(target);
+    SafeFileSwapper::setFolderWritableCheck([](const QString&) { return false; });
+
+    SafeFileSwapper swapper(target);
+    EXPECT_EQ(swapper.method(), SafeFileSwapper::MethodInPlace);
+    EXPECT_TRUE(swapper.tempFile().isEmpty());
+    EXPECT_EQ(swapper.target(), target);
+    swapper.write("short");
+    swapper.swap(); // nothing left to do
+    EXPECT_EQ(readBytes(target), "short");
+    EXPECT_EQ(inodeOf(target), inode);
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+TEST_F(SafeFileSwapperTest, FailedInPlaceWriteRestoresTheOldContent)
+{
+    SafeFileSwapper::setFolderWritableCheck([](const QString&) { return false; });
+    for (const Step failing : {Step::WriteInPlace, Step::TruncateInPlace, Step::SyncFile}) {
+        const QString target = mFolder.file("notes.verdoc");
+        const QByteArray old = bigContent('o', 500 * 1024);
+        ASSERT_TRUE(writeBytes(target, old));
+        int chunks = 0;
+        SafeFileSwapper::setStepHook([&](Step step) {
+            if (step != failing)
+                return 0;
+            if (step == Step::WriteInPlace && ++chunks < 3)
+                return 0;
+            return ENOSPC;
+        });
+        EXPECT_THROW(SafeFileSwapper::replaceFile(target, bigContent('n', 200 * 1024)), IOException);
+        SafeFileSwapper::setStepHook({});
+        EXPECT_EQ(readBytes(target), old) << "step " << int(failing);
+    }
+}
+
+// The writing child is killed at every step of the save in turn; the file must hold the whole old
+// or the whole new content each time, never a mixture or nothing.
+TEST_F(SafeFileSwapperTest, KilledAtEveryStepLeavesOldOrNewContent)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    const QByteArray oldContent = bigContent('o');
+    const QByteArray newContent = bigContent('n', 400 * 1024);
+    bool sawOld = false;
+    bool sawNew = false;
+    for (int stopAt = 1;; ++stopAt) {
+        ASSERT_TRUE(writeBytes(target, oldContent));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int calls = 0;
+            SafeFileSwapper::setStepHook([&](Step) {
+                if (++calls == stopAt)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            try {
+                SafeFileSwapper::replaceFile(target, newContent);
+            } catch (...) {
+                ::_exit(2);
+            }
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const QByteArray now = readBytes(target);
+        ASSERT_TRUE(now == oldContent || now == newContent) << "stopped at step call " << stopAt;
+        sawOld = sawOld || now == oldContent;
+        sawNew = sawNew || now == newContent;
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(now, newContent);
+            break; // the save ran past its last step
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        // Whatever a killed save left beside the file must not stop the next one.
+        for (const QString& name : entries())
+            if (name != "notes.verdoc")
+                QFile::remove(mFolder.file(name));
+        ASSERT_LT(stopAt, 100);
+    }
+    EXPECT_TRUE(sawOld);
+    EXPECT_TRUE(sawNew);
+}
+
+// A child saves two contents by turns without pause and is killed after 50 different delays.
+TEST_F(SafeFileSwapperTest, KilledAfterRandomDelaysLeavesOneWholeContent)
+{
+    const QString target = mFolder.file("settings.json");
+    const QByteArray first = bigContent('a', 200 * 1024);
+    const QByteArray second = bigContent('b', 350 * 1024);
+    ASSERT_TRUE(writeBytes(target, first));
+    int sawSecond = 0;
+    for (int round = 0; round < 50; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (qint64 i = 1;; ++i) {
+                try {
+                    SafeFileSwapper::replaceFile(target, i % 2 ? second : first);
+                } catch (...) {
+                    ::_exit(2);
+                }
+            }
+        }
+        ::usleep(static_cast<useconds_t>(500 + round * 397));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself: a save failed";
+        const QByteArray now = readBytes(target);
+        ASSERT_TRUE(now == first || now == second) << "round " << round << ", size " << now.size();
+        sawSecond += now == second ? 1 : 0;
+    }
+    EXPECT_GT(sawSecond, 0);
+}
+
+TEST(SafeFileSwapperRandom, NamesComeFromTheAlphabet)
+{
+    EXPECT_EQ(SafeFileSwapper::randomChar("x"), "x");
+    EXPECT_EQ(SafeFileSwapper::randomChar(""), "");
+    const QString alphabet = "abcdefghijklmnopqrstuvwxyz1234567890";
+    QString seen;
+    for (int i = 0; i < 50; ++i) {
+        const QString name = SafeFileSwapper::randomName();
+        ASSERT_EQ(name.size(), 10);
+        for (QChar c : name) {
+            ASSERT_TRUE(alphabet.contains(c));
+            if (!seen.contains(c))
+                seen += c;
+        }
+    }
+    EXPECT_GT(seen.size(), 20) << "the characters are spread over the alphabet";
+}
+
+} // namespace
