@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSaveFile>
@@ -14,6 +15,7 @@
 
 #include <cxxabi.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <typeinfo>
@@ -51,11 +53,28 @@ void countTree(const QObject* object, QMap<QString, qint64>& counts)
     }
 }
 
+// Heap bytes in use; where the allocator does not say (a sanitizer's allocator replaces it), the
+// resident size of the process.
+qint64 bytesInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    const auto heap = static_cast<qint64>(info.uordblks + info.hblkhd);
+    if (heap > 0) {
+        return heap;
+    }
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    return fields.size() > 1 ? fields.at(1).toLongLong() * static_cast<qint64>(pageSize) : 0;
+}
+
 ZDK_Debug::Census defaultCensus()
 {
     ZDK_Debug::Census census;
-    const struct mallinfo2 info = mallinfo2();
-    census.bytes = static_cast<qint64>(info.uordblks + info.hblkhd);
+    census.bytes = bytesInUse();
     if (const QCoreApplication* app = QCoreApplication::instance()) {
         countTree(app, census.objectsByClass);
         if (qobject_cast<const QGuiApplication*>(app) != nullptr) {

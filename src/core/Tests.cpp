@@ -1,0 +1,5 @@
+#include "core/Tests.h"
+
+void Tests::runDebugTestSuite() {}
+
+void Tests::runPerformanceTests() {}
