@@ -1,12 +1,14 @@
 #include "settings/TypedDictionary.h"
 
+#include "core/DateUtilities.h"
 #include "core/FileUtilities.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/NilObjectException.h"
+#include "core/TextUtilities.h"
 #include "core/TypeError.h"
+#include "core/ValueError.h"
 #include "settings/JSONException.h"
-#include "settings/TypedDictionaryCodecs.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -152,7 +154,7 @@ QColor TypedDictionary::getColor(const QString& key, const QColor& defaultValue)
     const QString text = getString(key, QString());
     if (text.isEmpty())
         return defaultValue;
-    return TypedDictionaryCodecs::textToColor(text);
+    return TextUtilities::textToColor(text);
 }
 
 QDateTime TypedDictionary::getDate(const QString& key, const QDateTime& defaultValue) const
@@ -160,8 +162,12 @@ QDateTime TypedDictionary::getDate(const QString& key, const QDateTime& defaultV
     const QString text = getString(key, QString());
     if (text.isEmpty())
         return defaultValue;
-    const std::optional<QDateTime> date = TypedDictionaryCodecs::fromISODate(text);
-    return date ? *date : defaultValue;
+    try {
+        const QDateTime date = DateUtilities::fromISODate(text);
+        return date.isValid() ? date : defaultValue;
+    } catch (const std::exception&) {
+        return defaultValue;
+    }
 }
 
 // ---- structured getters -----------------------------------------------------
@@ -313,21 +319,24 @@ void TypedDictionary::setString(const QString& key, const QString& value)
 
 void TypedDictionary::setColor(const QString& key, const QColor& value)
 {
-    setString(key, TypedDictionaryCodecs::colorToText(value));
+    // Opaque colours keep the short form that older files use.
+    const QColor rgb = value.toRgb();
+    setString(key,
+              rgb.alpha() == 255 ? TextUtilities::colorToTextRGB(rgb) : TextUtilities::colorToTextRGBA(rgb));
 }
 
 void TypedDictionary::setDate(const QString& key, const QDateTime& value)
 {
     if (!value.isValid())
         throw NilObjectException(QStringLiteral("setDate needs a date for key: ") + key);
-    setString(key, TypedDictionaryCodecs::toISODate(value.date()));
+    setString(key, DateUtilities::toISODate(value.date()));
 }
 
 void TypedDictionary::setDate(const QString& key, const QDate& value)
 {
     if (!value.isValid())
         throw NilObjectException(QStringLiteral("setDate needs a date for key: ") + key);
-    setString(key, TypedDictionaryCodecs::toISODate(value));
+    setString(key, DateUtilities::toISODate(value));
 }
 
 void TypedDictionary::setPoint(const QString& key, const QPointF& value)
