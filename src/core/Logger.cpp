@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -57,6 +58,32 @@ bool onMainThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
     return app == nullptr || QThread::currentThread() == app->thread();
+}
+
+// Runs the work at once on the main thread, else queues it there: the file writer, the status list
+// and the stopwatches are not thread-safe.
+template <typename Work> void onMain(Work&& work)
+{
+    if (onMainThread()) {
+        work();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::forward<Work>(work), Qt::QueuedConnection);
+}
+
+void startStopwatch(const QString& key, double now)
+{
+    if (state().timeKeys.contains(key)) {
+        Logger::warning(QStringLiteral("timer"), QStringLiteral("Time key already exists: ") + key);
+    }
+    state().timeKeys.insert(key, now);
+}
+
+void logStopwatch(const QString& key, const QString& message, double now)
+{
+    const double start = state().timeKeys.value(key, 0.0);
+    Logger::debug(QStringLiteral("timer:") + key,
+                  Logger::formatSeconds((now - start) / 1000000.0) + QStringLiteral("s: ") + message);
 }
 
 } // namespace
@@ -181,24 +208,32 @@ double Logger::microseconds()
 
 void Logger::time(const QString& key)
 {
-    if (state().timeKeys.contains(key)) {
-        warning(QStringLiteral("timer"), QStringLiteral("Time key already exists: ") + key);
-    }
-    state().timeKeys.insert(key, microseconds());
+    const double now = microseconds();
+    onMain([key, now]() { startStopwatch(key, now); });
 }
 
 void Logger::timeLog(const QString& key, const QString& message)
 {
     const double now = microseconds();
-    const double start = state().timeKeys.value(key, 0.0);
-    debug(QStringLiteral("timer:") + key,
-          formatSeconds((now - start) / 1000000.0) + QStringLiteral("s: ") + message);
+    onMain([key, message, now]() { logStopwatch(key, message, now); });
 }
 
 void Logger::timeEnd(const QString& key)
 {
-    timeLog(key, QStringLiteral("ended"));
-    state().timeKeys.remove(key);
+    const double now = microseconds();
+    onMain([key, now]() {
+        logStopwatch(key, QStringLiteral("ended"), now);
+        state().timeKeys.remove(key);
+    });
+}
+
+void Logger::startup(const QString& logFilePath, StatusLogModel* window, bool shiftHeld)
+{
+    setLevel(shiftHeld ? LevelDebug : LevelWarning);
+    setLogFile(std::make_unique<LoggerFile>(logFilePath, LoggerFile::DefaultMaxSize,
+                                            LoggerFile::DefaultTruncatedSize));
+    setLogWindow(window);
+    time(QStringLiteral("startup"));
 }
 
 QString Logger::formatSeconds(double seconds)

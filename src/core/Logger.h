@@ -13,9 +13,10 @@ class StatusLogModel;
 // The program-wide log. Entries have a level and a category; those that pass the level filter go
 // to the log file and to the status window's list.
 //
-// The Logger belongs to the main thread. Calls from any other thread are handed to the main thread
-// by a queued call and written there, in the order they were made (the entry keeps the time at
-// which it was made).
+// The Logger belongs to the main thread. Entries and stopwatch calls made on any other thread are
+// handed to the main thread by a queued call and written there when its event loop next runs, in
+// the order that thread made them (an entry keeps the time at which it was made). The setters
+// (level, file, window, clock) are for the main thread only.
 namespace Logger {
 
 enum Level : qint64 {
@@ -49,6 +50,11 @@ LoggerFile* logFile();
 void setLogWindow(StatusLogModel* window);
 StatusLogModel* logWindow();
 
+// Wires the log as the application does at start-up: level 10 when Shift is held, else 30 (the
+// preference "log.level" replaces it once loaded); the log file at logFilePath, cut back when over
+// 10,000,000 bytes to its last 500,000 characters; the status list; the "startup" stopwatch.
+void startup(const QString& logFilePath, StatusLogModel* window, bool shiftHeld);
+
 // Stopwatches. The clock reads microseconds since the computer started; tests may replace it
 // (an empty function restores the system clock).
 void setMicrosecondClock(std::function<double()> clock);
@@ -57,6 +63,7 @@ void time(const QString& key);
 void timeLog(const QString& key, const QString& message);
 // Ending a stopwatch that is not running logs the clock's own reading, like timeLog.
 void timeEnd(const QString& key);
+// A worker thread's stopwatch calls read the clock at once and are applied on the main thread.
 // Elapsed seconds as "#.###": three decimals at most, trailing zeros dropped, a point as the
 // decimal separator ("0.25", "2", "1.5").
 QString formatSeconds(double seconds);

@@ -10,6 +10,9 @@
 class LoggerFile
 {
 public:
+    static constexpr qint64 DefaultMaxSize = 10000000;
+    static constexpr qint64 DefaultTruncatedSize = 500000;
+
     LoggerFile(const QString& filePath, qint64 maxSize, qint64 truncatedSize);
     virtual ~LoggerFile() = default;
 

@@ -2,36 +2,28 @@
 
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-QStringList captureStack()
+std::vector<void*> captureFrames()
 {
-    void* frames[64];
-    const int count = backtrace(frames, 64);
-    QStringList result;
-    if (count <= 0) {
-        return result;
-    }
-    char** symbols = backtrace_symbols(frames, count);
-    if (symbols == nullptr) {
-        return result;
-    }
-    // Skip captureStack and the constructor itself.
-    for (int i = 2; i < count; ++i) {
-        result.append(QString::fromLocal8Bit(symbols[i]));
-    }
-    std::free(symbols); // NOLINT: backtrace_symbols hands over one malloc block
-    return result;
+    std::vector<void*> frames(64);
+    const int count = backtrace(frames.data(), static_cast<int>(frames.size()));
+    frames.resize(count > 0 ? static_cast<std::size_t>(count) : 0);
+    // Drop captureFrames itself and the constructor.
+    frames.erase(frames.begin(),
+                 frames.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, frames.size())));
+    return frames;
 }
 
 } // namespace
 
-RuntimeException::RuntimeException() : mStack(captureStack()) {}
+RuntimeException::RuntimeException() : mFrames(captureFrames()) {}
 
 RuntimeException::RuntimeException(const QString& message, int errorNumber)
-    : mMessage(message), mWhat(message.toUtf8()), mErrorNumber(errorNumber), mStack(captureStack())
+    : mMessage(message), mWhat(message.toUtf8()), mErrorNumber(errorNumber), mFrames(captureFrames())
 {
 }
 
@@ -44,5 +36,17 @@ const char* RuntimeException::what() const noexcept
 
 QStringList RuntimeException::stack() const
 {
-    return mStack;
+    QStringList result;
+    if (mFrames.empty()) {
+        return result;
+    }
+    char** symbols = backtrace_symbols(mFrames.data(), static_cast<int>(mFrames.size()));
+    if (symbols == nullptr) {
+        return result;
+    }
+    for (std::size_t i = 0; i < mFrames.size(); ++i) {
+        result.append(QString::fromLocal8Bit(symbols[i]));
+    }
+    std::free(symbols); // NOLINT: backtrace_symbols hands over one malloc block
+    return result;
 }

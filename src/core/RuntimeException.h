@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <exception>
+#include <vector>
 
 // The plain run-time error every error of this program derives from: a message, an error number
 // (0 unless a constructor sets it) and the call stack captured where the error was made.
@@ -26,7 +27,8 @@ public:
     // The class name shown in error descriptions; each subclass names itself.
     virtual QString className() const { return QStringLiteral("RuntimeException"); }
 
-    // Symbolic frames of the call stack at construction, innermost first.
+    // Symbolic frames of the call stack at construction, innermost first. Only the addresses are
+    // taken when the error is made; naming them waits until someone asks.
     QStringList stack() const;
     QStringList callStack() const { return stack(); }
 
@@ -34,5 +36,5 @@ private:
     QString mMessage;
     QByteArray mWhat;
     int mErrorNumber = 0;
-    QStringList mStack;
+    std::vector<void*> mFrames;
 };

@@ -17,6 +17,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <typeinfo>
 
@@ -24,7 +25,7 @@ namespace {
 
 struct DebugState
 {
-    bool active = false;
+    std::atomic<bool> active = false; // read by workers' debug logging
     qint64 lastMemCount = 0;
     qint64 lastObjCount = 0;
     std::function<ZDK_Debug::Census()> census;

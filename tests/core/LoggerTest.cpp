@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <thread>
 
@@ -416,4 +417,59 @@ TEST(StatusLog, KeepsTheNewest1000Rows)
     model.log(date, QString(), QStringLiteral("%2"), QStringLiteral("%1 done"));
     EXPECT_EQ(model.row(999).message, QStringLiteral("[%2] %1 done"));
     EXPECT_EQ(model.row(999).level, QString());
+}
+
+TEST(LoggerStartup, WiresLevelFileWindowAndStartupStopwatch)
+{
+    const struct
+    {
+        bool shift;
+        qint64 level;
+    } cases[] = {{false, 30}, {true, 10}};
+    for (const auto& c : cases) {
+        Logger::resetForTesting();
+        TempFolder folder;
+        const QString path = folder.file(QStringLiteral("verbexa_log.txt"));
+        ASSERT_TRUE(writeBytes(path, QByteArray(10000001, 'z')));
+        StatusLogModel window;
+        double now = 1000000.0;
+        Logger::setMicrosecondClock([&now] { return now; });
+
+        Logger::startup(path, &window, c.shift);
+        EXPECT_EQ(Logger::level(), c.level);
+        ASSERT_NE(Logger::logFile(), nullptr);
+        EXPECT_EQ(Logger::logFile()->filePath(), path);
+        EXPECT_EQ(readBytes(path), QByteArray(500000, 'z'));
+        EXPECT_EQ(Logger::logWindow(), &window);
+
+        Logger::setLevel(QStringLiteral("debug"));
+        now += 3500000.0;
+        Logger::timeEnd(QStringLiteral("startup"));
+        ASSERT_EQ(window.rowCount(), 1);
+        EXPECT_EQ(window.row(0).message, QStringLiteral("[timer:startup] 3.5s: ended"));
+        EXPECT_TRUE(readBytes(path).endsWith(" DEBUG [timer:startup] 3.5s: ended\n"));
+    }
+    Logger::resetForTesting();
+}
+
+TEST(LoggerStopwatch, WorkerCallsAreAppliedOnTheMainThreadWithTheirOwnReading)
+{
+    Logger::resetForTesting();
+    StatusLogModel window;
+    Logger::setLogWindow(&window);
+    std::atomic<double> now = 2000000.0;
+    Logger::setMicrosecondClock([&now] { return now.load(); });
+
+    std::thread worker([&now] {
+        Logger::time(QStringLiteral("parse"));
+        now = 2500000.0;
+        Logger::timeEnd(QStringLiteral("parse"));
+    });
+    worker.join();
+    now = 9000000.0; // later readings on the main thread do not change the figure
+    EXPECT_EQ(window.rowCount(), 0);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_EQ(window.rowCount(), 1);
+    EXPECT_EQ(window.row(0).message, QStringLiteral("[timer:parse] 0.5s: ended"));
+    Logger::resetForTesting();
 }
