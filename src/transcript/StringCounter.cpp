@@ -1,0 +1,136 @@
+#include "transcript/StringCounter.h"
+
+#include <algorithm>
+
+namespace {
+
+inline bool isHigh(char16_t unit)
+{
+    return (unit & 0xFC00) == 0xD800;
+}
+
+inline bool isLow(char16_t unit)
+{
+    return (unit & 0xFC00) == 0xDC00;
+}
+
+} // namespace
+
+StringCounter::StringCounter(const QString& text) : mStringValue(text)
+{
+    const char16_t* units = QStringView(text).utf16();
+    const qint64 size = text.size();
+    qint64 chars = 0;
+    qint64 point = 0;
+    while (point < size) {
+        const bool pair = point + 1 < size && isHigh(units[point]) && isLow(units[point + 1]);
+        const qint64 width = pair ? 2 : 1;
+        if (chars == 0 || pair) {
+            mRows.push_back(Row{chars, point, 1, width});
+        }
+        point += width;
+        ++chars;
+    }
+    mLengthChars = chars;
+    mLengthPoints = size;
+}
+
+qint64 StringCounter::characterToCodepoint(qint64 position) const
+{
+    if (mRows.empty()) {
+        return 0;
+    }
+    if (position <= 0) {
+        return position;
+    }
+    // The last row whose character start is not after the position.
+    const auto next = std::upper_bound(mRows.begin(), mRows.end(), position,
+                                       [](qint64 value, const Row& row) { return value < row.charStart; });
+    const Row& row = *(next - 1);
+    if (position == row.charStart) {
+        return row.pointStart;
+    }
+    return row.pointStart + row.pointLength + (position - row.charStart - row.charLength);
+}
+
+qint64 StringCounter::codepointToCharacter(qint64 position) const
+{
+    if (mRows.empty()) {
+        return 0;
+    }
+    if (position <= 0) {
+        return position;
+    }
+    const auto next = std::upper_bound(mRows.begin(), mRows.end(), position,
+                                       [](qint64 value, const Row& row) { return value < row.pointStart; });
+    const Row& row = *(next - 1);
+    if (position == row.pointStart) {
+        return row.charStart;
+    }
+    return row.charStart + row.charLength + (position - row.pointStart - row.pointLength);
+}
+
+qint64 StringCounter::countCharacters(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qint64 size = text.size();
+    // Branch-free so that the compiler can vectorise the common case of long runs of plain text.
+    qint64 pairs = 0;
+    for (qint64 i = 1; i < size; ++i) {
+        pairs += static_cast<int>(isHigh(units[i - 1])) & static_cast<int>(isLow(units[i]));
+    }
+    return size - pairs;
+}
+
+qint64 StringCounter::pointsForCharacters(QStringView text, qint64 from, qint64 characters)
+{
+    const char16_t* units = text.utf16();
+    const qint64 size = text.size();
+    qint64 point = std::clamp<qint64>(from, 0, size);
+    const qint64 start = point;
+    for (qint64 n = 0; n < characters && point < size; ++n) {
+        const bool pair = point + 1 < size && isHigh(units[point]) && isLow(units[point + 1]);
+        point += pair ? 2 : 1;
+    }
+    return point - start;
+}
+
+bool StringCounter::hasUnpairedSurrogates(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qint64 size = text.size();
+    for (qint64 i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if ((unit & 0xF800) != 0xD800) {
+            continue;
+        }
+        if (isHigh(unit) && i + 1 < size && isLow(units[i + 1])) {
+            ++i;
+            continue;
+        }
+        return true;
+    }
+    return false;
+}
+
+QString StringCounter::withUnpairedSurrogatesReplaced(const QString& text)
+{
+    if (!hasUnpairedSurrogates(text)) {
+        return text;
+    }
+    QString result = text;
+    char16_t* units = reinterpret_cast<char16_t*>(result.data());
+    const qint64 size = result.size();
+    for (qint64 i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if ((unit & 0xF800) != 0xD800) {
+            continue;
+        }
+        if (isHigh(unit) && i + 1 < size && isLow(units[i + 1])) {
+            ++i;
+            continue;
+        }
+        units[i] = 0xFFFD;
+    }
+    return result;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class TimeCode;
+
+// One occurrence of a timecode in a transcript, as the navigation index records it: where the
+// timecode text starts (in characters), the text exactly as written (brackets, source name and sign
+// included) and the transcript text that follows it up to the next timecode.
+//
+// A span is filled while its index is built and never changes afterwards, except for its parsed
+// time, which is read from the timecode text on the first call of time(). That first read is
+// guarded, so a published index may be queried from any thread.
+class TranscriptTimeSpan
+{
+public:
+    explicit TranscriptTimeSpan(qint64 frameRate);
+    ~TranscriptTimeSpan();
+
+    TranscriptTimeSpan(const TranscriptTimeSpan&) = delete;
+    TranscriptTimeSpan& operator=(const TranscriptTimeSpan&) = delete;
+
+    // Build steps.
+    void addTime(const QString& text, qint64 offsetChars);
+    void addContent(const QString& text);
+
+    // The text after the timecode, line delimiters included.
+    const QString& content() const { return mContent; }
+    // Character position of the timecode's first character in the transcript.
+    qint64 offsetChars() const { return mOffsetChar; }
+    // The timecode text as written.
+    const QString& timeText() const { return mTime; }
+    qint64 frameRate() const { return mFrameRate; }
+
+    // The time read from the timecode text at the span's frame rate; the same object on every call.
+    const TimeCode& time() const;
+
+    // Length of the timecode text in characters (code points) and in points (UTF-16 units).
+    qint64 getTimeLengthChars() const { return mTimeLengthChars; }
+    qint64 getTimeLengthPoints() const { return mTime.size(); }
+
+    // Whether the character at the position belongs to the timecode text.
+    bool timecodeContainsCharPos(qint64 position) const;
+    // A caret (length 0) is inside only strictly between the first and last character; a longer
+    // selection is inside when it lies within the timecode text, ends included.
+    bool timecodeContainsSelection(qint64 start, qint64 length) const;
+
+private:
+    QString mContent;
+    qint64 mFrameRate = 0;
+    qint64 mOffsetChar = 0;
+    QString mTime;
+    qint64 mTimeLengthChars = 0;
+    // The parsed time: owned by mTimeCode, published through mTimeCodeReady once complete.
+    mutable std::unique_ptr<TimeCode> mTimeCode;
+    mutable std::atomic<const TimeCode*> mTimeCodeReady{nullptr};
+};
+
+// Spans are shared between the index's text-ordered and time-ordered lists and with callers that
+// keep one beyond a query.
+using TranscriptTimeSpanRef = std::shared_ptr<TranscriptTimeSpan>;
+using TranscriptTimeSpanList = std::vector<TranscriptTimeSpanRef>;
