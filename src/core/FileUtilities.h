@@ -114,7 +114,7 @@ QString getFullSaveInfo(const Item& item, const OptionalItem& anchor);
 // The decoded fields; the third holds the save information as bytes.
 QList<QByteArray> extractFullSaveInfoFields(const QString& record);
 
-// An existing file found from the record, or none.
+// An existing regular file found from the record, or none.
 OptionalItem retrieveFileFromFullSaveInfo(const QString& record, const OptionalItem& anchor);
 
 // The path found again below any mounted volume, or none.

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+namespace NetworkUtilities {
+
+// The body of an "application/x-www-form-urlencoded" post: key=value pairs
+// joined by "&", in the map's order, with both sides percent-encoded (only
+// ASCII letters, digits and "-._~" stay as they are; a space becomes %20).
+QString encodeFormData(const QVariantMap& fields);
+
+} // namespace NetworkUtilities
