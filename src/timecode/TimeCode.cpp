@@ -155,10 +155,13 @@ double TimeCode::getTime(qint64 base) const
 
 qint64 TimeCode::getFrames(qint64 rate) const
 {
+    // |units| x frame base / (base x frame size), truncated, in exact integers: the same quotient
+    // in floating point falls just short of whole frames (100 units at 2997 give 0.9999... frames).
+    __extension__ typedef unsigned __int128 Wide;
     const RateInfo info = rateInfo(rate);
-    const double magnitude =
-        std::fabs(double(mTime)) / double(mBase) * double(info.frameBase) / double(info.frameSize);
-    const qint64 frames = truncToInt64(magnitude);
+    const Wide magnitude = mTime < 0 ? Wide(-(mTime + 1)) + 1 : Wide(mTime);
+    const Wide quotient = magnitude * Wide(info.frameBase) / (Wide(mBase) * Wide(info.frameSize));
+    const qint64 frames = quotient > Wide(kMax) ? kMax : qint64(quotient);
     return mTime < 0 ? satNeg(frames) : frames;
 }
 

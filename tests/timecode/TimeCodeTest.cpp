@@ -127,6 +127,18 @@ TEST(TimeCode, GetFramesTruncatesWhileFieldsRound)
     EXPECT_EQ(units(10789200, 2997).getFrames(29), 107892);
     EXPECT_EQ(units(6000, 6000).getFrames(1000), 1000);
     EXPECT_EQ(units(6000, 6000).getFrames(2398), 23); // 23.976 frames
+    // A value on a rate's own frame grid counts its frames exactly.
+    for (qint64 rate : {29, -29, 2398, 5994, -5994, 24, 1000}) {
+        for (qint64 n = 0; n < 100000; n += 7) {
+            ASSERT_EQ(units(n * TimeCode::fpsFrameSize(rate), TimeCode::fpsFrameBase(rate)).getFrames(rate),
+                      n)
+                << rate;
+            ASSERT_EQ(units(-n * TimeCode::fpsFrameSize(rate), TimeCode::fpsFrameBase(rate)).getFrames(rate),
+                      -n);
+        }
+    }
+    EXPECT_EQ(units(std::numeric_limits<qint64>::min(), 1).getFrames(1000),
+              std::numeric_limits<qint64>::max());
 }
 
 TEST(TimeCode, ToggleNegativeFlipsTheSign)
