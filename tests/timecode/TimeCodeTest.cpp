@@ -138,7 +138,7 @@ TEST(TimeCode, GetFramesTruncatesWhileFieldsRound)
         }
     }
     EXPECT_EQ(units(std::numeric_limits<qint64>::min(), 1).getFrames(1000),
-              std::numeric_limits<qint64>::max());
+              -std::numeric_limits<qint64>::max());
 }
 
 TEST(TimeCode, ToggleNegativeFlipsTheSign)
