@@ -547,3 +547,24 @@ TEST(PreferenceUpdateCheck, DueDates)
     p.setAutoUpdateEnabled(false);
     EXPECT_FALSE(p.timeForAutoUpdateCheck(now));
 }
+
+TEST(PreferencesWithoutSettingsFolder, LiveInMemoryOnly)
+{
+    TempFolder home;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    // A plain file stands where the settings folder belongs.
+    ASSERT_TRUE(writeBytes(home.file(QStringLiteral("Verbexa")), "not a folder"));
+    LogCapture log;
+    const QString file = AppLocations::preferencesFile();
+    EXPECT_TRUE(file.isEmpty());
+    AppPreferences prefs;
+    prefs.setFile(file);
+    EXPECT_FALSE(prefs.load());
+    prefs.setAutosaveInterval(3);
+    EXPECT_FALSE(prefs.save());
+    EXPECT_EQ(prefs.autosaveInterval(), 3);
+    EXPECT_EQ(readBytes(home.file(QStringLiteral("Verbexa"))), QByteArray("not a folder"));
+    EXPECT_TRUE(log.contains(QStringLiteral("[settings] Cannot create Verbexa settings folder.")));
+    qputenv("XDG_DATA_HOME", oldData);
+}
