@@ -3,6 +3,7 @@
 #include "core/ZDK_Debug.h"
 #include "timecode/MediaTimeCodeRecord.h"
 #include "timecode/SaturatingMath.h"
+#include "timecode/TimeCodeFormatter.h"
 #include "timecode/TimeCodePatterns.h"
 
 #include <QRegularExpression>
@@ -478,12 +479,8 @@ QString TimeCode::toString(qint64 rate, bool includeSource, bool omitFrames, con
 QString TimeCode::toFormattedString(const QString& wrapper, qint64 rate, bool includeSource,
                                     bool omitFrames) const
 {
-    const qsizetype place = wrapper.indexOf(QLatin1Char('x'), 0, Qt::CaseInsensitive);
-    if (place < 0) {
-        return wrapper;
-    }
-    return wrapper.left(place) + toString(rate, includeSource, omitFrames, QStringLiteral(".")) +
-           wrapper.mid(place + 1);
+    return TimeCodeFormatter::applyWrapper(wrapper,
+                                           toString(rate, includeSource, omitFrames, QStringLiteral(".")));
 }
 
 QString TimeCode::propertyString() const
