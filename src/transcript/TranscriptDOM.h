@@ -1,0 +1,80 @@
+#pragma once
+
+#include "transcript/TranscriptTimeSpan.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+class TimeCode;
+
+// The navigation index of one transcript: where each timecode stands (in characters), which text
+// follows it, and the text before the first one (the prologue).
+//
+// An index is built once, by TranscriptParser::parseDOM, through tpTextRun and tpTimeCode in text
+// order, and then only queried; it is published to other threads as a const object. Two caches fill
+// on first use: the spans in time order and each span's parsed time. Both fills are guarded, so
+// every query may run on any thread.
+//
+// Lookups by position bisect the text-ordered spans; lookups by time bisect the time-ordered
+// spans. Every lookup is logarithmic in the number of spans (the first time lookup also reads and
+// sorts every span's time once).
+//
+// The after and before queries are strict: a span exactly at the given position or time is neither
+// after nor before it, so stepping from a selected timecode passes over it.
+class TranscriptDOM
+{
+public:
+    explicit TranscriptDOM(qint64 frameRate);
+    ~TranscriptDOM();
+
+    TranscriptDOM(const TranscriptDOM&) = delete;
+    TranscriptDOM& operator=(const TranscriptDOM&) = delete;
+
+    qint64 frameRate() const { return mFrameRate; }
+    const QString& prologue() const { return mPrologue; }
+    // One span per timecode, in strictly increasing character position.
+    const TranscriptTimeSpanList& spans() const { return mSpans; }
+
+    // Build steps, in text order: a text run (never empty) and a timecode's text with its position.
+    void tpTextRun(const QString& text);
+    void tpTimeCode(const QString& text, qint64 offsetChars);
+
+    qint64 spanCount() const { return static_cast<qint64>(mSpans.size()); }
+    // The same spans in time order; spans with equal times keep no defined order among themselves.
+    // Sorted on the first call; every later call answers the same list.
+    const TranscriptTimeSpanList& spansByTime() const;
+
+    // The span at the time, else the last span before it, else the first span; none when empty.
+    TranscriptTimeSpanRef getClosestSpan(const TimeCode& time) const;
+    // The first span whose timecode starts after the position / the last one that starts before it.
+    TranscriptTimeSpanRef spanAfter(qint64 position) const;
+    TranscriptTimeSpanRef spanBefore(qint64 position) const;
+    // The earliest span later than the time / the latest span earlier than it.
+    TranscriptTimeSpanRef spanAfter(const TimeCode& time) const;
+    TranscriptTimeSpanRef spanBefore(const TimeCode& time) const;
+
+    // The span whose timecode text holds the character at the position.
+    TranscriptTimeSpanRef timespanAtCharPos(qint64 position) const;
+    // The span whose timecode text holds the selection (a caret must stand strictly inside it).
+    TranscriptTimeSpanRef timespanContainingSelection(qint64 start, qint64 length) const;
+    // The time of the span that the matching query answers, or none. The value belongs to the span
+    // and lives as long as the index does.
+    const TimeCode* timecodeAtCharPos(qint64 position) const;
+    const TimeCode* timecodeContainingSelection(qint64 start, qint64 length) const;
+
+private:
+    // The text-ordered span whose timecode text covers the position, or none.
+    const TranscriptTimeSpanRef* coveringSpan(qint64 position) const;
+
+    qint64 mFrameRate = 0;
+    QString mPrologue;
+    TranscriptTimeSpanList mSpans;
+
+    mutable std::mutex mByTimeMutex;
+    mutable std::atomic<bool> mByTimeReady{false};
+    mutable TranscriptTimeSpanList mSpansByTime;
+};

@@ -1,0 +1,267 @@
+#include "ParserTestSupport.h"
+
+#include "core/Logger.h"
+#include "core/StatusLogModel.h"
+#include "timecode/TimeCode.h"
+#include "transcript/TranscriptDOM.h"
+#include "transcript/TranscriptParser.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::shared_ptr<TranscriptDOM> indexOf(const QStringList& lines, bool runs = true, qint64 rate = 30)
+{
+    TranscriptParser parser;
+    parser.frameRate = rate;
+    parser.recognizeUnbracketedTimeCodes = false;
+    parser.parseTextRuns = runs;
+    return parser.parseDOM(lines, QStringLiteral("\n"));
+}
+
+TimeCode seconds(double value)
+{
+    return TimeCode::fromSeconds(value);
+}
+
+// A first line of 5 characters, then [00:00:01.00] and [00:00:05.00] lines: spans of 13
+// characters at 6 and 26.
+QStringList threeLines()
+{
+    return {QStringLiteral("Intro"), QStringLiteral("[00:00:01.00] Hello"),
+            QStringLiteral("[00:00:05.00] World")};
+}
+
+TEST(TranscriptDOMTest, BuildsPrologueSpansAndContents)
+{
+    const auto dom = indexOf(threeLines());
+    EXPECT_EQ(dom->frameRate(), 30);
+    EXPECT_EQ(dom->prologue(), QStringLiteral("Intro\n"));
+    ASSERT_EQ(dom->spanCount(), 2);
+    const auto& first = dom->spans()[0];
+    const auto& second = dom->spans()[1];
+    EXPECT_EQ(first->offsetChars(), 6);
+    EXPECT_EQ(first->timeText(), QStringLiteral("[00:00:01.00]"));
+    EXPECT_EQ(first->content(), QStringLiteral(" Hello\n"));
+    EXPECT_EQ(first->frameRate(), 30);
+    EXPECT_EQ(second->offsetChars(), 26);
+    EXPECT_EQ(second->content(), QStringLiteral(" World"));
+    EXPECT_DOUBLE_EQ(first->time().getSeconds(), 1.0);
+    EXPECT_DOUBLE_EQ(second->time().getSeconds(), 5.0);
+    EXPECT_EQ(first->getTimeLengthChars(), 13);
+    EXPECT_EQ(first->getTimeLengthPoints(), 13);
+    // The same time object on every call.
+    EXPECT_EQ(&first->time(), &first->time());
+}
+
+TEST(TranscriptDOMTest, PositionsCountCharactersNotUnitsOrBytes)
+{
+    const QString grin = parsertest::astral(U'\U0001F600');
+    const auto dom =
+        indexOf({QString::fromUtf8("\xC3\xA9 [00:00:02.00]"),
+                 grin + grin + QStringLiteral(" [00:00:03.00]") + grin + QStringLiteral("[00:00:04.00]")});
+    ASSERT_EQ(dom->spanCount(), 3);
+    EXPECT_EQ(dom->spans()[0]->offsetChars(), 2);
+    EXPECT_EQ(dom->spans()[1]->offsetChars(), 16 + 3);
+    EXPECT_EQ(dom->spans()[2]->offsetChars(), 16 + 3 + 13 + 1);
+    EXPECT_EQ(dom->spans()[1]->content(), grin);
+    ASSERT_NE(dom->timespanAtCharPos(31), nullptr);
+    EXPECT_EQ(dom->timespanAtCharPos(31)->offsetChars(), 19);
+    EXPECT_EQ(dom->timespanAtCharPos(32), nullptr);
+    ASSERT_NE(dom->timespanAtCharPos(33), nullptr);
+    EXPECT_EQ(dom->timespanAtCharPos(33)->offsetChars(), 33);
+    EXPECT_EQ(dom->timespanAtCharPos(18), nullptr);
+}
+
+TEST(TranscriptDOMTest, AdjacentTimecodesAndTextWithoutTimecodes)
+{
+    const auto adjacent = indexOf({QStringLiteral("[00:00:01.00][00:00:02.00]")});
+    ASSERT_EQ(adjacent->spanCount(), 2);
+    EXPECT_EQ(adjacent->spans()[0]->offsetChars(), 0);
+    EXPECT_EQ(adjacent->spans()[1]->offsetChars(), 13);
+    EXPECT_TRUE(adjacent->spans()[0]->content().isEmpty());
+    EXPECT_TRUE(adjacent->prologue().isEmpty());
+    // A caret between them is inside neither.
+    EXPECT_EQ(adjacent->timespanContainingSelection(13, 0), nullptr);
+
+    const auto plain = indexOf({QStringLiteral("no"), QStringLiteral("times")});
+    EXPECT_EQ(plain->prologue(), QStringLiteral("no\ntimes"));
+    EXPECT_EQ(plain->spanCount(), 0);
+    EXPECT_EQ(plain->spanAfter(0), nullptr);
+    EXPECT_EQ(plain->spanBefore(100), nullptr);
+    EXPECT_EQ(plain->getClosestSpan(seconds(1)), nullptr);
+    EXPECT_EQ(plain->spanAfter(seconds(1)), nullptr);
+    EXPECT_EQ(plain->spanBefore(seconds(1)), nullptr);
+    EXPECT_EQ(plain->timespanAtCharPos(0), nullptr);
+    EXPECT_EQ(plain->timecodeAtCharPos(0), nullptr);
+    EXPECT_EQ(plain->timecodeContainingSelection(0, 1), nullptr);
+    EXPECT_TRUE(plain->spansByTime().empty());
+
+    const auto none = indexOf({});
+    EXPECT_TRUE(none->prologue().isEmpty());
+    EXPECT_EQ(none->spanCount(), 0);
+}
+
+TEST(TranscriptDOMTest, WithoutRunsOnlyPositionsAreKept)
+{
+    const auto dom = indexOf(threeLines(), false);
+    EXPECT_TRUE(dom->prologue().isEmpty());
+    ASSERT_EQ(dom->spanCount(), 2);
+    EXPECT_EQ(dom->spans()[0]->offsetChars(), 6);
+    EXPECT_EQ(dom->spans()[1]->offsetChars(), 26);
+    EXPECT_TRUE(dom->spans()[0]->content().isEmpty());
+}
+
+struct PositionCase
+{
+    const char* query;
+    qint64 start;
+    qint64 length;
+    qint64 expectedOffset; // -1: none
+};
+
+TEST(TranscriptDOMTest, PositionLookups)
+{
+    const auto dom = indexOf(threeLines());
+    const std::vector<PositionCase> cases = {
+        {"at", 6, 0, 6},         {"at", 18, 0, 6},       {"at", 5, 0, -1},         {"at", 19, 0, -1},
+        {"at", 26, 0, 26},       {"at", 38, 0, 26},      {"at", 39, 0, -1},        {"at", -1, 0, -1},
+        {"selection", 6, 0, -1}, {"selection", 7, 0, 6}, {"selection", 18, 0, 6},  {"selection", 19, 0, -1},
+        {"selection", 6, 13, 6}, {"selection", 8, 3, 6}, {"selection", 6, 14, -1}, {"selection", 5, 2, -1},
+        {"after", 6, 0, 26},     {"after", 5, 0, 6},     {"after", 26, 0, -1},     {"after", -10, 0, 6},
+        {"before", 26, 0, 6},    {"before", 27, 0, 26},  {"before", 6, 0, -1},     {"before", 1000, 0, 26},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " " + std::to_string(c.start) + "/" + std::to_string(c.length));
+        TranscriptTimeSpanRef span;
+        const TimeCode* time = nullptr;
+        const std::string query = c.query;
+        if (query == "at") {
+            span = dom->timespanAtCharPos(c.start);
+            time = dom->timecodeAtCharPos(c.start);
+        } else if (query == "selection") {
+            span = dom->timespanContainingSelection(c.start, c.length);
+            time = dom->timecodeContainingSelection(c.start, c.length);
+        } else if (query == "after") {
+            span = dom->spanAfter(c.start);
+        } else {
+            span = dom->spanBefore(c.start);
+        }
+        if (c.expectedOffset < 0) {
+            EXPECT_EQ(span, nullptr);
+            EXPECT_EQ(time, nullptr);
+        } else {
+            ASSERT_NE(span, nullptr);
+            EXPECT_EQ(span->offsetChars(), c.expectedOffset);
+            if (query == "at" || query == "selection") {
+                EXPECT_EQ(time, &span->time());
+            }
+        }
+    }
+}
+
+struct TimeCase
+{
+    const char* query;
+    double seconds;
+    qint64 expectedOffset; // -1: none
+};
+
+TEST(TranscriptDOMTest, TimeLookups)
+{
+    const auto dom = indexOf(threeLines());
+    const std::vector<TimeCase> cases = {
+        {"closest", 0.5, 6}, {"closest", 1, 6}, {"closest", 3, 6},   {"closest", 5, 26},  {"closest", 9, 26},
+        {"after", 1, 26},    {"after", 5, -1},  {"after", 0, 6},     {"after", 4.99, 26}, {"before", 5, 6},
+        {"before", 1, -1},   {"before", 9, 26}, {"before", 1.01, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.query) + " " + std::to_string(c.seconds));
+        const std::string query = c.query;
+        const TranscriptTimeSpanRef span = query == "closest" ? dom->getClosestSpan(seconds(c.seconds))
+                                           : query == "after" ? dom->spanAfter(seconds(c.seconds))
+                                                              : dom->spanBefore(seconds(c.seconds));
+        if (c.expectedOffset < 0) {
+            EXPECT_EQ(span, nullptr);
+        } else {
+            ASSERT_NE(span, nullptr);
+            EXPECT_EQ(span->offsetChars(), c.expectedOffset);
+        }
+    }
+}
+
+TEST(TranscriptDOMTest, TimeOrderIsSortedOnceAndKeepsTextOrder)
+{
+    const auto dom = indexOf({QStringLiteral("[00:00:05.00] A"), QStringLiteral("[00:00:01.00] B"),
+                              QStringLiteral("[00:00:03.00] C"), QStringLiteral("[00:00:03.00] D")});
+    ASSERT_EQ(dom->spanCount(), 4);
+    EXPECT_EQ(dom->spans()[1]->offsetChars(), 16);
+    const TranscriptTimeSpanList& byTime = dom->spansByTime();
+    ASSERT_EQ(byTime.size(), 4u);
+    EXPECT_EQ(byTime[0]->offsetChars(), 16);
+    EXPECT_DOUBLE_EQ(byTime[1]->time().getSeconds(), 3);
+    EXPECT_DOUBLE_EQ(byTime[2]->time().getSeconds(), 3);
+    EXPECT_EQ(byTime[3]->offsetChars(), 0);
+    EXPECT_EQ(&dom->spansByTime(), &byTime);
+    // Text order unchanged.
+    EXPECT_EQ(dom->spans()[0]->offsetChars(), 0);
+    EXPECT_EQ(dom->getClosestSpan(seconds(2))->offsetChars(), 16);
+    // Equal times: the closest is one of them, exact; after and before skip both.
+    EXPECT_DOUBLE_EQ(dom->getClosestSpan(seconds(3))->time().getSeconds(), 3);
+    EXPECT_EQ(dom->spanAfter(seconds(3))->offsetChars(), 0);
+    EXPECT_EQ(dom->spanBefore(seconds(3))->offsetChars(), 16);
+}
+
+TEST(TranscriptDOMTest, LineNotInUtf8IsLoggedAndKeepsItsSpans)
+{
+    Logger::resetForTesting();
+    StatusLogModel log;
+    Logger::setLogWindow(&log);
+    const auto dom = indexOf({QStringLiteral("ok [00:00:01.00]"),
+                              QChar(0xDC01) + QStringLiteral("[00:00:02.00]"), QStringLiteral("x")});
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.row(0).message, QStringLiteral("[parser] transcript is not UTF-8"));
+    ASSERT_EQ(dom->spanCount(), 2);
+    EXPECT_EQ(dom->spans()[1]->offsetChars(), 17 + 1);
+    EXPECT_EQ(dom->spans()[0]->content(), QStringLiteral("\n") + QChar(0xDC01));
+    Logger::resetForTesting();
+}
+
+TEST(TranscriptDOMTest, SpanBuildStepsAndTests)
+{
+    TranscriptTimeSpan span(25);
+    EXPECT_EQ(span.offsetChars(), 0);
+    EXPECT_TRUE(span.timeText().isEmpty());
+    span.addTime(QStringLiteral("[00:00:01.12]"), 4);
+    span.addContent(QStringLiteral("a"));
+    span.addContent(QStringLiteral("b"));
+    EXPECT_EQ(span.content(), QStringLiteral("ab"));
+    EXPECT_EQ(span.time().units(), 37);
+    EXPECT_EQ(span.time().base(), 25);
+    EXPECT_TRUE(span.timecodeContainsCharPos(4));
+    EXPECT_TRUE(span.timecodeContainsCharPos(16));
+    EXPECT_FALSE(span.timecodeContainsCharPos(17));
+    EXPECT_FALSE(span.timecodeContainsCharPos(3));
+    EXPECT_FALSE(span.timecodeContainsSelection(4, 0));
+    EXPECT_TRUE(span.timecodeContainsSelection(5, 0));
+    EXPECT_FALSE(span.timecodeContainsSelection(17, 0));
+    EXPECT_TRUE(span.timecodeContainsSelection(4, 13));
+    EXPECT_FALSE(span.timecodeContainsSelection(4, 14));
+    // A new time text replaces the parsed time.
+    span.addTime(QStringLiteral("[00:00:02.00]"), 10);
+    EXPECT_EQ(span.time().units(), 50);
+
+    const QString grin = parsertest::astral(U'\U0001F600');
+    TranscriptTimeSpan wide(30);
+    wide.addTime(QStringLiteral("[") + grin + QStringLiteral(" 00:00:01]"), 0);
+    EXPECT_EQ(wide.getTimeLengthChars(), 12);
+    EXPECT_EQ(wide.getTimeLengthPoints(), 13);
+}
+
+} // namespace

@@ -1,0 +1,458 @@
+#include "ParserTestSupport.h"
+
+#include "core/CoreAlert.h"
+#include "core/Logger.h"
+#include "core/StatusLogModel.h"
+#include "timecode/TextTimeCode.h"
+#include "timecode/TimeCode.h"
+#include "transcript/StringCounter.h"
+#include "transcript/TranscriptDOM.h"
+#include "transcript/TranscriptParser.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+using parsertest::astral;
+using parsertest::Event;
+using parsertest::RecordingTarget;
+
+namespace {
+
+struct Piece
+{
+    bool code; // a timecode, else a text run
+    QString text;
+};
+
+Piece run(const QString& text)
+{
+    return Piece{false, text};
+}
+
+Piece code(const QString& text)
+{
+    return Piece{true, text};
+}
+
+enum Patterns { Unbracketed = 1, Bracketed = 2, Both = 3 };
+
+struct ParseCase
+{
+    const char* name;
+    QString text;
+    Patterns patterns;
+    std::vector<Piece> pieces;
+};
+
+TimeCode timeOf(const QString& text, qint64 rate)
+{
+    TimeCode time;
+    time.setTime(text, rate);
+    return time;
+}
+
+void expectSameTime(const TimeCode& actual, const TimeCode& expected)
+{
+    EXPECT_EQ(actual.units(), expected.units());
+    EXPECT_EQ(actual.base(), expected.base());
+    EXPECT_EQ(actual.getSource(), expected.getSource());
+}
+
+// The callback scan, the index scan and the offset scan must all see the same pieces.
+void checkAllScans(const QString& text, bool unbracketed, const std::vector<Piece>& pieces)
+{
+    const qint64 rate = 30;
+    {
+        SCOPED_TRACE("callback scan");
+        auto target = std::make_shared<RecordingTarget>();
+        TranscriptParser parser;
+        parser.frameRate = rate;
+        parser.recognizeUnbracketedTimeCodes = unbracketed;
+        parser.setTarget(target);
+        parser.parse(text);
+        ASSERT_EQ(target->events.size(), pieces.size() + 2);
+        EXPECT_EQ(target->events.front().kind, Event::Start);
+        EXPECT_EQ(target->events.front().startRate, rate);
+        EXPECT_EQ(target->events.back().kind, Event::End);
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            SCOPED_TRACE(pieces[i].text.toStdString());
+            const Event& event = target->events[i + 1];
+            if (pieces[i].code) {
+                ASSERT_EQ(event.kind, Event::Code);
+                expectSameTime(event.time, timeOf(pieces[i].text, rate));
+            } else {
+                ASSERT_EQ(event.kind, Event::Run);
+                EXPECT_EQ(event.text, pieces[i].text);
+            }
+        }
+    }
+    QString prologue;
+    std::vector<qint64> offsets;
+    std::vector<QString> codes;
+    std::vector<QString> contents;
+    qint64 position = 0;
+    for (const Piece& piece : pieces) {
+        if (piece.code) {
+            offsets.push_back(position);
+            codes.push_back(piece.text);
+            contents.emplace_back();
+        } else if (contents.empty()) {
+            prologue += piece.text;
+        } else {
+            contents.back() += piece.text;
+        }
+        position += StringCounter::countCharacters(piece.text);
+    }
+    {
+        SCOPED_TRACE("index scan");
+        TranscriptParser parser;
+        parser.frameRate = rate;
+        parser.recognizeUnbracketedTimeCodes = unbracketed;
+        const auto dom = parser.parseDOM(text);
+        ASSERT_NE(dom, nullptr);
+        EXPECT_EQ(dom->prologue(), prologue);
+        ASSERT_EQ(dom->spanCount(), qint64(codes.size()));
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const auto& span = dom->spans()[i];
+            EXPECT_EQ(span->timeText(), codes[i]);
+            EXPECT_EQ(span->offsetChars(), offsets[i]);
+            EXPECT_EQ(span->content(), contents[i]);
+            EXPECT_EQ(span->getTimeLengthChars(), StringCounter::countCharacters(codes[i]));
+            EXPECT_EQ(span->getTimeLengthPoints(), codes[i].size());
+            expectSameTime(span->time(), timeOf(codes[i], rate));
+        }
+    }
+    {
+        SCOPED_TRACE("whole-text scans");
+        CoreAlert::setPresenter([](const CoreAlert::Alert&) {});
+        TranscriptParser parser;
+        parser.recognizeUnbracketedTimeCodes = unbracketed;
+        QList<qint64> expected;
+        for (size_t i = 0; i < codes.size(); ++i) {
+            expected << offsets[i] << StringCounter::countCharacters(codes[i]);
+        }
+        EXPECT_EQ(parser.parseOffsets_DEPRECATED(text), expected);
+        EXPECT_EQ(parser.parseTranscriptOffsets_MBS(), expected);
+        EXPECT_EQ(parser.parseTranscriptOffsets_OLD(), expected);
+        const QList<TextTimeCode> times = parser.parseToTimeCodes(text, rate);
+        const QList<TextTimeCode> timesMbs = parser.parseTranscriptTimeCodesMBS(rate);
+        ASSERT_EQ(times.size(), qsizetype(codes.size()));
+        ASSERT_EQ(timesMbs.size(), qsizetype(codes.size()));
+        for (size_t i = 0; i < codes.size(); ++i) {
+            for (const TextTimeCode& time : {times[qsizetype(i)], timesMbs[qsizetype(i)]}) {
+                EXPECT_EQ(time.getOffset(), offsets[i]);
+                EXPECT_EQ(time.getLength(), StringCounter::countCharacters(codes[i]));
+                expectSameTime(time, timeOf(codes[i], rate));
+            }
+        }
+        CoreAlert::setPresenter({});
+    }
+}
+
+const QString kGrin = astral(U'\U0001F600');
+const QString kClef = astral(U'\U0001D11E');
+
+std::vector<ParseCase> parseCases()
+{
+    using S = QString;
+    return {
+        {"bracketed timecode",
+         S("Speaker [01:23:45.15] hello"),
+         Both,
+         {run(S("Speaker ")), code(S("[01:23:45.15]")), run(S(" hello"))}},
+        {"bare and bracketed with source, unbracketed allowed",
+         S("at 1:02 and (REEL2 10:00:00;12) end"),
+         Unbracketed,
+         {run(S("at ")), code(S("1:02")), run(S(" and ")), code(S("(REEL2 10:00:00;12)")), run(S(" end"))}},
+        {"bare and bracketed with source, bracketed only",
+         S("at 1:02 and (REEL2 10:00:00;12) end"),
+         Bracketed,
+         {run(S("at 1:02 and ")), code(S("(REEL2 10:00:00;12)")), run(S(" end"))}},
+        {"opening bracket only, unbracketed allowed", S("[01:02:03"), Unbracketed, {code(S("[01:02:03"))}},
+        {"closing bracket only, unbracketed allowed", S("01:02:03]"), Unbracketed, {code(S("01:02:03]"))}},
+        {"opening bracket only, bracketed only", S("[01:02:03"), Bracketed, {run(S("[01:02:03"))}},
+        {"closing bracket only, bracketed only", S("01:02:03]"), Bracketed, {run(S("01:02:03]"))}},
+        {"brackets are not paired", S("[01:02:03)"), Both, {code(S("[01:02:03)"))}},
+        // A time never starts inside a longer number.
+        {"inside a longer number", S("x 123:45 y"), Both, {run(S("x 123:45 y"))}},
+        {"after a colon",
+         S("a 1:23:45:6 z"),
+         Unbracketed,
+         {run(S("a ")), code(S("1:23:45")), run(S(":6 z"))}},
+        {"minus after digits", S("5-01:02"), Unbracketed, {run(S("5-")), code(S("01:02"))}},
+        {"letter before a bare time", S("x1:23"), Unbracketed, {run(S("x")), code(S("1:23"))}},
+        {"spaces inside brackets, unbracketed allowed",
+         S("[ 01:02:03 ]"),
+         Unbracketed,
+         {run(S("[ ")), code(S("01:02:03")), run(S(" ]"))}},
+        {"spaces inside brackets, bracketed only", S("[ 01:02:03 ]"), Bracketed, {run(S("[ 01:02:03 ]"))}},
+        {"two-word source, unbracketed allowed",
+         S("[two words 01:02:03]"),
+         Unbracketed,
+         {run(S("[two words ")), code(S("01:02:03]"))}},
+        {"two-word source, bracketed only",
+         S("[two words 01:02:03]"),
+         Bracketed,
+         {run(S("[two words 01:02:03]"))}},
+        {"two spaces after the source",
+         S("[Host  00:01:02;03]x"),
+         Both,
+         {code(S("[Host  00:01:02;03]")), run(S("x"))}},
+        {"source with a hyphen", S("[cam-1 01:02:03.04]"), Both, {code(S("[cam-1 01:02:03.04]"))}},
+        {"negative", S("<-00:00:01.00>"), Both, {code(S("<-00:00:01.00>"))}},
+        {"single digit after the colon", S("{A 1:2}"), Both, {run(S("{A 1:2}"))}},
+        {"second frame part, unbracketed allowed",
+         S("01:02:03.15.16"),
+         Unbracketed,
+         {code(S("01:02:03.15")), run(S(".16"))}},
+        {"second frame part, bracketed only", S("01:02:03.15.16"), Bracketed, {run(S("01:02:03.15.16"))}},
+        {"four colon fields", S("10:00:00:00 a"), Unbracketed, {code(S("10:00:00:00")), run(S(" a"))}},
+        {"adjacent timecodes",
+         S("[01:02:03.15][01:02:04.00]"),
+         Both,
+         {code(S("[01:02:03.15]")), code(S("[01:02:04.00]"))}},
+        {"empty text", S(""), Both, {}},
+        {"no timecode", S("just words 12 and 3"), Both, {run(S("just words 12 and 3"))}},
+        {"astral characters before and between",
+         kGrin + S(" [00:00:01.00] ") + kClef + S("x [00:00:02.00]") + kGrin,
+         Both,
+         {run(kGrin + S(" ")), code(S("[00:00:01.00]")), run(S(" ") + kClef + S("x ")),
+          code(S("[00:00:02.00]")), run(kGrin)}},
+        {"accented letters",
+         S::fromUtf8("\xC3\xA9 [00:00:01]"),
+         Both,
+         {run(S::fromUtf8("\xC3\xA9 ")), code(S("[00:00:01]"))}},
+        {"line breaks travel in runs",
+         S("a\n[00:00:01.00]\nb"),
+         Both,
+         {run(S("a\n")), code(S("[00:00:01.00]")), run(S("\nb"))}},
+    };
+}
+
+TEST(TranscriptParserTest, FindsTimecodesAsEveryScanSeesThem)
+{
+    for (const ParseCase& c : parseCases()) {
+        SCOPED_TRACE(c.name);
+        if (c.patterns & Unbracketed) {
+            SCOPED_TRACE("unbracketed allowed");
+            checkAllScans(c.text, true, c.pieces);
+        }
+        if (c.patterns & Bracketed) {
+            SCOPED_TRACE("bracketed only");
+            checkAllScans(c.text, false, c.pieces);
+        }
+    }
+}
+
+TEST(TranscriptParserTest, SourceNamesKeepTheirHyphen)
+{
+    auto target = std::make_shared<RecordingTarget>();
+    TranscriptParser parser;
+    parser.frameRate = 25;
+    parser.setTarget(target);
+    parser.parse(QStringLiteral("[cam-1 01:02:03.04] and (reel_7 00:00:01.12)"));
+    ASSERT_EQ(target->kinds(),
+              (std::vector<Event::Kind>{Event::Start, Event::Code, Event::Run, Event::Code, Event::End}));
+    EXPECT_EQ(target->events[1].time.getSource(), QStringLiteral("cam-1"));
+    EXPECT_EQ(target->events[1].time.units(), 93079);
+    EXPECT_EQ(target->events[1].time.base(), 25);
+    EXPECT_EQ(target->events[3].time.getSource(), QStringLiteral("reel_7"));
+    EXPECT_EQ(target->events[3].time.units(), 37);
+}
+
+TEST(TranscriptParserTest, LinesCarryTheirDelimiterInRuns)
+{
+    auto target = std::make_shared<RecordingTarget>();
+    TranscriptParser parser;
+    parser.frameRate = 30;
+    parser.setTarget(target);
+    parser.parse(QStringList{QStringLiteral("a [00:00:01.00]"), QStringLiteral("b")}, QStringLiteral("\n"));
+    ASSERT_EQ(target->kinds(), (std::vector<Event::Kind>{Event::Start, Event::Run, Event::Code, Event::Run,
+                                                         Event::Run, Event::End}));
+    EXPECT_EQ(target->events[1].text, QStringLiteral("a "));
+    EXPECT_EQ(target->events[2].time.units(), 30);
+    EXPECT_EQ(target->events[3].text, QStringLiteral("\n"));
+    EXPECT_EQ(target->events[4].text, QStringLiteral("b"));
+    EXPECT_EQ(parser.lines().size(), 2);
+    EXPECT_EQ(parser.lineDelimiter(), QStringLiteral("\n"));
+}
+
+TEST(TranscriptParserTest, RunsCanBeSwitchedOffAndTargetLeftOut)
+{
+    auto target = std::make_shared<RecordingTarget>();
+    TranscriptParser parser;
+    parser.frameRate = 30;
+    parser.parseTextRuns = false;
+    parser.setTarget(target);
+    parser.parse(QStringLiteral("a [00:00:01.00] b 00:00:02 c"));
+    EXPECT_EQ(target->kinds(),
+              (std::vector<Event::Kind>{Event::Start, Event::Code, Event::Code, Event::End}));
+
+    TranscriptParser alone;
+    alone.frameRate = 30;
+    EXPECT_NO_THROW(alone.parse(QStringLiteral("a [00:00:01.00] b")));
+    EXPECT_EQ(alone.target(), nullptr);
+
+    auto again = std::make_shared<RecordingTarget>();
+    TranscriptParser empty;
+    empty.setTarget(again);
+    empty.parse(QStringList{}, QStringLiteral("\n"));
+    EXPECT_EQ(again->kinds(), (std::vector<Event::Kind>{Event::Start, Event::End}));
+}
+
+TEST(TranscriptParserTest, ConstructorDefaults)
+{
+    TranscriptParser parser;
+    EXPECT_EQ(parser.frameRate, 0);
+    EXPECT_TRUE(parser.parseTextRuns);
+    EXPECT_TRUE(parser.recognizeUnbracketedTimeCodes);
+    EXPECT_EQ(parser.target(), nullptr);
+    EXPECT_TRUE(parser.lines().isEmpty());
+    EXPECT_TRUE(parser.getSearchPattern().isValid());
+    parser.recognizeUnbracketedTimeCodes = false;
+    EXPECT_TRUE(parser.getSearchPattern().isValid());
+    EXPECT_NE(parser.getSearchPattern().pattern(), TranscriptParser().getSearchPattern().pattern());
+}
+
+TEST(TranscriptParserTest, AFailingTargetEndsTheParse)
+{
+    auto target = std::make_shared<RecordingTarget>();
+    target->onTimeCode = [](const TimeCode& time) {
+        if (time.getSeconds() >= 2) {
+            throw std::runtime_error("target failed");
+        }
+    };
+    TranscriptParser parser;
+    parser.frameRate = 30;
+    parser.setTarget(target);
+    EXPECT_THROW(parser.parse(QStringLiteral("[00:00:01.00] a [00:00:02.00] b [00:00:03.00]")),
+                 std::runtime_error);
+    EXPECT_EQ(target->kinds(), (std::vector<Event::Kind>{Event::Start, Event::Code, Event::Run}));
+}
+
+// A line holding a lone surrogate half cannot be written as UTF-8: it is logged once and its
+// timecodes are still found, at character positions that count the half as one character.
+TEST(TranscriptParserTest, LineThatIsNotUtf8IsLoggedAndScanned)
+{
+    Logger::resetForTesting();
+    StatusLogModel log;
+    Logger::setLogWindow(&log);
+
+    const QString broken = QStringLiteral("b ") + QChar(0xD800) + QStringLiteral(" [00:00:02.00] x");
+    const QStringList lines{QStringLiteral("a [00:00:01.00]"), broken, QStringLiteral("c [00:00:03.00]")};
+
+    auto target = std::make_shared<RecordingTarget>();
+    TranscriptParser parser;
+    parser.frameRate = 30;
+    parser.setTarget(target);
+    parser.parse(lines, QStringLiteral("\n"));
+    ASSERT_EQ(log.rowCount(), 1);
+    EXPECT_EQ(log.row(0).level, QStringLiteral("ERROR"));
+    EXPECT_EQ(log.row(0).message, QStringLiteral("[parser] transcript is not UTF-8"));
+    int codes = 0;
+    for (const auto& event : target->events) {
+        codes += event.kind == Event::Code ? 1 : 0;
+        if (event.kind == Event::Run && event.text.contains(QChar(0xD800))) {
+            EXPECT_EQ(event.text, QStringLiteral("b ") + QChar(0xD800) + QStringLiteral(" "));
+        }
+    }
+    EXPECT_EQ(codes, 3);
+
+    log.clear();
+    TranscriptParser indexer;
+    indexer.frameRate = 30;
+    const auto dom = indexer.parseDOM(lines, QStringLiteral("\n"));
+    EXPECT_EQ(log.rowCount(), 1);
+    ASSERT_EQ(dom->spanCount(), 3);
+    EXPECT_EQ(dom->spans()[0]->offsetChars(), 2);
+    EXPECT_EQ(dom->spans()[1]->offsetChars(), 16 + 4);
+    EXPECT_EQ(dom->spans()[2]->offsetChars(), 16 + 20 + 2);
+    Logger::resetForTesting();
+}
+
+TEST(TranscriptParserTest, NormalisesAndValidatesText)
+{
+    Logger::resetForTesting();
+    StatusLogModel log;
+    Logger::setLogWindow(&log);
+
+    const QString bom(QChar(0xFEFF));
+    EXPECT_EQ(TranscriptParser::normalizeTranscript(bom + QStringLiteral("a") + bom + QStringLiteral("b")),
+              QStringLiteral("ab"));
+    EXPECT_EQ(TranscriptParser::normalizeTranscript(QStringLiteral("a") + QChar(0xDC00)),
+              QStringLiteral("a") + QChar(0xFFFD));
+
+    TranscriptParser::validateTranscript(QStringLiteral("fine ") + kGrin);
+    EXPECT_EQ(log.rowCount(), 0);
+    TranscriptParser::validateTranscript(bom + QStringLiteral("x") + QChar(0xD800));
+    ASSERT_EQ(log.rowCount(), 2);
+    EXPECT_EQ(log.row(0).message, QStringLiteral("[parsing] Transcript is not UTF-8"));
+    EXPECT_EQ(log.row(1).message, QStringLiteral("[parsing] Transcript contains a BOM character"));
+    Logger::resetForTesting();
+}
+
+struct OffsetCase
+{
+    const char* name;
+    QString text;
+    bool unbracketed;
+    QList<qint64> offsets;
+};
+
+TEST(TranscriptParserTest, WholeTextScansGiveCharacterOffsets)
+{
+    int alerts = 0;
+    QString alertText;
+    CoreAlert::setPresenter([&](const CoreAlert::Alert& alert) {
+        ++alerts;
+        alertText = alert.message;
+    });
+    const QString bom(QChar(0xFEFF));
+    const std::vector<OffsetCase> cases = {
+        {"one bracketed", QStringLiteral("Speaker [01:23:45.15] hello"), true, {8, 13}},
+        {"one bracketed, bracketed only", QStringLiteral("Speaker [01:23:45.15] hello"), false, {8, 13}},
+        {"two", QStringLiteral("a [01:02:03] b [04:05:06]"), true, {2, 10, 15, 10}},
+        {"bare allowed", QStringLiteral("at 1:02 and (REEL2 10:00:00;12) end"), true, {3, 4, 12, 19}},
+        {"bracketed only", QStringLiteral("at 1:02 and (REEL2 10:00:00;12) end"), false, {12, 19}},
+        {"byte-order mark removed", bom + QStringLiteral("[00:00:01.00]"), true, {0, 13}},
+        {"accent counts one", QString::fromUtf8("\xC3\xA9 [00:00:01]"), true, {2, 10}},
+        {"astral counts one",
+         kGrin + QStringLiteral(" [00:00:01]") + kClef + kGrin + QStringLiteral("[00:00:02]"),
+         true,
+         {2, 10, 14, 10}},
+        {"none", QStringLiteral("nothing here"), true, {}},
+    };
+    int calls = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TranscriptParser parser;
+        parser.recognizeUnbracketedTimeCodes = c.unbracketed;
+        EXPECT_EQ(parser.parseOffsets_DEPRECATED(c.text), c.offsets);
+        ++calls;
+        EXPECT_EQ(parser.parseTranscriptOffsets_MBS(), c.offsets);
+        EXPECT_EQ(parser.parseTranscriptOffsets_OLD(), c.offsets);
+    }
+    EXPECT_EQ(alerts, calls);
+    EXPECT_EQ(alertText, QStringLiteral("Don't call parseTranscriptOffsets anymore!"));
+
+    TranscriptParser unset;
+    EXPECT_TRUE(unset.parseTranscriptOffsets_OLD().isEmpty());
+    EXPECT_TRUE(unset.parseTranscriptTimeCodes(30).isEmpty());
+
+    TranscriptParser parser;
+    const QList<TextTimeCode> times = parser.parseToTimeCodes(QStringLiteral("x [00:00:10.00] y"), 25);
+    ASSERT_EQ(times.size(), 1);
+    EXPECT_EQ(times[0].getOffset(), 2);
+    EXPECT_EQ(times[0].getLength(), 13);
+    EXPECT_DOUBLE_EQ(times[0].getSeconds(), 10.0);
+    EXPECT_EQ(times[0].base(), 25);
+    CoreAlert::setPresenter({});
+}
+
+} // namespace
