@@ -2,8 +2,6 @@
 
 #include "core/ValueError.h"
 
-#include <QTimeZone>
-
 namespace DateUtilities {
 
 QString toISODate(const QDate& date)
@@ -42,7 +40,8 @@ QDateTime fromISODate(const QString& text)
     const QDate date(readDecimal(view.mid(0, 4)), readDecimal(view.mid(5, 2)), readDecimal(view.mid(8, 2)));
     if (!date.isValid())
         throw ValueError();
-    const QDateTime midnight(date, QTime(0, 0), Qt::LocalTime);
+    // Midnight, or the first moment of the day where a clock change skips midnight.
+    const QDateTime midnight = date.startOfDay(Qt::LocalTime);
     if (!midnight.isValid())
         throw ValueError();
     return midnight;

@@ -289,11 +289,8 @@ QString Repeat(const QString& text, qint64 count)
         return QString();
     if (count > (std::numeric_limits<qsizetype>::max() / 4) / text.size())
         throw std::length_error("Repeat: result too long");
-    QString result;
-    result.reserve(text.size() * count);
-    for (qint64 i = 0; i < count; ++i)
-        result += text;
-    return result;
+    // One buffer of the final size, filled by doubling copies.
+    return text.repeated(static_cast<qsizetype>(count));
 }
 
 QStringList SplitByRegExIncludingMatch(const QString& text, const QString& pattern)

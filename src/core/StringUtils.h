@@ -7,6 +7,7 @@
 
 #include <concepts>
 #include <limits>
+#include <string>
 #include <type_traits>
 
 // The program's own printf-like formatter and a few string helpers.
@@ -37,6 +38,14 @@ inline QVariant sprintfArgument(QStringView value)
 inline QVariant sprintfArgument(const char* value)
 {
     return QVariant(QString::fromUtf8(value));
+}
+inline QVariant sprintfArgument(QLatin1String value)
+{
+    return QVariant(QString(value));
+}
+inline QVariant sprintfArgument(const std::string& value)
+{
+    return QVariant(QString::fromStdString(value));
 }
 inline QVariant sprintfArgument(const QByteArray& value)
 {

@@ -112,6 +112,9 @@ TEST(Sprintf, InlineArgumentsOfEveryKind)
     EXPECT_EQ(StringUtils::Sprintf("%d %d %d %d", 1, 2L, qint64(-3), 4u), "1 2 -3 4");
     EXPECT_EQ(StringUtils::Sprintf("%.1f %.1f", 1.25f, 2.75), "1.3 2.8");
     EXPECT_EQ(StringUtils::Sprintf("%u", quint64(18446744073709551615ULL)), "18446744073709551616");
+    EXPECT_EQ(StringUtils::Sprintf("%s|%s|%s", QLatin1String("l1"), std::string("std"), QChar(u'q')),
+              "l1|std|q");
+    EXPECT_EQ(StringUtils::Sprintf("%s %d", QVariant(QStringLiteral("v")), char16_t(7)), "v 7");
     EXPECT_EQ(StringUtils::Sprintf("no conversions"), "no conversions");
 }
 
