@@ -1,0 +1,115 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <optional>
+
+// What the media provider needs of a player: one medium, opened from a local file or an http(s)
+// URL, with exact seeks that report their completion, rate with pitch kept, volume, mute, single
+// frame steps and the list of tracks. Everything runs on the main thread; the player's own events
+// arrive as signals there.
+//
+// The provider talks to this interface only, so tests can hand it a scripted player.
+class MediaPlayer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class LoadState {
+        Idle,    // nothing asked yet
+        Loading, // a file or URL is being opened
+        Ready,   // opened and its first frame (or audio) decoded
+        Failed,  // opening failed; loadError() says why
+    };
+
+    // Why a medium ended. With "keep-open" the end of the medium itself does not unload it, so
+    // Eof is seen only when the player is told to stop at the end.
+    enum class EndReason { Eof, Stop, Quit, Error, Redirect, Unknown };
+
+    struct Track
+    {
+        qint64 id = 0;
+        QString type; // "video", "audio" or "sub"
+        QString codec;
+        QString title;
+        QString language;
+        bool selected = false;
+        bool isDefault = false;
+        bool external = false;
+        bool albumArt = false; // a cover picture in an audio file, not a moving picture
+        double fps = 0.0;      // video only, 0 when unknown
+        int width = 0;
+        int height = 0;
+        int sampleRate = 0; // audio only
+        int channels = 0;
+        qint64 bitRate = 0; // bits per second, 0 when unknown
+    };
+
+    explicit MediaPlayer(QObject* parent = nullptr) : QObject(parent) {}
+    ~MediaPlayer() override = default;
+
+    // Opening. Both answer false with *error set when the request is refused before anything is
+    // opened; a failure while opening arrives later as loadFailed().
+    virtual bool loadFile(const QString& absolutePath, QString* error = nullptr) = 0;
+    virtual bool loadUrl(const QString& url, QString* error = nullptr) = 0;
+    virtual LoadState loadState() const = 0;
+    virtual QString loadError() const = 0;
+
+    // Transport.
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual bool isPaused() const = 0;
+    // Refuses rates of zero or below (and above the engine's limit); the pitch stays.
+    virtual bool setSpeed(double rate, QString* error = nullptr) = 0;
+    virtual double speed() const = 0;
+    // Backward play; only meaningful when supportsReversePlay() says so.
+    virtual bool supportsReversePlay() const = 0;
+    virtual void setPlayBackward(bool backward) = 0;
+    virtual bool isPlayingBackward() const = 0;
+
+    // Exact seek to a time in seconds, rounded to 1/600 s. One seek runs at a time: a seek asked
+    // while one runs is remembered (the latest wins), counted as dropped and issued when the
+    // running one completes. Completion is seekCompleted().
+    virtual void seekExact(double seconds) = 0;
+    virtual bool isSeeking() const = 0;
+    virtual qint64 droppedSeekCount() const = 0;
+
+    virtual void frameStep() = 0;
+    virtual void frameBackStep() = 0;
+
+    // Volume 0..100 (values outside are clamped) and mute.
+    virtual void setVolume(double volume) = 0;
+    virtual double volume() const = 0;
+    virtual void setMute(bool mute) = 0;
+    virtual bool isMuted() const = 0;
+
+    // Times in seconds of the medium's own clock; empty while unknown.
+    virtual std::optional<double> currentTime() const = 0;
+    virtual std::optional<double> duration() const = 0;
+    virtual bool isEofReached() const = 0;
+
+    virtual QVector<Track> trackList() const = 0;
+    // Selects the track of that type ("video", "audio", "sub") with the id, or none with -1.
+    virtual void selectTrack(const QString& type, qint64 id) = 0;
+
+Q_SIGNALS:
+    void fileLoaded();
+    void ready();
+    void loadFailed(const QString& error);
+    void playbackRestarted();
+    // A seek issued by seekExact() has completed (finished false: the engine refused it).
+    void seekCompleted(double elapsedSeconds, bool finished);
+    // A seek was superseded by a later one before it could run.
+    void seekDropped();
+    void endOfFile(MediaPlayer::EndReason reason, const QString& error);
+
+    void timePositionChanged(double seconds);
+    void pauseChanged(bool paused);
+    void speedChanged(double rate);
+    void durationChanged(double seconds);
+    void eofReachedChanged(bool reached);
+    void volumeChanged(double volume);
+    void muteChanged(bool muted);
+    void trackListChanged();
+};

@@ -1,0 +1,202 @@
+#include "platform/MediaProbe.h"
+
+#include "platform/MpvPlayer.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/display.h>
+#include <libavutil/error.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// How many packets of a bare audio stream are looked at to tell constant from variable bit rate.
+constexpr int kBitRatePackets = 200;
+
+QString errorText(int code)
+{
+    char buffer[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buffer, sizeof buffer);
+    return QString::fromUtf8(buffer);
+}
+
+QVariantMap dictionary(const AVDictionary* dict)
+{
+    QVariantMap map;
+    const AVDictionaryEntry* entry = nullptr;
+    while ((entry = av_dict_get(dict, "", entry, AV_DICT_IGNORE_SUFFIX)))
+        map.insert(QString::fromUtf8(entry->key), QString::fromUtf8(entry->value));
+    return map;
+}
+
+std::optional<double> seconds(int64_t value, AVRational base)
+{
+    if (value == AV_NOPTS_VALUE || base.den == 0)
+        return std::nullopt;
+    return double(value) * av_q2d(base);
+}
+
+QString typeName(AVMediaType type)
+{
+    switch (type) {
+    case AVMEDIA_TYPE_VIDEO:
+        return QStringLiteral("video");
+    case AVMEDIA_TYPE_AUDIO:
+        return QStringLiteral("audio");
+    case AVMEDIA_TYPE_SUBTITLE:
+        return QStringLiteral("subtitle");
+    case AVMEDIA_TYPE_DATA:
+        return QStringLiteral("data");
+    case AVMEDIA_TYPE_ATTACHMENT:
+        return QStringLiteral("attachment");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+// The four characters of a codec tag, or empty when they are not all printable (a WAV format tag
+// such as 1 for PCM is a number, not a code).
+QString fourCC(quint32 tag)
+{
+    if (tag == 0)
+        return {};
+    QString text;
+    for (int i = 0; i < 4; ++i) {
+        const char c = char((tag >> (8 * i)) & 0xff);
+        if (c < 0x20 || c > 0x7e)
+            return {};
+        text.append(QLatin1Char(c));
+    }
+    return text;
+}
+
+struct InputCloser
+{
+    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+};
+
+// Bare audio streams: no container timestamps, seeking by byte position.
+bool isBareAudioFormat(const char* name)
+{
+    static const QSet<QByteArray> bare = {"mp3", "aac", "ac3", "eac3", "dts", "mp2", "mpegaudio", "truehd"};
+    return name && bare.contains(QByteArray(name));
+}
+
+// Whether the first packets of the stream vary in size beyond the padding byte of MPEG audio.
+bool hasVariableFrameSizes(AVFormatContext* context, int streamIndex)
+{
+    AVPacket* packet = av_packet_alloc();
+    if (!packet)
+        return false;
+    int smallest = -1, largest = -1, counted = 0;
+    while (counted < kBitRatePackets && av_read_frame(context, packet) >= 0) {
+        if (packet->stream_index == streamIndex && packet->size > 0) {
+            smallest = smallest < 0 ? packet->size : std::min(smallest, packet->size);
+            largest = std::max(largest, packet->size);
+            ++counted;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    // A constant-rate MP3 alternates between n and n + 1 bytes; the first frame may hold a tag.
+    return counted > 2 && largest - smallest > std::max(2, largest / 50);
+}
+
+} // namespace
+
+MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
+{
+    MediaProbeInfo info;
+    QString refusal;
+    if (!MpvPlayer::checkLocalFile(absolutePath, &refusal)) {
+        info.error = refusal;
+        return info;
+    }
+    const QString path = QFileInfo(absolutePath).absoluteFilePath();
+    info.fileSize = QFileInfo(path).size();
+
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVFormatContext* raw = nullptr;
+    // "file:" keeps a ':' in the name from being read as a protocol prefix.
+    const QByteArray url = QByteArray("file:") + path.toUtf8();
+    int rc = avformat_open_input(&raw, url.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, errorText(rc));
+        return info;
+    }
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    rc = avformat_find_stream_info(context.get(), nullptr);
+    if (rc < 0) {
+        info.error =
+            QStringLiteral("'%1' holds no readable media streams: %2").arg(absolutePath, errorText(rc));
+        return info;
+    }
+    if (context->nb_streams == 0) {
+        info.error = QStringLiteral("'%1' holds no media streams").arg(absolutePath);
+        return info;
+    }
+
+    const AVInputFormat* format = context->iformat;
+    info.formatName = QString::fromUtf8(format->name);
+    info.formatLongName = format->long_name ? QString::fromUtf8(format->long_name) : info.formatName;
+    info.duration = seconds(context->duration, AVRational{1, AV_TIME_BASE});
+    info.startTime = seconds(context->start_time, AVRational{1, AV_TIME_BASE});
+    info.bitRate = context->bit_rate;
+    info.metadata = dictionary(context->metadata);
+
+    for (unsigned i = 0; i < context->nb_streams; ++i) {
+        const AVStream* stream = context->streams[i];
+        const AVCodecParameters* codec = stream->codecpar;
+        MediaProbeInfo::Stream s;
+        s.index = int(i);
+        s.type = typeName(codec->codec_type);
+        s.codecName = QString::fromUtf8(avcodec_get_name(codec->codec_id));
+        s.codecTagValue = codec->codec_tag;
+        s.codecTag = fourCC(codec->codec_tag);
+        AVRational rate = stream->avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0)
+            rate = stream->r_frame_rate;
+        if (rate.num > 0 && rate.den > 0)
+            s.frameRate = av_q2d(rate);
+        s.width = codec->width;
+        s.height = codec->height;
+        s.sampleRate = codec->sample_rate;
+        s.channels = codec->ch_layout.nb_channels;
+        s.bitRate = codec->bit_rate;
+        s.duration = seconds(stream->duration, stream->time_base);
+        s.startTime = seconds(stream->start_time, stream->time_base);
+        s.frameCount = stream->nb_frames;
+        s.attachedPicture = (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
+        size_t matrixSize = 0;
+        const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &matrixSize);
+        if (matrix && matrixSize >= 9 * sizeof(int32_t)) {
+            const double degrees = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+            if (std::isfinite(degrees))
+                s.rotation = degrees;
+        }
+        s.tags = dictionary(stream->metadata);
+        s.timecode = s.tags.value(QStringLiteral("timecode")).toString();
+        info.streams.append(s);
+    }
+
+    if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
+        info.preciseTiming = false;
+    if (info.preciseTiming && isBareAudioFormat(format->name)) {
+        const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        if (audio >= 0 && hasVariableFrameSizes(context.get(), audio))
+            info.preciseTiming = false;
+    }
+    info.ok = true;
+    return info;
+}

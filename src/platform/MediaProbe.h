@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/MediaProbeInfo.h"
+
+// Reads what a local media file holds with libavformat: container, duration, start time, streams
+// with their codecs, four-character codes, rates, sizes, bit rates and tags (the "timecode" tag of
+// a QuickTime timecode track among them), and the container's metadata. The file is opened once,
+// read only as far as the stream information needs, and closed again. Only regular files are
+// opened (never a pipe or a device), and only through the plain file protocol, so a name can
+// never select another of the library's protocols. A missing or damaged file gives ok false with
+// the reason.
+//
+// Precise timing. Times and seeks are exact when the container stamps every frame or sample
+// (QuickTime/MP4, Matroska, WAV, AIFF, FLAC, Ogg and the like). They are not exact for bare
+// compressed audio streams without an index (MP3, ADTS AAC, AC-3, DTS) whose frames vary in size
+// (variable bit rate): there a time maps to a byte position only approximately. Such a stream with
+// frames of one size (constant bit rate) is exact. A duration that the library could only
+// estimate from the bit rate also makes the timing imprecise.
+//
+// Safe to call on any thread; it keeps no state.
+class MediaProbe
+{
+public:
+    virtual ~MediaProbe() = default;
+    virtual MediaProbeInfo probe(const QString& absolutePath) const;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <QVector>
+
+#include <optional>
+
+// What a media file holds, as its container reports it (see MediaProbe). Times are seconds of the
+// file's own clock.
+struct MediaProbeInfo
+{
+    struct Stream
+    {
+        int index = 0;
+        QString type;      // "video", "audio", "subtitle", "data", "attachment" or "unknown"
+        QString codecName; // the decoder library's short name ("h264", "pcm_s16le"); "unknown" for
+                           // data such as a timecode track
+        QString codecTag;  // the container's four-character code ("avc1", "tmcd"), empty when the
+                           // container has none or gives a number (a WAV format tag)
+        quint32 codecTagValue = 0;
+        double frameRate = 0.0; // average frames per second; 0 when unknown
+        int width = 0;
+        int height = 0;
+        double rotation = 0.0; // degrees counter-clockwise that the picture is to be turned
+        int sampleRate = 0;
+        int channels = 0;
+        qint64 bitRate = 0; // bits per second; 0 when unknown
+        std::optional<double> duration;
+        std::optional<double> startTime;
+        qint64 frameCount = 0;        // 0 when unknown
+        bool attachedPicture = false; // cover art: a still picture, not a video
+        QString timecode;             // the stream tag "timecode" ("01:00:00:00"), empty without
+        QVariantMap tags;             // every stream tag, values as text
+    };
+
+    bool ok = false;
+    QString error; // why the file could not be read, when ok is false
+
+    QString formatName;     // "mov,mp4,m4a,3gp,3g2,mj2", "wav", "mp3", ...
+    QString formatLongName; // for people
+    std::optional<double> duration;
+    std::optional<double> startTime;
+    qint64 bitRate = 0;
+    qint64 fileSize = 0;
+    // Whether times and seeks in the file are exact; see MediaProbe for the rule.
+    bool preciseTiming = true;
+    QVariantMap metadata; // container tags (a Broadcast WAV's "time_reference" among them)
+    QVector<Stream> streams;
+
+    bool hasAudio() const;
+    // A moving picture: a video stream that is not cover art.
+    bool hasVideo() const;
+    // The first stream's "timecode" tag, else the container's; empty without one.
+    QString timecode() const;
+    // The frame rate that goes with timecode(): that of the first video stream, else of the
+    // timecode stream; 0 when unknown.
+    double timecodeFrameRate() const;
+};

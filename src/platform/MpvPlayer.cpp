@@ -1,0 +1,660 @@
+#include "platform/MpvPlayer.h"
+
+#include "platform/MpvSupport.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QtGlobal>
+
+#include <mpv/client.h>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// Reply ids of the observed properties; command replies use ids from kFirstCommandReply on.
+enum ObservedProperty : quint64 {
+    ObserveTimePos = 1,
+    ObservePause,
+    ObserveSpeed,
+    ObserveDuration,
+    ObserveEofReached,
+    ObserveVolume,
+    ObserveMute,
+    ObserveTrackList,
+};
+constexpr quint64 kFirstCommandReply = 1000;
+
+// mpv accepts play rates in this range.
+constexpr double kMinSpeed = 0.01;
+constexpr double kMaxSpeed = 100.0;
+
+// Measured: see supportsReversePlay().
+constexpr bool kReversePlaySupported = true;
+
+QString nodeString(const mpv_node& node)
+{
+    return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
+}
+
+double nodeDouble(const mpv_node& node)
+{
+    if (node.format == MPV_FORMAT_DOUBLE)
+        return node.u.double_;
+    if (node.format == MPV_FORMAT_INT64)
+        return double(node.u.int64);
+    return 0.0;
+}
+
+qint64 nodeInt(const mpv_node& node)
+{
+    if (node.format == MPV_FORMAT_INT64)
+        return node.u.int64;
+    if (node.format == MPV_FORMAT_DOUBLE)
+        return qint64(node.u.double_);
+    return 0;
+}
+
+bool nodeFlag(const mpv_node& node)
+{
+    return node.format == MPV_FORMAT_FLAG && node.u.flag != 0;
+}
+
+MediaPlayer::EndReason endReason(int reason)
+{
+    switch (reason) {
+    case MPV_END_FILE_REASON_EOF:
+        return MediaPlayer::EndReason::Eof;
+    case MPV_END_FILE_REASON_STOP:
+        return MediaPlayer::EndReason::Stop;
+    case MPV_END_FILE_REASON_QUIT:
+        return MediaPlayer::EndReason::Quit;
+    case MPV_END_FILE_REASON_ERROR:
+        return MediaPlayer::EndReason::Error;
+    case MPV_END_FILE_REASON_REDIRECT:
+        return MediaPlayer::EndReason::Redirect;
+    default:
+        return MediaPlayer::EndReason::Unknown;
+    }
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(QObject* parent) : MpvPlayer(Options(), parent) {}
+
+MpvPlayer::MpvPlayer(const Options& options, QObject* parent) : MediaPlayer(parent), mOptions(options)
+{
+    create();
+}
+
+MpvPlayer::~MpvPlayer()
+{
+    if (!mHandle)
+        return;
+    // No wake-up may start once this returns (mpv calls it under the same lock), and Qt drops the
+    // queued drain calls of a destroyed receiver.
+    mpv_set_wakeup_callback(mHandle, nullptr, nullptr);
+    resetSeek();
+    Q_EMIT handleAboutToBeDestroyed();
+    mpv_terminate_destroy(mHandle);
+    mHandle = nullptr;
+}
+
+void MpvPlayer::create()
+{
+    mpv_handle* handle = mpv_create();
+    if (!handle) {
+        qWarning("media: mpv_create failed (is LC_NUMERIC \"C\"?)");
+        return;
+    }
+    MpvSupport::applyCommon(handle);
+    MpvSupport::set(handle, "hwdec", mOptions.hwdec.toUtf8().constData());
+    MpvSupport::set(handle, "volume-max", "100");
+    MpvSupport::set(handle, "vo", mOptions.video == Options::Video::Render ? "libmpv" : "null");
+    if (!mOptions.audioOutput)
+        MpvSupport::set(handle, "ao", "null");
+    if (!mOptions.audio)
+        MpvSupport::set(handle, "aid", "no");
+
+    const int rc = mpv_initialize(handle);
+    if (rc < 0) {
+        qWarning("media: mpv_initialize failed: %s", mpv_error_string(rc));
+        mpv_terminate_destroy(handle);
+        return;
+    }
+    mHandle = handle;
+    mpv_request_log_messages(mHandle, "warn");
+    mpv_observe_property(mHandle, ObserveTimePos, "time-pos", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mHandle, ObservePause, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mHandle, ObserveSpeed, "speed", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mHandle, ObserveDuration, "duration", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mHandle, ObserveEofReached, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mHandle, ObserveVolume, "volume", MPV_FORMAT_DOUBLE);
+    mpv_observe_property(mHandle, ObserveMute, "mute", MPV_FORMAT_FLAG);
+    mpv_observe_property(mHandle, ObserveTrackList, "track-list", MPV_FORMAT_NONE);
+    mNextReplyId = kFirstCommandReply;
+
+    mpv_set_wakeup_callback(
+        mHandle,
+        [](void* context) {
+            // On one of mpv's threads: only hand over to the main thread, once per drain.
+            auto* self = static_cast<MpvPlayer*>(context);
+            if (!self->mDrainQueued.exchange(true))
+                QMetaObject::invokeMethod(self, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+        },
+        this);
+}
+
+bool MpvPlayer::checkLocalFile(const QString& absolutePath, QString* error)
+{
+    auto refuse = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    if (absolutePath.isEmpty() || !QFileInfo(absolutePath).isAbsolute())
+        return refuse(QStringLiteral("'%1' is not an absolute file path").arg(absolutePath));
+    std::error_code ec;
+    const std::filesystem::path path(absolutePath.toStdString());
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status))
+        return refuse(QStringLiteral("'%1' could not be found").arg(absolutePath));
+    // Only regular files: a pipe or a device would block the player, a folder is no medium.
+    if (!std::filesystem::is_regular_file(status))
+        return refuse(QStringLiteral("'%1' is not a regular file").arg(absolutePath));
+    return true;
+}
+
+bool MpvPlayer::checkUrl(const QString& url, QString* error)
+{
+    auto refuse = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return false;
+    };
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    if (!parsed.isValid() || scheme.isEmpty() || !url.contains(QStringLiteral("://")))
+        return refuse(QStringLiteral("This does not appear to be a valid URL."));
+    // Any other scheme would let the URL pick one of the engine's special stream handlers
+    // (local files, nested protocols, raw sockets, file descriptors).
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return refuse(
+            QStringLiteral("Only http and https URLs can be played, not '%1'.").arg(parsed.scheme()));
+    if (parsed.host().isEmpty())
+        return refuse(QStringLiteral("This does not appear to be a valid URL."));
+    return true;
+}
+
+bool MpvPlayer::loadFile(const QString& absolutePath, QString* error)
+{
+    if (!checkLocalFile(absolutePath, error))
+        return false;
+    // An absolute path starts with "/", so the engine never takes it for a URL or a protocol.
+    return startLoad(QFileInfo(absolutePath).absoluteFilePath().toUtf8(), error);
+}
+
+bool MpvPlayer::loadUrl(const QString& url, QString* error)
+{
+    if (!checkUrl(url, error))
+        return false;
+    return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
+}
+
+bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
+{
+    if (!mHandle) {
+        if (error)
+            *error = QStringLiteral("The media engine could not be started.");
+        return false;
+    }
+    resetSeek();
+    mLoadState = LoadState::Loading;
+    mLoadError.clear();
+    mFileLoaded = false;
+    mAwaitingStart = true;
+    mEntryId = -1;
+    mLoadReplyId = mNextReplyId++;
+    commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace"});
+    return true;
+}
+
+void MpvPlayer::failLoad(const QString& error)
+{
+    resetSeek();
+    mLoadState = LoadState::Failed;
+    mLoadError = error;
+    Q_EMIT loadFailed(error);
+}
+
+void MpvPlayer::commandAsync(quint64 replyId, std::initializer_list<const char*> args)
+{
+    if (!mHandle)
+        return;
+    std::vector<const char*> list(args);
+    list.push_back(nullptr);
+    const int rc = mpv_command_async(mHandle, replyId, list.data());
+    if (rc < 0)
+        qWarning("media: mpv command %s failed: %s", list.front(), mpv_error_string(rc));
+}
+
+void MpvPlayer::play()
+{
+    if (!mHandle)
+        return;
+    int flag = 0;
+    mpv_set_property(mHandle, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+void MpvPlayer::pause()
+{
+    if (!mHandle)
+        return;
+    int flag = 1;
+    mpv_set_property(mHandle, "pause", MPV_FORMAT_FLAG, &flag);
+}
+
+bool MpvPlayer::isPaused() const
+{
+    return flagProperty("pause").value_or(true);
+}
+
+bool MpvPlayer::setSpeed(double rate, QString* error)
+{
+    if (!std::isfinite(rate) || rate < kMinSpeed || rate > kMaxSpeed) {
+        if (error)
+            *error = QStringLiteral("A play rate must lie between %1 and %2.").arg(kMinSpeed).arg(kMaxSpeed);
+        return false;
+    }
+    if (!mHandle) {
+        if (error)
+            *error = QStringLiteral("The media engine could not be started.");
+        return false;
+    }
+    const int rc = mpv_set_property(mHandle, "speed", MPV_FORMAT_DOUBLE, &rate);
+    if (rc < 0) {
+        if (error)
+            *error = QString::fromUtf8(mpv_error_string(rc));
+        return false;
+    }
+    return true;
+}
+
+double MpvPlayer::speed() const
+{
+    return doubleProperty("speed").value_or(1.0);
+}
+
+bool MpvPlayer::supportsReversePlay() const
+{
+    return kReversePlaySupported;
+}
+
+void MpvPlayer::setPlayBackward(bool backward)
+{
+    if (!mHandle || !supportsReversePlay())
+        return;
+    const char* value = backward ? "backward" : "forward";
+    mpv_set_property(mHandle, "play-dir", MPV_FORMAT_STRING, &value);
+}
+
+bool MpvPlayer::isPlayingBackward() const
+{
+    return stringProperty("play-dir").value_or(QString()) == QLatin1String("backward");
+}
+
+void MpvPlayer::seekExact(double seconds)
+{
+    if (!mHandle || !std::isfinite(seconds))
+        return;
+    // The same grid as the transcript's times: 1/600 s.
+    const double target = std::round(seconds * 600.0) / 600.0;
+    if (mSeekPhase != SeekPhase::None || (mLoadState == LoadState::Loading && !mFileLoaded)) {
+        if (mSeekPhase != SeekPhase::None || mPendingSeek) {
+            ++mDroppedSeeks;
+            Q_EMIT seekDropped();
+        }
+        mPendingSeek = target;
+        return;
+    }
+    issueSeek(target);
+}
+
+void MpvPlayer::issueSeek(double target)
+{
+    mSeekPhase = SeekPhase::AwaitingReply;
+    mSeekReplyId = mNextReplyId++;
+    mSeekClock.start();
+    const QByteArray text = QByteArray::number(target, 'f', 6);
+    commandAsync(mSeekReplyId, {"seek", text.constData(), "absolute+exact"});
+}
+
+void MpvPlayer::resetSeek()
+{
+    mSeekPhase = SeekPhase::None;
+    mSeekReplyId = 0;
+    mPendingSeek.reset();
+}
+
+void MpvPlayer::handleSeekReply(int error)
+{
+    if (error < 0) {
+        qWarning("media: seek refused: %s", mpv_error_string(error));
+        finishSeek(false);
+        return;
+    }
+    mSeekPhase = SeekPhase::AwaitingRestart;
+}
+
+void MpvPlayer::finishSeek(bool finished)
+{
+    const double elapsed = double(mSeekClock.nsecsElapsed()) / 1e9;
+    mSeekPhase = SeekPhase::None;
+    mSeekReplyId = 0;
+    Q_EMIT seekCompleted(elapsed, finished);
+    // The listener may have asked for another seek, which then went to the pending slot.
+    if (mSeekPhase == SeekPhase::None && mPendingSeek) {
+        const double next = *mPendingSeek;
+        mPendingSeek.reset();
+        issueSeek(next);
+    }
+}
+
+void MpvPlayer::frameStep()
+{
+    commandAsync(0, {"frame-step"});
+}
+
+void MpvPlayer::frameBackStep()
+{
+    commandAsync(0, {"frame-back-step"});
+}
+
+void MpvPlayer::setVolume(double volume)
+{
+    if (!mHandle || std::isnan(volume))
+        return;
+    volume = std::clamp(volume, 0.0, 100.0);
+    mpv_set_property(mHandle, "volume", MPV_FORMAT_DOUBLE, &volume);
+}
+
+double MpvPlayer::volume() const
+{
+    return doubleProperty("volume").value_or(0.0);
+}
+
+void MpvPlayer::setMute(bool mute)
+{
+    if (!mHandle)
+        return;
+    int flag = mute ? 1 : 0;
+    mpv_set_property(mHandle, "mute", MPV_FORMAT_FLAG, &flag);
+}
+
+bool MpvPlayer::isMuted() const
+{
+    return flagProperty("mute").value_or(false);
+}
+
+std::optional<double> MpvPlayer::currentTime() const
+{
+    return doubleProperty("time-pos");
+}
+
+std::optional<double> MpvPlayer::duration() const
+{
+    return doubleProperty("duration");
+}
+
+bool MpvPlayer::isEofReached() const
+{
+    return flagProperty("eof-reached").value_or(false);
+}
+
+QSize MpvPlayer::videoSize() const
+{
+    const auto w = intProperty("width");
+    const auto h = intProperty("height");
+    if (!w || !h)
+        return {};
+    return QSize(int(*w), int(*h));
+}
+
+std::optional<double> MpvPlayer::doubleProperty(const char* name) const
+{
+    double value = 0;
+    if (!mHandle || mpv_get_property(mHandle, name, MPV_FORMAT_DOUBLE, &value) < 0)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<qint64> MpvPlayer::intProperty(const char* name) const
+{
+    int64_t value = 0;
+    if (!mHandle || mpv_get_property(mHandle, name, MPV_FORMAT_INT64, &value) < 0)
+        return std::nullopt;
+    return qint64(value);
+}
+
+std::optional<bool> MpvPlayer::flagProperty(const char* name) const
+{
+    int value = 0;
+    if (!mHandle || mpv_get_property(mHandle, name, MPV_FORMAT_FLAG, &value) < 0)
+        return std::nullopt;
+    return value != 0;
+}
+
+std::optional<QString> MpvPlayer::stringProperty(const char* name) const
+{
+    char* value = nullptr;
+    if (!mHandle || mpv_get_property(mHandle, name, MPV_FORMAT_STRING, &value) < 0 || !value)
+        return std::nullopt;
+    QString text = QString::fromUtf8(value);
+    mpv_free(value);
+    return text;
+}
+
+QVector<MediaPlayer::Track> MpvPlayer::trackList() const
+{
+    QVector<Track> tracks;
+    mpv_node node;
+    if (!mHandle || mpv_get_property(mHandle, "track-list", MPV_FORMAT_NODE, &node) < 0)
+        return tracks;
+    if (node.format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < node.u.list->num; ++i) {
+            const mpv_node& entry = node.u.list->values[i];
+            if (entry.format != MPV_FORMAT_NODE_MAP)
+                continue;
+            Track track;
+            for (int k = 0; k < entry.u.list->num; ++k) {
+                const QByteArray key(entry.u.list->keys[k]);
+                const mpv_node& value = entry.u.list->values[k];
+                if (key == "id")
+                    track.id = nodeInt(value);
+                else if (key == "type")
+                    track.type = nodeString(value);
+                else if (key == "codec")
+                    track.codec = nodeString(value);
+                else if (key == "title")
+                    track.title = nodeString(value);
+                else if (key == "lang")
+                    track.language = nodeString(value);
+                else if (key == "selected")
+                    track.selected = nodeFlag(value);
+                else if (key == "default")
+                    track.isDefault = nodeFlag(value);
+                else if (key == "external")
+                    track.external = nodeFlag(value);
+                else if (key == "albumart")
+                    track.albumArt = nodeFlag(value);
+                else if (key == "demux-fps")
+                    track.fps = nodeDouble(value);
+                else if (key == "demux-w")
+                    track.width = int(nodeInt(value));
+                else if (key == "demux-h")
+                    track.height = int(nodeInt(value));
+                else if (key == "demux-samplerate")
+                    track.sampleRate = int(nodeInt(value));
+                else if (key == "demux-channel-count")
+                    track.channels = int(nodeInt(value));
+                else if (key == "demux-bitrate")
+                    track.bitRate = nodeInt(value);
+            }
+            tracks.append(track);
+        }
+    }
+    mpv_free_node_contents(&node);
+    return tracks;
+}
+
+void MpvPlayer::selectTrack(const QString& type, qint64 id)
+{
+    const char* property = nullptr;
+    if (type == QLatin1String("video"))
+        property = "vid";
+    else if (type == QLatin1String("audio"))
+        property = "aid";
+    else if (type == QLatin1String("sub"))
+        property = "sid";
+    if (!mHandle || !property)
+        return;
+    const QByteArray value = id < 0 ? QByteArray("no") : QByteArray::number(id);
+    const char* text = value.constData();
+    mpv_set_property(mHandle, property, MPV_FORMAT_STRING, &text);
+}
+
+QImage MpvPlayer::grabCurrentFrame() const
+{
+    return MpvSupport::screenshot(mHandle);
+}
+
+void MpvPlayer::drainEvents()
+{
+    mDrainQueued.store(false);
+    // A listener may destroy this object while it handles a signal; stop at once then.
+    QPointer<MpvPlayer> alive(this);
+    while (alive && mHandle) {
+        mpv_event* event = mpv_wait_event(mHandle, 0);
+        if (!event || event->event_id == MPV_EVENT_NONE)
+            break;
+        handleEvent(*event);
+    }
+}
+
+void MpvPlayer::handleEvent(const mpv_event& event)
+{
+    switch (event.event_id) {
+    case MPV_EVENT_START_FILE:
+        if (mAwaitingStart && event.data) {
+            mEntryId = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+            mAwaitingStart = false;
+        }
+        break;
+    case MPV_EVENT_FILE_LOADED:
+        if (mLoadState != LoadState::Loading || mAwaitingStart)
+            break;
+        mFileLoaded = true;
+        Q_EMIT fileLoaded();
+        break;
+    case MPV_EVENT_PLAYBACK_RESTART: {
+        const bool becameReady = mLoadState == LoadState::Loading && mFileLoaded;
+        if (becameReady)
+            mLoadState = LoadState::Ready;
+        Q_EMIT playbackRestarted();
+        if (becameReady)
+            Q_EMIT ready();
+        if (mSeekPhase == SeekPhase::AwaitingRestart)
+            finishSeek(true);
+        else if (mSeekPhase == SeekPhase::None && mPendingSeek && mLoadState == LoadState::Ready) {
+            const double next = *mPendingSeek;
+            mPendingSeek.reset();
+            issueSeek(next);
+        }
+        break;
+    }
+    case MPV_EVENT_END_FILE: {
+        const auto* end = static_cast<const mpv_event_end_file*>(event.data);
+        if (!end || end->playlist_entry_id != mEntryId)
+            break; // the end of a medium that a later load replaced
+        resetSeek();
+        const QString error = end->reason == MPV_END_FILE_REASON_ERROR
+                                  ? QString::fromUtf8(mpv_error_string(end->error))
+                                  : QString();
+        if (end->reason == MPV_END_FILE_REASON_ERROR && mLoadState == LoadState::Loading)
+            failLoad(error);
+        else if (mLoadState == LoadState::Loading)
+            failLoad(QStringLiteral("The medium could not be opened."));
+        Q_EMIT endOfFile(endReason(end->reason), error);
+        break;
+    }
+    case MPV_EVENT_COMMAND_REPLY:
+        if (event.reply_userdata == 0)
+            break;
+        if (event.reply_userdata == mLoadReplyId) {
+            mLoadReplyId = 0;
+            if (event.error < 0 && mLoadState == LoadState::Loading)
+                failLoad(QString::fromUtf8(mpv_error_string(event.error)));
+        } else if (event.reply_userdata == mSeekReplyId && mSeekPhase == SeekPhase::AwaitingReply) {
+            handleSeekReply(event.error);
+        }
+        break;
+    case MPV_EVENT_PROPERTY_CHANGE: {
+        const auto* property = static_cast<const mpv_event_property*>(event.data);
+        if (!property)
+            break;
+        const bool isDouble = property->format == MPV_FORMAT_DOUBLE && property->data;
+        const bool isFlag = property->format == MPV_FORMAT_FLAG && property->data;
+        const double d = isDouble ? *static_cast<const double*>(property->data) : 0.0;
+        const bool f = isFlag && *static_cast<const int*>(property->data) != 0;
+        switch (event.reply_userdata) {
+        case ObserveTimePos:
+            if (isDouble)
+                Q_EMIT timePositionChanged(d);
+            break;
+        case ObservePause:
+            if (isFlag)
+                Q_EMIT pauseChanged(f);
+            break;
+        case ObserveSpeed:
+            if (isDouble)
+                Q_EMIT speedChanged(d);
+            break;
+        case ObserveDuration:
+            if (isDouble)
+                Q_EMIT durationChanged(d);
+            break;
+        case ObserveEofReached:
+            if (isFlag)
+                Q_EMIT eofReachedChanged(f);
+            break;
+        case ObserveVolume:
+            if (isDouble)
+                Q_EMIT volumeChanged(d);
+            break;
+        case ObserveMute:
+            if (isFlag)
+                Q_EMIT muteChanged(f);
+            break;
+        case ObserveTrackList:
+            Q_EMIT trackListChanged();
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case MPV_EVENT_LOG_MESSAGE: {
+        const auto* message = static_cast<const mpv_event_log_message*>(event.data);
+        if (message)
+            qWarning("media: mpv [%s] %s: %s", message->prefix, message->level,
+                     QByteArray(message->text).trimmed().constData());
+        break;
+    }
+    default:
+        break;
+    }
+}

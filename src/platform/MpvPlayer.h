@@ -1,0 +1,140 @@
+#pragma once
+
+#include "platform/MediaPlayer.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSize>
+
+#include <atomic>
+#include <optional>
+
+struct mpv_handle;
+struct mpv_event;
+
+// The media player on libmpv: one mpv handle per object, configured so that nothing but the
+// medium it is told to open is read (no configuration files, scripts, downloader, playlists or
+// references to other files) and so that times are those of the medium's own clock.
+//
+// mpv reports its events from its own threads through a wake-up callback; the callback only
+// queues a call to this object on the main thread, which drains the event queue and emits the
+// signals. Destroying the object unhooks the callback before the handle goes, and Qt discards a
+// queued call whose receiver is gone, so no callback reaches a destroyed player.
+//
+// Property writes (pause, speed, volume, mute, direction) are synchronous so that a read right
+// after a write sees the new value; loading, seeking and frame steps are asynchronous commands.
+class MpvPlayer : public MediaPlayer
+{
+    Q_OBJECT
+public:
+    struct Options
+    {
+        enum class Video {
+            None,   // "vo=null": frames are decoded but not shown (still frames, tests)
+            Render, // "vo=libmpv": an attached renderer draws the frames
+        };
+        Video video = Video::None;
+        // false gives "ao=null": playback runs on the system clock without a sound device.
+        bool audioOutput = true;
+        // false gives "aid=no": audio is neither decoded nor played.
+        bool audio = true;
+        // The hardware decoding method ("no" decodes on the processor, which works everywhere).
+        QString hwdec = QStringLiteral("no");
+    };
+
+    explicit MpvPlayer(QObject* parent = nullptr);
+    explicit MpvPlayer(const Options& options, QObject* parent = nullptr);
+    ~MpvPlayer() override;
+
+    // False when libmpv could not be started; every request is then refused.
+    bool isValid() const { return mHandle != nullptr; }
+    const Options& options() const { return mOptions; }
+
+    bool loadFile(const QString& absolutePath, QString* error = nullptr) override;
+    bool loadUrl(const QString& url, QString* error = nullptr) override;
+    LoadState loadState() const override { return mLoadState; }
+    QString loadError() const override { return mLoadError; }
+
+    void play() override;
+    void pause() override;
+    bool isPaused() const override;
+    bool setSpeed(double rate, QString* error = nullptr) override;
+    double speed() const override;
+    bool supportsReversePlay() const override;
+    void setPlayBackward(bool backward) override;
+    bool isPlayingBackward() const override;
+
+    void seekExact(double seconds) override;
+    bool isSeeking() const override { return mSeekPhase != SeekPhase::None; }
+    qint64 droppedSeekCount() const override { return mDroppedSeeks; }
+
+    void frameStep() override;
+    void frameBackStep() override;
+
+    void setVolume(double volume) override;
+    double volume() const override;
+    void setMute(bool mute) override;
+    bool isMuted() const override;
+
+    std::optional<double> currentTime() const override;
+    std::optional<double> duration() const override;
+    bool isEofReached() const override;
+
+    QVector<Track> trackList() const override;
+    void selectTrack(const QString& type, qint64 id) override;
+
+    // The decoded picture size, empty before the first frame or without video.
+    QSize videoSize() const;
+    // The frame on screen now, at the video's own size ("screenshot-raw"); null without video.
+    QImage grabCurrentFrame() const;
+
+    // Typed reads of any property; empty when mpv has no value.
+    std::optional<double> doubleProperty(const char* name) const;
+    std::optional<qint64> intProperty(const char* name) const;
+    std::optional<bool> flagProperty(const char* name) const;
+    std::optional<QString> stringProperty(const char* name) const;
+
+    // For the renderers in this folder, which attach a render context to the handle.
+    mpv_handle* handle() const { return mHandle; }
+
+    // The checks the load requests make, usable without a player.
+    static bool checkLocalFile(const QString& absolutePath, QString* error);
+    static bool checkUrl(const QString& url, QString* error);
+
+Q_SIGNALS:
+    // Emitted by the destructor before the handle is destroyed: attached renderers free their
+    // render context in it (mpv requires that order).
+    void handleAboutToBeDestroyed();
+
+private:
+    enum class SeekPhase { None, AwaitingReply, AwaitingRestart };
+
+    void create();
+    bool startLoad(const QByteArray& target, QString* error);
+    void drainEvents();
+    void handleEvent(const mpv_event& event);
+    void handleSeekReply(int error);
+    void finishSeek(bool finished);
+    void issueSeek(double target);
+    void resetSeek();
+    void failLoad(const QString& error);
+    void commandAsync(quint64 replyId, std::initializer_list<const char*> args);
+
+    Options mOptions;
+    mpv_handle* mHandle = nullptr;
+    std::atomic<bool> mDrainQueued{false};
+
+    LoadState mLoadState = LoadState::Idle;
+    QString mLoadError;
+    bool mFileLoaded = false;
+    bool mAwaitingStart = false;
+    qint64 mEntryId = -1;
+    quint64 mLoadReplyId = 0;
+
+    SeekPhase mSeekPhase = SeekPhase::None;
+    quint64 mSeekReplyId = 0;
+    std::optional<double> mPendingSeek;
+    QElapsedTimer mSeekClock;
+    qint64 mDroppedSeeks = 0;
+    quint64 mNextReplyId = 1;
+};

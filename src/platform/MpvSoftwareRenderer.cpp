@@ -1,0 +1,96 @@
+#include "platform/MpvSoftwareRenderer.h"
+
+#include "platform/MpvPlayer.h"
+
+#include <QElapsedTimer>
+#include <QtGlobal>
+
+#include <mpv/client.h>
+#include <mpv/render.h>
+
+MpvSoftwareRenderer::MpvSoftwareRenderer(MpvPlayer* player, QObject* parent)
+    : VideoFrameSource(parent), mPlayer(player)
+{
+    if (!player || !player->handle() || player->options().video != MpvPlayer::Options::Video::Render) {
+        qWarning("media: software renderer needs a player made for rendering");
+        return;
+    }
+    char apiType[] = MPV_RENDER_API_TYPE_SW;
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_API_TYPE, apiType},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    const int rc = mpv_render_context_create(&mContext, player->handle(), params);
+    if (rc < 0) {
+        qWarning("media: mpv software render context refused: %s", mpv_error_string(rc));
+        mContext = nullptr;
+        return;
+    }
+    connect(player, &MpvPlayer::handleAboutToBeDestroyed, this, &MpvSoftwareRenderer::release,
+            Qt::DirectConnection);
+    mpv_render_context_set_update_callback(
+        mContext,
+        [](void* context) {
+            auto* self = static_cast<MpvSoftwareRenderer*>(context);
+            if (!self->mUpdateQueued.exchange(true))
+                QMetaObject::invokeMethod(self, &MpvSoftwareRenderer::update, Qt::QueuedConnection);
+        },
+        this);
+}
+
+MpvSoftwareRenderer::~MpvSoftwareRenderer()
+{
+    release();
+}
+
+void MpvSoftwareRenderer::release()
+{
+    if (!mContext)
+        return;
+    mpv_render_context_set_update_callback(mContext, nullptr, nullptr);
+    mpv_render_context_free(mContext);
+    mContext = nullptr;
+}
+
+void MpvSoftwareRenderer::update()
+{
+    mUpdateQueued.store(false);
+    if (!mContext)
+        return;
+    if (mpv_render_context_update(mContext) & MPV_RENDER_UPDATE_FRAME)
+        render();
+}
+
+void MpvSoftwareRenderer::render()
+{
+    QSize size = mTargetSize;
+    if (size.isEmpty() && mPlayer) {
+        const auto w = mPlayer->intProperty("dwidth");
+        const auto h = mPlayer->intProperty("dheight");
+        if (w && h)
+            size = QSize(int(*w), int(*h));
+    }
+    if (size.isEmpty() || size.width() > 16384 || size.height() > 16384)
+        return;
+    QElapsedTimer clock;
+    clock.start();
+    // "rgb0" is R, G, B, pad in memory, which is what RGBX8888 means on every byte order.
+    QImage image(size, QImage::Format_RGBX8888);
+    int swSize[2] = {size.width(), size.height()};
+    char format[] = "rgb0";
+    size_t stride = size_t(image.bytesPerLine());
+    mpv_render_param params[] = {
+        {MPV_RENDER_PARAM_SW_SIZE, swSize},    {MPV_RENDER_PARAM_SW_FORMAT, format},
+        {MPV_RENDER_PARAM_SW_STRIDE, &stride}, {MPV_RENDER_PARAM_SW_POINTER, image.bits()},
+        {MPV_RENDER_PARAM_INVALID, nullptr},
+    };
+    const int rc = mpv_render_context_render(mContext, params);
+    if (rc < 0) {
+        qWarning("media: software render failed: %s", mpv_error_string(rc));
+        return;
+    }
+    mLastRenderMs = double(clock.nsecsElapsed()) / 1e6;
+    mLatest = image;
+    ++mFrameCount;
+    Q_EMIT frameChanged();
+}

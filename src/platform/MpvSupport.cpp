@@ -1,0 +1,96 @@
+#include "platform/MpvSupport.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <mpv/client.h>
+
+namespace MpvSupport {
+
+void set(mpv_handle* handle, const char* name, const char* value)
+{
+    const int rc = mpv_set_option_string(handle, name, value);
+    if (rc < 0)
+        qWarning("media: mpv option %s=%s refused: %s", name, value, mpv_error_string(rc));
+}
+
+void applyCommon(mpv_handle* handle)
+{
+    set(handle, "config", "no");
+    set(handle, "load-scripts", "no");
+    set(handle, "ytdl", "no");
+    set(handle, "osc", "no");
+    set(handle, "input-default-bindings", "no");
+    set(handle, "input-vo-keyboard", "no");
+    set(handle, "load-unsafe-playlists", "no");
+    set(handle, "access-references", "no");
+    set(handle, "load-auto-profiles", "no");
+    set(handle, "sub-auto", "no");
+    set(handle, "audio-file-auto", "no");
+    set(handle, "cover-art-auto", "no");
+    set(handle, "resume-playback", "no");
+    set(handle, "save-position-on-quit", "no");
+    set(handle, "terminal", "no");
+    // A medium stays loaded at its end, paused on its last frame, so the transport can seek back.
+    set(handle, "keep-open", "always");
+    // Opened paused: the transport decides when to play.
+    set(handle, "pause", "yes");
+    // Rendering must never wait for the display time of a frame, which would stall the GUI thread.
+    set(handle, "video-timing-offset", "0");
+    set(handle, "hr-seek", "yes");
+    set(handle, "audio-pitch-correction", "yes");
+    // Times as the medium's own clock: a file whose timestamps start at 10 s reports 10 s at its
+    // start (with "yes" it would report 0), so a timecode taken from the player matches the
+    // timestamps in the file and the still frames of the same times.
+    set(handle, "rebase-start-time", "no");
+}
+
+QImage screenshot(mpv_handle* handle, QString* error)
+{
+    auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return QImage();
+    };
+    if (!handle)
+        return fail(QStringLiteral("The media engine could not be started."));
+    const char* args[] = {"screenshot-raw", "video", nullptr};
+    mpv_node result;
+    const int rc = mpv_command_ret(handle, args, &result);
+    if (rc < 0)
+        return fail(QStringLiteral("The medium has no picture now (%1).")
+                        .arg(QString::fromUtf8(mpv_error_string(rc))));
+    qint64 w = 0, h = 0, stride = 0;
+    QByteArray format;
+    const mpv_byte_array* data = nullptr;
+    if (result.format == MPV_FORMAT_NODE_MAP) {
+        for (int i = 0; i < result.u.list->num; ++i) {
+            const QByteArray key(result.u.list->keys[i]);
+            const mpv_node& value = result.u.list->values[i];
+            if (key == "w" && value.format == MPV_FORMAT_INT64)
+                w = value.u.int64;
+            else if (key == "h" && value.format == MPV_FORMAT_INT64)
+                h = value.u.int64;
+            else if (key == "stride" && value.format == MPV_FORMAT_INT64)
+                stride = value.u.int64;
+            else if (key == "format" && value.format == MPV_FORMAT_STRING)
+                format = value.u.string;
+            else if (key == "data" && value.format == MPV_FORMAT_BYTE_ARRAY)
+                data = value.u.ba;
+        }
+    }
+    QImage image;
+    // "bgr0" is B, G, R, pad in memory: a 32-bit 0xffRRGGBB word on little-endian machines.
+    if ((format == "bgr0" || format == "bgra") && data && w > 0 && h > 0 && w <= 65536 && h <= 65536 &&
+        stride >= w * 4 && data->size >= size_t(stride * h)) {
+        const QImage view(static_cast<const uchar*>(data->data), int(w), int(h), int(stride),
+                          QImage::Format_RGB32);
+        image = view.copy();
+    }
+    mpv_free_node_contents(&result);
+    if (image.isNull())
+        return fail(QStringLiteral("The media engine gave a picture in a form that cannot be read."));
+    return image;
+}
+
+} // namespace MpvSupport

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+struct mpv_handle;
+
+// What the program's mpv handles share: their options, and reading their pictures.
+namespace MpvSupport {
+
+// Sets one option, logging a refusal (an option this libmpv does not know).
+void set(mpv_handle* handle, const char* name, const char* value);
+
+// Read nothing but the medium: no user configuration, scripts, downloader for web pages,
+// playlists, files that the medium refers to, neighbouring subtitle or audio files, or saved
+// positions. The medium opens paused, stays loaded at its end, seeks exactly, keeps the pitch at
+// other rates, and reports the times of its own clock.
+void applyCommon(mpv_handle* handle);
+
+// The frame on screen now at the video's own size ("screenshot-raw"); a null image with *error
+// set when there is none.
+QImage screenshot(mpv_handle* handle, QString* error = nullptr);
+
+} // namespace MpvSupport

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+// A small HTTP/1.1 file server on 127.0.0.1 for the URL tests: GET and HEAD of the files in one
+// folder, with byte ranges ("Range: bytes=a-b", "a-", "-n") answered by 206, keep-alive, 404 for
+// anything else. It runs on a thread of its own, so it answers also while the main thread waits
+// in a synchronous call.
+class HttpFileServer
+{
+public:
+    explicit HttpFileServer(const QString& folder);
+    ~HttpFileServer();
+
+    quint16 port() const { return mPort; }
+    QString url(const QString& name) const;
+    int requestCount() const { return mRequests.load(); }
+    int rangeRequestCount() const { return mRangeRequests.load(); }
+
+private:
+    class Worker;
+    QString mFolder;
+    QThread mThread;
+    quint16 mPort = 0;
+    std::atomic<int> mRequests{0};
+    std::atomic<int> mRangeRequests{0};
+};

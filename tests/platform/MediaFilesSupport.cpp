@@ -1,0 +1,93 @@
+#include "MediaFilesSupport.h"
+
+#include <QColor>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTest>
+
+namespace MediaFiles {
+
+bool ffmpeg(const QStringList& arguments, QString* output)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                                                        QStringLiteral("error"), QStringLiteral("-y")} +
+                                                arguments);
+    const bool finished = process.waitForFinished(60000);
+    if (output)
+        *output = QString::fromUtf8(process.readAll());
+    return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+bool makeVideo(const QString& path, double seconds, const QStringList& extra, bool withAudio)
+{
+    const QString duration = QString::number(seconds, 'f', 3);
+    // Frame N draws bit i of N as a white block at x = 16 i in the top 40 rows.
+    const QString video =
+        QStringLiteral(
+            "color=c=black:s=%1x%2:r=%3:d=%4,format=gray,"
+            "geq=lum='if(lt(Y\\,40)\\,255*mod(floor(N/pow(2\\,floor(X/16)))\\,2)\\,64)',format=yuv420p")
+            .arg(kWidth)
+            .arg(kHeight)
+            .arg(kFps)
+            .arg(duration);
+    QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), video};
+    if (withAudio)
+        args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")
+             << QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=%1").arg(duration);
+    args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+         << QStringLiteral("ultrafast") << QStringLiteral("-g") << QString::number(kFps);
+    if (withAudio)
+        args << QStringLiteral("-c:a") << QStringLiteral("aac");
+    args << extra << path;
+    QString output;
+    const bool ok = ffmpeg(args, &output);
+    if (!ok)
+        qWarning("ffmpeg failed: %s", qPrintable(output));
+    return ok;
+}
+
+bool makeTone(const QString& path, double seconds, int sampleRate)
+{
+    return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=1000:sample_rate=%1:duration=%2")
+                       .arg(sampleRate)
+                       .arg(seconds, 0, 'f', 3),
+                   path});
+}
+
+int frameCode(const QImage& image)
+{
+    if (image.isNull())
+        return -1;
+    const double sx = double(image.width()) / kWidth;
+    const double sy = double(image.height()) / kHeight;
+    auto grey = [&](int x, int y) { return qGray(image.pixel(int(x * sx), int(y * sy))); };
+    // The lower part is mid grey in every frame of ours.
+    const int background = grey(kWidth / 2, kHeight * 3 / 4);
+    if (background < 40 || background > 90)
+        return -1;
+    int code = 0;
+    for (int bit = 0; bit < kWidth / 16; ++bit) {
+        const int value = grey(16 * bit + 8, 20);
+        if (value > 170)
+            code |= 1 << bit;
+        else if (value > 85)
+            return -1; // neither black nor white: not a clean frame
+    }
+    return code;
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+} // namespace MediaFiles

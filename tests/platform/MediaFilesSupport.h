@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Media made by the ffmpeg tool for the tests, and reading back the frame number that the test
+// videos draw into each picture.
+namespace MediaFiles {
+
+// Width and height of the test videos; each shows its frame number in binary in the top third:
+// bit i is a white (set) or black (clear) block 16 pixels wide at x = 16 i, under it mid grey.
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+constexpr int kFps = 25;
+
+// Runs ffmpeg with the arguments (after "-v error -y"); false with its output on failure.
+bool ffmpeg(const QStringList& arguments, QString* output = nullptr);
+
+// A video of the given length with a 1 kHz tone; extra output options go before the file name
+// (e.g. "-output_ts_offset", "10").
+bool makeVideo(const QString& path, double seconds = 10.0, const QStringList& extra = {},
+               bool withAudio = true);
+bool makeTone(const QString& path, double seconds = 3.0, int sampleRate = 48000);
+
+// The frame number drawn in a test video picture, or -1 when the picture is not one of them.
+int frameCode(const QImage& image);
+
+// Runs the event loop until the condition holds or the time is up; answers the condition. (Qt's
+// QTRY_ macros report to Qt's test runner, which these GoogleTest tests do not use.)
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+
+} // namespace MediaFiles

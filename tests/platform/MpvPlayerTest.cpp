@@ -1,0 +1,405 @@
+#include "platform/MpvPlayer.h"
+#include "platform/MpvSoftwareRenderer.h"
+
+#include "MediaFilesSupport.h"
+#include "TestSupport.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+
+namespace {
+
+using MediaFiles::frameCode;
+using MediaFiles::waitUntil;
+using verbexa::test::TempFolder;
+
+constexpr int kTimeout = 10000;
+
+MpvPlayer::Options quietOptions(MpvPlayer::Options::Video video = MpvPlayer::Options::Video::None)
+{
+    MpvPlayer::Options options;
+    options.video = video;
+    options.audioOutput = false;
+    return options;
+}
+
+class MpvPlayerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        mVideo = mFolder.file(QStringLiteral("frames.mp4"));
+        ASSERT_TRUE(MediaFiles::makeVideo(mVideo));
+    }
+
+    // A player with the test video loaded and ready.
+    std::unique_ptr<MpvPlayer> readyPlayer(MpvPlayer::Options::Video video = MpvPlayer::Options::Video::None)
+    {
+        auto player = std::make_unique<MpvPlayer>(quietOptions(video));
+        EXPECT_TRUE(player->isValid());
+        QSignalSpy ready(player.get(), &MediaPlayer::ready);
+        QString error;
+        EXPECT_TRUE(player->loadFile(mVideo, &error)) << error.toStdString();
+        EXPECT_TRUE(ready.wait(kTimeout));
+        return player;
+    }
+
+    // Seeks and waits for the completion; answers whether it finished.
+    static bool seekAndWait(MpvPlayer& player, double seconds)
+    {
+        QSignalSpy done(&player, &MediaPlayer::seekCompleted);
+        player.seekExact(seconds);
+        if (!done.wait(kTimeout))
+            return false;
+        return done.last().at(1).toBool();
+    }
+
+    TempFolder mFolder;
+    QString mVideo;
+};
+
+TEST_F(MpvPlayerTest, LoadsAFileAndBecomesReadyPausedAtItsStart)
+{
+    MpvPlayer player(quietOptions());
+    QSignalSpy loaded(&player, &MediaPlayer::fileLoaded);
+    QSignalSpy ready(&player, &MediaPlayer::ready);
+    EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Idle);
+    ASSERT_TRUE(player.loadFile(mVideo));
+    EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Loading);
+    ASSERT_TRUE(ready.wait(kTimeout));
+    EXPECT_EQ(loaded.count(), 1);
+    EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Ready);
+    EXPECT_TRUE(player.isPaused());
+    ASSERT_TRUE(player.duration().has_value());
+    EXPECT_NEAR(*player.duration(), 10.0, 0.05);
+    ASSERT_TRUE(player.currentTime().has_value());
+    EXPECT_NEAR(*player.currentTime(), 0.0, 0.001);
+    EXPECT_EQ(player.videoSize(), QSize(MediaFiles::kWidth, MediaFiles::kHeight));
+    EXPECT_EQ(frameCode(player.grabCurrentFrame()), 0);
+
+    const auto tracks = player.trackList();
+    ASSERT_EQ(tracks.size(), 2);
+    EXPECT_EQ(tracks[0].type, QStringLiteral("video"));
+    EXPECT_EQ(tracks[0].codec, QStringLiteral("h264"));
+    EXPECT_EQ(tracks[0].width, MediaFiles::kWidth);
+    EXPECT_NEAR(tracks[0].fps, 25.0, 0.001);
+    EXPECT_FALSE(tracks[0].albumArt);
+    EXPECT_EQ(tracks[1].type, QStringLiteral("audio"));
+    EXPECT_EQ(tracks[1].sampleRate, 48000);
+    EXPECT_TRUE(tracks[1].selected);
+}
+
+TEST_F(MpvPlayerTest, RefusesSourcesThatAreNotRegularFilesOrWebUrls)
+{
+    const QString folder = mFolder.file(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString fifo = mFolder.file(QStringLiteral("pipe.mp4"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+
+    struct Case
+    {
+        const char* source;
+        bool isUrl;
+        const char* errorPart;
+    };
+    const QByteArray missing = mFolder.file(QStringLiteral("missing.mp4")).toUtf8();
+    const QByteArray folderPath = folder.toUtf8();
+    const QByteArray fifoPath = fifo.toUtf8();
+    const QByteArray fileUrl = QByteArray("file://") + mVideo.toUtf8();
+    const Case cases[] = {
+        {"frames.mp4", false, "absolute"},
+        {"", false, "absolute"},
+        {missing.constData(), false, "could not be found"},
+        {folderPath.constData(), false, "not a regular file"},
+        {fifoPath.constData(), false, "not a regular file"},
+        {fileUrl.constData(), true, "Only http and https"},
+        {"ftp://127.0.0.1/frames.mp4", true, "Only http and https"},
+        {"rtmp://127.0.0.1/live", true, "Only http and https"},
+        {"concat:/etc/passwd", true, "valid URL"},
+        {"not a url", true, "valid URL"},
+        {"http://", true, "valid URL"},
+        {"/etc/passwd", true, "valid URL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source);
+        MpvPlayer player(quietOptions());
+        QString error;
+        const QString source = QString::fromUtf8(c.source);
+        const bool accepted = c.isUrl ? player.loadUrl(source, &error) : player.loadFile(source, &error);
+        EXPECT_FALSE(accepted);
+        EXPECT_TRUE(error.contains(QLatin1String(c.errorPart))) << error.toStdString();
+        EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Idle);
+    }
+}
+
+TEST_F(MpvPlayerTest, ADamagedFileFailsToLoadWithAReason)
+{
+    const QString damaged = mFolder.file(QStringLiteral("damaged.mp4"));
+    QByteArray bytes = verbexa::test::readBytes(mVideo).left(3000);
+    for (int i = 64; i < bytes.size(); i += 7)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    ASSERT_TRUE(verbexa::test::writeBytes(damaged, bytes));
+
+    MpvPlayer player(quietOptions());
+    QSignalSpy failed(&player, &MediaPlayer::loadFailed);
+    ASSERT_TRUE(player.loadFile(damaged));
+    ASSERT_TRUE(failed.wait(kTimeout));
+    EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Failed);
+    EXPECT_FALSE(player.loadError().isEmpty());
+    EXPECT_FALSE(player.isSeeking());
+    player.seekExact(1.0); // nothing to seek in; must not wedge the seek state
+    QTest::qWait(100);
+    EXPECT_FALSE(player.currentTime().has_value());
+}
+
+TEST_F(MpvPlayerTest, ExactSeeksLandOnTheAskedFrame)
+{
+    auto player = readyPlayer();
+    for (int frame : {37, 0, 1, 100, 124, 200, 249, 50}) {
+        SCOPED_TRACE(frame);
+        ASSERT_TRUE(seekAndWait(*player, frame / 25.0));
+        EXPECT_EQ(frameCode(player->grabCurrentFrame()), frame);
+        ASSERT_TRUE(player->currentTime().has_value());
+        // On the last frame the position is that of the audio's end, a little later.
+        if (frame < 249)
+            EXPECT_NEAR(*player->currentTime(), frame / 25.0, 0.0005);
+        else
+            EXPECT_GE(*player->currentTime(), frame / 25.0 - 0.0005);
+    }
+    EXPECT_EQ(player->droppedSeekCount(), 0);
+}
+
+TEST_F(MpvPlayerTest, ASeekAskedWhileOneRunsIsIssuedAfterItAndTheLatestWins)
+{
+    auto player = readyPlayer();
+    QSignalSpy done(player.get(), &MediaPlayer::seekCompleted);
+    QSignalSpy dropped(player.get(), &MediaPlayer::seekDropped);
+    player->seekExact(2.0);
+    EXPECT_TRUE(player->isSeeking());
+    player->seekExact(4.0); // remembered
+    player->seekExact(7.0); // replaces 4.0
+    EXPECT_EQ(dropped.count(), 2);
+    EXPECT_EQ(player->droppedSeekCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return done.count() == 2; })) << done.count();
+    EXPECT_FALSE(player->isSeeking());
+    QTest::qWait(200);
+    EXPECT_EQ(done.count(), 2);
+    EXPECT_EQ(frameCode(player->grabCurrentFrame()), 175);
+    EXPECT_NEAR(player->currentTime().value_or(-1), 7.0, 0.0005);
+    for (const auto& args : done)
+        EXPECT_TRUE(args.at(1).toBool());
+}
+
+TEST_F(MpvPlayerTest, SeeksAskedWhileLoadingRunOnceReady)
+{
+    MpvPlayer player(quietOptions());
+    QSignalSpy done(&player, &MediaPlayer::seekCompleted);
+    ASSERT_TRUE(player.loadFile(mVideo));
+    player.seekExact(3.0);
+    player.seekExact(5.0);
+    ASSERT_TRUE(waitUntil([&] { return done.count() == 1; })) << done.count();
+    EXPECT_EQ(player.droppedSeekCount(), 1);
+    EXPECT_EQ(frameCode(player.grabCurrentFrame()), 125);
+}
+
+TEST_F(MpvPlayerTest, FrameStepsMoveOneFrameAndStayPaused)
+{
+    auto player = readyPlayer();
+    ASSERT_TRUE(seekAndWait(*player, 2.0));
+    struct Step
+    {
+        bool forward;
+        int expected;
+    };
+    for (const Step& step :
+         {Step{true, 51}, Step{true, 52}, Step{false, 51}, Step{false, 50}, Step{false, 49}}) {
+        SCOPED_TRACE(step.expected);
+        step.forward ? player->frameStep() : player->frameBackStep();
+        ASSERT_TRUE(waitUntil([&] { return frameCode(player->grabCurrentFrame()) == step.expected; }))
+            << frameCode(player->grabCurrentFrame());
+        ASSERT_TRUE(waitUntil(
+            [&] { return qAbs(player->currentTime().value_or(-1) - step.expected / 25.0) < 0.0005; }));
+        EXPECT_TRUE(player->isPaused());
+    }
+}
+
+TEST_F(MpvPlayerTest, RateTwoAdvancesTimeTwiceAsFastAndBadRatesAreRefused)
+{
+    auto player = readyPlayer();
+    QString error;
+    for (double bad : {0.0, -1.0, -0.5, 1000.0}) {
+        EXPECT_FALSE(player->setSpeed(bad, &error)) << bad;
+        EXPECT_FALSE(error.isEmpty());
+    }
+    EXPECT_DOUBLE_EQ(player->speed(), 1.0);
+    for (double rate : {2.0, 1.0}) {
+        SCOPED_TRACE(rate);
+        ASSERT_TRUE(player->setSpeed(rate));
+        EXPECT_DOUBLE_EQ(player->speed(), rate);
+        ASSERT_TRUE(seekAndWait(*player, 1.0));
+        player->play();
+        // Let playback settle before measuring.
+        QTest::qWait(300);
+        QElapsedTimer wall;
+        const double start = player->currentTime().value_or(0);
+        wall.start();
+        QTest::qWait(1200);
+        const double advanced = player->currentTime().value_or(0) - start;
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        player->pause();
+        EXPECT_NEAR(advanced / seconds, rate, 0.25 * rate);
+    }
+}
+
+TEST_F(MpvPlayerTest, VolumeIsClampedAndMuteIsKept)
+{
+    auto player = readyPlayer();
+    QSignalSpy volumes(player.get(), &MediaPlayer::volumeChanged);
+    QSignalSpy mutes(player.get(), &MediaPlayer::muteChanged);
+    const std::pair<double, double> cases[] = {{40, 40}, {150, 100}, {-5, 0}, {12.5, 12.5}};
+    for (const auto& [asked, expected] : cases) {
+        player->setVolume(asked);
+        EXPECT_DOUBLE_EQ(player->volume(), expected) << asked;
+    }
+    ASSERT_TRUE(waitUntil([&] { return !volumes.isEmpty() && volumes.last().at(0).toDouble() == 12.5; }));
+    player->setMute(true);
+    EXPECT_TRUE(player->isMuted());
+    EXPECT_DOUBLE_EQ(player->volume(), 12.5);
+    ASSERT_TRUE(waitUntil([&] { return !mutes.isEmpty() && mutes.last().at(0).toBool(); }));
+    player->setMute(false);
+    EXPECT_FALSE(player->isMuted());
+    ASSERT_TRUE(waitUntil([&] { return !mutes.last().at(0).toBool(); }));
+    EXPECT_DOUBLE_EQ(volumes.last().at(0).toDouble(), 12.5);
+}
+
+TEST_F(MpvPlayerTest, TimesFollowTheMediumsOwnClock)
+{
+    // Timestamps that start at 10 s: the player reports 10 s at the start, and a time of the
+    // file's clock shows the frame stamped with it.
+    const QString offset = mFolder.file(QStringLiteral("offset.mkv"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(offset, 4.0, {QStringLiteral("-output_ts_offset"), QStringLiteral("10")}));
+    MpvPlayer player(quietOptions());
+    QSignalSpy ready(&player, &MediaPlayer::ready);
+    ASSERT_TRUE(player.loadFile(offset));
+    ASSERT_TRUE(ready.wait(kTimeout));
+    EXPECT_NEAR(player.currentTime().value_or(-1), 10.0, 0.03);
+    ASSERT_TRUE(seekAndWait(player, 12.48));
+    EXPECT_EQ(frameCode(player.grabCurrentFrame()), 62);
+    EXPECT_NEAR(player.currentTime().value_or(-1), 12.48, 0.0005);
+}
+
+TEST_F(MpvPlayerTest, StaysLoadedAtTheEndAndSeeksBack)
+{
+    auto player = readyPlayer();
+    QSignalSpy ended(player.get(), &MediaPlayer::endOfFile);
+    ASSERT_TRUE(seekAndWait(*player, 9.7));
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return player->isEofReached(); }));
+    EXPECT_EQ(player->loadState(), MediaPlayer::LoadState::Ready);
+    EXPECT_TRUE(ended.isEmpty());
+    ASSERT_TRUE(seekAndWait(*player, 1.0));
+    EXPECT_EQ(frameCode(player->grabCurrentFrame()), 25);
+}
+
+TEST_F(MpvPlayerTest, ReplacingTheMediumEndsTheOldOneAndClearsARunningSeek)
+{
+    auto player = readyPlayer();
+    const QString second = mFolder.file(QStringLiteral("second.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(second, 3.0, {}, false));
+    player->seekExact(5.0);
+    QSignalSpy ready(player.get(), &MediaPlayer::ready);
+    ASSERT_TRUE(player->loadFile(second));
+    EXPECT_FALSE(player->isSeeking());
+    ASSERT_TRUE(ready.wait(kTimeout));
+    EXPECT_NEAR(player->duration().value_or(0), 3.0, 0.05);
+    ASSERT_TRUE(seekAndWait(*player, 2.0));
+    EXPECT_EQ(frameCode(player->grabCurrentFrame()), 50);
+    EXPECT_EQ(player->trackList().size(), 1);
+}
+
+TEST_F(MpvPlayerTest, DestroyingThePlayerWhileEventsAreUnderwayIsSafe)
+{
+    for (int round = 0; round < 3; ++round) {
+        auto player = std::make_unique<MpvPlayer>(quietOptions());
+        ASSERT_TRUE(player->loadFile(mVideo));
+        player->seekExact(3.0);
+        player->play();
+        QTest::qWait(round * 40);
+        player.reset();
+        // Queued wake-ups of the destroyed player must not arrive anywhere.
+        QTest::qWait(50);
+    }
+}
+
+TEST_F(MpvPlayerTest, SoftwareRendererDrawsTheCurrentFrame)
+{
+    auto player = std::make_unique<MpvPlayer>(quietOptions(MpvPlayer::Options::Video::Render));
+    MpvSoftwareRenderer renderer(player.get());
+    ASSERT_TRUE(renderer.isValid());
+    QSignalSpy ready(player.get(), &MediaPlayer::ready);
+    ASSERT_TRUE(player->loadFile(mVideo));
+    ASSERT_TRUE(ready.wait(kTimeout));
+    ASSERT_TRUE(waitUntil([&] { return !renderer.latestFrame().isNull(); }));
+    EXPECT_EQ(renderer.latestFrame().size(), QSize(MediaFiles::kWidth, MediaFiles::kHeight));
+    for (int frame : {37, 210, 3}) {
+        ASSERT_TRUE(seekAndWait(*player, frame / 25.0));
+        ASSERT_TRUE(waitUntil([&] { return frameCode(renderer.latestFrame()) == frame; }))
+            << frameCode(renderer.latestFrame());
+    }
+    // Playing renders a stream of frames in order.
+    QSignalSpy frames(&renderer, &VideoFrameSource::frameChanged);
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return frames.count() >= 10; }));
+    player->pause();
+    EXPECT_GT(frameCode(renderer.latestFrame()), 3);
+
+    // The player going first frees the render context; the renderer stays harmless.
+    player.reset();
+    EXPECT_FALSE(renderer.isValid());
+    QTest::qWait(50);
+}
+
+TEST_F(MpvPlayerTest, ARendererNeedsAPlayerMadeForRendering)
+{
+    MpvPlayer player(quietOptions());
+    MpvSoftwareRenderer renderer(&player);
+    EXPECT_FALSE(renderer.isValid());
+    MpvSoftwareRenderer none(nullptr);
+    EXPECT_FALSE(none.isValid());
+}
+
+TEST_F(MpvPlayerTest, PlaysBackwardWhenReversePlayIsSupported)
+{
+    auto player = readyPlayer();
+    if (!player->supportsReversePlay()) {
+        player->setPlayBackward(true);
+        EXPECT_FALSE(player->isPlayingBackward());
+        return;
+    }
+    ASSERT_TRUE(seekAndWait(*player, 8.0));
+    player->setPlayBackward(true);
+    EXPECT_TRUE(player->isPlayingBackward());
+    player->play();
+    // Backward play needs a moment to start; then it runs at 1x toward the start.
+    ASSERT_TRUE(waitUntil([&] { return player->currentTime().value_or(8.0) < 7.9; }));
+    const double start = player->currentTime().value_or(0);
+    QElapsedTimer wall;
+    wall.start();
+    QTest::qWait(1000);
+    const double moved = start - player->currentTime().value_or(0);
+    const double seconds = double(wall.nsecsElapsed()) / 1e9;
+    player->pause();
+    EXPECT_NEAR(moved / seconds, 1.0, 0.3);
+    player->setPlayBackward(false);
+    EXPECT_FALSE(player->isPlayingBackward());
+}
+
+} // namespace
