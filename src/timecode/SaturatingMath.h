@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 #include <cmath>
@@ -64,6 +65,19 @@ inline qint64 truncToInt64(double value)
 inline qint64 roundToInt64(double value)
 {
     return truncToInt64(std::round(value));
+}
+
+// The ASCII digits of the text, in order, read as one decimal number (other characters are
+// skipped); saturates at the largest 64-bit value.
+inline qint64 decimalValue(const QString& digits)
+{
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            value = satAdd(satMul(value, 10), c.unicode() - '0');
+        }
+    }
+    return value;
 }
 
 } // namespace SaturatingMath

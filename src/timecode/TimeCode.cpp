@@ -101,17 +101,6 @@ QString zeroPadded(qint64 value, int width)
     return QString::number(value).rightJustified(width, QLatin1Char('0'));
 }
 
-qint64 decimalValue(const QString& digits)
-{
-    qint64 value = 0;
-    for (const QChar c : digits) {
-        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            value = satAdd(satMul(value, 10), c.unicode() - '0');
-        }
-    }
-    return value;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
