@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <memory>
+
+class TranscriptDOM;
+
+// Holds a window's current navigation index and hands it between threads. The colouring parse
+// builds a whole new index on its worker thread and publishes it with setDom in one step; a reader
+// on any thread gets either the old index or the new one, never a half-built one, and keeps the
+// index it got alive for as long as it needs it. Published indexes are const: nothing changes them
+// after their build (their lazy caches guard themselves).
+class TranscriptDOMHolder
+{
+public:
+    TranscriptDOMHolder() = default;
+    TranscriptDOMHolder(const TranscriptDOMHolder&) = delete;
+    TranscriptDOMHolder& operator=(const TranscriptDOMHolder&) = delete;
+
+    // The held index; when none has been published yet, a new empty index at the frame rate is
+    // held and answered, so this never answers none.
+    std::shared_ptr<const TranscriptDOM> dom(qint64 frameRateIfEmpty);
+    // The held index, or none when nothing has been published.
+    std::shared_ptr<const TranscriptDOM> current() const;
+    // Replaces the held index in one step.
+    void setDom(std::shared_ptr<const TranscriptDOM> dom);
+
+private:
+    std::atomic<std::shared_ptr<const TranscriptDOM>> mDom;
+};
