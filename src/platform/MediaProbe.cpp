@@ -190,12 +190,12 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
         info.streams.append(s);
     }
 
-    if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)
-        info.preciseTiming = false;
-    if (info.preciseTiming && isBareAudioFormat(format->name)) {
+    if (isBareAudioFormat(format->name)) {
+        // Here a duration from the bit rate is exact when the rate is constant.
         const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        if (audio >= 0 && hasVariableFrameSizes(context.get(), audio))
-            info.preciseTiming = false;
+        info.preciseTiming = !(audio >= 0 && hasVariableFrameSizes(context.get(), audio));
+    } else if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        info.preciseTiming = false;
     }
     info.ok = true;
     return info;

@@ -13,9 +13,10 @@
 // Precise timing. Times and seeks are exact when the container stamps every frame or sample
 // (QuickTime/MP4, Matroska, WAV, AIFF, FLAC, Ogg and the like). They are not exact for bare
 // compressed audio streams without an index (MP3, ADTS AAC, AC-3, DTS) whose frames vary in size
-// (variable bit rate): there a time maps to a byte position only approximately. Such a stream with
-// frames of one size (constant bit rate) is exact. A duration that the library could only
-// estimate from the bit rate also makes the timing imprecise.
+// (variable bit rate, told by the sizes of the first 200 frames): there a time maps to a byte
+// position only approximately. Such a stream with frames of one size (constant bit rate) is exact,
+// with or without a header. In any other container a duration that the library could only
+// estimate from the bit rate makes the timing imprecise.
 //
 // Safe to call on any thread; it keeps no state.
 class MediaProbe

@@ -62,6 +62,8 @@ private:
                            file.open(QIODevice::ReadOnly);
         if ((method != "GET" && method != "HEAD") || !known) {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+            if (close)
+                socket->disconnectFromHost();
             return;
         }
         const qint64 size = file.size();
@@ -85,6 +87,8 @@ private:
             if (!ok) {
                 socket->write("HTTP/1.1 416 Range Not Satisfiable\r\nContent-Range: bytes */" +
                               QByteArray::number(size) + "\r\nContent-Length: 0\r\n\r\n");
+                if (close)
+                    socket->disconnectFromHost();
                 return;
             }
             status = "206 Partial Content";

@@ -1,0 +1,208 @@
+#include "platform/MediaProbe.h"
+
+#include "MediaFilesSupport.h"
+#include "TestSupport.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+using verbexa::test::TempFolder;
+
+const MediaProbeInfo::Stream* firstOfType(const MediaProbeInfo& info, const char* type)
+{
+    for (const auto& s : info.streams)
+        if (s.type == QLatin1String(type))
+            return &s;
+    return nullptr;
+}
+
+class MediaProbeTest : public ::testing::Test
+{
+protected:
+    MediaProbeInfo probe(const QString& path)
+    {
+        const MediaProbeInfo info = MediaProbe().probe(path);
+        EXPECT_TRUE(info.ok) << info.error.toStdString();
+        return info;
+    }
+
+    TempFolder mFolder;
+};
+
+TEST_F(MediaProbeTest, DescribesAVideoWithSound)
+{
+    const QString path = mFolder.file(QStringLiteral("frames.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path));
+    const MediaProbeInfo info = probe(path);
+    EXPECT_TRUE(info.formatName.contains(QLatin1String("mp4")));
+    ASSERT_TRUE(info.duration.has_value());
+    EXPECT_NEAR(*info.duration, 10.0, 0.05);
+    EXPECT_NEAR(info.startTime.value_or(-1), 0.0, 0.001);
+    EXPECT_TRUE(info.preciseTiming);
+    EXPECT_TRUE(info.hasVideo());
+    EXPECT_TRUE(info.hasAudio());
+    EXPECT_GT(info.fileSize, 0);
+    EXPECT_GT(info.bitRate, 0);
+
+    const auto* video = firstOfType(info, "video");
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->codecName, QStringLiteral("h264"));
+    EXPECT_EQ(video->codecTag, QStringLiteral("avc1"));
+    EXPECT_DOUBLE_EQ(video->frameRate, 25.0);
+    EXPECT_EQ(video->width, MediaFiles::kWidth);
+    EXPECT_EQ(video->height, MediaFiles::kHeight);
+    EXPECT_EQ(video->frameCount, 250);
+    EXPECT_NEAR(video->duration.value_or(0), 10.0, 0.001);
+    EXPECT_GT(video->bitRate, 0);
+    EXPECT_FALSE(video->attachedPicture);
+    EXPECT_TRUE(video->timecode.isEmpty());
+
+    const auto* audio = firstOfType(info, "audio");
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->codecName, QStringLiteral("aac"));
+    EXPECT_EQ(audio->codecTag, QStringLiteral("mp4a"));
+    EXPECT_EQ(audio->sampleRate, 48000);
+    EXPECT_EQ(audio->channels, 1);
+    EXPECT_GT(audio->bitRate, 0);
+}
+
+TEST_F(MediaProbeTest, DescribesAWaveTone)
+{
+    const QString path = mFolder.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(path, 3.0, 44100));
+    const MediaProbeInfo info = probe(path);
+    EXPECT_EQ(info.formatName, QStringLiteral("wav"));
+    EXPECT_NEAR(info.duration.value_or(0), 3.0, 0.001);
+    EXPECT_TRUE(info.preciseTiming);
+    EXPECT_FALSE(info.hasVideo());
+    ASSERT_EQ(info.streams.size(), 1);
+    const auto& audio = info.streams[0];
+    EXPECT_EQ(audio.codecName, QStringLiteral("pcm_s16le"));
+    EXPECT_TRUE(audio.codecTag.isEmpty()); // WAV's format tag is the number 1, no code
+    EXPECT_EQ(audio.codecTagValue, 1u);
+    EXPECT_EQ(audio.sampleRate, 44100);
+    EXPECT_EQ(audio.bitRate, 44100 * 16);
+    EXPECT_FALSE(info.metadata.contains(QStringLiteral("time_reference")));
+}
+
+TEST_F(MediaProbeTest, ReadsTheTimeReferenceOfABroadcastWave)
+{
+    const QString path = mFolder.file(QStringLiteral("take.wav"));
+    // One hour at 48 kHz.
+    ASSERT_TRUE(
+        MediaFiles::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"),
+                            QStringLiteral("-write_bext"), QStringLiteral("1"), QStringLiteral("-metadata"),
+                            QStringLiteral("time_reference=172800000"), path}));
+    const MediaProbeInfo info = probe(path);
+    EXPECT_EQ(info.metadata.value(QStringLiteral("time_reference")).toString(), QStringLiteral("172800000"));
+    EXPECT_EQ(info.streams.value(0).sampleRate, 48000);
+}
+
+TEST_F(MediaProbeTest, ReadsTheStartTimecodeOfAQuickTimeMovie)
+{
+    const QString path = mFolder.file(QStringLiteral("tc.mov"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(path, 2.0, {QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+    const MediaProbeInfo info = probe(path);
+    EXPECT_EQ(info.timecode(), QStringLiteral("01:00:00:00"));
+    EXPECT_DOUBLE_EQ(info.timecodeFrameRate(), 25.0);
+    const auto* data = firstOfType(info, "data");
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->codecTag, QStringLiteral("tmcd"));
+    EXPECT_EQ(data->timecode, QStringLiteral("01:00:00:00"));
+    // Still one video and one audio stream: the timecode track is data, not a picture.
+    EXPECT_TRUE(info.hasVideo());
+    EXPECT_TRUE(info.hasAudio());
+    EXPECT_TRUE(info.preciseTiming);
+}
+
+TEST_F(MediaProbeTest, ReportsAStartTimeOtherThanZero)
+{
+    const QString path = mFolder.file(QStringLiteral("offset.mkv"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(path, 2.0, {QStringLiteral("-output_ts_offset"), QStringLiteral("10")}, false));
+    const MediaProbeInfo info = probe(path);
+    EXPECT_EQ(info.formatName.section(QLatin1Char(','), 0, 0), QStringLiteral("matroska"));
+    EXPECT_NEAR(info.startTime.value_or(0), 10.0, 0.001);
+    EXPECT_NEAR(info.streams.value(0).startTime.value_or(0), 10.0, 0.001);
+}
+
+TEST_F(MediaProbeTest, VariableBitRateMp3HasImpreciseTimingAndConstantBitRateHasNot)
+{
+    struct Case
+    {
+        const char* name;
+        QStringList encoder;
+        bool precise;
+    };
+    const Case cases[] = {
+        {"vbr.mp3", {QStringLiteral("-q:a"), QStringLiteral("2")}, false},
+        {"cbr.mp3", {QStringLiteral("-b:a"), QStringLiteral("128k")}, true},
+        {"cbr-noheader.mp3",
+         {QStringLiteral("-b:a"), QStringLiteral("128k"), QStringLiteral("-write_xing"), QStringLiteral("0")},
+         true},
+        {"adts.aac", {QStringLiteral("-c:a"), QStringLiteral("aac")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = mFolder.file(QString::fromLatin1(c.name));
+        // Noise makes the encoder's frame sizes vary when it is free to.
+        QStringList args{
+            QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+            QStringLiteral(
+                "anoisesrc=d=4:c=pink:a=0.3,volume='if(lt(mod(t\\,1)\\,0.5)\\,1\\,0.05)':eval=frame")};
+        if (!c.encoder.contains(QStringLiteral("aac")))
+            args << QStringLiteral("-c:a") << QStringLiteral("libmp3lame");
+        args << c.encoder << path;
+        QString output;
+        ASSERT_TRUE(MediaFiles::ffmpeg(args, &output)) << output.toStdString();
+        const MediaProbeInfo info = probe(path);
+        EXPECT_EQ(info.preciseTiming, c.precise);
+        EXPECT_NEAR(info.duration.value_or(0), 4.0, 0.2);
+    }
+}
+
+TEST_F(MediaProbeTest, UnreadableSourcesGiveAClearError)
+{
+    const QString damaged = mFolder.file(QStringLiteral("damaged.mp4"));
+    ASSERT_TRUE(verbexa::test::writeBytes(damaged, QByteArray(2048, '\x33')));
+    const QString empty = mFolder.file(QStringLiteral("empty.wav"));
+    ASSERT_TRUE(verbexa::test::writeBytes(empty, QByteArray()));
+    const QString truncated = mFolder.file(QStringLiteral("truncated.mp4"));
+    const QString video = mFolder.file(QStringLiteral("frames.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(video, 2.0));
+    ASSERT_TRUE(verbexa::test::writeBytes(truncated, verbexa::test::readBytes(video).left(600)));
+    const QString fifo = mFolder.file(QStringLiteral("pipe.wav"));
+    ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+    const QString colon = mFolder.file(QStringLiteral("concat:x.mp4"));
+    ASSERT_TRUE(verbexa::test::writeBytes(colon, QByteArray(100, 'x')));
+
+    const QString cases[] = {damaged,        empty,
+                             truncated,      fifo,
+                             mFolder.path(), mFolder.file(QStringLiteral("missing.mp4")),
+                             colon,          QStringLiteral("relative.mp4"),
+                             QString()};
+    for (const QString& path : cases) {
+        SCOPED_TRACE(path.toStdString());
+        const MediaProbeInfo info = MediaProbe().probe(path);
+        EXPECT_FALSE(info.ok);
+        EXPECT_FALSE(info.error.isEmpty());
+        EXPECT_TRUE(info.streams.isEmpty());
+    }
+}
+
+TEST_F(MediaProbeTest, AFileNameWithAColonIsStillAFile)
+{
+    const QString path = mFolder.file(QStringLiteral("take:1.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(path, 1.0));
+    const MediaProbeInfo info = probe(path);
+    EXPECT_EQ(info.formatName, QStringLiteral("wav"));
+}
+
+} // namespace
