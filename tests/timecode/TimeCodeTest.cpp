@@ -416,3 +416,86 @@ TEST(TimeCode, MediaRecordRateCodes)
 }
 
 } // namespace
+
+namespace {
+
+// One time, 1 h 2 min 3.5 s, through every rate code: seconds to whole frames (truncated), to
+// timecode fields (nearest frame, labels at the drop-frame codes) and back to a time.
+struct RateRow
+{
+    qint64 rate;
+    qint64 frames;
+    TimeCodeFields fields;
+    const char* text;
+};
+
+const RateRow kRateRows[] = {
+    {24, 89364, {1, 2, 3, 12, false}, "01:02:03.12"},
+    {25, 93087, {1, 2, 3, 13, false}, "01:02:03.13"},
+    {29, 111593, {1, 1, 59, 23, false}, "01:01:59.23"},
+    {-29, 111593, {1, 2, 3, 15, false}, "01:02:03;15"},
+    {30, 111705, {1, 2, 3, 15, false}, "01:02:03.15"},
+    {48, 178728, {1, 2, 3, 24, false}, "01:02:03.24"},
+    {50, 186175, {1, 2, 3, 25, false}, "01:02:03.25"},
+    {60, 223410, {1, 2, 3, 30, false}, "01:02:03.30"},
+    {1000, 3723500, {1, 2, 3, 500, false}, "01:02:03.500"},
+    {2398, 89274, {1, 1, 59, 19, false}, "01:01:59.19"},
+    {5994, 223186, {1, 1, 59, 47, false}, "01:01:59.47"},
+    {-5994, 223186, {1, 2, 3, 31, false}, "01:02:03;31"},
+};
+
+TEST(TimeCodeRates, SecondsFramesAndFieldsAtEveryRate)
+{
+    for (const RateRow& r : kRateRows) {
+        for (const double sign : {1.0, -1.0}) {
+            const TimeCode value = TimeCode::fromSeconds(sign * 3723.5);
+            EXPECT_EQ(value.getFrames(r.rate), qint64(sign) * r.frames) << r.rate;
+            TimeCodeFields expected = r.fields;
+            expected.negative = sign < 0;
+            EXPECT_EQ(value.getFields(r.rate), expected) << r.rate;
+            EXPECT_EQ(value.toString(r.rate),
+                      QString::fromLatin1(sign < 0 ? "-" : "") + QString::fromLatin1(r.text));
+
+            TimeCode back;
+            back.setFields(r.rate, value.getFields(r.rate));
+            EXPECT_EQ(back.base(), TimeCode::fpsFrameBase(r.rate));
+            EXPECT_LE(std::fabs(back.getSeconds() - value.getSeconds()), TimeCode::fpsErrorTolerance(r.rate))
+                << r.rate;
+            EXPECT_EQ(back.getFields(r.rate), expected) << r.rate;
+            EXPECT_EQ(back.compareAtRate(value, r.rate), 0) << r.rate;
+        }
+    }
+}
+
+TEST(TimeCodeRates, ArithmeticOnTimecodesAtEveryRate)
+{
+    for (const RateRow& r : kRateRows) {
+        const qint64 rate = r.rate;
+        const QString sep = TimeCode::isDropFrameRate(rate) ? QStringLiteral(";") : QStringLiteral(".");
+        const QString zeros = rate == 1000 ? QStringLiteral("000") : QStringLiteral("00");
+        TimeCode a;
+        a.setTime(QStringLiteral("00:00:01") + sep + zeros, rate);
+        TimeCode b;
+        b.setTime(QStringLiteral("00:00:02") + sep + zeros, rate);
+        TimeCode sum = a.clone();
+        sum.add(b);
+        EXPECT_EQ(sum.toString(rate), QStringLiteral("00:00:03") + sep + zeros) << rate;
+        TimeCode difference = a.clone();
+        difference.subtract(b);
+        EXPECT_EQ(difference.toString(rate), QStringLiteral("-00:00:01") + sep + zeros) << rate;
+        EXPECT_EQ(difference.compare(a), -1);
+        EXPECT_EQ(sum.compare(b), 1);
+        EXPECT_EQ(a.compareAtRate(a.clone(), rate), 0);
+
+        // One frame later than the last label of a minute.
+        TimeCode last;
+        last.setFields(rate, 0, 0, 59, TimeCode::fpsMaxFrame(rate) - 1, false);
+        last.add(TimeCode::fpsFrameSize(rate));
+        const TimeCodeFields next = last.getFields(rate);
+        EXPECT_EQ(next.minutes, 1) << rate;
+        EXPECT_EQ(next.seconds, 0) << rate;
+        EXPECT_EQ(next.frames, rate == -29 ? 2 : rate == -5994 ? 4 : 0) << rate;
+    }
+}
+
+} // namespace
