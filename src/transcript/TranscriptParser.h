@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timecode/TextTimeCode.h"
+
 #include <QList>
 #include <QRegularExpression>
 #include <QString>
@@ -8,7 +10,6 @@
 
 #include <memory>
 
-class TextTimeCode;
 class TranscriptDOM;
 class TranscriptParserTarget;
 
