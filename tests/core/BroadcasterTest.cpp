@@ -6,6 +6,7 @@
 #include "core/ValueError.h"
 #include "core/ZDK_Broadcaster.h"
 #include "core/ZDK_Message.h"
+#include "core/ZDK_MessageFilter.h"
 
 #include <QColor>
 #include <QObject>
@@ -62,7 +63,7 @@ std::vector<QString> journalOf(std::initializer_list<const char*> entries)
 class BroadcasterTest : public ::testing::Test
 {
 protected:
-    void send(const QString& type, const void* = nullptr) { broadcaster.broadcastMessage(&sender, type); }
+    void send(const QString& type) { broadcaster.broadcastMessage(&sender, type); }
 
     ZDK_Broadcaster broadcaster;
     PaneSender sender;
@@ -328,4 +329,42 @@ TEST(AppBroadcasterTest, AnnouncesSeekStatisticsAndTracesMessages)
     app.removeListener(&stats);
     EXPECT_EQ(app.countFilters(), 0);
     Logger::resetForTesting();
+}
+
+TEST(MessageFilter, HoldsItsListenerWeaklyAndMatchesAnyOfItsPatterns)
+{
+    std::vector<QString> journal;
+    auto listener = std::make_unique<Recorder>(QStringLiteral("r"), &journal);
+    PaneSender sender;
+    ZDK_MessageFilter filter(listener.get(), nullptr);
+    const ZDK_Message message(&sender, QStringLiteral("media.provider"));
+    EXPECT_FALSE(filter.shouldReceive(message)); // no pattern yet
+    filter.matchPattern(QStringLiteral("^transcript"));
+    filter.matchPattern(QStringLiteral("PROVIDER$"));
+    EXPECT_TRUE(filter.shouldReceive(message));
+    EXPECT_EQ(filter.getListener(), listener.get());
+
+    filter.sendMessage(ZDK_Message::create(&sender, QStringLiteral("media.provider")));
+    EXPECT_EQ(journal.size(), 1u);
+
+    listener.reset();
+    EXPECT_EQ(filter.getListener(), nullptr);
+    EXPECT_TRUE(filter.isListenerGone());
+    EXPECT_NO_THROW(filter.sendMessage(ZDK_Message::create(&sender, QStringLiteral("media.provider"))));
+    EXPECT_EQ(journal.size(), 1u);
+}
+
+TEST(MessageFilter, ACopiedListenerIsADifferentListener)
+{
+    ZDK_Broadcaster broadcaster;
+    std::vector<QString> journal;
+    Recorder original(QStringLiteral("original"), &journal);
+    broadcaster.addGlobalListener(&original);
+    {
+        const Recorder copy(original); // not subscribed; its end does not end the original's subscription
+        (void)copy;
+    }
+    PaneSender sender;
+    broadcaster.broadcastMessage(&sender, QStringLiteral("t"));
+    EXPECT_EQ(journal, journalOf({"original:t"}));
 }
