@@ -162,10 +162,9 @@ public:
     // Nominal frames per second of a code (30 for codes without a nominal rate of their own).
     static double rateEnumToFrameRate(qint64 rate);
 
-    // Drop-frame label arithmetic: the label frame count (frames + nominal fps x seconds, skipped
-    // labels included) of a real frame count, and back. Identity at codes that do not drop.
+    // Drop-frame labels: the label count (label frames + nominal fps x label seconds, the skipped
+    // labels included) of a real frame count. Identity at the codes that do not drop labels.
     static qint64 frameToLabelFrames(qint64 frame, qint64 rate);
-    static qint64 labelFramesToFrame(qint64 labelFrames, qint64 rate);
 
 private:
     qint64 mTime = 0;
