@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QVector>
 
@@ -88,6 +89,8 @@ public:
     virtual std::optional<double> currentTime() const = 0;
     virtual std::optional<double> duration() const = 0;
     virtual bool isEofReached() const = 0;
+    // The decoded picture size; empty before the first frame and without video.
+    virtual QSize videoSize() const = 0;
 
     virtual QVector<Track> trackList() const = 0;
     // Selects the track of that type ("video", "audio", "sub") with the id, or none with -1.

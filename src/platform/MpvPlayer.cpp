@@ -1,11 +1,11 @@
 #include "platform/MpvPlayer.h"
 
+#include "core/Logger.h"
 #include "platform/MpvSupport.h"
 
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
-#include <QtGlobal>
 
 #include <mpv/client.h>
 
@@ -28,6 +28,8 @@ enum ObservedProperty : quint64 {
     ObserveTrackList,
 };
 constexpr quint64 kFirstCommandReply = 1000;
+
+const QString kCategory = QStringLiteral("media");
 
 // mpv accepts play rates in this range.
 constexpr double kMinSpeed = 0.01;
@@ -88,6 +90,14 @@ MpvPlayer::MpvPlayer(QObject* parent) : MpvPlayer(Options(), parent) {}
 
 MpvPlayer::MpvPlayer(const Options& options, QObject* parent) : MediaPlayer(parent), mOptions(options)
 {
+    mSeekWatchdog.setSingleShot(true);
+    mSeekWatchdog.setInterval(15000);
+    connect(&mSeekWatchdog, &QTimer::timeout, this, [this] {
+        if (mSeekPhase == SeekPhase::None)
+            return;
+        Logger::warning(kCategory, QStringLiteral("a seek did not complete in time; given up"));
+        finishSeek(false);
+    });
     create();
 }
 
@@ -108,7 +118,7 @@ void MpvPlayer::create()
 {
     mpv_handle* handle = mpv_create();
     if (!handle) {
-        qWarning("media: mpv_create failed (is LC_NUMERIC \"C\"?)");
+        Logger::error(kCategory, QStringLiteral("mpv_create failed (is LC_NUMERIC \"C\"?)"));
         return;
     }
     MpvSupport::applyCommon(handle);
@@ -122,7 +132,8 @@ void MpvPlayer::create()
 
     const int rc = mpv_initialize(handle);
     if (rc < 0) {
-        qWarning("media: mpv_initialize failed: %s", mpv_error_string(rc));
+        Logger::error(kCategory,
+                      QStringLiteral("mpv_initialize failed: ") + QString::fromUtf8(mpv_error_string(rc)));
         mpv_terminate_destroy(handle);
         return;
     }
@@ -239,7 +250,9 @@ void MpvPlayer::commandAsync(quint64 replyId, std::initializer_list<const char*>
     list.push_back(nullptr);
     const int rc = mpv_command_async(mHandle, replyId, list.data());
     if (rc < 0)
-        qWarning("media: mpv command %s failed: %s", list.front(), mpv_error_string(rc));
+        Logger::warning(kCategory,
+                        QStringLiteral("mpv command %1 failed: %2")
+                            .arg(QString::fromUtf8(list.front()), QString::fromUtf8(mpv_error_string(rc))));
 }
 
 void MpvPlayer::play()
@@ -329,12 +342,14 @@ void MpvPlayer::issueSeek(double target)
     mSeekPhase = SeekPhase::AwaitingReply;
     mSeekReplyId = mNextReplyId++;
     mSeekClock.start();
+    mSeekWatchdog.start();
     const QByteArray text = QByteArray::number(target, 'f', 6);
     commandAsync(mSeekReplyId, {"seek", text.constData(), "absolute+exact"});
 }
 
 void MpvPlayer::resetSeek()
 {
+    mSeekWatchdog.stop();
     mSeekPhase = SeekPhase::None;
     mSeekReplyId = 0;
     mPendingSeek.reset();
@@ -343,7 +358,8 @@ void MpvPlayer::resetSeek()
 void MpvPlayer::handleSeekReply(int error)
 {
     if (error < 0) {
-        qWarning("media: seek refused: %s", mpv_error_string(error));
+        Logger::warning(kCategory,
+                        QStringLiteral("seek refused: ") + QString::fromUtf8(mpv_error_string(error)));
         finishSeek(false);
         return;
     }
@@ -353,6 +369,7 @@ void MpvPlayer::handleSeekReply(int error)
 void MpvPlayer::finishSeek(bool finished)
 {
     const double elapsed = double(mSeekClock.nsecsElapsed()) / 1e9;
+    mSeekWatchdog.stop();
     mSeekPhase = SeekPhase::None;
     mSeekReplyId = 0;
     Q_EMIT seekCompleted(elapsed, finished);
@@ -649,9 +666,15 @@ void MpvPlayer::handleEvent(const mpv_event& event)
     }
     case MPV_EVENT_LOG_MESSAGE: {
         const auto* message = static_cast<const mpv_event_log_message*>(event.data);
-        if (message)
-            qWarning("media: mpv [%s] %s: %s", message->prefix, message->level,
-                     QByteArray(message->text).trimmed().constData());
+        if (message) {
+            const QString text = QStringLiteral("mpv [%1] %2")
+                                     .arg(QString::fromUtf8(message->prefix),
+                                          QString::fromUtf8(QByteArray(message->text).trimmed()));
+            if (message->log_level <= MPV_LOG_LEVEL_ERROR)
+                Logger::error(kCategory, text);
+            else
+                Logger::warning(kCategory, text);
+        }
         break;
     }
     default:

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QSize>
+#include <QTimer>
 
 #include <atomic>
 #include <optional>
@@ -83,8 +84,11 @@ public:
     QVector<Track> trackList() const override;
     void selectTrack(const QString& type, qint64 id) override;
 
-    // The decoded picture size, empty before the first frame or without video.
-    QSize videoSize() const;
+    QSize videoSize() const override;
+
+    // How long a seek may take before it is given up as not finished (so that a completion the
+    // engine never sends cannot hold back every later seek). 15 s unless changed.
+    void setSeekTimeout(int milliseconds) { mSeekWatchdog.setInterval(milliseconds); }
     // The frame on screen now, at the video's own size ("screenshot-raw"); null without video.
     QImage grabCurrentFrame() const;
 
@@ -135,6 +139,7 @@ private:
     quint64 mSeekReplyId = 0;
     std::optional<double> mPendingSeek;
     QElapsedTimer mSeekClock;
+    QTimer mSeekWatchdog;
     qint64 mDroppedSeeks = 0;
     quint64 mNextReplyId = 1;
 };

@@ -1,9 +1,9 @@
 #include "platform/MpvSoftwareRenderer.h"
 
+#include "core/Logger.h"
 #include "platform/MpvPlayer.h"
 
 #include <QElapsedTimer>
-#include <QtGlobal>
 
 #include <mpv/client.h>
 #include <mpv/render.h>
@@ -12,7 +12,8 @@ MpvSoftwareRenderer::MpvSoftwareRenderer(MpvPlayer* player, QObject* parent)
     : VideoFrameSource(parent), mPlayer(player)
 {
     if (!player || !player->handle() || player->options().video != MpvPlayer::Options::Video::Render) {
-        qWarning("media: software renderer needs a player made for rendering");
+        Logger::error(QStringLiteral("media"),
+                      QStringLiteral("software renderer needs a player made for rendering"));
         return;
     }
     char apiType[] = MPV_RENDER_API_TYPE_SW;
@@ -22,7 +23,8 @@ MpvSoftwareRenderer::MpvSoftwareRenderer(MpvPlayer* player, QObject* parent)
     };
     const int rc = mpv_render_context_create(&mContext, player->handle(), params);
     if (rc < 0) {
-        qWarning("media: mpv software render context refused: %s", mpv_error_string(rc));
+        Logger::error(QStringLiteral("media"), QStringLiteral("mpv software render context refused: ") +
+                                                   QString::fromUtf8(mpv_error_string(rc)));
         mContext = nullptr;
         return;
     }
@@ -86,7 +88,8 @@ void MpvSoftwareRenderer::render()
     };
     const int rc = mpv_render_context_render(mContext, params);
     if (rc < 0) {
-        qWarning("media: software render failed: %s", mpv_error_string(rc));
+        Logger::warning(QStringLiteral("media"),
+                        QStringLiteral("software render failed: ") + QString::fromUtf8(mpv_error_string(rc)));
         return;
     }
     mLastRenderMs = double(clock.nsecsElapsed()) / 1e6;

@@ -1,7 +1,8 @@
 #include "platform/MpvSupport.h"
 
+#include "core/Logger.h"
+
 #include <QByteArray>
-#include <QtGlobal>
 
 #include <mpv/client.h>
 
@@ -11,7 +12,9 @@ void set(mpv_handle* handle, const char* name, const char* value)
 {
     const int rc = mpv_set_option_string(handle, name, value);
     if (rc < 0)
-        qWarning("media: mpv option %s=%s refused: %s", name, value, mpv_error_string(rc));
+        Logger::warning(QStringLiteral("media"), QStringLiteral("mpv option %1=%2 refused: %3")
+                                                     .arg(QString::fromUtf8(name), QString::fromUtf8(value),
+                                                          QString::fromUtf8(mpv_error_string(rc))));
 }
 
 void applyCommon(mpv_handle* handle)

@@ -197,6 +197,23 @@ TEST_F(MpvPlayerTest, ASeekAskedWhileOneRunsIsIssuedAfterItAndTheLatestWins)
         EXPECT_TRUE(args.at(1).toBool());
 }
 
+TEST_F(MpvPlayerTest, ASeekThatNeverCompletesIsGivenUpAndLaterSeeksStillRun)
+{
+    auto player = readyPlayer();
+    QSignalSpy done(player.get(), &MediaPlayer::seekCompleted);
+    // A timeout shorter than any seek stands in for a completion the engine never sends.
+    player->setSeekTimeout(0);
+    player->seekExact(3.0);
+    player->seekExact(6.0); // waits behind the first
+    ASSERT_TRUE(waitUntil([&] { return done.count() >= 1; }));
+    EXPECT_FALSE(done.first().at(1).toBool());
+    player->setSeekTimeout(15000);
+    ASSERT_TRUE(waitUntil([&] { return !player->isSeeking(); }));
+    QTest::qWait(300); // late answers of the given-up seek change nothing
+    ASSERT_TRUE(seekAndWait(*player, 8.0));
+    EXPECT_EQ(frameCode(player->grabCurrentFrame()), 200);
+}
+
 TEST_F(MpvPlayerTest, SeeksAskedWhileLoadingRunOnceReady)
 {
     MpvPlayer player(quietOptions());
