@@ -1,0 +1,75 @@
+#pragma once
+
+#include "core/FileUtilities.h"
+
+#include <QDateTime>
+#include <QString>
+
+class TranscriptDocument;
+
+// Binds a document to its file and to one file format. This class does what every format shares:
+// the checks before reading, the Save and Save As flow with its dialog and result codes, the
+// logging of failed writes, the recent-files entry and the message about a new file. A subclass
+// gives the extension and the two format steps.
+//
+// A save either writes the whole document or reports 3 with a log line ("Error saving <title>:
+// <reason>", category "file"): it never throws for a failed write, and a failed write never marks
+// the document clean. Save As adopts the chosen file only once the document was written there.
+class FileBackend
+{
+public:
+    using Item = FileUtilities::Item;
+    using OptionalItem = FileUtilities::OptionalItem;
+
+    enum SaveResult : qint64 {
+        SaveResultSaved = 1,
+        SaveResultCancelled = 2,
+        SaveResultError = 3,
+    };
+
+    explicit FileBackend(const OptionalItem& file);
+    virtual ~FileBackend() = default;
+    FileBackend(const FileBackend&) = delete;
+    FileBackend& operator=(const FileBackend&) = delete;
+
+    // The format's extension without the point; empty for this base class.
+    virtual QString getExtension() const;
+    // The file's display name (its name with extension); empty without a file.
+    virtual QString getTitle() const;
+
+    // Reads the file into the document. Throws ZanException: "Undefined file", "File <path> does
+    // not exist", "IO Error: <reason>", or the format's own message.
+    virtual void open(TranscriptDocument& document);
+    // Writes the document to the file (Save As when there is none): 1, 2 or 3.
+    virtual qint64 save(TranscriptDocument& document);
+    // Asks for a file, then writes there: 1, 2 or 3.
+    virtual qint64 saveAs(TranscriptDocument& document);
+    // Broadcasts "transcript.change" with "virtual.file", the document as sender.
+    virtual void sendFileChangeEvent(TranscriptDocument& document);
+
+    OptionalItem file() const { return mFile; }
+    void setFile(const OptionalItem& file) { mFile = file; }
+    // A backend that writes a backup copy: the document's dirty state is left alone.
+    bool isBackup() const { return mBackup; }
+    void setBackup(bool backup) { mBackup = backup; }
+
+    // True once after the file was changed on disk since this backend last read or wrote it.
+    bool fileIsModified();
+
+protected:
+    virtual void openVersion(TranscriptDocument& document);
+    virtual void saveVersion(TranscriptDocument& document);
+
+    // While Save As writes to a new file: the document's file before it, else none. Media found
+    // relative to the old place can then be recorded relative to the new one.
+    const OptionalItem& previousFile() const { return mPreviousFile; }
+
+private:
+    void rememberFileState();
+
+    OptionalItem mFile;
+    OptionalItem mPreviousFile;
+    bool mBackup = false;
+    QDateTime mKnownModified;
+    qint64 mKnownSize = -1;
+};

@@ -1,0 +1,371 @@
+#include "document/VXDocument.h"
+
+#include "core/Globals.h"
+#include "core/Logger.h"
+#include "document/DocumentEnvironment.h"
+#include "settings/AppPreferences.h"
+#include "settings/PrintMargins.h"
+#include "settings/ZDK_DictionaryFile.h"
+#include "timecode/TimeCode.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kStartDefault = QStringLiteral("0:00:00.00");
+
+// Base64 as the oldest documents wrote it: a line break after every 76 characters.
+QString mimeBase64(const QString& text)
+{
+    const QString encoded = QString::fromLatin1(text.toUtf8().toBase64());
+    QString wrapped;
+    for (qsizetype i = 0; i < encoded.size(); i += 76) {
+        if (i > 0)
+            wrapped += u'\n';
+        wrapped += encoded.mid(i, 76);
+    }
+    return wrapped;
+}
+
+bool isOneOf(const QString& value, std::initializer_list<const char*> choices)
+{
+    for (const char* choice : choices) {
+        if (value.compare(QLatin1String(choice), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+VXDocument::VXDocument()
+{
+    assignDefaultElements();
+    assureMinimalDocument();
+    setDirty(false, true);
+}
+
+void VXDocument::assignDefaultElements()
+{
+    const AppPreferences& prefs = DocumentEnvironment::preferences();
+    const std::pair<const char*, QString> defaults[] = {
+        {"app", QString()},
+        {"version", QString()},
+        {"type", QStringLiteral("none")},
+        {"file.data", QString()},
+        {"file.embedded_tc", QStringLiteral("1")},
+        {"file.start", kStartDefault},
+        {"file.description", QString()},
+        {"url", QString()},
+        {"url.embedded_tc", QStringLiteral("1")},
+        {"url.start", kStartDefault},
+        {"url.description", QString()},
+        {"record.audiosettings", QString()},
+        {"record.videosettings", QString()},
+        {"record.audioflag", QStringLiteral("0")},
+        {"record.videoflag", QStringLiteral("0")},
+        {"record.stopflag", QStringLiteral("0")},
+        {"record.duration", QStringLiteral("1:00:00")},
+        {"record.description", QString()},
+        {"offline.title", QStringLiteral("Untitled")},
+        {"offline.timermethod", QStringLiteral("none")},
+        {"offline.start", QStringLiteral("0:00:00")},
+        {"offline.end", QStringLiteral("1:00:00")},
+        {"offline.description", QString()},
+        {"cache.mediastart", QStringLiteral("0:00:00")},
+        {"cache.mediaend", QStringLiteral("1:00:00")},
+        {"name", QStringLiteral("default")},
+        {"text", QString()},
+        {"timecode.fps", QStringLiteral("30")},
+        {"tc.unbracketed", QStringLiteral("0")},
+        {"tc.format", QStringLiteral("DEFAULT x DEFAULT")},
+        {"tc.includesourcename", QStringLiteral("0")},
+        {"tc.omitframes", QStringLiteral("0")},
+        {"font.name", prefs.transcriptFont()},
+        {"font.size", ZDK_DictionaryFile::integerToString(prefs.transcriptFontSize())},
+        {"warned.fpsconflict", QStringLiteral("0")},
+        {"state.windowpos", QStringLiteral("0,0,0,0")},
+        {"state.aspectratio", QStringLiteral("0.0")},
+        {"state.leftcolwidth", QStringLiteral("240")},
+        {"state.mediawidth", QStringLiteral("0")},
+        {"state.mediaheight", QStringLiteral("0")},
+    };
+    for (const auto& [key, value] : defaults)
+        mElements.setDefault(QLatin1String(key), value);
+}
+
+void VXDocument::assureMinimalDocument()
+{
+    mElements.insert(QStringLiteral("version"), QStringLiteral("1.1"));
+    mElements.insert(QStringLiteral("app"), QStringLiteral("Verbexa"));
+
+    const AppPreferences& prefs = DocumentEnvironment::preferences();
+    const QRectF margins = prefs.printMargins();
+    if (missingElement(QStringLiteral("font.name")))
+        setElement(QStringLiteral("font.name"), prefs.transcriptFont());
+    if (missingElement(QStringLiteral("font.size")))
+        setElementInteger(QStringLiteral("font.size"), prefs.transcriptFontSize());
+    if (missingElement(QStringLiteral("print.units")))
+        setElementInteger(QStringLiteral("print.units"), prefs.printUnits());
+    if (missingElement(QStringLiteral("print.left")))
+        setElementDouble(QStringLiteral("print.left"), PrintMargins::leftMargin(margins));
+    if (missingElement(QStringLiteral("print.top")))
+        setElementDouble(QStringLiteral("print.top"), PrintMargins::topMargin(margins));
+    if (missingElement(QStringLiteral("print.right")))
+        setElementDouble(QStringLiteral("print.right"), PrintMargins::rightMargin(margins));
+    if (missingElement(QStringLiteral("print.bottom")))
+        setElementDouble(QStringLiteral("print.bottom"), PrintMargins::bottomMargin(margins));
+    if (missingElement(QStringLiteral("timecode.fps")))
+        setElementInteger(QStringLiteral("timecode.fps"), prefs.timecodeFPS());
+    if (missingElement(QStringLiteral("tc.format")))
+        setElement(QStringLiteral("tc.format"), prefs.timecodeFormat());
+    if (missingElement(QStringLiteral("tc.omitframes")))
+        setElementBoolean(QStringLiteral("tc.omitframes"), prefs.timecodeOmitFrames());
+    if (missingElement(QStringLiteral("tc.includesourcename")))
+        setElementBoolean(QStringLiteral("tc.includesourcename"), prefs.timecodeIncludeSource());
+    if (missingElement(QStringLiteral("tc.unbracketed")))
+        setElementBoolean(QStringLiteral("tc.unbracketed"), prefs.timecodeAllowUnbracketed());
+}
+
+bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
+{
+    setFile(file);
+    mElements.clear();
+    ZDK_DictionaryFile reader;
+    if (!reader.load(mElements, FileUtilities::nativePath(file))) {
+        Logger::warning(QStringLiteral("doc"), reader.errorString());
+        return false;
+    }
+    if (isOurDocument()) {
+        const QFileInfo info(FileUtilities::nativePath(file));
+        mLocked = !info.isWritable();
+        setDirty(false, true);
+        return true;
+    }
+    if (!quiet) {
+        DocumentEnvironment::dialogs().displayMessage(
+            QStringLiteral("This does not appear to be an Verbexa file."), QString(),
+            QStringLiteral("Error Opening File"));
+    }
+    return false;
+}
+
+qint64 VXDocument::save()
+{
+    if (!mFile)
+        return saveAs();
+    const qint64 result = saveToFile(*mFile);
+    if (result == 1)
+        setDirty(false, false);
+    return result;
+}
+
+qint64 VXDocument::saveAs()
+{
+    const std::optional<QString> chosen =
+        DocumentEnvironment::dialogs().saveDocumentAs(std::nullopt, QStringLiteral("untitled.verdoc"));
+    if (!chosen)
+        return 2;
+    const qint64 result = saveToFile(FileUtilities::Item(*chosen));
+    if (result == 1) {
+        setFile(FileUtilities::Item(*chosen));
+        setDirty(false, false);
+    }
+    return result;
+}
+
+qint64 VXDocument::saveToFile(const FileUtilities::Item& file)
+{
+    ZDK_DictionaryFile writer;
+    // The writer replaces the file as a whole through a synced temporary sibling.
+    if (writer.save(mElements, FileUtilities::nativePath(file), true))
+        return 1;
+    Logger::error(QStringLiteral("doc"), QStringLiteral("Could not write ") +
+                                             FileUtilities::nativePath(file) + QStringLiteral(": ") +
+                                             writer.errorString());
+    return 3;
+}
+
+void VXDocument::setFile(const OptionalItem& file)
+{
+    mFile = file;
+    docElementChanged(QStringLiteral("title"), false);
+}
+
+QString VXDocument::getElement(const QString& key) const
+{
+    const auto stored = mElements.constFind(key);
+    if (stored != mElements.constEnd())
+        return stored.value().toString();
+    if (mElements.hasDefault(key))
+        return mElements.value(key).toString();
+    Logger::warning(QStringLiteral("doc"), QStringLiteral("Verbexa: unknown document key: ") + key);
+    return QString();
+}
+
+QString VXDocument::getElementSafe(const QString& key) const
+{
+    return mElements.value(key, QString()).toString();
+}
+
+bool VXDocument::getElementBoolean(const QString& key) const
+{
+    return getElement(key) == u"1";
+}
+
+qint64 VXDocument::getElementInteger(const QString& key) const
+{
+    return ZDK_DictionaryFile::stringToInteger(getElement(key));
+}
+
+double VXDocument::getElementDouble(const QString& key) const
+{
+    return ZDK_DictionaryFile::stringToDouble(getElement(key));
+}
+
+void VXDocument::setElement(const QString& key, const QString& value)
+{
+    const auto stored = mElements.constFind(key);
+    if (stored != mElements.constEnd() && stored.value().toString().compare(value, Qt::CaseInsensitive) == 0)
+        return;
+    mElements.insert(key, value);
+    docElementChanged(key, true);
+}
+
+void VXDocument::setElementBoolean(const QString& key, bool value)
+{
+    setElement(key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void VXDocument::setElementInteger(const QString& key, qint64 value)
+{
+    setElement(key, ZDK_DictionaryFile::integerToString(value));
+}
+
+void VXDocument::setElementDouble(const QString& key, double value)
+{
+    setElement(key, ZDK_DictionaryFile::doubleToString(value));
+}
+
+bool VXDocument::missingElement(const QString& key) const
+{
+    return !mElements.contains(key);
+}
+
+void VXDocument::deleteElement(const QString& key)
+{
+    mElements.remove(key);
+}
+
+QString VXDocument::getType() const
+{
+    return getElement(QStringLiteral("type"));
+}
+
+qint64 VXDocument::getFrameRate() const
+{
+    return getElementInteger(QStringLiteral("timecode.fps"));
+}
+
+TimeCode VXDocument::getStartTime() const
+{
+    QString text = kStartDefault;
+    const QString type = getType();
+    if (type.compare(QStringLiteral("file"), Qt::CaseInsensitive) == 0) {
+        if (getElement(QStringLiteral("file.embedded_tc")) == u"0")
+            text = getElement(QStringLiteral("file.start"));
+    } else if (type.compare(QStringLiteral("url"), Qt::CaseInsensitive) == 0) {
+        if (getElement(QStringLiteral("url.embedded_tc")) == u"0")
+            text = getElement(QStringLiteral("url.start"));
+    } else if (type.compare(QStringLiteral("offline"), Qt::CaseInsensitive) == 0) {
+        if (getElement(QStringLiteral("offline.timermethod")) == u"stopwatch")
+            text = getElement(QStringLiteral("offline.start"));
+    }
+    TimeCode start;
+    start.setTime(text, getFrameRate());
+    return start;
+}
+
+void VXDocument::setDirty(bool dirty, bool force)
+{
+    if (dirty == mDirty && !force)
+        return;
+    mDirty = dirty;
+    Globals::broadcaster().broadcastMessage(this, QStringLiteral("document.dirty"), {mDirty});
+}
+
+void VXDocument::docElementChanged(const QString& key, bool markDirty)
+{
+    if (markDirty)
+        setDirty(true, false);
+    Globals::broadcaster().broadcastMessage(this, QStringLiteral("element.changed"), {key});
+}
+
+bool VXDocument::isOurDocument()
+{
+    const bool ours =
+        getElement(QStringLiteral("app")).compare(QStringLiteral("Verbexa"), Qt::CaseInsensitive) == 0 ||
+        getElement(QStringLiteral("version")).compare(QStringLiteral("1.0"), Qt::CaseInsensitive) == 0;
+    if (ours)
+        updateFileFormat();
+    return ours;
+}
+
+void VXDocument::updateFileFormat()
+{
+    if (getElement(QStringLiteral("version")) == u"1.0")
+        updateToVersion1dot1();
+    // A file that lacks the embedded flag but has a start of its own uses that start.
+    if (missingElement(QStringLiteral("file.embedded_tc")) &&
+        getElement(QStringLiteral("file.start")) != kStartDefault)
+        setElementBoolean(QStringLiteral("file.embedded_tc"), false);
+    if (missingElement(QStringLiteral("url.embedded_tc")) &&
+        getElement(QStringLiteral("url.start")) != kStartDefault)
+        setElementBoolean(QStringLiteral("url.embedded_tc"), false);
+    assureMinimalDocument();
+}
+
+void VXDocument::updateToVersion1dot1()
+{
+    const QString type = getElement(QStringLiteral("type"));
+    const auto old = [this](const char* key) { return getElementSafe(QLatin1String(key)); };
+    if (isOneOf(type, {"QuickTime File", "AIFF File", "MP3 File", "MPEG File", "WAV File"})) {
+        setElement(QStringLiteral("file.data"), convertFieldsToFileData());
+        setElement(QStringLiteral("file.description"), old("description"));
+        setElement(QStringLiteral("file.start"), old("mediastart"));
+        setElement(QStringLiteral("type"), QStringLiteral("file"));
+    } else if (isOneOf(type, {"QuickTime URL"})) {
+        setElement(QStringLiteral("url"), old("location"));
+        setElement(QStringLiteral("url.description"), old("description"));
+        setElement(QStringLiteral("url.start"), old("mediastart"));
+        setElement(QStringLiteral("type"), QStringLiteral("url"));
+    } else {
+        setElement(QStringLiteral("offline.title"), old("name"));
+        setElement(QStringLiteral("offline.timermethod"), QStringLiteral("NONE"));
+        setElement(QStringLiteral("offline.start"), old("mediastart"));
+        const QString location = old("location");
+        if (!location.isEmpty())
+            setElement(QStringLiteral("offline.description"),
+                       QStringLiteral("Location: ") + location + u'\n' + old("description"));
+        else
+            setElement(QStringLiteral("offline.description"), old("description"));
+        setElement(QStringLiteral("type"), QStringLiteral("offline"));
+    }
+    for (const char* key :
+         {"media", "description", "location", "name", "media_os", "mediapath", "relativePath", "mediastart"})
+        deleteElement(QLatin1String(key));
+    setElement(QStringLiteral("version"), QStringLiteral("1.1"));
+}
+
+QString VXDocument::convertFieldsToFileData() const
+{
+    QString path = getElementSafe(QStringLiteral("mediapath"));
+    if (path.isEmpty())
+        path = getElementSafe(QStringLiteral("location"));
+    QStringList fields{mimeBase64(getElement(QStringLiteral("media_os"))), mimeBase64(path),
+                       getElement(QStringLiteral("alias"))};
+    const QString relative = getElementSafe(QStringLiteral("relativePath"));
+    if (!relative.isEmpty())
+        fields.append(mimeBase64(relative));
+    return fields.join(u'\t');
+}

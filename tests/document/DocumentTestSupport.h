@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/ZDK_Listener.h"
+#include "document/DocumentDialogs.h"
+#include "settings/AppPreferences.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include <gtest/gtest.h>
+
+namespace verbexa::test {
+
+// Dialogs that answer from a script and remember what they were asked.
+class ScriptedDialogs : public DocumentDialogs
+{
+public:
+    void displayMessage(const QString& message, const QString& explanation, const QString& title) override;
+    std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile,
+                                          const QString& suggestedName) override;
+
+    // Answers for the next save dialogs: a path, or none for Cancel. Without answers: Cancel.
+    std::deque<std::optional<QString>> saveAnswers;
+    QStringList messages;
+    QStringList suggestedNames;
+    QList<std::optional<QString>> startFiles;
+};
+
+// Records every message whose type matches a pattern, from one sender or from any.
+class MessageRecorder : public ZDK_Listener
+{
+public:
+    explicit MessageRecorder(ZDK_Sender sender = nullptr,
+                             const QString& pattern = QStringLiteral("^transcript\\."));
+    ~MessageRecorder() override;
+    void handleMessage(const ZDK_MessagePtr& message) override;
+
+    // "type=param" for each message, in order.
+    QStringList log;
+    void clear() { log.clear(); }
+};
+
+// Every document test starts from a clean environment: its own preferences in memory, scripted
+// dialogs, no hooks.
+class DocumentTestBase : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    AppPreferences& prefs() { return *mPreferences; }
+    ScriptedDialogs& dialogs() { return *mDialogs; }
+
+    std::unique_ptr<AppPreferences> mPreferences;
+    std::shared_ptr<ScriptedDialogs> mDialogs;
+};
+
+} // namespace verbexa::test
