@@ -1,0 +1,58 @@
+#include "media/ImpreciseTiming.h"
+
+#include "core/CoreAlert.h"
+
+#include <QSet>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QSet<QString>>& priorWarnings()
+{
+    static std::unique_ptr<QSet<QString>> warnings;
+    return warnings;
+}
+} // namespace
+
+namespace ImpreciseTiming {
+
+void notifyUser(QObject* window)
+{
+    Q_UNUSED(window);
+    CoreAlert::Alert alert;
+    alert.icon = CoreAlert::Icon::Caution;
+    alert.message = QStringLiteral("This media uses imprecise timing");
+    alert.explanation = QStringLiteral(
+        "\"Imprecise timing\" means that inserted timecodes will not exactly match the media's "
+        "current time position. Clicking on transcript timecodes will result in the media "
+        "seeking to an approximate, but not exact, location in the media.\n\n"
+        "Apple does not provide precise timing for certain kinds of media, most notably "
+        "variable-bitrate (VBR) MP3 files. We recommend you transcode these files to another "
+        "format (CBR mp3 or WAV) for use with Verbexa.");
+    CoreAlert::show(alert);
+}
+
+void notifyUserOnce(const QString& key, QObject* window)
+{
+    auto& warnings = priorWarnings();
+    if (!warnings) {
+        warnings = std::make_unique<QSet<QString>>();
+    }
+    if (warnings->contains(key)) {
+        return;
+    }
+    warnings->insert(key);
+    notifyUser(window);
+}
+
+bool hasWarned(const QString& key)
+{
+    return priorWarnings() && priorWarnings()->contains(key);
+}
+
+void resetForTesting()
+{
+    priorWarnings().reset();
+}
+
+} // namespace ImpreciseTiming

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QObject;
+
+// The warning that a medium's times are not exact, shown once per media source and run.
+namespace ImpreciseTiming {
+
+// Shows the warning (a caution message) for the window.
+void notifyUser(QObject* window);
+// Shows it only for a key that has not had it yet in this run. The key is remembered before the
+// warning shows, so a second window loading the same source while the first warning is still
+// open does not show it again.
+void notifyUserOnce(const QString& key, QObject* window);
+// Whether the key has had its warning (tests).
+bool hasWarned(const QString& key);
+// Forgets every key (tests).
+void resetForTesting();
+
+} // namespace ImpreciseTiming

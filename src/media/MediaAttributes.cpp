@@ -1,0 +1,3 @@
+#include "media/MediaAttributes.h"
+
+const QString MediaAttributes::kUnknownProvider = QStringLiteral("(no provider)");
