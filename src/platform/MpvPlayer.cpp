@@ -372,13 +372,14 @@ void MpvPlayer::finishSeek(bool finished)
     mSeekWatchdog.stop();
     mSeekPhase = SeekPhase::None;
     mSeekReplyId = 0;
-    Q_EMIT seekCompleted(elapsed, finished);
-    // The listener may have asked for another seek, which then went to the pending slot.
-    if (mSeekPhase == SeekPhase::None && mPendingSeek) {
+    // The waiting seek goes out before anybody hears of the completion, so that a seek a listener
+    // asks for then waits behind it and, being later, wins.
+    if (mPendingSeek) {
         const double next = *mPendingSeek;
         mPendingSeek.reset();
         issueSeek(next);
     }
+    Q_EMIT seekCompleted(elapsed, finished);
 }
 
 void MpvPlayer::frameStep()
@@ -578,13 +579,18 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         Q_EMIT fileLoaded();
         break;
     case MPV_EVENT_PLAYBACK_RESTART: {
+        // Listeners may destroy the player; nothing of it is touched after that.
+        QPointer<MpvPlayer> alive(this);
         const bool becameReady = mLoadState == LoadState::Loading && mFileLoaded;
         if (becameReady)
             mLoadState = LoadState::Ready;
+        const bool completesSeek = mSeekPhase == SeekPhase::AwaitingRestart;
         Q_EMIT playbackRestarted();
-        if (becameReady)
+        if (alive && becameReady)
             Q_EMIT ready();
-        if (mSeekPhase == SeekPhase::AwaitingRestart)
+        if (!alive)
+            break;
+        if (completesSeek && mSeekPhase == SeekPhase::AwaitingRestart)
             finishSeek(true);
         else if (mSeekPhase == SeekPhase::None && mPendingSeek && mLoadState == LoadState::Ready) {
             const double next = *mPendingSeek;
@@ -598,14 +604,15 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         if (!end || end->playlist_entry_id != mEntryId)
             break; // the end of a medium that a later load replaced
         resetSeek();
+        const EndReason reason = endReason(end->reason);
         const QString error = end->reason == MPV_END_FILE_REASON_ERROR
                                   ? QString::fromUtf8(mpv_error_string(end->error))
                                   : QString();
-        if (end->reason == MPV_END_FILE_REASON_ERROR && mLoadState == LoadState::Loading)
-            failLoad(error);
-        else if (mLoadState == LoadState::Loading)
-            failLoad(QStringLiteral("The medium could not be opened."));
-        Q_EMIT endOfFile(endReason(end->reason), error);
+        QPointer<MpvPlayer> alive(this);
+        if (mLoadState == LoadState::Loading)
+            failLoad(error.isEmpty() ? QStringLiteral("The medium could not be opened.") : error);
+        if (alive)
+            Q_EMIT endOfFile(reason, error);
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:

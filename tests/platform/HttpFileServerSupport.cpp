@@ -57,6 +57,9 @@ private:
             if (lower == "connection: close")
                 close = true;
         }
+        // A name starting with "stall" gets no answer at all: a server that hangs.
+        if (name.startsWith(QLatin1String("stall")))
+            return;
         QFile file(QDir(mOwner->mFolder).filePath(name));
         const bool known = !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char('/')) &&
                            file.open(QIODevice::ReadOnly);

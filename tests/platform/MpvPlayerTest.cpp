@@ -5,6 +5,7 @@
 #include "TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -354,6 +355,45 @@ TEST_F(MpvPlayerTest, DestroyingThePlayerWhileEventsAreUnderwayIsSafe)
         // Queued wake-ups of the destroyed player must not arrive anywhere.
         QTest::qWait(50);
     }
+}
+
+TEST_F(MpvPlayerTest, AListenerMayDestroyThePlayerInsideASignal)
+{
+    {
+        auto* player = new MpvPlayer(quietOptions());
+        QPointer<MpvPlayer> watch(player);
+        QObject::connect(player, &MediaPlayer::ready, [player] { delete player; });
+        ASSERT_TRUE(player->loadFile(mVideo));
+        ASSERT_TRUE(waitUntil([&] { return watch.isNull(); }));
+    }
+    {
+        auto* player = readyPlayer().release();
+        QPointer<MpvPlayer> watch(player);
+        QObject::connect(player, &MediaPlayer::seekCompleted, [player] { delete player; });
+        player->seekExact(4.0);
+        player->seekExact(5.0);
+        ASSERT_TRUE(waitUntil([&] { return watch.isNull(); }));
+        QTest::qWait(200);
+    }
+}
+
+TEST_F(MpvPlayerTest, ASeekAskedOnACompletionWinsOverTheOneWaiting)
+{
+    auto player = readyPlayer();
+    QSignalSpy done(player.get(), &MediaPlayer::seekCompleted);
+    bool asked = false;
+    QObject::connect(player.get(), &MediaPlayer::seekCompleted, [&] {
+        if (!asked) {
+            asked = true;
+            player->seekExact(9.0);
+        }
+    });
+    player->seekExact(2.0);
+    player->seekExact(4.0); // waiting when the first completes
+    ASSERT_TRUE(waitUntil([&] { return done.count() == 3; })) << done.count();
+    QTest::qWait(200);
+    EXPECT_EQ(done.count(), 3);
+    EXPECT_EQ(frameCode(player->grabCurrentFrame()), 225);
 }
 
 TEST_F(MpvPlayerTest, SoftwareRendererDrawsTheCurrentFrame)

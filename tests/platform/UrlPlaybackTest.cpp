@@ -5,11 +5,15 @@
 #include "MediaFilesSupport.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QSignalSpy>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -66,6 +70,26 @@ TEST(UrlPlaybackTest, AMissingResourceFailsToLoad)
     ASSERT_TRUE(failed.wait(15000));
     EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Failed);
     EXPECT_FALSE(player.loadError().isEmpty());
+}
+
+TEST(UrlPlaybackTest, AServerThatHangsNeitherBlocksThePlayerNorItsTeardown)
+{
+    TempFolder folder;
+    HttpFileServer server(folder.path());
+    auto player = std::make_unique<MpvPlayer>(quietOptions());
+    ASSERT_TRUE(player->loadUrl(server.url(QStringLiteral("stall.mp4"))));
+    QTest::qWait(300);
+    EXPECT_EQ(player->loadState(), MediaPlayer::LoadState::Loading);
+    QElapsedTimer clock;
+    clock.start();
+    player->setVolume(30);
+    player->pause();
+    player->seekExact(2.0);
+    EXPECT_FALSE(player->currentTime().has_value());
+    EXPECT_LT(clock.elapsed(), 500);
+    clock.restart();
+    player.reset();
+    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST(UrlPlaybackTest, TheTestServerAnswersByteRanges)
