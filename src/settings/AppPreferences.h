@@ -89,6 +89,8 @@ public:
     // previous content). Errors other than input/output reach the caller.
     bool save();
     // Empties the store, then saves (the file then holds only the envelope).
+    // The reset to the preferences of version 2 needs the version-2 migration, which builds on
+    // this class: it is Version2to3Migrator::resetAppPreferencesToVersion2(preferences).
     bool resetToDefaults();
 
     // Where the last rejected settings file was moved, or empty.
