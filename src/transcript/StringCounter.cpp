@@ -95,8 +95,29 @@ qint64 StringCounter::pointsForCharacters(QStringView text, qint64 from, qint64 
     return point - start;
 }
 
+bool StringCounter::containsSurrogates(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qint64 size = text.size();
+    constexpr qint64 kBlock = 4096;
+    for (qint64 from = 0; from < size; from += kBlock) {
+        const qint64 to = std::min(size, from + kBlock);
+        int found = 0;
+        for (qint64 i = from; i < to; ++i) {
+            found |= static_cast<int>((units[i] & 0xF800) == 0xD800);
+        }
+        if (found != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool StringCounter::hasUnpairedSurrogates(QStringView text)
 {
+    if (!containsSurrogates(text)) {
+        return false;
+    }
     const char16_t* units = text.utf16();
     const qint64 size = text.size();
     for (qint64 i = 0; i < size; ++i) {

@@ -60,6 +60,9 @@ public:
     // The number of points of the first `characters` characters of the text starting at point
     // `from`; stops at the end of the text.
     static qint64 pointsForCharacters(QStringView text, qint64 from, qint64 characters);
+    // Whether the text holds any surrogate half, paired or not: when it holds none, character and
+    // point positions are equal throughout. One branch-free pass.
+    static bool containsSurrogates(QStringView text);
     // Whether the text holds a surrogate half without its partner: a text that cannot be written as
     // UTF-8.
     static bool hasUnpairedSurrogates(QStringView text);

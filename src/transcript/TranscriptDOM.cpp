@@ -1,6 +1,7 @@
 #include "transcript/TranscriptDOM.h"
 
 #include "timecode/TimeCode.h"
+#include "transcript/StringPieces.h"
 #include "transcript/TimeSpanSorter.h"
 
 #include <algorithm>
@@ -9,7 +10,23 @@ TranscriptDOM::TranscriptDOM(qint64 frameRate) : mFrameRate(frameRate) {}
 
 TranscriptDOM::~TranscriptDOM() = default;
 
-void TranscriptDOM::tpTextRun(const QString& text)
+void TranscriptDOM::tpTextRunIn(const QString& text, qsizetype from, qsizetype length)
+{
+    if (mSpans.empty()) {
+        StringPieces::append(mPrologue, mBuffer, text, from, length);
+    } else {
+        mSpans.back()->addContentIn(text, from, length);
+    }
+}
+
+void TranscriptDOM::tpTimeCodeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars)
+{
+    auto span = std::make_shared<TranscriptTimeSpan>(mFrameRate);
+    span->addTimeIn(text, from, length, offsetChars);
+    appendSpan(std::move(span));
+}
+
+void TranscriptDOM::tpTextRun(QStringView text)
 {
     if (mSpans.empty()) {
         mPrologue += text;
@@ -22,6 +39,13 @@ void TranscriptDOM::tpTimeCode(const QString& text, qint64 offsetChars)
 {
     auto span = std::make_shared<TranscriptTimeSpan>(mFrameRate);
     span->addTime(text, offsetChars);
+    appendSpan(std::move(span));
+}
+
+void TranscriptDOM::appendSpan(TranscriptTimeSpanRef span)
+{
+    mOffsets.push_back(span->offsetChars());
+    mEnds.push_back(span->offsetChars() + span->getTimeLengthChars());
     mSpans.push_back(std::move(span));
 }
 
@@ -39,6 +63,10 @@ const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
         }
         TimeSpanSorter sorter;
         sorter.sortByTime(byTime);
+        mTimesByTime.reserve(byTime.size());
+        for (const auto& span : byTime) {
+            mTimesByTime.push_back(span->time());
+        }
         mSpansByTime = std::move(byTime);
         mByTimeReady.store(true, std::memory_order_release);
     }
@@ -47,21 +75,21 @@ const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
 
 namespace {
 
-// The first span of the time-ordered list whose time is not earlier than the time.
-TranscriptTimeSpanList::const_iterator firstNotEarlier(const TranscriptTimeSpanList& byTime,
-                                                       const TimeCode& time)
+// Index of the first time not earlier than the time, in the time-ordered copies (each span's time
+// on the left of the comparison, as when the spans themselves are compared).
+size_t firstNotEarlier(const std::vector<TimeCode>& times, const TimeCode& time)
 {
-    return std::partition_point(byTime.begin(), byTime.end(), [&](const TranscriptTimeSpanRef& span) {
-        return span->time().compare(time) < 0;
-    });
+    return static_cast<size_t>(std::partition_point(times.begin(), times.end(),
+                                                    [&](const TimeCode& t) { return t.compare(time) < 0; }) -
+                               times.begin());
 }
 
-// The first span of the time-ordered list whose time is later than the time.
-TranscriptTimeSpanList::const_iterator firstLater(const TranscriptTimeSpanList& byTime, const TimeCode& time)
+// Index of the first time later than the time.
+size_t firstLater(const std::vector<TimeCode>& times, const TimeCode& time)
 {
-    return std::partition_point(byTime.begin(), byTime.end(), [&](const TranscriptTimeSpanRef& span) {
-        return span->time().compare(time) <= 0;
-    });
+    return static_cast<size_t>(std::partition_point(times.begin(), times.end(),
+                                                    [&](const TimeCode& t) { return t.compare(time) <= 0; }) -
+                               times.begin());
 }
 
 } // namespace
@@ -72,46 +100,42 @@ TranscriptTimeSpanRef TranscriptDOM::getClosestSpan(const TimeCode& time) const
     if (byTime.empty()) {
         return nullptr;
     }
-    const auto found = firstNotEarlier(byTime, time);
-    if (found == byTime.end()) {
+    const size_t found = firstNotEarlier(mTimesByTime, time);
+    if (found == byTime.size()) {
         return byTime.back();
     }
-    if ((*found)->time().compare(time) == 0 || found == byTime.begin()) {
-        return *found;
+    if (found == 0 || mTimesByTime[found].compare(time) == 0) {
+        return byTime[found];
     }
-    return *(found - 1);
+    return byTime[found - 1];
 }
 
 TranscriptTimeSpanRef TranscriptDOM::spanAfter(qint64 position) const
 {
-    const auto found =
-        std::partition_point(mSpans.begin(), mSpans.end(), [&](const TranscriptTimeSpanRef& span) {
-            return span->offsetChars() <= position;
-        });
-    return found == mSpans.end() ? nullptr : *found;
+    const size_t found =
+        static_cast<size_t>(std::upper_bound(mOffsets.begin(), mOffsets.end(), position) - mOffsets.begin());
+    return found == mSpans.size() ? nullptr : mSpans[found];
 }
 
 TranscriptTimeSpanRef TranscriptDOM::spanBefore(qint64 position) const
 {
-    const auto found =
-        std::partition_point(mSpans.begin(), mSpans.end(), [&](const TranscriptTimeSpanRef& span) {
-            return span->offsetChars() < position;
-        });
-    return found == mSpans.begin() ? nullptr : *(found - 1);
+    const size_t found =
+        static_cast<size_t>(std::lower_bound(mOffsets.begin(), mOffsets.end(), position) - mOffsets.begin());
+    return found == 0 ? nullptr : mSpans[found - 1];
 }
 
 TranscriptTimeSpanRef TranscriptDOM::spanAfter(const TimeCode& time) const
 {
     const TranscriptTimeSpanList& byTime = spansByTime();
-    const auto found = firstLater(byTime, time);
-    return found == byTime.end() ? nullptr : *found;
+    const size_t found = firstLater(mTimesByTime, time);
+    return found == byTime.size() ? nullptr : byTime[found];
 }
 
 TranscriptTimeSpanRef TranscriptDOM::spanBefore(const TimeCode& time) const
 {
     const TranscriptTimeSpanList& byTime = spansByTime();
-    const auto found = firstNotEarlier(byTime, time);
-    return found == byTime.begin() ? nullptr : *(found - 1);
+    const size_t found = firstNotEarlier(mTimesByTime, time);
+    return found == 0 ? nullptr : byTime[found - 1];
 }
 
 const TranscriptTimeSpanRef* TranscriptDOM::coveringSpan(qint64 position) const
@@ -120,13 +144,13 @@ const TranscriptTimeSpanRef* TranscriptDOM::coveringSpan(qint64 position) const
     qint64 high = spanCount() - 1;
     while (low <= high) {
         const qint64 middle = low + (high - low) / 2;
-        const TranscriptTimeSpanRef& span = mSpans[static_cast<size_t>(middle)];
-        if (position < span->offsetChars()) {
+        const size_t at = static_cast<size_t>(middle);
+        if (position < mOffsets[at]) {
             high = middle - 1;
-        } else if (position > span->offsetChars() + span->getTimeLengthChars() - 1) {
+        } else if (position > mEnds[at] - 1) {
             low = middle + 1;
         } else {
-            return &span;
+            return &mSpans[at];
         }
     }
     return nullptr;

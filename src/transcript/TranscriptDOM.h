@@ -1,15 +1,16 @@
 #pragma once
 
+#include "timecode/TimeCode.h"
 #include "transcript/TranscriptTimeSpan.h"
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <atomic>
 #include <memory>
 #include <mutex>
-
-class TimeCode;
+#include <vector>
 
 // The navigation index of one transcript: where each timecode stands (in characters), which text
 // follows it, and the text before the first one (the prologue).
@@ -40,8 +41,11 @@ public:
     const TranscriptTimeSpanList& spans() const { return mSpans; }
 
     // Build steps, in text order: a text run (never empty) and a timecode's text with its position.
-    void tpTextRun(const QString& text);
+    void tpTextRun(QStringView text);
     void tpTimeCode(const QString& text, qint64 offsetChars);
+    // The same steps for pieces of a transcript text, which the index refers to instead of copying.
+    void tpTextRunIn(const QString& text, qsizetype from, qsizetype length);
+    void tpTimeCodeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars);
 
     qint64 spanCount() const { return static_cast<qint64>(mSpans.size()); }
     // The same spans in time order; spans with equal times keep no defined order among themselves.
@@ -71,10 +75,21 @@ private:
     const TranscriptTimeSpanRef* coveringSpan(qint64 position) const;
 
     qint64 mFrameRate = 0;
+    // The transcript text that the prologue may point into; declared first so that it goes last.
+    QString mBuffer;
     QString mPrologue;
     TranscriptTimeSpanList mSpans;
+
+    void appendSpan(TranscriptTimeSpanRef span);
+
+    // Flat copies of the search keys, so that a bisection over a large index reads contiguous
+    // memory instead of following a pointer per probe: each span's first character and the
+    // character after its timecode text, in text order, and each span's time in time order.
+    std::vector<qint64> mOffsets;
+    std::vector<qint64> mEnds;
 
     mutable std::mutex mByTimeMutex;
     mutable std::atomic<bool> mByTimeReady{false};
     mutable TranscriptTimeSpanList mSpansByTime;
+    mutable std::vector<TimeCode> mTimesByTime;
 };

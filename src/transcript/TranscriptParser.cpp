@@ -11,6 +11,9 @@
 
 #include <QRegularExpressionMatchIterator>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QChar kByteOrderMark(0xFEFF);
@@ -39,6 +42,72 @@ SearchedLine searchedLine(const QStringList& lines, qsizetype index, const QStri
 bool isNotUtf8(const QString& text)
 {
     return StringCounter::hasUnpairedSurrogates(text);
+}
+
+void logNotUtf8()
+{
+    Logger::error(QStringLiteral("parser"), QStringLiteral("transcript is not UTF-8"));
+}
+
+// Whether a delimiter can never take part in a match: it holds none of the characters that the
+// search patterns consume (ASCII letters, digits, "_", brackets, ":", ";", ".", "-" and the space)
+// and no surrogate. Lines joined by such a delimiter can then be searched in one pass with exactly
+// the matches that searching each line (followed by its delimiter) finds, because a match can
+// neither reach into the delimiter nor be stopped by it: the patterns look only backwards, at one
+// digit or ":", and never at an end of text.
+bool isInertDelimiter(const QString& delimiter)
+{
+    if (delimiter.isEmpty()) {
+        return false;
+    }
+    static const QString consumed = QStringLiteral("_-[](){}<>:;. ");
+    for (const QChar c : delimiter) {
+        const char16_t u = c.unicode();
+        if ((u < 128 && (c.isLetterOrNumber() || consumed.contains(c))) || c.isSurrogate()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The lines of a parse joined into the one text that is searched, when that gives the same matches.
+struct JoinedText
+{
+    QString text;       // as written: runs and index pieces are cut from it
+    QString searchable; // unpaired surrogate halves read as U+FFFD
+    bool surrogates = false;
+    std::vector<qsizetype> lineEnds; // UTF-16 offset after each line and its delimiter
+};
+
+JoinedText joinLines(const QStringList& lines, const QString& delimiter)
+{
+    JoinedText joined;
+    joined.text = lines.size() == 1 ? lines.first() : lines.join(delimiter);
+    // The index may keep views into the text, so it must own its characters.
+    if (!joined.text.isEmpty() && !joined.text.data_ptr().isMutable()) {
+        joined.text = QString(joined.text.constData(), joined.text.size());
+    }
+    joined.lineEnds.reserve(static_cast<size_t>(lines.size()));
+    qsizetype end = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        end += lines.at(i).size() + (i + 1 < lines.size() ? delimiter.size() : 0);
+        joined.lineEnds.push_back(end);
+    }
+    joined.surrogates = StringCounter::containsSurrogates(joined.text);
+    joined.searchable = joined.text;
+    if (joined.surrogates) {
+        bool unpaired = false;
+        for (const QString& line : lines) {
+            if (isNotUtf8(line)) {
+                logNotUtf8();
+                unpaired = true;
+            }
+        }
+        if (unpaired) {
+            joined.searchable = StringCounter::withUnpairedSurrogatesReplaced(joined.text);
+        }
+    }
+    return joined;
 }
 
 } // namespace
@@ -81,16 +150,58 @@ void TranscriptParser::parse(const QString& text)
     parse(QStringList{text}, QString());
 }
 
+bool TranscriptParser::searchesJoined() const
+{
+    return mLines.size() <= 1 || isInertDelimiter(mLineDelimiter);
+}
+
 void TranscriptParser::parseTranscript()
 {
     const QRegularExpression expression = getSearchPattern();
     // The target is held for the whole scan, even if a callback replaces it.
     const std::shared_ptr<TranscriptParserTarget> target = mTarget;
     const bool reportRuns = parseTextRuns && target != nullptr;
+    const auto report = [&](const QRegularExpressionMatch& match) {
+        if (target) {
+            TimeCode time;
+            time.setTime(match.captured(0), frameRate);
+            target->tpTimeCode(std::move(time));
+        }
+    };
+    if (searchesJoined()) {
+        const JoinedText joined = joinLines(mLines, mLineDelimiter);
+        // Runs end at the end of each line, delimiter included, as when each line is searched alone.
+        size_t line = 0;
+        const auto runs = [&](qsizetype from, qsizetype to) {
+            while (from < to) {
+                while (line < joined.lineEnds.size() && joined.lineEnds[line] <= from) {
+                    ++line;
+                }
+                const qsizetype cut =
+                    line < joined.lineEnds.size() ? std::min(to, joined.lineEnds[line]) : to;
+                target->tpTextRun(joined.text.mid(from, cut - from));
+                from = cut;
+            }
+        };
+        qsizetype position = 0;
+        QRegularExpressionMatchIterator matches = expression.globalMatch(joined.searchable);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            if (reportRuns) {
+                runs(position, match.capturedStart(0));
+            }
+            report(match);
+            position = match.capturedEnd(0);
+        }
+        if (reportRuns) {
+            runs(position, joined.text.size());
+        }
+        return;
+    }
     for (qsizetype index = 0; index < mLines.size(); ++index) {
         const bool unpaired = isNotUtf8(mLines.at(index));
         if (unpaired) {
-            Logger::error(QStringLiteral("parser"), QStringLiteral("transcript is not UTF-8"));
+            logNotUtf8();
         }
         const SearchedLine line = searchedLine(mLines, index, mLineDelimiter, unpaired);
         qsizetype position = 0;
@@ -101,11 +212,7 @@ void TranscriptParser::parseTranscript()
             if (start > position && reportRuns) {
                 target->tpTextRun(line.text.mid(position, start - position));
             }
-            if (target) {
-                TimeCode time;
-                time.setTime(match.captured(0), frameRate);
-                target->tpTimeCode(std::move(time));
-            }
+            report(match);
             position = match.capturedEnd(0);
         }
         if (position < line.text.size() && reportRuns) {
@@ -129,17 +236,44 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
 {
     auto dom = std::make_shared<TranscriptDOM>(frameRate);
     const QRegularExpression expression = getSearchPattern();
+    if (searchesJoined()) {
+        const JoinedText joined = joinLines(mLines, mLineDelimiter);
+        const QString& text = joined.text;
+        // Without surrogates characters and UTF-16 units are the same; with them every stretch is
+        // counted once: gap, timecode, gap, and so on.
+        const auto chars = [&](qsizetype from, qsizetype length) -> qint64 {
+            return joined.surrogates ? StringCounter::countCharacters(QStringView(text).mid(from, length))
+                                     : length;
+        };
+        qsizetype donePoints = 0;
+        qint64 doneChars = 0;
+        QRegularExpressionMatchIterator matches = expression.globalMatch(joined.searchable);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            const qsizetype start = match.capturedStart(0);
+            const qsizetype length = match.capturedEnd(0) - start;
+            const qint64 gapChars = chars(donePoints, start - donePoints);
+            if (start > donePoints && parseTextRuns) {
+                dom->tpTextRunIn(text, donePoints, start - donePoints);
+            }
+            dom->tpTimeCodeIn(text, start, length, doneChars + gapChars);
+            donePoints = start + length;
+            doneChars += gapChars + chars(start, length);
+        }
+        if (donePoints < text.size() && parseTextRuns) {
+            dom->tpTextRunIn(text, donePoints, text.size() - donePoints);
+        }
+        return dom;
+    }
     // Character position at which the current line starts in the transcript.
     qint64 lineStart = 0;
     for (qsizetype index = 0; index < mLines.size(); ++index) {
         const bool unpaired = isNotUtf8(mLines.at(index));
         if (unpaired) {
-            Logger::error(QStringLiteral("parser"), QStringLiteral("transcript is not UTF-8"));
+            logNotUtf8();
         }
         const SearchedLine line = searchedLine(mLines, index, mLineDelimiter, unpaired);
         const QStringView text(line.text);
-        // UTF-16 offset after the last match, and the characters before it. Every stretch is
-        // counted once: gap, timecode, gap, … and the rest of the line.
         qsizetype donePoints = 0;
         qint64 doneChars = 0;
         QRegularExpressionMatchIterator matches = expression.globalMatch(line.searchable);
@@ -150,7 +284,7 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
             const QStringView gap = text.mid(donePoints, start - donePoints);
             const qint64 gapChars = StringCounter::countCharacters(gap);
             if (!gap.isEmpty() && parseTextRuns) {
-                dom->tpTextRun(gap.toString());
+                dom->tpTextRun(gap);
             }
             const QStringView timecode = text.mid(start, end - start);
             dom->tpTimeCode(timecode.toString(), lineStart + doneChars + gapChars);
@@ -159,7 +293,7 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
         }
         const QStringView rest = text.mid(donePoints);
         if (!rest.isEmpty() && parseTextRuns) {
-            dom->tpTextRun(rest.toString());
+            dom->tpTextRun(rest);
         }
         lineStart += doneChars + StringCounter::countCharacters(rest);
     }

@@ -85,6 +85,8 @@ protected:
     std::shared_ptr<TranscriptDOM> parseTranscriptDOM();
 
 private:
+    // Whether the lines can be searched joined in one pass (same matches as one search per line).
+    bool searchesJoined() const;
     void takeLines(const QStringList& lines, const QString& delimiter);
     QList<qint64> scanOffsets() const;
     QList<TextTimeCode> scanTimeCodes(qint64 rate) const;

@@ -2,6 +2,7 @@
 
 #include "timecode/TimeCode.h"
 #include "transcript/StringCounter.h"
+#include "transcript/StringPieces.h"
 
 #include <mutex>
 
@@ -29,9 +30,24 @@ void TranscriptTimeSpan::addTime(const QString& text, qint64 offsetChars)
     mTimeCode.reset();
 }
 
-void TranscriptTimeSpan::addContent(const QString& text)
+void TranscriptTimeSpan::addContent(QStringView text)
 {
     mContent += text;
+}
+
+void TranscriptTimeSpan::addTimeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars)
+{
+    if (!text.data_ptr().isMutable()) {
+        addTime(QString(text.constData() + from, length), offsetChars);
+        return;
+    }
+    mBuffer = text;
+    addTime(QString::fromRawData(text.constData() + from, length), offsetChars);
+}
+
+void TranscriptTimeSpan::addContentIn(const QString& text, qsizetype from, qsizetype length)
+{
+    StringPieces::append(mContent, mBuffer, text, from, length);
 }
 
 const TimeCode& TranscriptTimeSpan::time() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 
 #include <atomic>
@@ -27,7 +28,12 @@ public:
 
     // Build steps.
     void addTime(const QString& text, qint64 offsetChars);
-    void addContent(const QString& text);
+    void addContent(QStringView text);
+    // The same steps for a piece of a transcript text that the span may refer to instead of copying
+    // it; the span then keeps that text alive. `text` must not be changed in place meanwhile (a
+    // QString is copied on write, so holding it is enough).
+    void addTimeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars);
+    void addContentIn(const QString& text, qsizetype from, qsizetype length);
 
     // The text after the timecode, line delimiters included.
     const QString& content() const { return mContent; }
@@ -51,6 +57,9 @@ public:
     bool timecodeContainsSelection(qint64 start, qint64 length) const;
 
 private:
+    // The transcript text that mContent and mTime may point into; declared first so that it goes
+    // last.
+    QString mBuffer;
     QString mContent;
     qint64 mFrameRate = 0;
     qint64 mOffsetChar = 0;

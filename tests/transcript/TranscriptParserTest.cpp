@@ -456,3 +456,127 @@ TEST(TranscriptParserTest, WholeTextScansGiveCharacterOffsets)
 }
 
 } // namespace
+
+namespace {
+
+struct LinesCase
+{
+    const char* name;
+    QStringList lines;
+    QString delimiter;
+    std::vector<Piece> pieces;
+};
+
+// Lines are searched one by one, each followed by the delimiter: a timecode never spans two lines,
+// a delimiter that a timecode can take (a closing bracket) belongs to it, and a line's start is
+// a fresh start for a time.
+TEST(TranscriptParserTest, EachLineIsSearchedWithItsDelimiter)
+{
+    using S = QString;
+    const std::vector<LinesCase> cases = {
+        {"line feeds",
+         {S("a [00:00:01.00]"), S(""), S("b [00:00:02.00] c"), S("d")},
+         S("\n"),
+         {run(S("a ")), code(S("[00:00:01.00]")), run(S("\n")), run(S("\n")), run(S("b ")),
+          code(S("[00:00:02.00]")), run(S(" c\n")), run(S("d"))}},
+        {"carriage return and line feed",
+         {S("[00:00:01.00] x"), S("y")},
+         S("\r\n"),
+         {code(S("[00:00:01.00]")), run(S(" x\r\n")), run(S("y"))}},
+        {"no delimiter: no number spans two lines",
+         {S("1"), S("23:45")},
+         S(""),
+         {run(S("1")), code(S("23:45"))}},
+        {"delimiter taken by a timecode",
+         {S("[00:00:01.00"), S("x")},
+         S("]"),
+         {code(S("[00:00:01.00]")), run(S("x"))}},
+        {"frames in the delimiter",
+         {S("a 00:01"), S("b")},
+         S(".5 "),
+         {run(S("a ")), code(S("00:01.5")), run(S(" ")), run(S("b"))}},
+        {"no timecode across lines", {S("00:0"), S("1 x")}, S(" "), {run(S("00:0 ")), run(S("1 x"))}},
+    };
+    for (const LinesCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto target = std::make_shared<RecordingTarget>();
+        TranscriptParser parser;
+        parser.frameRate = 30;
+        parser.setTarget(target);
+        parser.parse(c.lines, c.delimiter);
+        ASSERT_EQ(target->events.size(), c.pieces.size() + 2);
+        QString prologue;
+        std::vector<QString> codes;
+        std::vector<qint64> offsets;
+        std::vector<QString> contents;
+        qint64 position = 0;
+        for (size_t i = 0; i < c.pieces.size(); ++i) {
+            const Event& event = target->events[i + 1];
+            const Piece& piece = c.pieces[i];
+            SCOPED_TRACE(piece.text.toStdString());
+            if (piece.code) {
+                ASSERT_EQ(event.kind, Event::Code);
+                expectSameTime(event.time, timeOf(piece.text, 30));
+                codes.push_back(piece.text);
+                offsets.push_back(position);
+                contents.emplace_back();
+            } else {
+                ASSERT_EQ(event.kind, Event::Run);
+                EXPECT_EQ(event.text, piece.text);
+                (contents.empty() ? prologue : contents.back()) += piece.text;
+            }
+            position += piece.text.size();
+        }
+        TranscriptParser indexer;
+        indexer.frameRate = 30;
+        const auto dom = indexer.parseDOM(c.lines, c.delimiter);
+        EXPECT_EQ(dom->prologue(), prologue);
+        ASSERT_EQ(dom->spanCount(), qint64(codes.size()));
+        for (size_t i = 0; i < codes.size(); ++i) {
+            EXPECT_EQ(dom->spans()[i]->timeText(), codes[i]);
+            EXPECT_EQ(dom->spans()[i]->offsetChars(), offsets[i]);
+            EXPECT_EQ(dom->spans()[i]->content(), contents[i]);
+        }
+    }
+}
+
+// Index pieces refer to the transcript without copying it, and stay valid after the parser, the
+// caller's text and the index itself are gone.
+TEST(TranscriptParserTest, IndexPiecesOutliveTheirSources)
+{
+    TranscriptTimeSpanRef kept;
+    QString prologue;
+    {
+        QString text = QStringLiteral("intro [00:00:01.00] first part [00:00:02.00] second");
+        TranscriptParser parser;
+        parser.frameRate = 30;
+        const auto dom = parser.parseDOM(text);
+        text[0] = QLatin1Char('X');
+        text.clear();
+        kept = dom->spans().front();
+        prologue = dom->prologue();
+        // A build step after the first copies instead of viewing.
+        dom->tpTextRun(QStringLiteral("+"));
+        EXPECT_EQ(dom->spans().back()->content(), QStringLiteral(" second+"));
+    }
+    EXPECT_EQ(prologue, QStringLiteral("intro "));
+    EXPECT_EQ(kept->timeText(), QStringLiteral("[00:00:01.00]"));
+    EXPECT_EQ(kept->content(), QStringLiteral(" first part "));
+    EXPECT_DOUBLE_EQ(kept->time().getSeconds(), 1.0);
+
+    // A text that does not own its characters is copied first.
+    static const char16_t raw[] = u"[00:00:03.00] raw";
+    TranscriptTimeSpanRef fromRaw;
+    {
+        std::u16string storage(raw);
+        TranscriptParser parser;
+        const auto dom = parser.parseDOM(
+            QString::fromRawData(reinterpret_cast<const QChar*>(storage.data()), qsizetype(storage.size())));
+        fromRaw = dom->spans().front();
+        storage.assign(storage.size(), u'z');
+    }
+    EXPECT_EQ(fromRaw->timeText(), QStringLiteral("[00:00:03.00]"));
+    EXPECT_EQ(fromRaw->content(), QStringLiteral(" raw"));
+}
+
+} // namespace

@@ -1,0 +1,238 @@
+#include "timecode/TimeCode.h"
+#include "transcript/CaptionsDOM.h"
+#include "transcript/TranscriptDOM.h"
+#include "transcript/TranscriptParser.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <random>
+#include <vector>
+
+// Transcript parsing throughput against a plain regular-expression pass over the same text, and
+// lookup cost in large navigation indexes.
+namespace {
+
+constexpr qint64 kMegabyte = 1000 * 1000;
+
+// A transcript of about `bytes` characters: lines of words, a timecode every 100 to 300 characters
+// (some with a source name), a few accented letters. The same text for the same size.
+const QString& transcriptOfSize(qint64 bytes)
+{
+    static std::map<qint64, QString> cache;
+    auto found = cache.find(bytes);
+    if (found != cache.end()) {
+        return found->second;
+    }
+    static const char* const words[] = {
+        "the", "interview", "continues", "with", "questions", "about", "caf\xC3\xA9", "and",
+        "a",   "long",      "answer",    "that", "wanders",   "over",  "many",        "topics"};
+    std::mt19937 random(42);
+    QString text;
+    text.reserve(bytes + 400);
+    qint64 nextTimecode = 0;
+    qint64 frames = 0;
+    qint64 lineLength = 0;
+    while (text.size() < bytes) {
+        if (text.size() >= nextTimecode) {
+            frames += 1 + random() % 9;
+            TimeCode time;
+            time.setFields(30, 0, 0, 0, frames, false);
+            if (random() % 5 == 0) {
+                time.setSource(QStringLiteral("cam-2"));
+            }
+            text += time.toFormattedString(QStringLiteral("[x]"), 30, true, false);
+            text += QLatin1Char(' ');
+            nextTimecode = text.size() + 100 + static_cast<qint64>(random() % 201);
+        }
+        const QString word = QString::fromUtf8(words[random() % (sizeof words / sizeof *words)]);
+        text += word;
+        lineLength += word.size() + 1;
+        if (lineLength > 70) {
+            text += QLatin1Char('\n');
+            lineLength = 0;
+        } else {
+            text += QLatin1Char(' ');
+        }
+    }
+    return cache.emplace(bytes, text).first->second;
+}
+
+const QStringList& linesOfSize(qint64 bytes)
+{
+    static std::map<qint64, QStringList> cache;
+    auto found = cache.find(bytes);
+    if (found == cache.end()) {
+        found = cache.emplace(bytes, transcriptOfSize(bytes).split(QLatin1Char('\n'))).first;
+    }
+    return found->second;
+}
+
+void setThroughput(benchmark::State& state, qint64 bytes, qint64 timecodes)
+{
+    state.SetBytesProcessed(state.iterations() * bytes);
+    state.counters["timecodes"] = static_cast<double>(timecodes);
+}
+
+// The yardstick: one global-match pass with the parser's own pattern.
+void BM_TranscriptRegexPass(benchmark::State& state)
+{
+    const qint64 bytes = state.range(0) * kMegabyte;
+    const QString& text = transcriptOfSize(bytes);
+    const QRegularExpression expression = TranscriptParser().getSearchPattern();
+    qint64 count = 0;
+    for (auto _ : state) {
+        count = 0;
+        QRegularExpressionMatchIterator matches = expression.globalMatch(text);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            benchmark::DoNotOptimize(match.capturedStart(0));
+            ++count;
+        }
+    }
+    setThroughput(state, bytes, count);
+}
+
+// The colouring parse: the transcript as lines, into a navigation index.
+void BM_TranscriptParseIndexLines(benchmark::State& state)
+{
+    const qint64 bytes = state.range(0) * kMegabyte;
+    const QStringList& lines = linesOfSize(bytes);
+    qint64 count = 0;
+    for (auto _ : state) {
+        TranscriptParser parser;
+        parser.frameRate = 30;
+        const auto dom = parser.parseDOM(lines, QStringLiteral("\n"));
+        count = dom->spanCount();
+        benchmark::DoNotOptimize(dom.get());
+    }
+    setThroughput(state, bytes, count);
+}
+
+// The same index from the transcript as one text.
+void BM_TranscriptParseIndexText(benchmark::State& state)
+{
+    const qint64 bytes = state.range(0) * kMegabyte;
+    const QString& text = transcriptOfSize(bytes);
+    qint64 count = 0;
+    for (auto _ : state) {
+        TranscriptParser parser;
+        parser.frameRate = 30;
+        const auto dom = parser.parseDOM(text);
+        count = dom->spanCount();
+        benchmark::DoNotOptimize(dom.get());
+    }
+    setThroughput(state, bytes, count);
+}
+
+// Caption records with out points, as an export builds them (every timecode read into a time).
+void BM_TranscriptCaptions(benchmark::State& state)
+{
+    const qint64 bytes = state.range(0) * kMegabyte;
+    const QString& text = transcriptOfSize(bytes);
+    qint64 count = 0;
+    for (auto _ : state) {
+        CaptionsDOM captions;
+        captions.setParseOutPoints(true);
+        captions.setSourceFPS(30);
+        captions.setTargetFPS(1000);
+        captions.parse(text, true, TimeCode::fromSeconds(1e7));
+        count = captions.recordCount();
+        benchmark::DoNotOptimize(count);
+    }
+    setThroughput(state, bytes, count);
+}
+
+// An index of `count` adjacent timecodes, one per second, with its time order already sorted.
+const TranscriptDOM& indexWithTimecodes(qint64 count)
+{
+    static std::map<qint64, std::shared_ptr<TranscriptDOM>> cache;
+    auto found = cache.find(count);
+    if (found != cache.end()) {
+        return *found->second;
+    }
+    auto dom = std::make_shared<TranscriptDOM>(30);
+    for (qint64 i = 0; i < count; ++i) {
+        TimeCode time;
+        time.setFields(30, 0, 0, i, 0, false);
+        const QString written = time.toFormattedString(QStringLiteral("[x]"), 30, false, false);
+        dom->tpTimeCode(written, i * 20);
+        dom->tpTextRun(QStringLiteral(" words.\n"));
+    }
+    dom->spansByTime();
+    return *cache.emplace(count, dom).first->second;
+}
+
+// One million lookups of one kind: 0 the timecode at a position, 1 and 2 the next and previous
+// timecode by position, 3 and 4 by time, 5 the closest timecode to a time.
+void BM_TranscriptIndexLookups(benchmark::State& state)
+{
+    const qint64 spans = state.range(0);
+    const int kind = static_cast<int>(state.range(1));
+    const TranscriptDOM& dom = indexWithTimecodes(spans);
+    constexpr int kLookups = 1000 * 1000;
+    std::mt19937 random(7);
+    std::vector<qint64> positions(kLookups);
+    std::vector<TimeCode> times(kLookups);
+    for (int i = 0; i < kLookups; ++i) {
+        positions[size_t(i)] = static_cast<qint64>(random() % static_cast<quint64>(spans * 20));
+        times[size_t(i)] =
+            TimeCode::fromSeconds(static_cast<double>(random() % static_cast<quint64>(spans)) + 0.5);
+    }
+    qint64 found = 0;
+    for (auto _ : state) {
+        found = 0;
+        for (size_t i = 0; i < size_t(kLookups); ++i) {
+            switch (kind) {
+            case 0:
+                found += dom.timecodeAtCharPos(positions[i]) != nullptr;
+                break;
+            case 1:
+                found += dom.spanAfter(positions[i]) != nullptr;
+                break;
+            case 2:
+                found += dom.spanBefore(positions[i]) != nullptr;
+                break;
+            case 3:
+                found += dom.spanAfter(times[i]) != nullptr;
+                break;
+            case 4:
+                found += dom.spanBefore(times[i]) != nullptr;
+                break;
+            default:
+                found += dom.getClosestSpan(times[i]) != nullptr;
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+    state.counters["spans"] = static_cast<double>(spans);
+    state.counters["found"] = static_cast<double>(found);
+}
+
+} // namespace
+
+BENCHMARK(BM_TranscriptRegexPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TranscriptParseIndexLines)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_TranscriptParseIndexText)
+    ->Arg(1)
+    ->Arg(10)
+    ->Arg(100)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+BENCHMARK(BM_TranscriptCaptions)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_TranscriptIndexLookups)
+    ->ArgsProduct({{1000, 1000 * 1000}, {0, 1, 2, 3, 4, 5}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
