@@ -79,7 +79,7 @@ public:
     virtual void frameStep() = 0;
     virtual void frameBackStep() = 0;
 
-    // Volume 0..100 (values outside are clamped) and mute.
+    // Volume 0..100 as a percentage of the amplitude (values outside are clamped), and mute.
     virtual void setVolume(double volume) = 0;
     virtual double volume() const = 0;
     virtual void setMute(bool mute) = 0;
@@ -88,6 +88,9 @@ public:
     // Times in seconds of the medium's own clock; empty while unknown.
     virtual std::optional<double> currentTime() const = 0;
     virtual std::optional<double> duration() const = 0;
+    // The time at the medium's start (not always 0: a file's timestamps may begin later); its end
+    // is the start plus the duration.
+    virtual std::optional<double> startTime() const = 0;
     virtual bool isEofReached() const = 0;
     // The decoded picture size; empty before the first frame and without video.
     virtual QSize videoSize() const = 0;

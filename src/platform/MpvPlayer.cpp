@@ -125,8 +125,12 @@ void MpvPlayer::create()
     MpvSupport::set(handle, "hwdec", mOptions.hwdec.toUtf8().constData());
     MpvSupport::set(handle, "volume-max", "100");
     MpvSupport::set(handle, "vo", mOptions.video == Options::Video::Render ? "libmpv" : "null");
-    if (!mOptions.audioOutput)
+    if (!mOptions.audioOutputFile.isEmpty()) {
+        MpvSupport::set(handle, "ao", "pcm");
+        MpvSupport::set(handle, "ao-pcm-file", mOptions.audioOutputFile.toUtf8().constData());
+    } else if (!mOptions.audioOutput) {
         MpvSupport::set(handle, "ao", "null");
+    }
     if (!mOptions.audio)
         MpvSupport::set(handle, "aid", "no");
 
@@ -396,13 +400,24 @@ void MpvPlayer::setVolume(double volume)
 {
     if (!mHandle || std::isnan(volume))
         return;
-    volume = std::clamp(volume, 0.0, 100.0);
-    mpv_set_property(mHandle, "volume", MPV_FORMAT_DOUBLE, &volume);
+    double engineVolume = toEngineVolume(std::clamp(volume, 0.0, 100.0));
+    mpv_set_property(mHandle, "volume", MPV_FORMAT_DOUBLE, &engineVolume);
 }
 
 double MpvPlayer::volume() const
 {
-    return doubleProperty("volume").value_or(0.0);
+    return fromEngineVolume(doubleProperty("volume").value_or(0.0));
+}
+
+double MpvPlayer::toEngineVolume(double percent)
+{
+    return 100.0 * std::cbrt(percent / 100.0);
+}
+
+double MpvPlayer::fromEngineVolume(double engineVolume)
+{
+    const double gain = std::clamp(engineVolume, 0.0, 100.0) / 100.0;
+    return 100.0 * gain * gain * gain;
 }
 
 void MpvPlayer::setMute(bool mute)
@@ -426,6 +441,11 @@ std::optional<double> MpvPlayer::currentTime() const
 std::optional<double> MpvPlayer::duration() const
 {
     return doubleProperty("duration");
+}
+
+std::optional<double> MpvPlayer::startTime() const
+{
+    return doubleProperty("demuxer-start-time");
 }
 
 bool MpvPlayer::isEofReached() const
@@ -657,7 +677,7 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             break;
         case ObserveVolume:
             if (isDouble)
-                Q_EMIT volumeChanged(d);
+                Q_EMIT volumeChanged(fromEngineVolume(d));
             break;
         case ObserveMute:
             if (isFlag)

@@ -37,6 +37,9 @@ public:
         Video video = Video::None;
         // false gives "ao=null": playback runs on the system clock without a sound device.
         bool audioOutput = true;
+        // When set, the sound is written to this WAV file ("ao=pcm") instead of a device, as fast
+        // as it decodes (checks of what the listener would hear).
+        QString audioOutputFile;
         // false gives "aid=no": audio is neither decoded nor played.
         bool audio = true;
         // The hardware decoding method ("no" decodes on the processor, which works everywhere).
@@ -72,6 +75,8 @@ public:
     void frameStep() override;
     void frameBackStep() override;
 
+    // The volume is a percentage of the sound's amplitude (50 plays it at half amplitude, 6 dB
+    // down), as the provider's volume is; mpv's own volume scale is cubic and is converted.
     void setVolume(double volume) override;
     double volume() const override;
     void setMute(bool mute) override;
@@ -79,6 +84,7 @@ public:
 
     std::optional<double> currentTime() const override;
     std::optional<double> duration() const override;
+    std::optional<double> startTime() const override;
     bool isEofReached() const override;
 
     QVector<Track> trackList() const override;
@@ -104,6 +110,10 @@ public:
     // The checks the load requests make, usable without a player.
     static bool checkLocalFile(const QString& absolutePath, QString* error);
     static bool checkUrl(const QString& url, QString* error);
+
+    // Amplitude percentage to mpv's cubic volume and back.
+    static double toEngineVolume(double percent);
+    static double fromEngineVolume(double engineVolume);
 
 Q_SIGNALS:
     // Emitted by the destructor before the handle is destroyed: attached renderers free their

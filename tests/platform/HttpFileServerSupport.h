@@ -7,8 +7,8 @@
 
 // A small HTTP/1.1 file server on 127.0.0.1 for the URL tests: GET and HEAD of the files in one
 // folder, with byte ranges ("Range: bytes=a-b", "a-", "-n") answered by 206, keep-alive, 404 for
-// anything else; a name that starts with "stall" is never answered. It runs on a thread of its own, so it answers also while the main thread waits
-// in a synchronous call.
+// anything else; a name that starts with "stall" is never answered. It runs on a thread of its own, so it
+// answers also while the main thread waits in a synchronous call.
 class HttpFileServer
 {
 public:

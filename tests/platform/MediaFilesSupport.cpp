@@ -7,13 +7,13 @@
 
 namespace MediaFiles {
 
-bool ffmpeg(const QStringList& arguments, QString* output)
+bool ffmpeg(const QStringList& arguments, QString* output, const QString& level)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
-                                                        QStringLiteral("error"), QStringLiteral("-y")} +
-                                                arguments);
+    process.start(QStringLiteral("ffmpeg"),
+                  QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), level, QStringLiteral("-y")} +
+                      arguments);
     const bool finished = process.waitForFinished(60000);
     if (output)
         *output = QString::fromUtf8(process.readAll());

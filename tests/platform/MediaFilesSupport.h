@@ -16,8 +16,10 @@ constexpr int kWidth = 160;
 constexpr int kHeight = 120;
 constexpr int kFps = 25;
 
-// Runs ffmpeg with the arguments (after "-v error -y"); false with its output on failure.
-bool ffmpeg(const QStringList& arguments, QString* output = nullptr);
+// Runs ffmpeg with the arguments (after "-v <level> -y"); false on failure. *output gets what it
+// printed.
+bool ffmpeg(const QStringList& arguments, QString* output = nullptr,
+            const QString& level = QStringLiteral("error"));
 
 // A video of the given length with a 1 kHz tone; extra output options go before the file name
 // (e.g. "-output_ts_offset", "10").

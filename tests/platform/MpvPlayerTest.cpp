@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -281,20 +282,61 @@ TEST_F(MpvPlayerTest, VolumeIsClampedAndMuteIsKept)
     auto player = readyPlayer();
     QSignalSpy volumes(player.get(), &MediaPlayer::volumeChanged);
     QSignalSpy mutes(player.get(), &MediaPlayer::muteChanged);
-    const std::pair<double, double> cases[] = {{40, 40}, {150, 100}, {-5, 0}, {12.5, 12.5}};
-    for (const auto& [asked, expected] : cases) {
-        player->setVolume(asked);
-        EXPECT_DOUBLE_EQ(player->volume(), expected) << asked;
+    // Percent of amplitude; mpv's own scale is cubic.
+    const struct
+    {
+        double asked, expected, engine;
+    } cases[] = {{40, 40, 73.68}, {150, 100, 100}, {-5, 0, 0}, {12.5, 12.5, 50}, {100, 100, 100}};
+    for (const auto& c : cases) {
+        player->setVolume(c.asked);
+        EXPECT_NEAR(player->volume(), c.expected, 1e-4) << c.asked;
+        EXPECT_NEAR(player->doubleProperty("volume").value_or(-1), c.engine, 0.01) << c.asked;
     }
-    ASSERT_TRUE(waitUntil([&] { return !volumes.isEmpty() && volumes.last().at(0).toDouble() == 12.5; }));
+    player->setVolume(12.5);
+    ASSERT_TRUE(
+        waitUntil([&] { return !volumes.isEmpty() && qAbs(volumes.last().at(0).toDouble() - 12.5) < 1e-4; }));
     player->setMute(true);
     EXPECT_TRUE(player->isMuted());
-    EXPECT_DOUBLE_EQ(player->volume(), 12.5);
+    EXPECT_NEAR(player->volume(), 12.5, 1e-4);
     ASSERT_TRUE(waitUntil([&] { return !mutes.isEmpty() && mutes.last().at(0).toBool(); }));
     player->setMute(false);
     EXPECT_FALSE(player->isMuted());
     ASSERT_TRUE(waitUntil([&] { return !mutes.last().at(0).toBool(); }));
-    EXPECT_DOUBLE_EQ(volumes.last().at(0).toDouble(), 12.5);
+}
+
+TEST_F(MpvPlayerTest, VolumeScalesTheAmplitudeAndMuteSilences)
+{
+    const QString tone = mFolder.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(tone, 2.0));
+    // The loudest sample of what the player wrote, in dB, for a volume and mute.
+    auto peak = [&](double volume, bool mute) {
+        const QString out = mFolder.file(QStringLiteral("out-%1-%2.wav").arg(volume).arg(mute));
+        {
+            MpvPlayer::Options options;
+            options.audioOutputFile = out;
+            MpvPlayer player(options);
+            QSignalSpy ready(&player, &MediaPlayer::ready);
+            EXPECT_TRUE(player.loadFile(tone));
+            EXPECT_TRUE(ready.wait(kTimeout));
+            player.setVolume(volume);
+            player.setMute(mute);
+            player.play();
+            EXPECT_TRUE(waitUntil([&] { return player.isEofReached(); }));
+        }
+        QString report;
+        EXPECT_TRUE(MediaFiles::ffmpeg({QStringLiteral("-i"), out, QStringLiteral("-af"),
+                                        QStringLiteral("volumedetect"), QStringLiteral("-f"),
+                                        QStringLiteral("null"), QStringLiteral("-")},
+                                       &report, QStringLiteral("info")));
+        const auto match =
+            QRegularExpression(QStringLiteral("max_volume: (-?[0-9.]+|-inf) dB")).match(report);
+        EXPECT_TRUE(match.hasMatch()) << report.toStdString();
+        return match.captured(1) == QLatin1String("-inf") ? -1000.0 : match.captured(1).toDouble();
+    };
+    const double full = peak(100, false);
+    EXPECT_NEAR(peak(50, false), full - 6.02, 0.5);
+    EXPECT_NEAR(peak(25, false), full - 12.04, 0.5);
+    EXPECT_LT(peak(100, true), full - 60);
 }
 
 TEST_F(MpvPlayerTest, TimesFollowTheMediumsOwnClock)
@@ -309,6 +351,7 @@ TEST_F(MpvPlayerTest, TimesFollowTheMediumsOwnClock)
     ASSERT_TRUE(player.loadFile(offset));
     ASSERT_TRUE(ready.wait(kTimeout));
     EXPECT_NEAR(player.currentTime().value_or(-1), 10.0, 0.03);
+    EXPECT_NEAR(player.startTime().value_or(-1), 10.0, 0.03); // the sound may begin a little earlier
     ASSERT_TRUE(seekAndWait(player, 12.48));
     EXPECT_EQ(frameCode(player.grabCurrentFrame()), 62);
     EXPECT_NEAR(player.currentTime().value_or(-1), 12.48, 0.0005);
