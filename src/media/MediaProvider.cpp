@@ -538,6 +538,15 @@ void MediaProvider::setState(const MediaState& state)
     notify(ProviderEventStateChanged);
 }
 
+bool MediaProvider::enterState(const MediaState& state)
+{
+    setState(state);
+    // A listener reads the state inside the announcement, and that read may already have stopped
+    // the transport at an end (backward play asked at the start, a cue at the end). The medium
+    // must not then be set moving behind a stopped transport.
+    return mState.matches(state);
+}
+
 bool MediaProvider::atMediaEnd()
 {
     // At or past: a running stopwatch or a real medium seldom reads its end exactly at a check.
@@ -623,14 +632,16 @@ void MediaProvider::doPlay(qint64 direction, double rate)
     if (direction == 1) {
         if (attrs().canPlay) {
             resetIfAtEnd();
-            setState(MediaState(MediaState::TransportPlayForward, r));
-            subPlayAt(r);
+            if (enterState(MediaState(MediaState::TransportPlayForward, r))) {
+                subPlayAt(r);
+            }
             mPlayDirection = 1;
         }
     } else if (direction == -1) {
         if (attrs().canPlayBackwards) {
-            setState(MediaState(MediaState::TransportPlayBackwards, r));
-            subPlayAt(-r);
+            if (enterState(MediaState(MediaState::TransportPlayBackwards, r))) {
+                subPlayAt(-r);
+            }
             mPlayDirection = -1;
         }
     } else {
@@ -657,13 +668,15 @@ void MediaProvider::doPlayFast(qint64 direction)
     if (direction == 1) {
         if (attrs().canFastForward || attrs().canSetPosition) {
             resetIfAtEnd();
-            setState(MediaState(MediaState::TransportFastForward, fast));
-            subScanAt(fast);
+            if (enterState(MediaState(MediaState::TransportFastForward, fast))) {
+                subScanAt(fast);
+            }
         }
     } else if (direction == -1) {
         if (attrs().canRewind || attrs().canSetPosition) {
-            setState(MediaState(MediaState::TransportRewind, fast));
-            subScanAt(-fast);
+            if (enterState(MediaState(MediaState::TransportRewind, fast))) {
+                subScanAt(-fast);
+            }
         }
     } else {
         badDirection(QStringLiteral("doPlayFast"), direction);
@@ -675,13 +688,15 @@ void MediaProvider::doCueReview(qint64 direction, double rate)
     mPriorTransportState = state();
     if (direction == 1) {
         if (attrs().canFastForward || attrs().canSetPosition) {
-            setState(MediaState(MediaState::TransportCue, rate));
-            subScanAt(rate);
+            if (enterState(MediaState(MediaState::TransportCue, rate))) {
+                subScanAt(rate);
+            }
         }
     } else if (direction == -1) {
         if (attrs().canRewind || attrs().canSetPosition) {
-            setState(MediaState(MediaState::TransportReview, rate));
-            subScanAt(-rate);
+            if (enterState(MediaState(MediaState::TransportReview, rate))) {
+                subScanAt(-rate);
+            }
         }
     } else {
         badDirection(QStringLiteral("doCueReview"), direction);

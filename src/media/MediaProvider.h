@@ -244,6 +244,8 @@ protected:
     qint64 mTranscriptFrameRate = 0;
 
 private:
+    // Sets the state; false when the announcement's listeners have already replaced it.
+    bool enterState(const MediaState& state);
     void doStop();
     void doPause();
     void doPlay(qint64 direction, double rate);

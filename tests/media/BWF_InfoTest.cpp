@@ -1,7 +1,7 @@
 #include "media/BWF_Info.h"
 
-#include "WavBuilderSupport.h"
 #include "TestSupport.h"
+#include "WavBuilderSupport.h"
 
 #include <QBuffer>
 #include <QDir>
