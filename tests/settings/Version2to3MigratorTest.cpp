@@ -354,3 +354,23 @@ TEST_F(MigratorTest, ResetToOlderShortcutsRewritesOnlyTheShortcuts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MigratorTest, NextUpdateCheckFallsDueTwoDaysAfterTheMigration)
+{
+    mHome.writeV2Preferences("autoUpdate=1\nnextVersionCheck=100\n");
+    Version2to3Migrator migrator(true, false, false);
+    migrator.setClock([] { return QDateTime(QDate(2026, 12, 30), QTime(23, 59, 59)); });
+    migrator.checkForMigration();
+    EXPECT_EQ(settingsJson().value("autoupdate.when").toString(), QStringLiteral("2027-01-01"));
+    EXPECT_TRUE(settingsJson().value("autoupdate.enabled").toBool(false));
+
+    AppPreferences prefs;
+    prefs.setFile(mHome.v3File(QStringLiteral("settings.json")));
+    ASSERT_TRUE(prefs.load());
+    EXPECT_FALSE(prefs.timeForAutoUpdateCheck(QDateTime(QDate(2026, 12, 31), QTime(23, 0))));
+    EXPECT_TRUE(prefs.timeForAutoUpdateCheck(QDateTime(QDate(2027, 1, 1), QTime(0, 0))));
+}
+
+} // namespace
