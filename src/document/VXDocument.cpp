@@ -278,7 +278,8 @@ TimeCode VXDocument::getStartTime() const
         if (getElement(QStringLiteral("url.embedded_tc")) == u"0")
             text = getElement(QStringLiteral("url.start"));
     } else if (type.compare(QStringLiteral("offline"), Qt::CaseInsensitive) == 0) {
-        if (getElement(QStringLiteral("offline.timermethod")) == u"stopwatch")
+        if (getElement(QStringLiteral("offline.timermethod"))
+                .compare(QStringLiteral("stopwatch"), Qt::CaseInsensitive) == 0)
             text = getElement(QStringLiteral("offline.start"));
     }
     TimeCode start;
