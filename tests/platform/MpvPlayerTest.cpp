@@ -339,6 +339,44 @@ TEST_F(MpvPlayerTest, VolumeScalesTheAmplitudeAndMuteSilences)
     EXPECT_LT(peak(100, true), full - 60);
 }
 
+TEST_F(MpvPlayerTest, AtRateTwoThePitchStays)
+{
+    const QString tone = mFolder.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(tone, 4.0)); // 1 kHz
+    const QString out = mFolder.file(QStringLiteral("fast.wav"));
+    {
+        MpvPlayer::Options options;
+        options.audioOutputFile = out;
+        MpvPlayer player(options);
+        QSignalSpy ready(&player, &MediaPlayer::ready);
+        ASSERT_TRUE(player.loadFile(tone));
+        ASSERT_TRUE(ready.wait(kTimeout));
+        ASSERT_TRUE(player.setSpeed(2.0));
+        // The seek drops the sound already decoded at the old rate.
+        QSignalSpy done(&player, &MediaPlayer::seekCompleted);
+        player.seekExact(0.0);
+        ASSERT_TRUE(done.wait(kTimeout));
+        player.play();
+        ASSERT_TRUE(waitUntil([&] { return player.isEofReached(); }));
+    }
+    // What was written, as 16-bit mono samples at 48 kHz.
+    const QString raw = mFolder.file(QStringLiteral("fast.raw"));
+    ASSERT_TRUE(MediaFiles::ffmpeg({QStringLiteral("-i"), out, QStringLiteral("-ac"), QStringLiteral("1"),
+                                    QStringLiteral("-ar"), QStringLiteral("48000"), QStringLiteral("-f"),
+                                    QStringLiteral("s16le"), raw}));
+    const QByteArray bytes = verbexa::test::readBytes(raw);
+    const auto* samples = reinterpret_cast<const qint16*>(bytes.constData());
+    const qsizetype count = bytes.size() / 2;
+    // Half the length: 4 s of sound in 2 s.
+    EXPECT_NEAR(double(count) / 48000.0, 2.0, 0.15);
+    // The middle second: two upward zero crossings per millisecond would be 2 kHz, one is 1 kHz.
+    int crossings = 0;
+    for (qsizetype i = 48000 / 2 + 1; i < 48000 * 3 / 2 && i < count; ++i)
+        if (samples[i - 1] < 0 && samples[i] >= 0)
+            ++crossings;
+    EXPECT_NEAR(crossings, 1000, 30);
+}
+
 TEST_F(MpvPlayerTest, TimesFollowTheMediumsOwnClock)
 {
     // Timestamps that start at 10 s: the player reports 10 s at the start, and a time of the
