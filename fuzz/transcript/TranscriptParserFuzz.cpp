@@ -18,7 +18,9 @@
 
 // The first byte chooses the settings: bit 0 unbracketed timecodes, bit 1 the text is raw UTF-16
 // (so unpaired surrogates occur) instead of UTF-8, bits 2-3 the rate, bit 4 text runs off, bit 5
-// whole text instead of lines. The rest is the transcript.
+// whole text instead of lines, bits 6-7 the captions' target rate, bit 7 also the source names of
+// the adjustment. Bits 0-1 of the second byte choose the line delimiter that the text is split at:
+// a line feed, a space, ":" or none (one character per line). The rest is the transcript.
 namespace {
 
 [[noreturn]] void fail()
@@ -54,13 +56,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const qint64 rate = kRates[(flags >> 2) & 3];
     const bool runs = (flags & 16) == 0;
     const bool wholeText = (flags & 32) != 0;
+    const uint8_t layout = size > 1 ? data[1] : 0;
+    data += 2;
+    size = size > 2 ? size - 2 : 0;
     QString text;
     if (raw16) {
-        const size_t units = (size - 1) / 2;
+        const size_t units = size / 2;
         text.resize(static_cast<qsizetype>(units));
-        std::memcpy(text.data(), data + 1, units * 2);
+        std::memcpy(text.data(), data, units * 2);
     } else {
-        text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+        text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
+    static const char* const delimiters[] = {"\n", " ", ":", ""};
+    const QString delimiter = QString::fromLatin1(delimiters[layout & 3]);
+    QStringList lines;
+    if (delimiter.isEmpty()) {
+        // One code point per line: lines of a transcript never split a surrogate pair.
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const bool pair =
+                i + 1 < text.size() && text.at(i).isHighSurrogate() && text.at(i + 1).isLowSurrogate();
+            lines.append(text.mid(i, pair ? 2 : 1));
+            i += pair ? 1 : 0;
+        }
+    } else {
+        lines = text.split(delimiter);
     }
 
     // The index: the pieces put back together are the transcript, positions are characters.
@@ -69,8 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     parser.recognizeUnbracketedTimeCodes = unbracketed;
     parser.parseTextRuns = runs;
     const std::shared_ptr<TranscriptDOM> dom =
-        wholeText ? parser.parseDOM(text)
-                  : parser.parseDOM(text.split(QLatin1Char('\n')), QStringLiteral("\n"));
+        wholeText ? parser.parseDOM(text) : parser.parseDOM(lines, delimiter);
     const StringCounter counter(text);
     QString rebuilt = dom->prologue();
     qint64 previousEnd = 0;
