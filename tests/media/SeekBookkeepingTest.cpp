@@ -1,0 +1,119 @@
+#include "MediaTestSupport.h"
+
+#include "core/Globals.h"
+#include "media/RemoteCommandIds.h"
+
+#include <gtest/gtest.h>
+
+namespace Id = RemoteCommandIds;
+
+namespace {
+
+struct Fixture
+{
+    Fixture() : clock(std::make_shared<FakeMediaClock>()), provider(clock), events(provider)
+    {
+        provider.checkLoadProgress();
+        provider.asynchronousSeeks = true;
+        provider.setPosition(30);
+        events.codes.clear();
+    }
+    std::shared_ptr<FakeMediaClock> clock;
+    FakeProvider provider;
+    EventRecorder events;
+};
+
+} // namespace
+
+TEST(SeekBookkeepingTest, ASeekAskedDuringAnotherRunsWhenItCompletesAndTheLatestWins)
+{
+    Fixture f;
+    f.provider.doCommand(command(Id::SkipBack, {5}));
+    EXPECT_TRUE(f.provider.seekInProgress());
+    EXPECT_EQ(f.provider.issuedSeeks, std::vector<double>{25});
+
+    // Two more skips while the first runs: both counted as dropped, only the last one is kept.
+    f.provider.doCommand(command(Id::SkipBack, {5}));
+    f.provider.setRawCurrentTime(TimeCode::fromSeconds(12));
+    EXPECT_EQ(f.events.seekMessages, QStringList({"seek.dropped", "seek.dropped"}));
+    ASSERT_TRUE(f.provider.pendingSeek().has_value());
+    EXPECT_DOUBLE_EQ(f.provider.pendingSeek()->getSeconds(), 12.0);
+
+    f.clock->advanceSeconds(0.25);
+    f.provider.completeSeek(true);
+    EXPECT_EQ(f.events.seekMessages, QStringList({"seek.dropped", "seek.dropped", "seek.completed"}));
+    EXPECT_EQ(f.provider.issuedSeeks, (std::vector<double>{25, 12}));
+    EXPECT_TRUE(f.provider.seekInProgress());
+    EXPECT_FALSE(f.provider.pendingSeek().has_value());
+
+    f.provider.completeSeek(true);
+    EXPECT_FALSE(f.provider.seekInProgress());
+    EXPECT_DOUBLE_EQ(f.provider.position(), 12.0);
+    // A seek after the completion runs at once.
+    f.provider.setRawCurrentTime(TimeCode::fromSeconds(40));
+    EXPECT_EQ(f.provider.issuedSeeks.back(), 40);
+}
+
+TEST(SeekBookkeepingTest, CompletionReportsItsDurationAndAnUnfinishedSeekAsDropped)
+{
+    Fixture f;
+    double seconds = -1;
+    struct Listener : ZDK_Listener
+    {
+        double* seconds;
+        void handleMessage(const ZDK_MessagePtr& m) override { *seconds = m->getParam(1).toDouble(); }
+    } listener;
+    listener.seconds = &seconds;
+    Globals::broadcaster().addTypeListener(&listener, nullptr, QStringLiteral("seek.completed"));
+    f.provider.setRawCurrentTime(TimeCode::fromSeconds(5));
+    f.clock->advanceSeconds(0.5);
+    f.provider.completeSeek(false);
+    Globals::broadcaster().removeListener(&listener);
+    EXPECT_EQ(f.events.seekMessages, QStringList({"seek.dropped", "seek.completed"}));
+    EXPECT_DOUBLE_EQ(seconds, 0.5);
+    EXPECT_FALSE(f.provider.seekInProgress());
+}
+
+TEST(SeekBookkeepingTest, FailureAndTeardownForgetRunningSeeks)
+{
+    {
+        Fixture f;
+        f.provider.setRawCurrentTime(TimeCode::fromSeconds(5));
+        f.provider.setRawCurrentTime(TimeCode::fromSeconds(6));
+        f.provider.setLoadState(MediaProvider::LoadStateFailed);
+        EXPECT_FALSE(f.provider.seekInProgress());
+        EXPECT_FALSE(f.provider.pendingSeek().has_value());
+        // The next seek is not held up by one that will never complete.
+        f.provider.setRawCurrentTime(TimeCode::fromSeconds(7));
+        EXPECT_EQ(f.provider.issuedSeeks.back(), 7);
+    }
+    {
+        Fixture f;
+        f.provider.setRawCurrentTime(TimeCode::fromSeconds(5));
+        f.provider.setRawCurrentTime(TimeCode::fromSeconds(6));
+        f.provider.goodbyeKiss();
+        EXPECT_FALSE(f.provider.seekInProgress());
+        EXPECT_FALSE(f.provider.pendingSeek().has_value());
+        // A completion that still arrives afterwards reports nothing it should not.
+        f.events.seekMessages.clear();
+        f.provider.completeSeek(true);
+        EXPECT_TRUE(f.events.seekMessages.isEmpty());
+        EXPECT_EQ(f.provider.issuedSeeks.size(), 1u);
+    }
+}
+
+TEST(SeekBookkeepingTest, AnEmulatedScanAsksOneSeekPerStepAndEndsOnTheLatest)
+{
+    Fixture f;
+    f.provider.doCommand(command(Id::FastForward));
+    for (int i = 0; i < 4; ++i) {
+        f.clock->advanceSeconds(0.25);
+        f.provider.updateScanPosition();
+    }
+    // The first step is issued, the three later ones replace each other while it runs.
+    EXPECT_EQ(f.provider.issuedSeeks.size(), 1u);
+    f.provider.completeSeek(true);
+    f.provider.completeSeek(true);
+    EXPECT_DOUBLE_EQ(f.provider.position(), 33.0);
+    EXPECT_EQ(f.events.seekMessages.count("seek.dropped"), 3);
+}
