@@ -2,26 +2,37 @@
 
 #include "transcript/TranscriptDOM.h"
 
+#include <utility>
+
 std::shared_ptr<const TranscriptDOM> TranscriptDOMHolder::dom(qint64 frameRateIfEmpty)
 {
-    std::shared_ptr<const TranscriptDOM> held = mDom.load(std::memory_order_acquire);
-    if (held) {
-        return held;
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (mDom) {
+            return mDom;
+        }
     }
-    std::shared_ptr<const TranscriptDOM> empty = std::make_shared<const TranscriptDOM>(frameRateIfEmpty);
-    // Another thread may publish meanwhile; its index wins over the empty one.
-    if (mDom.compare_exchange_strong(held, empty, std::memory_order_acq_rel, std::memory_order_acquire)) {
-        return empty;
+    // Made outside the lock; another thread may publish meanwhile, and its index wins.
+    auto empty = std::make_shared<const TranscriptDOM>(frameRateIfEmpty);
+    const std::lock_guard<std::mutex> lock(mMutex);
+    if (!mDom) {
+        mDom = std::move(empty);
     }
-    return held;
+    return mDom;
 }
 
 std::shared_ptr<const TranscriptDOM> TranscriptDOMHolder::current() const
 {
-    return mDom.load(std::memory_order_acquire);
+    const std::lock_guard<std::mutex> lock(mMutex);
+    return mDom;
 }
 
 void TranscriptDOMHolder::setDom(std::shared_ptr<const TranscriptDOM> dom)
 {
-    mDom.store(std::move(dom), std::memory_order_release);
+    std::shared_ptr<const TranscriptDOM> old;
+    {
+        const std::lock_guard<std::mutex> lock(mMutex);
+        old = std::exchange(mDom, std::move(dom));
+    }
+    // The replaced index, when this was its last holder, is freed here, outside the lock.
 }

@@ -2,8 +2,8 @@
 
 #include <QtGlobal>
 
-#include <atomic>
 #include <memory>
+#include <mutex>
 
 class TranscriptDOM;
 
@@ -28,5 +28,8 @@ public:
     void setDom(std::shared_ptr<const TranscriptDOM> dom);
 
 private:
-    std::atomic<std::shared_ptr<const TranscriptDOM>> mDom;
+    // A plain lock around the pointer: held only to copy or swap it, never while an index is built
+    // or queried.
+    mutable std::mutex mMutex;
+    std::shared_ptr<const TranscriptDOM> mDom;
 };
