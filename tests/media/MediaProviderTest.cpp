@@ -3,6 +3,8 @@
 #include "WavBuilderSupport.h"
 
 #include "core/CoreAlert.h"
+#include "core/Logger.h"
+#include "core/StatusLogModel.h"
 #include "media/ImpreciseTiming.h"
 #include "media/UndefinedProvider.h"
 
@@ -248,4 +250,50 @@ TEST(MediaProviderTest, BroadcastWavDataBecomesTheEmbeddedStartTime)
             EXPECT_FALSE(a.extraAttributes.value("BWF Origination Time").toString().isEmpty());
         }
     }
+}
+
+TEST(MediaProviderTest, ImpreciseTimingIsRememberedBeforeTheWarningShows)
+{
+    ImpreciseTiming::resetForTesting();
+    auto clock = std::make_shared<FakeMediaClock>();
+    FakeProvider first(clock);
+    FakeProvider second(clock);
+    first.editableAttrs().hasPreciseTiming = false;
+    second.editableAttrs().hasPreciseTiming = false;
+    int shown = 0;
+    // While the first warning is open, timers still run: a second window loads the same source.
+    CoreAlert::setPresenter([&](const CoreAlert::Alert&) {
+        ++shown;
+        second.checkImpreciseTiming(nullptr);
+    });
+    first.checkImpreciseTiming(nullptr);
+    EXPECT_EQ(shown, 1);
+    CoreAlert::setPresenter({});
+    ImpreciseTiming::resetForTesting();
+}
+
+TEST(MediaProviderTest, TransportAndLoadStateAreLogged)
+{
+    StatusLogModel window;
+    Logger::setLevel(Logger::LevelDebug);
+    Logger::setLogWindow(&window);
+    auto clock = std::make_shared<FakeMediaClock>();
+    FakeProvider provider(clock);
+    provider.checkLoadProgress();
+    provider.checkLoadProgress();
+    provider.doCommand(command(10));
+    provider.doCommand(command(13, {1.5}));
+    provider.doCommandReleased(command(15));
+    Logger::setLogWindow(nullptr);
+    Logger::resetForTesting();
+    QStringList lines;
+    for (int i = 0; i < window.rowCount(); ++i) {
+        lines << window.row(i).message;
+    }
+    const QString all = lines.join('\n');
+    EXPECT_EQ(all.count(QStringLiteral("Changing media load state to 3")), 1) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("doCommand: 10")));
+    EXPECT_TRUE(all.contains(QStringLiteral("state change: Play Forward")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Changing play rate to 1.5")));
+    EXPECT_TRUE(all.contains(QStringLiteral("release command: 15")));
 }

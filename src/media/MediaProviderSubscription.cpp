@@ -1,0 +1,27 @@
+#include "media/MediaProviderSubscription.h"
+
+#include "core/Globals.h"
+#include "media/MediaProvider.h"
+
+MediaProviderSubscription::MediaProviderSubscription(const MediaProvider& provider,
+                                                     std::function<void(qint64)> onEvent)
+    : mOnEvent(std::move(onEvent))
+{
+    Globals::broadcaster().addTypeListener(this, &provider, MediaProvider::kMessageType);
+}
+
+MediaProviderSubscription::~MediaProviderSubscription()
+{
+    if (Globals::gBroadcaster) {
+        Globals::gBroadcaster->removeListener(this);
+    }
+}
+
+void MediaProviderSubscription::handleMessage(const ZDK_MessagePtr& message)
+{
+    bool ok = false;
+    const qint64 code = message->getParam(1).toLongLong(&ok);
+    if (ok && mOnEvent) {
+        mOnEvent(code);
+    }
+}
