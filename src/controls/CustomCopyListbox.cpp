@@ -1,0 +1,31 @@
+#include "controls/CustomCopyListbox.h"
+
+#include <QKeyEvent>
+
+CustomCopyListbox::CustomCopyListbox(QWidget* parent) : QTreeWidget(parent) {}
+
+bool CustomCopyListbox::isMenuItemEnabled(const QString& itemName) const
+{
+    return itemName == EditCopy && !selectedItems().isEmpty();
+}
+
+bool CustomCopyListbox::handleMenuItem(const QString& itemName)
+{
+    if (itemName != EditCopy)
+        return false;
+    Q_EMIT customCopy();
+    return true;
+}
+
+void CustomCopyListbox::keyPressEvent(QKeyEvent* event)
+{
+    // The copy shortcut acts like the menu command, which is only there while rows are selected;
+    // the list's own copy of the current cell must not run in its place.
+    if (event->matches(QKeySequence::Copy)) {
+        if (isMenuItemEnabled(EditCopy))
+            handleMenuItem(EditCopy);
+        event->accept();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}

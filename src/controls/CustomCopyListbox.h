@@ -1,0 +1,25 @@
+#pragma once
+
+#include "controls/MenuItemTarget.h"
+
+#include <QTreeWidget>
+
+// A list that leaves copying to its owner: while it has rows selected it enables the menu bar's
+// Edit > Copy ("EditCopy") and turns that command, or Ctrl+C typed in it, into customCopy().
+class CustomCopyListbox : public QTreeWidget, public MenuItemTarget
+{
+    Q_OBJECT
+public:
+    static inline const QString EditCopy = QStringLiteral("EditCopy");
+
+    explicit CustomCopyListbox(QWidget* parent = nullptr);
+
+    bool isMenuItemEnabled(const QString& itemName) const override;
+    bool handleMenuItem(const QString& itemName) override;
+
+Q_SIGNALS:
+    void customCopy();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};

@@ -1,0 +1,452 @@
+#include "controls/DialogUtilities.h"
+
+#include "controls/DialogResult.h"
+#include "controls/FileDialogFilters.h"
+#include "controls/StandardDialogResponder.h"
+#include "core/CoreAlert.h"
+#include "core/Logger.h"
+#include "timecode/TimeCode.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+#include <QWidget>
+
+namespace {
+
+using Button = DialogAnswer::Button;
+
+const QString kCategory = QStringLiteral("dialogs");
+
+// The first occurrence of placeholder in text replaced by value; the value is not scanned again.
+QString replaceFirst(const QString& text, const QString& placeholder, const QString& value)
+{
+    QString result = text;
+    const qsizetype at = result.indexOf(placeholder);
+    if (at >= 0)
+        result.replace(at, placeholder.size(), value);
+    return result;
+}
+
+DialogAnswer askMessage(const DialogRequest& request)
+{
+    return DialogUtilities::responder()->respond(request);
+}
+
+std::optional<QString> askFile(const DialogRequest& request)
+{
+    const DialogAnswer answer = DialogUtilities::responder()->respond(request);
+    if (!answer.file || answer.file->isEmpty())
+        return std::nullopt;
+    return answer.file;
+}
+
+QString folderOf(const FileUtilities::OptionalItem& file)
+{
+    if (!file)
+        return QString();
+    return file->absolutePath();
+}
+
+DialogUtilities::SearchOptionsSource& searchOptionsSource()
+{
+    static DialogUtilities::SearchOptionsSource source;
+    return source;
+}
+
+std::function<void()>& beepFunction()
+{
+    static std::function<void()> beep = [] { QApplication::beep(); };
+    return beep;
+}
+
+// A fresh window from its registered factory; null (and logged) when no window class is
+// registered, in which case the launcher answers as if the window had been cancelled.
+template <class Window> std::unique_ptr<Window> makeWindow(const char* what, QWidget* parent = nullptr)
+{
+    if (!DialogFactory<Window>::make) {
+        Logger::error(kCategory, QStringLiteral("No window is registered for ") + QString::fromLatin1(what));
+        return nullptr;
+    }
+    return DialogFactory<Window>::make(parent);
+}
+
+// Shows the window modally (a sheet of parent when one is given) until it hides itself, then
+// closes it; the caller's unique_ptr destroys it, so no window is left behind.
+void runModal(QDialog& window, QWidget* sheetParent = nullptr)
+{
+    window.setWindowModality(sheetParent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    window.exec();
+}
+
+void closeWindow(QDialog& window)
+{
+    window.close();
+}
+
+} // namespace
+
+namespace DialogUtilities {
+
+std::shared_ptr<DialogResponder> responder()
+{
+    if (auto installed = DialogResponder::installed())
+        return installed;
+    static auto standard = std::make_shared<StandardDialogResponder>();
+    return standard;
+}
+
+void installStandardResponder()
+{
+    DialogResponder::install(std::make_shared<StandardDialogResponder>());
+    // The core's own alerts (the exception dialog, self-check summaries) take the same road.
+    CoreAlert::setPresenter([](const CoreAlert::Alert& alert) {
+        DialogRequest request;
+        request.title = alert.title;
+        request.message = alert.message;
+        request.explanation = alert.explanation;
+        switch (alert.icon) {
+        case CoreAlert::Icon::Note:
+            request.icon = DialogRequest::Icon::Note;
+            break;
+        case CoreAlert::Icon::Caution:
+            request.icon = DialogRequest::Icon::Caution;
+            break;
+        case CoreAlert::Icon::Stop:
+            request.icon = DialogRequest::Icon::Stop;
+            break;
+        }
+        DialogResponder::ask(request);
+    });
+}
+
+void dlgDisplayMessage(const QString& message, const QString& explanation, const QString& title)
+{
+    DialogRequest request;
+    request.title = title;
+    request.message = message;
+    request.explanation = explanation;
+    request.icon = DialogRequest::Icon::Note;
+    askMessage(request);
+}
+
+bool dlgConfirmAction(const QString& actionCaption, const QString& message, const QString& explanation)
+{
+    DialogRequest request;
+    request.icon = DialogRequest::Icon::Caution;
+    request.title = QStringLiteral("Are You Sure?");
+    request.action = {actionCaption, true};
+    request.cancel = {QStringLiteral("Cancel"), true};
+    request.message = message;
+    request.explanation = explanation;
+    return askMessage(request).button == Button::Action;
+}
+
+bool dlgConfirmOverwrite(const FileUtilities::Item& file)
+{
+    DialogRequest request;
+    request.icon = DialogRequest::Icon::Caution;
+    request.title = QStringLiteral("Replace This File?");
+    request.action = {QStringLiteral("Cancel"), true};
+    request.cancel = {QString(), false};
+    request.alternate = {QStringLiteral("Replace"), true};
+    request.message =
+        replaceFirst(QStringLiteral("The file \"^1\" already exists. Are you sure you want to replace it?"),
+                     QStringLiteral("^1"), file.fileName());
+    return askMessage(request).button == Button::Alternate;
+}
+
+bool dlgConfirmOverwrite(const FileUtilities::OptionalItem& file)
+{
+    if (!file)
+        throw NilObjectException(QStringLiteral("dlgConfirmOverwrite: no file"));
+    return dlgConfirmOverwrite(*file);
+}
+
+qint64 dlgSaveChanges(const QString& documentTitle, QWidget* parent)
+{
+    DialogRequest request;
+    request.title = QStringLiteral("There Are Unsaved Changes");
+    request.message =
+        replaceFirst(QStringLiteral("Do you want to save changes to document \"%s\" before closing?"),
+                     QStringLiteral("%s"), documentTitle);
+    request.alternate = {QStringLiteral("&Don't Save"), true};
+    request.icon = DialogRequest::Icon::Caution;
+    request.action = {QStringLiteral("Save"), true};
+    request.cancel = {QStringLiteral("Cancel"), true};
+    request.modality = DialogRequest::Modality::Sheet;
+    request.parent = parent;
+    switch (askMessage(request).button) {
+    case Button::Action:
+        return SaveChangesSave;
+    case Button::Alternate:
+        return SaveChangesDontSave;
+    case Button::Cancel:
+    case Button::None:
+        break;
+    }
+    return SaveChangesCancel;
+}
+
+bool dlgOverrideConflictingShortcut(const QString& shortcutName, const QString& triggerName)
+{
+    DialogRequest request;
+    request.icon = DialogRequest::Icon::Caution;
+    request.action = {QStringLiteral("Reassign"), true};
+    request.cancel = {QStringLiteral("Cancel"), true};
+    request.message = QStringLiteral("This trigger (") + triggerName +
+                      QStringLiteral(") is already used by the shortcut '") + shortcutName +
+                      QStringLiteral("'. Do you want to reassign it to the current shortcut?");
+    request.explanation = QStringLiteral("All shortcuts must have unique triggers.");
+    return askMessage(request).button == Button::Action;
+}
+
+bool dlgSwitchToMediaFrameRate(QWidget* parent, qint64 transcriptRate, qint64 mediaRate)
+{
+    DialogRequest request;
+    request.title = QStringLiteral("Adjust Transcript Frame Rate?");
+    request.message = QStringLiteral("Your media (") + TimeCode::frameRateAsString(mediaRate) +
+                      QStringLiteral(") uses one frame rate ") + QStringLiteral("while your transcript (") +
+                      TimeCode::frameRateAsString(transcriptRate) +
+                      QStringLiteral(") uses another. Would you like ") +
+                      QStringLiteral("adjust your transcript to use the media's frame rate?");
+    request.explanation = QStringLiteral("If your movie has visible timecode, adjusting your transcript's "
+                                         "frame rate will keep all displayed timecodes in sync.");
+    request.action = {QStringLiteral("Use Media Rate"), true};
+    request.cancel = {QStringLiteral("Leave As Is"), true};
+    request.modality = DialogRequest::Modality::Sheet;
+    request.parent = parent;
+    return askMessage(request).button == Button::Action;
+}
+
+bool isDialogFrontmost()
+{
+    // While a modal window is up it is the front window; a window-modal one is a sheet.
+    QWidget* front = QApplication::activeModalWidget();
+    if (front == nullptr)
+        return false;
+    return front->windowModality() == Qt::ApplicationModal;
+}
+
+// ---- file dialogs ----
+
+void resetRememberedFiles()
+{
+    mLastOpenedDocFile.reset();
+    mLastOpenedMediaFile.reset();
+    mLastSavedDocFile.reset();
+    mLastSavedFrameFile.reset();
+}
+
+bool isWriteable(const FileUtilities::Item& file)
+{
+    QFileInfo info(file.absoluteFilePath());
+    if (info.exists())
+        return info.isFile() && info.isWritable();
+    QFileInfo folder(info.absolutePath());
+    return folder.isDir() && folder.isWritable();
+}
+
+FileUtilities::OptionalItem dlgSelectDocFile(bool anyFile)
+{
+    DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::OpenFile);
+    request.filters = anyFile ? FileDialogFilters::anyFile() : FileDialogFilters::document();
+    request.title = QStringLiteral("Select an Verbexa Document");
+    request.initialFolder = folderOf(mLastOpenedDocFile);
+    const auto chosen = askFile(request);
+    if (!chosen)
+        return std::nullopt;
+    mLastOpenedDocFile = QFileInfo(*chosen);
+    return mLastOpenedDocFile;
+}
+
+FileUtilities::OptionalItem dlgSelectMediaFile(const FileUtilities::OptionalItem& referenceFile,
+                                               bool mediaOnly)
+{
+    DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::OpenFile);
+    request.filters = FileDialogFilters::openFileTypes(!mediaOnly);
+    request.title = QStringLiteral("Select a Media File");
+    if (mLastOpenedMediaFile)
+        request.initialFolder = folderOf(mLastOpenedMediaFile);
+    else if (referenceFile)
+        request.initialFolder = folderOf(referenceFile);
+    else
+        request.initialFolder = folderOf(mLastOpenedDocFile);
+    const auto chosen = askFile(request);
+    if (!chosen)
+        return std::nullopt;
+    mLastOpenedMediaFile = QFileInfo(*chosen);
+    return mLastOpenedMediaFile;
+}
+
+FileUtilities::OptionalItem dlgSaveDocumentAs(const FileUtilities::OptionalItem& currentFile,
+                                              const QString& suggestedName)
+{
+    DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::SaveFile);
+    request.filters = FileDialogFilters::document();
+    request.title = QStringLiteral("Save Document As");
+    request.suggestedName = suggestedName;
+    request.initialFolder = currentFile ? folderOf(currentFile) : folderOf(mLastSavedDocFile);
+    for (;;) {
+        const auto chosen = askFile(request);
+        if (!chosen)
+            return std::nullopt;
+        const QFileInfo file(*chosen);
+        if (isWriteable(file)) {
+            mLastSavedDocFile = file;
+            return file;
+        }
+        dlgDisplayMessage(QStringLiteral("That file is not writeable."),
+                          QStringLiteral("Make sure you are not saving to a read-only directory."),
+                          QStringLiteral("File Not Writeable"));
+    }
+}
+
+// ---- launchers ----
+
+void setSearchOptionsSource(SearchOptionsSource source)
+{
+    searchOptionsSource() = std::move(source);
+}
+
+void setBeep(std::function<void()> beep)
+{
+    beepFunction() = beep ? std::move(beep) : [] { QApplication::beep(); };
+}
+
+bool dlgDisplayTracks(MediaPlayer* player)
+{
+    if (player == nullptr) {
+        beepFunction()();
+        return false;
+    }
+    auto window = makeWindow<DisplayTracksDialogInterface>("the track list");
+    if (!window)
+        return false;
+    window->setMoviePlayer(player);
+    runModal(*window);
+    const bool result = window->getResult();
+    closeWindow(*window);
+    return result;
+}
+
+namespace {
+void editShortcutSet(qint64 set, VX_Shortcut* shortcut)
+{
+    auto window = makeWindow<EditShortcutsDialogInterface>("the shortcut editor");
+    if (!window)
+        return;
+    window->displaySet(set);
+    window->selectShortcut(shortcut);
+    runModal(*window);
+    closeWindow(*window);
+}
+} // namespace
+
+void dlgEditShortcuts(VX_Shortcut* shortcut)
+{
+    editShortcutSet(EditShortcutsDialogInterface::ShortcutSet, shortcut);
+}
+
+void dlgEditSnippets(VX_Shortcut* snippet)
+{
+    editShortcutSet(EditShortcutsDialogInterface::SnippetSet, snippet);
+}
+
+void dlgExport(TranscriptDocument* document, const TimeCode& endTime, const QString& formatID)
+{
+    auto window = makeWindow<ExportWizardInterface>("the export wizard");
+    if (!window)
+        return;
+    window->setDocument(document, endTime);
+    window->displayFormat(formatID);
+    window->preflight();
+    runModal(*window);
+    closeWindow(*window);
+}
+
+void dlgExportAdvancedEncoding(BaseTextFormat* format)
+{
+    auto window = makeWindow<AdvancedEncodingOptionsDialogInterface>("the encoding options");
+    if (!window)
+        return;
+    window->setBaseTextFormat(format);
+    runModal(*window);
+    closeWindow(*window);
+}
+
+std::shared_ptr<InputCombo> dlgGetShortcutDefinition(std::shared_ptr<InputCombo> trigger,
+                                                     VX_Shortcut* shortcut)
+{
+    auto window = makeWindow<CaptureShortcutDialogInterface>("the trigger capture");
+    if (!window)
+        return nullptr;
+    // The shortcut first: setting the trigger checks it for conflicts at once, leaving this
+    // shortcut out, so its own trigger is accepted without a prompt.
+    window->setShortcut(shortcut);
+    window->setTrigger(std::move(trigger));
+    runModal(*window);
+    auto result = window->getNewTrigger();
+    closeWindow(*window);
+    return result;
+}
+
+void dlgImportWizard(TranscriptImporter* importer, const QString& formatID)
+{
+    auto window = makeWindow<ImportWizardInterface>("the import wizard");
+    if (!window)
+        return;
+    window->setImporter(importer);
+    window->setFormatID(formatID);
+    runModal(*window);
+    closeWindow(*window);
+}
+
+void dlgSearchOptions(TranscriptField* field)
+{
+    auto window = makeWindow<FindWindowInterface>("the find window");
+    if (!window)
+        return;
+    SearchOptions* options = searchOptionsSource() ? searchOptionsSource()(field) : nullptr;
+    if (options == nullptr) {
+        Logger::error(kCategory, QStringLiteral("No search options are available for the find window"));
+        return;
+    }
+    window->setOptions(options);
+    runModal(*window);
+    closeWindow(*window);
+}
+
+std::shared_ptr<DialogResult> dlgSetTranscriptWidth(QWidget* parent, qint64 width)
+{
+    auto result = std::make_shared<DialogResult>();
+    auto window = makeWindow<TranscriptWidthDialogInterface>("the transcript width", parent);
+    if (!window)
+        return result;
+    window->setTranscriptWidth(width);
+    window->setResult(result);
+    runModal(*window, parent);
+    closeWindow(*window);
+    return result;
+}
+
+void dlgSetupFootPedal()
+{
+    auto window = makeWindow<FootPedalDialogInterface>("the foot-pedal assistant");
+    if (!window)
+        return;
+    runModal(*window);
+    closeWindow(*window);
+}
+
+void dlgWordCount(const QString& selectedText, const QString& wholeText)
+{
+    auto window = makeWindow<WordCountDialogInterface>("the word count");
+    if (!window)
+        return;
+    window->setText(selectedText, wholeText);
+    runModal(*window);
+    closeWindow(*window);
+}
+
+} // namespace DialogUtilities

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QStringList>
+
+#include <functional>
+
+// The file-type filters of the standard file dialogs. The file-type manager, which knows every
+// registered type, installs its source at start-up; until then the built-in document and any-file
+// filters are used and the media filter falls back to any file.
+//
+// A filter list holds name filters in the toolkit's form: "Verbexa Document (*.verdoc *.vdc)".
+namespace FileDialogFilters {
+
+struct Source
+{
+    std::function<QStringList()> document;                  // the document type
+    std::function<QStringList()> anyFile;                   // every file
+    std::function<QStringList(bool anyFile)> openFileTypes; // "Any File" when true, else all media types
+};
+
+void setSource(const Source& source);
+void resetSource();
+
+QStringList document();
+QStringList anyFile();
+QStringList openFileTypes(bool anyFile);
+
+// The built-in texts.
+QStringList defaultDocument();
+QStringList defaultAnyFile();
+
+} // namespace FileDialogFilters

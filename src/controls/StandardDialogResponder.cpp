@@ -1,0 +1,99 @@
+#include "controls/StandardDialogResponder.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+QWidget* parentWindow(const DialogRequest& request)
+{
+    auto* widget = qobject_cast<QWidget*>(request.parent.data());
+    return widget != nullptr ? widget->window() : nullptr;
+}
+
+QMessageBox::Icon boxIcon(DialogRequest::Icon icon)
+{
+    switch (icon) {
+    case DialogRequest::Icon::Note:
+        return QMessageBox::Information;
+    case DialogRequest::Icon::Caution:
+        return QMessageBox::Warning;
+    case DialogRequest::Icon::Stop:
+        return QMessageBox::Critical;
+    case DialogRequest::Icon::Default:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+DialogAnswer StandardDialogResponder::respond(const DialogRequest& request)
+{
+    if (request.kind == DialogRequest::Kind::Message)
+        return showMessage(request);
+    return showFileDialog(request);
+}
+
+DialogAnswer StandardDialogResponder::showMessage(const DialogRequest& request)
+{
+    QWidget* parent = parentWindow(request);
+    QMessageBox box(parent);
+    box.setIcon(boxIcon(request.icon));
+    box.setWindowTitle(request.title);
+    box.setText(request.message);
+    box.setInformativeText(request.explanation);
+    box.setTextFormat(Qt::PlainText);
+
+    const QString actionCaption =
+        request.action.caption.isEmpty() ? QMessageBox::tr("OK") : request.action.caption;
+    QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+    QPushButton* cancel = nullptr;
+    QPushButton* alternate = nullptr;
+    if (request.alternate.visible)
+        alternate = box.addButton(request.alternate.caption, QMessageBox::DestructiveRole);
+    if (request.cancel.visible)
+        cancel = box.addButton(request.cancel.caption, QMessageBox::RejectRole);
+    box.setDefaultButton(action);
+    // Escape and the window's close box must never pick the alternate (destructive) choice.
+    box.setEscapeButton(cancel != nullptr ? cancel : action);
+
+    const bool sheet = request.modality == DialogRequest::Modality::Sheet && parent != nullptr;
+    box.setWindowModality(sheet ? Qt::WindowModal : Qt::ApplicationModal);
+    box.exec();
+
+    QAbstractButton* clicked = box.clickedButton();
+    if (clicked == nullptr)
+        return DialogAnswer::closed();
+    if (clicked == action)
+        return DialogAnswer::pressed(DialogAnswer::Button::Action);
+    if (cancel != nullptr && clicked == cancel)
+        return DialogAnswer::pressed(DialogAnswer::Button::Cancel);
+    if (alternate != nullptr && clicked == alternate)
+        return DialogAnswer::pressed(DialogAnswer::Button::Alternate);
+    return DialogAnswer::closed();
+}
+
+DialogAnswer StandardDialogResponder::showFileDialog(const DialogRequest& request)
+{
+    QFileDialog dialog(parentWindow(request), request.title);
+    const bool save = request.kind == DialogRequest::Kind::SaveFile;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (!request.filters.isEmpty())
+        dialog.setNameFilters(request.filters);
+    if (!request.initialFolder.isEmpty())
+        dialog.setDirectory(request.initialFolder);
+    if (!request.suggestedName.isEmpty())
+        dialog.selectFile(request.suggestedName);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    if (dialog.exec() != QDialog::Accepted)
+        return DialogAnswer::closed();
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty())
+        return DialogAnswer::closed();
+    return DialogAnswer::chose(QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath()));
+}

@@ -1,0 +1,86 @@
+#include "controls/WindowUtilities.h"
+
+#include "core/NilObjectException.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+bool contains(const QRect& r, qint64 x, qint64 y)
+{
+    const qint64 left = r.x();
+    const qint64 top = r.y();
+    return left <= x && x < left + qint64(r.width()) && top <= y && y < top + qint64(r.height());
+}
+
+const QWidget& required(const QWidget* window, const char* what)
+{
+    if (window == nullptr)
+        throw NilObjectException(QString::fromLatin1(what) + QStringLiteral(": no window"));
+    return *window;
+}
+
+} // namespace
+
+namespace WindowUtilities {
+
+qsizetype screenIndexContaining(const QList<QRect>& screens, qint64 x, qint64 y)
+{
+    for (qsizetype i = 0; i < screens.size(); ++i) {
+        if (contains(screens.at(i), x, y))
+            return i;
+    }
+    return -1;
+}
+
+QScreen* getScreenContaining(qint64 x, qint64 y)
+{
+    // The list is read again at every step: a screen may come or go while we look.
+    for (qsizetype i = 0; i < QGuiApplication::screens().size(); ++i) {
+        QScreen* screen = QGuiApplication::screens().at(i);
+        if (screen != nullptr && contains(screen->geometry(), x, y))
+            return screen;
+    }
+    return nullptr;
+}
+
+QString getWindowPosition(const QWidget* window)
+{
+    const QRect g = required(window, "getWindowPosition").geometry();
+    return QString::number(g.x()) + QLatin1Char(',') + QString::number(g.y()) + QLatin1Char(',') +
+           QString::number(g.width()) + QLatin1Char(',') + QString::number(g.height());
+}
+
+void GetWindowRect(const QWidget* window, qint64& left, qint64& top, qint64& right, qint64& bottom)
+{
+    const QRect frame = required(window, "GetWindowRect").frameGeometry();
+    left = frame.x();
+    top = frame.y();
+    right = qint64(frame.x()) + frame.width();
+    bottom = qint64(frame.y()) + frame.height();
+}
+
+qint64 StructureLeft(const QWidget* window)
+{
+    qint64 left = 0, top = 0, right = 0, bottom = 0;
+    GetWindowRect(window, left, top, right, bottom);
+    return left;
+}
+
+qint64 StructureTop(const QWidget* window)
+{
+    qint64 left = 0, top = 0, right = 0, bottom = 0;
+    GetWindowRect(window, left, top, right, bottom);
+    return top;
+}
+
+qint64 StructureBottom(const QWidget* window)
+{
+    qint64 left = 0, top = 0, right = 0, bottom = 0;
+    GetWindowRect(window, left, top, right, bottom);
+    return bottom;
+}
+
+} // namespace WindowUtilities

@@ -1,0 +1,75 @@
+#include "controls/WindowUtilities.h"
+#include "core/NilObjectException.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+TEST(WindowUtilities, ScreenRuleIsHalfOpenAndTheLowerIndexWins)
+{
+    const QList<QRect> screens{QRect(0, 0, 1920, 1080), QRect(1000, 0, 1280, 1024),
+                               QRect(-1280, 0, 1280, 1024)};
+    const struct
+    {
+        qint64 x, y;
+        qsizetype expected;
+    } cases[] = {
+        {0, 0, 0},       {1919, 1079, 0},  {1920, 0, 1}, // right edge belongs to the next screen
+        {1500, 500, 0},                                  // overlap: the lower index
+        {1500, 1079, 0}, {1500, 1080, -1}, {2000, 1023, 1}, {2000, 1024, -1}, {2279, 1023, 1},
+        {2280, 0, -1},   {-1, 10, 2},      {-1281, 10, -1}, {10, -1, -1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowUtilities::screenIndexContaining(screens, c.x, c.y), c.expected) << c.x << "," << c.y;
+    EXPECT_EQ(WindowUtilities::screenIndexContaining({}, 0, 0), -1);
+}
+
+TEST(WindowUtilities, RealScreensFollowTheSameRule)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    const QRect g = primary->geometry();
+    EXPECT_EQ(WindowUtilities::getScreenContaining(g.x(), g.y()), primary);
+    EXPECT_EQ(WindowUtilities::getScreenContaining(g.x() + g.width() - 1, g.y() + g.height() - 1), primary);
+    EXPECT_EQ(WindowUtilities::getScreenContaining(-100000, -100000), nullptr);
+}
+
+TEST(WindowUtilities, WindowPositionText)
+{
+    QWidget window;
+    window.setGeometry(100, 60, 800, 600);
+    EXPECT_EQ(WindowUtilities::getWindowPosition(&window), "100,60,800,600");
+    window.setGeometry(-20, -5, 300, 200);
+    EXPECT_EQ(WindowUtilities::getWindowPosition(&window), "-20,-5,300,200");
+}
+
+TEST(WindowUtilities, OuterFrameHoldsTheContentArea)
+{
+    QWidget window;
+    window.setGeometry(100, 60, 400, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    qint64 left = 0, top = 0, right = 0, bottom = 0;
+    WindowUtilities::GetWindowRect(&window, left, top, right, bottom);
+    const QRect frame = window.frameGeometry();
+    EXPECT_EQ(left, frame.x());
+    EXPECT_EQ(top, frame.y());
+    EXPECT_EQ(right, frame.x() + frame.width());
+    EXPECT_EQ(bottom, frame.y() + frame.height());
+    EXPECT_LE(WindowUtilities::StructureLeft(&window), window.x());
+    EXPECT_LE(WindowUtilities::StructureTop(&window), window.geometry().y());
+    EXPECT_GE(WindowUtilities::StructureBottom(&window), window.geometry().y() + window.height());
+}
+
+TEST(WindowUtilities, MissingWindowRaises)
+{
+    qint64 l, t, r, b;
+    EXPECT_THROW(WindowUtilities::getWindowPosition(nullptr), NilObjectException);
+    EXPECT_THROW(WindowUtilities::GetWindowRect(nullptr, l, t, r, b), NilObjectException);
+    EXPECT_THROW(WindowUtilities::StructureLeft(nullptr), NilObjectException);
+    EXPECT_THROW(WindowUtilities::StructureTop(nullptr), NilObjectException);
+    EXPECT_THROW(WindowUtilities::StructureBottom(nullptr), NilObjectException);
+}
