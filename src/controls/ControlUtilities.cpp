@@ -3,6 +3,7 @@
 #include "core/NilObjectException.h"
 
 #include <QFontDatabase>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace ControlUtilities {
@@ -14,10 +15,12 @@ void FixTabFont(QTabWidget* panel)
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (system.family().isEmpty() || system.pointSizeF() <= 0)
         return;
-    QFont font = panel->font();
+    // The tab labels only: the pages keep the fonts their own layouts chose.
+    QTabBar* labels = panel->tabBar();
+    QFont font = labels->font();
     font.setFamily(system.family());
     font.setPointSizeF(system.pointSizeF());
-    panel->setFont(font);
+    labels->setFont(font);
 }
 
 } // namespace ControlUtilities

@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -141,12 +142,14 @@ TEST(ZDKControls, SwapLeavesBothControlsInPlace)
 TEST(FixTabFont, UsesTheSystemFontInPoints)
 {
     QTabWidget panel;
+    panel.addTab(new QWidget, "General");
     QFont odd("DejaVu Serif");
     odd.setPixelSize(31);
-    panel.setFont(odd);
+    panel.tabBar()->setFont(odd);
     ControlUtilities::FixTabFont(&panel);
     const QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    EXPECT_EQ(panel.font().family(), system.family());
-    EXPECT_DOUBLE_EQ(panel.font().pointSizeF(), system.pointSizeF());
-    EXPECT_EQ(panel.font().pixelSize(), -1) << "sized in points";
+    const QFont labels = panel.tabBar()->font();
+    EXPECT_EQ(labels.family(), system.family());
+    EXPECT_DOUBLE_EQ(labels.pointSizeF(), system.pointSizeF());
+    EXPECT_EQ(labels.pixelSize(), -1) << "sized in points";
 }

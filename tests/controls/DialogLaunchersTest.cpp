@@ -282,6 +282,15 @@ TEST_F(DialogLaunchers, EachLauncherConfiguresInOrderShowsAndCloses)
     }
 }
 
+TEST(DialogResult, StartsUnsetWithNoValues)
+{
+    DialogResult result;
+    EXPECT_EQ(result.getCommandID(), 0);
+    EXPECT_TRUE(result.mParams.isEmpty());
+    result.setCommandID(DialogResult::CommandCancel);
+    EXPECT_EQ(result.getCommandID(), 2);
+}
+
 TEST_F(DialogLaunchers, DisplayTracksAnswers)
 {
     MediaPlayer player;

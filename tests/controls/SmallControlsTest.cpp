@@ -277,6 +277,16 @@ TEST(CP_Slider, WheelStepsTheValueAndPassesTheEventOn)
     EXPECT_EQ(slider.value(), 50);
 }
 
+TEST(CP_Slider, EmptyRangeStaysPut)
+{
+    CP_Slider slider;
+    slider.setRange(5, 5);
+    wheel(&slider, -3 * 120);
+    EXPECT_EQ(slider.value(), 5);
+    wheel(&slider, 3 * 120);
+    EXPECT_EQ(slider.value(), 5);
+}
+
 TEST(CP_Slider, OpenIsAnnouncedOnce)
 {
     CP_Slider slider;
