@@ -2,6 +2,7 @@
 
 #include "core/FileUtilities.h"
 #include "document/DocumentDataFormat.h"
+#include "document/FileBackend.h"
 #include "document/MediaReference.h"
 #include "settings/TypedDictionary.h"
 #include "transcript/TranscriptContent.h"
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 
-class FileBackend;
 class TimeCode;
 
 // One open transcript document: its transcript text, media reference and per-document settings,
