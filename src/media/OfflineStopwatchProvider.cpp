@@ -2,6 +2,7 @@
 
 #include "document/MediaReference.h"
 #include "media/MediaIcons.h"
+#include "timecode/SaturatingMath.h"
 
 #include <cmath>
 
@@ -19,7 +20,14 @@ OfflineStopwatchProvider::OfflineStopwatchProvider(std::shared_ptr<MediaReferenc
 
 qint64 OfflineStopwatchProvider::centiticks() const
 {
-    return std::llround(clock().microseconds() / (1'000'000.0 / 6000.0));
+    return SaturatingMath::roundToInt64(clock().microseconds() / (1'000'000.0 / 6000.0));
+}
+
+// Rates and durations come from commands and documents: any size saturates instead of overflowing.
+qint64 OfflineStopwatchProvider::runningTicks() const
+{
+    return SaturatingMath::truncToInt64(mTimingRate *
+                                        double(SaturatingMath::satSub(centiticks(), mAnchorTicks)));
 }
 
 qint64 OfflineStopwatchProvider::getCurrentTicks() const
@@ -27,7 +35,7 @@ qint64 OfflineStopwatchProvider::getCurrentTicks() const
     if (!fTiming) {
         return mElapsedTicks;
     }
-    return mElapsedTicks + qint64(std::trunc(mTimingRate * double(centiticks() - mAnchorTicks)));
+    return SaturatingMath::satAdd(mElapsedTicks, runningTicks());
 }
 
 void OfflineStopwatchProvider::startTiming()
@@ -41,13 +49,13 @@ void OfflineStopwatchProvider::endTiming()
     if (!fTiming) {
         return;
     }
-    setElapsedTicks(mElapsedTicks + qint64(std::trunc(mTimingRate * double(centiticks() - mAnchorTicks))));
+    setElapsedTicks(SaturatingMath::satAdd(mElapsedTicks, runningTicks()));
     fTiming = false;
 }
 
 void OfflineStopwatchProvider::setElapsedTicks(qint64 ticks)
 {
-    const qint64 limit = qint64(std::trunc(mMedia->duration * 6000.0));
+    const qint64 limit = SaturatingMath::truncToInt64(mMedia->duration * 6000.0);
     mElapsedTicks = ticks < 0 ? 0 : std::min(ticks, std::max<qint64>(limit, 0));
 }
 
@@ -63,7 +71,7 @@ TimeCode OfflineStopwatchProvider::rawEndTime()
 
 void OfflineStopwatchProvider::setRawCurrentTime(const TimeCode& time)
 {
-    const qint64 ticks = qint64(std::trunc(time.getTime(6000)));
+    const qint64 ticks = SaturatingMath::truncToInt64(time.getTime(6000));
     if (fTiming) {
         endTiming();
         mElapsedTicks = ticks;

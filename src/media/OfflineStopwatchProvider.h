@@ -33,6 +33,7 @@ private:
     qint64 centiticks() const;
     void endTiming();
     qint64 getCurrentTicks() const;
+    qint64 runningTicks() const;
     void setElapsedTicks(qint64 ticks);
     void startTiming();
 };

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 void RemoteCommand::addParam(const QVariant& value)
 {
     mParams.append(value);
@@ -22,7 +24,13 @@ QVariant RemoteCommand::getParam(qint64 index) const
 
 double RemoteCommand::getParamAsNumber(qint64 index) const
 {
-    const QVariant value = getParam(index);
+    // Infinities and NaN are no usable seconds, rates or volumes.
+    const double number = numberOf(getParam(index));
+    return std::isfinite(number) ? number : 0.0;
+}
+
+double RemoteCommand::numberOf(const QVariant& value)
+{
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:

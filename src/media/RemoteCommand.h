@@ -20,7 +20,7 @@ public:
     // throws OutOfBoundsException.
     virtual QVariant getParam(qint64 index) const;
     // The parameter as a number: numbers unchanged, texts read in the en-US form ("1.5"); the
-    // empty text, and anything that is not a number, gives 0.
+    // empty text, and anything that is not a finite number, gives 0.
     virtual double getParamAsNumber(qint64 index) const;
     // True for the commands that last while their trigger is held (7, 15, 25).
     virtual bool isTemporary() const;
@@ -31,6 +31,8 @@ public:
     const QVariantList& params() const { return mParams; }
 
 private:
+    static double numberOf(const QVariant& value);
+
     qint64 mCommand = 0;
     QVariantList mParams;
 };

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace Id = RemoteCommandIds;
 
 namespace {
@@ -249,4 +251,28 @@ TEST(OfflineProvidersTest, NoneAndUndefinedHaveBaseTimesAndNoCapabilities)
         EXPECT_TRUE(events.codes.empty());
         EXPECT_EQ(beeps.count, 1);
     }
+}
+
+TEST(OfflineProvidersTest, ExtremeParametersSaturateInsteadOfOverflowing)
+{
+    Stopwatch watch(0, 1e300);
+    OfflineStopwatchProvider& p = watch.provider;
+    p.doCommand(command(Id::PlayAtCustomRate, {1e300}));
+    watch.clock->advanceSeconds(10);
+    EXPECT_GT(p.rawCurrentTime().units(), 0);
+    p.doCommand(command(Id::SkipForward, {1e300}));
+    p.doCommand(command(Id::SkipBack, {1e300}));
+    EXPECT_EQ(p.rawCurrentTime().units(), 0);
+    p.doCommand(command(Id::Cue, {1e300}));
+    watch.clock->advanceSeconds(1);
+    p.updateScanPosition();
+    p.doCommandReleased(command(Id::Cue));
+    p.doCommand(command(Id::PlayBackwardsAtCustomRate, {QStringLiteral("inf")}));
+    p.doCommand(command(Id::Review, {QStringLiteral("nan")}));
+    watch.clock->advanceSeconds(1);
+    p.updateScanPosition();
+    p.doCommand(command(Id::Stop));
+    EXPECT_GE(p.rawCurrentTime().units(), 0);
+    EXPECT_EQ(command(Id::Cue, {QStringLiteral("nan")}).getParamAsNumber(0), 0.0);
+    EXPECT_EQ(command(Id::Cue, {std::numeric_limits<double>::infinity()}).getParamAsNumber(0), 0.0);
 }
