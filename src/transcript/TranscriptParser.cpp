@@ -82,16 +82,31 @@ struct JoinedText
 JoinedText joinLines(const QStringList& lines, const QString& delimiter)
 {
     JoinedText joined;
-    joined.text = lines.size() == 1 ? lines.first() : lines.join(delimiter);
-    // The index may keep views into the text, so it must own its characters.
-    if (!joined.text.isEmpty() && !joined.text.data_ptr().isMutable()) {
-        joined.text = QString(joined.text.constData(), joined.text.size());
-    }
     joined.lineEnds.reserve(static_cast<size_t>(lines.size()));
     qsizetype end = 0;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         end += lines.at(i).size() + (i + 1 < lines.size() ? delimiter.size() : 0);
         joined.lineEnds.push_back(end);
+    }
+    if (lines.size() == 1) {
+        joined.text = lines.first();
+        // The index may keep views into the text, so it must own its characters.
+        if (!joined.text.isEmpty() && !joined.text.data_ptr().isMutable()) {
+            joined.text = QString(joined.text.constData(), joined.text.size());
+        }
+    } else if (end > 0) {
+        // One allocation and one copy per line (QStringList::join grows its result as it goes).
+        joined.text = QString(end, Qt::Uninitialized);
+        QChar* out = joined.text.data();
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString& line = lines.at(i);
+            std::copy_n(line.constData(), line.size(), out);
+            out += line.size();
+            if (i + 1 < lines.size()) {
+                std::copy_n(delimiter.constData(), delimiter.size(), out);
+                out += delimiter.size();
+            }
+        }
     }
     joined.surrogates = StringCounter::containsSurrogates(joined.text);
     joined.searchable = joined.text;
