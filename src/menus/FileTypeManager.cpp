@@ -1,0 +1,71 @@
+#include "menus/FileTypeManager.h"
+
+#include "menus/FileTypeRegistry.h"
+#include "menus/FileTypes.h"
+#include "menus/MediaFileTypes.h"
+#include "menus/SubtitleFileTypes.h"
+
+FileTypeManager::FileTypeManager()
+{
+    FileTypes::InitFileTypes();
+    mAllMediaFiles.setName(QStringLiteral("All Media Files"));
+    // Video first, then audio, then SMIL; audio CDs' track files are no media to open.
+    addMediaFileType(MediaFileTypes::VideoQuicktime());
+    addMediaFileType(MediaFileTypes::VideoMpeg());
+    addMediaFileType(MediaFileTypes::VideoMpg());
+    addMediaFileType(MediaFileTypes::VideoAvi());
+    addMediaFileType(MediaFileTypes::VideoMp4());
+    addMediaFileType(MediaFileTypes::VideoXM4v());
+    addMediaFileType(MediaFileTypes::VideoXDv());
+    addMediaFileType(MediaFileTypes::VideoMP2T());
+    addMediaFileType(MediaFileTypes::Video3gpp());
+    addMediaFileType(MediaFileTypes::VideoXMsWmv());
+    addMediaFileType(MediaFileTypes::AudioAac());
+    addMediaFileType(MediaFileTypes::AudioMp3());
+    addMediaFileType(MediaFileTypes::AudioAiff());
+    addMediaFileType(MediaFileTypes::AudioWav());
+    addMediaFileType(MediaFileTypes::AudioM4a());
+    addMediaFileType(MediaFileTypes::AudioM4p());
+    addMediaFileType(MediaFileTypes::AudioMpeg());
+    addMediaFileType(MediaFileTypes::ApplicationSmil());
+    mAllMediaFiles.setExtensions(mFileExtensions.join(QLatin1Char(';')));
+}
+
+void FileTypeManager::addMediaFileType(const FileType* type)
+{
+    mMediaFileTypes.push_back(type);
+    mFileExtensions.append(type->extensions());
+}
+
+QString FileTypeManager::getOpenFileTypes(bool anyFile)
+{
+    if (anyFile)
+        return SubtitleFileTypes::AnyFile()->toFilterText();
+    return mAllMediaFiles.toFilterText();
+}
+
+QString FileTypeManager::getDragTypes() const
+{
+    return MediaFileTypes::All();
+}
+
+QStringList FileTypeManager::getOpenNameFilters(bool anyFile)
+{
+    return FileTypeRegistry::instance().nameFilters(getOpenFileTypes(anyFile));
+}
+
+bool FileTypeManager::isMediaFile(const QString& fileName) const
+{
+    const QString key = FileTypeRegistry::fileNameKey(fileName);
+    return !key.isEmpty() && mAllMediaFiles.extensionKeys().contains(key);
+}
+
+bool FileTypeManager::acceptsDroppedFile(const QString& fileName) const
+{
+    const QStringList names = getDragTypes().split(QLatin1Char(';'));
+    for (const FileType* type : MediaFileTypes::pAllFileTypes()) {
+        if (names.contains(type->name()) && type->matchesFileName(fileName))
+            return true;
+    }
+    return false;
+}

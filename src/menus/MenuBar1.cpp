@@ -1,0 +1,489 @@
+#include "menus/MenuBar1.h"
+
+#include "core/KeyNotFoundException.h"
+#include "menus/AboutVerbexaMenu.h"
+#include "menus/MenuDispatcher.h"
+
+#include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+enum RowFlag : unsigned {
+    Submenu = 1,
+    Hidden = 2,
+    ArrayTemplate = 4,
+    Checkable = 8,
+    AboutItem = 16,
+};
+
+constexpr bool Auto = true;
+constexpr bool NotAuto = false;
+using Kind = MenuItem::Kind;
+
+std::unique_ptr<MenuBar1> gSharedMenuBar;
+
+void releaseSharedMenuBar()
+{
+    // The menus are widgets: they must go while the application object still stands.
+    gSharedMenuBar.reset();
+}
+
+} // namespace
+
+// One row of a menu table. A row whose submenu is set goes into that submenu of the menu being
+// built; separators have the caption "-" and no name anything refers to.
+struct MenuBar1::Row
+{
+    const char* submenu;
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+    bool autoEnabled;
+    unsigned flags;
+    MenuItem::Kind kind;
+};
+
+#define SEPARATOR(sub)                                                                                       \
+    {                                                                                                        \
+        sub, "", "-", "", false, 0, Kind::Plain                                                              \
+    }
+
+MenuBar1::MenuBar1(QObject* parent) : QObject(parent), mDispatcher(std::make_unique<MenuDispatcher>(*this))
+{
+    FileMenu();
+    EditMenu();
+    ViewMenu();
+    MediaMenu();
+    TranscriptMenu();
+    WindowMenu();
+    HelpMenu();
+}
+
+MenuBar1::~MenuBar1()
+{
+    // Stop dispatching and enabling before the items go.
+    mDispatcher.reset();
+}
+
+MenuBar1& MenuBar1::shared()
+{
+    if (!gSharedMenuBar) {
+        auto bar = std::make_unique<MenuBar1>();
+        gSharedMenuBar = std::move(bar);
+        qAddPostRoutine(releaseSharedMenuBar);
+    }
+    return *gSharedMenuBar;
+}
+
+void MenuBar1::addTopLevel(const QString& name, const QString& caption, bool autoEnabled)
+{
+    auto* top = new MenuItem(name, caption, QString(), autoEnabled, this);
+    newMenu(top);
+    // The menus themselves stay available; only their items are enabled and disabled.
+    top->setEnabled(true);
+    mTopLevel.append(top);
+}
+
+QMenu* MenuBar1::newMenu(MenuItem* owner)
+{
+    auto menu = std::make_unique<QMenu>();
+    menu->setObjectName(owner->name());
+    menu->setTitle(owner->text());
+    owner->setMenu(menu.get());
+    connect(menu.get(), &QMenu::aboutToShow, mDispatcher.get(), &MenuDispatcher::enableMenus);
+    QMenu* raw = menu.get();
+    mMenus.push_back(std::move(menu));
+    return raw;
+}
+
+void MenuBar1::build(const QString& topName, const Row* rows, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const Row& row = rows[i];
+        QMenu* parentMenu = row.submenu ? menu(QString::fromUtf8(row.submenu)) : menu(topName);
+        const QString name = QString::fromUtf8(row.name);
+        const QString caption = QString::fromUtf8(row.caption);
+        const QString shortcut = QString::fromUtf8(row.shortcut);
+        MenuItem* item = nullptr;
+        if (row.flags & AboutItem)
+            item = new AboutVerbexaMenu(name, caption, this);
+        else
+            item = new MenuItem(name, caption, shortcut, row.autoEnabled, this, row.kind);
+        if (row.flags & ArrayTemplate)
+            item->setIndex(0);
+        if (row.flags & Hidden)
+            item->setVisible(false);
+        if (row.flags & Checkable)
+            item->setCheckable(true);
+        if (row.flags & Submenu)
+            newMenu(item);
+        else if (!item->isSeparator())
+            mDispatcher->adopt(item);
+        parentMenu->addAction(item);
+    }
+}
+
+void MenuBar1::FileMenu()
+{
+    static const Row rows[] = {
+        {nullptr, "FileNew", "&New Document", "Cmd+N", NotAuto, 0, Kind::Plain},
+        {nullptr, "FileNewDocumentforMediaFile", "New &Document with Media File...", "Cmd+Shift+N", Auto, 0,
+         Kind::Plain},
+        {nullptr, "FileOpen", "&Open Document...", "Cmd+O", NotAuto, 0, Kind::Plain},
+        {nullptr, "FileOpenRecent", "Open &Recent", "", Auto, Submenu, Kind::Plain},
+        {"FileOpenRecent", "Untitled0", "", "", Auto, 0, Kind::Plain},
+        {nullptr, "FileClose", "&Close Window", "Cmd+W", NotAuto, 0, Kind::Plain},
+        {nullptr, "FileSave", "&Save", "Cmd+S", NotAuto, 0, Kind::Plain},
+        {nullptr, "FileSaveAs", "Save &As...", "Cmd+Shift+S", NotAuto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "FileExportCurrentFrameAsJPEG", "Save Current Frame as JPEG...", "", NotAuto, 0,
+         Kind::Plain},
+        {nullptr, "FileSaveTimeSeriesAsJPEGs", "Save Time Series as JPEGs...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, "FileSaveSubtitledMovie", "Save Subtitled Movie...", "", Auto, Hidden, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "FileImport", "&Import", "", Auto, Submenu, Kind::Plain},
+        {"FileImport", "FileImportFormat", "Import Template", "", Auto, ArrayTemplate, Kind::Plain},
+        {nullptr, "FileExportList", "Export", "", Auto, Submenu, Kind::Plain},
+        {"FileExportList", "FileExportFormat", "FileExportFormat Template", "", Auto, ArrayTemplate,
+         Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "FilePageSetup", "Page Set&up...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, "FilePrint", "&Print...", "Cmd+P", NotAuto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "FileQuit", "Quit", "Cmd+Q", Auto, 0, Kind::Quit},
+    };
+    addTopLevel(QStringLiteral("FileMenu"), QStringLiteral("&File"), NotAuto);
+    build(QStringLiteral("FileMenu"), rows, std::size(rows));
+}
+
+void MenuBar1::EditMenu()
+{
+    static const Row rows[] = {
+        {nullptr, "EditUndo", "&Undo", "Cmd+Z", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditRedo", "R&edo", "Cmd+Y", NotAuto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "EditCut", "Cu&t", "Cmd+X", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditCopy", "&Copy", "Cmd+C", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditPaste", "&Paste", "Cmd+V", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditClear", "Delete", "", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditSelectAll", "Select &All", "Cmd+A", NotAuto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "EditCopyTime", "Copy &Time to Clipboard", "Cmd+Shift+C", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditPasteTime", "&Insert Time", "Cmd+;", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditInsertSnippet", "Insert Snippet...", "Cmd+1", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditInsertTimeSeries", "Insert Time Series...", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "MediaEnableShortcuts", "Enable &Shortcuts", "", NotAuto, Checkable, Kind::Plain},
+        {nullptr, "MediaEditShortcuts", "&Edit Shortcuts...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditEditSnippets", "Edit Snippets...", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "FindOpenWindow", "&Find...", "Cmd+F", NotAuto, 0, Kind::Plain},
+        {nullptr, "FindNext", "Find &Next", "Cmd+G", NotAuto, 0, Kind::Plain},
+        {nullptr, "FindReplace", "&Replace", "Cmd+=", NotAuto, 0, Kind::Plain},
+        {nullptr, "FindReplaceFind", "Replace and Find Ne&xt", "Cmd+Shift+=", NotAuto, 0, Kind::Plain},
+        {nullptr, "FindReplaceAll", "Replace A&ll", "", NotAuto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "EditPreferences", "Preferences...", "Cmd+,", NotAuto, 0, Kind::Preferences},
+        {nullptr, "EditManageDevices", "Manage USB Devices...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, "EditSetUpFootPedal", "Setup Foot Pedal...", "", Auto, 0, Kind::Plain},
+    };
+    addTopLevel(QStringLiteral("EditMenu"), QStringLiteral("&Edit"), NotAuto);
+    build(QStringLiteral("EditMenu"), rows, std::size(rows));
+}
+
+void MenuBar1::ViewMenu()
+{
+    static const Row rows[] = {
+        {nullptr, "ViewPixelAspectRatio", "&Aspect Ratio", "", Auto, Submenu, Kind::Plain},
+        {"ViewPixelAspectRatio", "AspectRatioOption", "Aspect Ratio Template", "", NotAuto,
+         ArrayTemplate | Checkable, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "ViewTimeline", "&Timeline", "", Auto, Checkable, Kind::Plain},
+        {nullptr, "ViewRemote", "&Remote Buttons", "", Auto, Checkable, Kind::Plain},
+    };
+    // The start-up gives the menu its final caption "&View".
+    addTopLevel(QStringLiteral("ViewMenu"), QStringLiteral("View "), Auto);
+    build(QStringLiteral("ViewMenu"), rows, std::size(rows));
+}
+
+void MenuBar1::MediaMenu()
+{
+    static const Row rows[] = {
+        {nullptr, "MediaShowInformation", "Select &Media Source...", "Cmd+D", NotAuto, 0, Kind::Plain},
+        {nullptr, "MediaSelectFile", "Select Media &File...", "Cmd+Shift+D", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "MediaRevealMediaFile", "Re&veal Media File", "", NotAuto, 0, Kind::Plain},
+        {nullptr, "MediaReload", "&Reload Media", "Cmd+R", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "MediaDisplayTracks", "Display &Tracks...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, "MediaMediaInspector", "Media Inspector", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "MediaGo", "&Go to Time...", "Cmd+T", NotAuto, 0, Kind::Plain},
+    };
+    addTopLevel(QStringLiteral("MediaMenu"), QStringLiteral("&Media"), NotAuto);
+    build(QStringLiteral("MediaMenu"), rows, std::size(rows));
+}
+
+void MenuBar1::TranscriptMenu()
+{
+    static const Row rows[] = {
+        {nullptr, "TranscriptSettings", "Transcript Settings...", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "EditAdjustAllTimeCodes", "&Adjust Timecodes...", "", Auto, 0, Kind::Plain},
+        {nullptr, "TranscriptWordCount", "Word Count...", "", Auto, 0, Kind::Plain},
+        {nullptr, "TranscriptSyncOnce", "&Sync Transcript with Current Time", "Cmd+K", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "TranscriptCheckSpelling", "Check Spelling While Typing", "", Auto, Checkable, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "TranscriptDisplayCurrentFrameRate", "Display Timecode Format", "", Auto, Checkable,
+         Kind::Plain},
+        {nullptr, "TranscriptDisplayTranscriptWidth", "Display Transcript Width", "", Auto, Checkable,
+         Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "TranscriptSetTranscriptWidth", "Set Transcript Width...", "", Auto, 0, Kind::Plain},
+    };
+    addTopLevel(QStringLiteral("TranscriptMenu"), QStringLiteral("&Transcript"), Auto);
+    build(QStringLiteral("TranscriptMenu"), rows, std::size(rows));
+}
+
+void MenuBar1::WindowMenu()
+{
+    static const Row rows[] = {
+        {nullptr, "WindowMinimize", "Minimize", "Cmd+M", Auto, 0, Kind::Plain},
+        {nullptr, "WindowZoom", "Zoom", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "WindowShowSnippets", "Show S&nippets", "", Auto, 0, Kind::Plain},
+        {nullptr, "WindowShowQuickRef", "Show &Shortcuts", "", Auto, 0, Kind::Plain},
+        {nullptr, "WindowShowTips", "Show &Tips", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "WindowShowBackups", "Show Backups", "", Auto, 0, Kind::Plain},
+        {nullptr, "WindowShowStatus", "Show Status", "", Auto, 0, Kind::Plain},
+        // The window registry lists the open windows below this last separator.
+        SEPARATOR(nullptr),
+    };
+    addTopLevel(QStringLiteral("WindowMenu"), QStringLiteral("&Window"), Auto);
+    build(QStringLiteral("WindowMenu"), rows, std::size(rows));
+}
+
+void MenuBar1::HelpMenu()
+{
+    static const Row rows[] = {
+        {nullptr, "HelpDebug", "Debug", "", Auto, Submenu, Kind::Plain},
+        {nullptr, "HelpGuide", "Show User &Guide", "", Auto, 0, Kind::Plain},
+        {nullptr, "HelpLicense", "Show End User &License Agreement", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "VisitWebSite", "Visit &Web Site...", "", Auto, 0, Kind::Plain},
+        {nullptr, "VisitSupportPage", "Visit S&upport Page...", "", Auto, 0, Kind::Plain},
+        {nullptr, "VisitLabs", "Visit Verbexa Labs for More Exporters and Samples...", "", Auto, 0,
+         Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, "HelpMakeSuggestion", "&Make a Suggestion...", "", Auto, 0, Kind::Plain},
+        {nullptr, "HelpReportBug", "Report a &Bug...", "", Auto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {"HelpDebug", "DebugMenuLogMemoryStatus", "Log Memory Status", "", Auto, 0, Kind::Plain},
+        {"HelpDebug", "DebugMenuDumpObjects", "Dump Objects", "", Auto, 0, Kind::Plain},
+        SEPARATOR("HelpDebug"),
+        {"HelpDebug", "TestWelcomeWizard", "Test Welcome Wizard", "", Auto, 0, Kind::Plain},
+        SEPARATOR("HelpDebug"),
+        {"HelpDebug", "DebugInspectMediaFileReferences", "Inspect Media File References...", "", Auto, 0,
+         Kind::Plain},
+        SEPARATOR("HelpDebug"),
+        {"HelpDebug", "DebugRevealv25Settings", "Reveal v2.5 Settings Folder", "", Auto, 0, Kind::Plain},
+        SEPARATOR("HelpDebug"),
+        {"HelpDebug", "DebugCrashVerbexa", "Crash Verbexa", "", Auto, 0, Kind::Plain},
+        // The application-menu items come last; a desktop with an application menu shows them there.
+        {nullptr, "AppleAbout", "&About Verbexa...", "", NotAuto, AboutItem, Kind::ApplicationMenu},
+        {nullptr, "AppleCheckforUpdates", "&Check for Updates...", "", NotAuto, 0, Kind::ApplicationMenu},
+        {nullptr, "", "-", "", false, 0, Kind::ApplicationMenu},
+    };
+    addTopLevel(QStringLiteral("HelpMenu"), QStringLiteral("&Help"), NotAuto);
+    build(QStringLiteral("HelpMenu"), rows, std::size(rows));
+}
+
+#undef SEPARATOR
+
+void MenuBar1::collect(QMenu* menu, QList<MenuItem*>& out) const
+{
+    const QList<QAction*> actions = menu->actions();
+    for (QAction* action : actions) {
+        auto* item = qobject_cast<MenuItem*>(action);
+        if (!item)
+            continue;
+        out.append(item);
+        if (QMenu* sub = item->menu<QMenu*>())
+            collect(sub, out);
+    }
+}
+
+QList<MenuItem*> MenuBar1::allItems() const
+{
+    QList<MenuItem*> items;
+    for (MenuItem* top : mTopLevel) {
+        items.append(top);
+        collect(top->menu<QMenu*>(), items);
+    }
+    return items;
+}
+
+MenuItem* MenuBar1::item(const QString& name) const
+{
+    if (name.isEmpty())
+        return nullptr;
+    const QList<MenuItem*> items = allItems();
+    for (MenuItem* candidate : items) {
+        if (candidate->objectName() == name)
+            return candidate;
+    }
+    return nullptr;
+}
+
+MenuItem* MenuBar1::requireItem(const QString& name) const
+{
+    MenuItem* found = item(name);
+    if (!found)
+        throw KeyNotFoundException(QStringLiteral("No menu item named ") + name);
+    return found;
+}
+
+QMenu* MenuBar1::menu(const QString& name) const
+{
+    MenuItem* found = item(name);
+    return found ? found->menu<QMenu*>() : nullptr;
+}
+
+MenuItem* MenuBar1::parentItem(const MenuItem* child) const
+{
+    const QList<MenuItem*> items = allItems();
+    for (MenuItem* candidate : items) {
+        QMenu* sub = candidate->menu<QMenu*>();
+        if (sub && sub->actions().contains(const_cast<MenuItem*>(child)))
+            return candidate;
+    }
+    return nullptr;
+}
+
+MenuItem* MenuBar1::arrayMember(const QString& name, int index) const
+{
+    const QList<MenuItem*> items = allItems();
+    for (MenuItem* candidate : items) {
+        if (candidate->objectName() == name && candidate->index() == index)
+            return candidate;
+    }
+    return nullptr;
+}
+
+int MenuBar1::arrayCount(const QString& name) const
+{
+    int count = 0;
+    const QList<MenuItem*> items = allItems();
+    for (MenuItem* candidate : items) {
+        if (candidate->objectName() == name && candidate->index() >= 0)
+            ++count;
+    }
+    return count;
+}
+
+MenuItem* MenuBar1::newArrayMember(const QString& name)
+{
+    MenuItem* templ = arrayMember(name, 0);
+    if (!templ)
+        throw KeyNotFoundException(QStringLiteral("No menu item array named ") + name);
+    MenuItem* holder = parentItem(templ);
+    QMenu* holderMenu = holder ? holder->menu<QMenu*>() : nullptr;
+    if (!holderMenu)
+        throw KeyNotFoundException(QStringLiteral("Menu item array without a menu: ") + name);
+
+    // The new member goes right after the last member, so menu order and index order agree.
+    const QList<QAction*> actions = holderMenu->actions();
+    int lastIndex = -1;
+    qsizetype lastPosition = -1;
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        auto* member = qobject_cast<MenuItem*>(actions[i]);
+        if (member && member->objectName() == name && member->index() > lastIndex) {
+            lastIndex = member->index();
+            lastPosition = i;
+        }
+    }
+    auto* member =
+        new MenuItem(name, templ->definedCaption(), QString(), templ->autoEnabled(), this, templ->kind());
+    member->setIndex(lastIndex + 1);
+    mDispatcher->adopt(member);
+    if (templ->isCheckable())
+        member->setCheckable(true);
+    QAction* before = lastPosition + 1 < actions.size() ? actions[lastPosition + 1] : nullptr;
+    holderMenu->insertAction(before, member);
+    return member;
+}
+
+MenuItem* MenuBar1::appendItem(const QString& menuName, std::unique_ptr<MenuItem> item)
+{
+    QMenu* target = menu(menuName);
+    if (!target)
+        throw KeyNotFoundException(QStringLiteral("No menu named ") + menuName);
+    MenuItem* raw = item.release();
+    raw->setParent(this);
+    if (!raw->isSeparator() && !raw->isSubmenu())
+        mDispatcher->adopt(raw);
+    target->addAction(raw);
+    return raw;
+}
+
+bool MenuBar1::removeItem(const QString& name)
+{
+    MenuItem* found = item(name);
+    return found && removeItem(found);
+}
+
+bool MenuBar1::removeItem(MenuItem* target)
+{
+    if (!target)
+        return false;
+    MenuItem* holder = parentItem(target);
+    if (holder) {
+        holder->menu<QMenu*>()->removeAction(target);
+    } else if (mTopLevel.removeAll(target) > 0) {
+        for (const QPointer<QMenuBar>& bar : std::as_const(mBars)) {
+            if (bar)
+                bar->removeAction(target);
+        }
+    } else {
+        return false;
+    }
+    // Later, not now: the item may be the one whose action is running.
+    target->deleteLater();
+    return true;
+}
+
+QMenuBar* MenuBar1::createMenuBar(QWidget* parent)
+{
+    auto* bar = new QMenuBar(parent);
+    for (MenuItem* top : std::as_const(mTopLevel))
+        bar->addAction(top);
+    mBars.removeAll(QPointer<QMenuBar>());
+    mBars.append(bar);
+    return bar;
+}
+
+void MenuBar1::installMenuBar(QMainWindow* window)
+{
+    window->setMenuBar(createMenuBar(window));
+}
+
+bool MenuBar1::hasVisibleMenuBar() const
+{
+    for (const QPointer<QMenuBar>& bar : mBars) {
+        if (!bar)
+            continue;
+        if (bar->isVisible())
+            return true;
+        if (bar->isNativeMenuBar() && bar->window()->isVisible())
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,268 @@
+#include "menus/MenuDispatcher.h"
+
+#include "menus/MenuBar1.h"
+#include "menus/MenuHandler.h"
+#include "menus/PlatformTextEditing.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QWidget>
+
+namespace {
+
+// Submenus whose state the enabling steps set; any other auto-enabled submenu is available
+// whenever one of its items is.
+bool isSteppedSubmenu(const QString& name)
+{
+    return name == QLatin1String("FileOpenRecent") || name == QLatin1String("FileImport") ||
+           name == QLatin1String("FileExportList") || name == QLatin1String("ViewPixelAspectRatio");
+}
+
+bool anyChildEnabled(const MenuItem* submenu)
+{
+    const QList<QAction*> actions = submenu->menu<QMenu*>()->actions();
+    for (QAction* action : actions) {
+        if (!action->isSeparator() && action->isVisible() && action->isEnabled())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+MenuDispatcher::MenuDispatcher(MenuBar1& bar) : mBar(bar)
+{
+    mQuitSequence = [] { QCoreApplication::quit(); };
+    if (qApp) {
+        qApp->installEventFilter(this);
+        if (auto* app = qobject_cast<QApplication*>(qApp))
+            connect(app, &QApplication::focusChanged, this, &MenuDispatcher::scheduleEnableMenus);
+    }
+}
+
+MenuDispatcher::~MenuDispatcher()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void MenuDispatcher::setApplicationHandler(QObject* handler)
+{
+    mApplication = handler;
+}
+
+bool MenuDispatcher::isFloatingWindow(const QWidget* window)
+{
+    if (!window)
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Tool || type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen;
+}
+
+QWidget* MenuDispatcher::frontWindow() const
+{
+    if (mFrontWindowProvider)
+        return mFrontWindowProvider();
+    QWidget* active = QApplication::activeWindow();
+    if (active && !isFloatingWindow(active))
+        return active;
+    // A palette in front leaves the window behind it in charge of the menus.
+    if (mLastFrontWindow && mLastFrontWindow->isVisible())
+        return mLastFrontWindow.data();
+    return nullptr;
+}
+
+MenuHandler* MenuDispatcher::focusedControlHandler() const
+{
+    QWidget* widget = QApplication::focusWidget();
+    while (widget && !widget->isWindow()) {
+        if (auto* handler = dynamic_cast<MenuHandler*>(widget))
+            return handler;
+        widget = widget->parentWidget();
+    }
+    return nullptr;
+}
+
+MenuHandler* MenuDispatcher::frontWindowHandler() const
+{
+    return dynamic_cast<MenuHandler*>(frontWindow());
+}
+
+MenuHandler* MenuDispatcher::applicationHandler() const
+{
+    return dynamic_cast<MenuHandler*>(mApplication.data());
+}
+
+bool MenuDispatcher::isHandlerReachable(const QString& name) const
+{
+    for (const MenuHandler* handler : {focusedControlHandler(), frontWindowHandler(), applicationHandler()}) {
+        if (handler && handler->hasMenuHandler(name))
+            return true;
+    }
+    return false;
+}
+
+void MenuDispatcher::adopt(MenuItem* item)
+{
+    QPointer<MenuItem> guarded(item);
+    connect(item, &QAction::triggered, this, [this, guarded] {
+        if (guarded)
+            itemTriggered(guarded.data());
+    });
+}
+
+void MenuDispatcher::itemTriggered(MenuItem* item)
+{
+    // The platform flips a checkable item's mark on every choice; here the marks belong to the
+    // enabling steps, so the flip is taken back before any handler looks at it.
+    if (item->isCheckable())
+        item->setChecked(!item->isChecked());
+    // The state may have moved on since the menu was enabled; a choice that is no longer
+    // available is dropped.
+    enableMenus();
+    if (!item->isEnabled() || !item->isVisible())
+        return;
+    dispatch(item);
+    scheduleEnableMenus();
+}
+
+bool MenuDispatcher::dispatch(MenuItem* item)
+{
+    if (!item || item->isSeparator())
+        return false;
+    if (item->actsByItself())
+        return item->itemAction();
+
+    // Everything the search needs is read now: a handler may remove the item.
+    const QString name = item->objectName();
+    const int index = item->index();
+    const MenuItem::Kind kind = item->kind();
+    const auto offer = [&name, index](MenuHandler* handler) {
+        if (!handler)
+            return false;
+        return index >= 0 ? handler->handleMenuItemArray(name, index) : handler->handleMenuItem(name);
+    };
+
+    if (offer(focusedControlHandler()))
+        return true;
+    if (PlatformTextEditing::handle(QApplication::focusWidget(), name))
+        return true;
+    if (offer(frontWindowHandler()))
+        return true;
+    if (offer(applicationHandler()))
+        return true;
+    if (kind == MenuItem::Kind::Quit && mQuitSequence)
+        mQuitSequence();
+    return false;
+}
+
+void MenuDispatcher::scheduleEnableMenus()
+{
+    if (mScheduled)
+        return;
+    mScheduled = true;
+    QMetaObject::invokeMethod(this, &MenuDispatcher::enableMenus, Qt::QueuedConnection);
+}
+
+void MenuDispatcher::enableMenus()
+{
+    mScheduled = false;
+    ++mEnableCount;
+
+    MenuHandler* control = focusedControlHandler();
+    MenuHandler* window = frontWindowHandler();
+    MenuHandler* application = applicationHandler();
+    const auto reachable = [&](const QString& name) {
+        return (control && control->hasMenuHandler(name)) || (window && window->hasMenuHandler(name)) ||
+               (application && application->hasMenuHandler(name));
+    };
+
+    const QList<MenuItem*> items = mBar.allItems();
+    const QList<MenuItem*> topLevel = mBar.topLevelItems();
+    for (MenuItem* item : items) {
+        if (topLevel.contains(item)) {
+            item->setEnabled(true);
+            continue;
+        }
+        if (item->isSeparator())
+            continue;
+        // Captions that a text field replaced (for example "Undo Typing") return to the
+        // defined ones; the field now in focus sets its own again below.
+        const QString name = item->objectName();
+        if (name == QLatin1String("EditUndo") || name == QLatin1String("EditRedo"))
+            item->setText(item->definedCaption());
+        const bool on = item->autoEnabled() && !item->isSubmenu() && !item->actsByItself() && reachable(name);
+        item->setEnabled(on);
+    }
+
+    // The broadest step first, so the more particular ones have the last word.
+    if (application)
+        application->enableMenuItems(mBar);
+    if (window && window != application)
+        window->enableMenuItems(mBar);
+    PlatformTextEditing::enable(QApplication::focusWidget(), mBar);
+    if (control && control != window && control != application)
+        control->enableMenuItems(mBar);
+
+    for (MenuItem* item : items) {
+        if (item->actsByItself())
+            item->itemEnableMenu();
+    }
+    // Innermost submenus first, so a submenu inside a submenu counts for its holder.
+    for (auto it = items.crbegin(); it != items.crend(); ++it) {
+        MenuItem* item = *it;
+        if (item->isSubmenu() && item->autoEnabled() && !topLevel.contains(item) &&
+            !isSteppedSubmenu(item->objectName()))
+            item->setEnabled(anyChildEnabled(item));
+    }
+}
+
+bool MenuDispatcher::shortcutWanted(int key, Qt::KeyboardModifiers modifiers) const
+{
+    const QKeyCombination pressed(modifiers & ~Qt::KeypadModifier, Qt::Key(key));
+    const QList<MenuItem*> items = mBar.allItems();
+    for (const MenuItem* item : items) {
+        const QKeySequence sequence = item->shortcut();
+        if (!sequence.isEmpty() && sequence[0] == pressed && item->isEnabled() && item->isVisible())
+            return true;
+    }
+    return false;
+}
+
+bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::ShortcutOverride: {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        // Every menu shortcut carries a command modifier; plain typing never costs an enabling run.
+        if (!watched->isWidgetType() || !(keyEvent->modifiers() & command))
+            break;
+        enableMenus();
+        // A menu shortcut wins over a text field's own binding of the same key, as menus do on
+        // every desktop that has a menu bar per application; the standard editing items still
+        // reach the field through dispatch. Under a modal dialog or an open popup the field keeps
+        // its keys, since the shortcut could not act there.
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+            !mBar.hasVisibleMenuBar())
+            break;
+        if (shortcutWanted(keyEvent->key(), keyEvent->modifiers())) {
+            keyEvent->ignore();
+            return true;
+        }
+        break;
+    }
+    case QEvent::WindowActivate:
+        if (watched->isWidgetType()) {
+            auto* widget = static_cast<QWidget*>(watched);
+            if (widget->isWindow() && !isFloatingWindow(widget))
+                mLastFrontWindow = widget;
+            scheduleEnableMenus();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

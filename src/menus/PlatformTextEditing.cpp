@@ -1,0 +1,139 @@
+#include "menus/PlatformTextEditing.h"
+
+#include "menus/MenuBar1.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+QLineEdit* lineEditOf(QWidget* widget)
+{
+    if (auto* line = qobject_cast<QLineEdit*>(widget))
+        return line;
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        return combo->isEditable() ? combo->lineEdit() : nullptr;
+    return nullptr;
+}
+
+bool clipboardHasText()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+void setEnabled(MenuBar1& menus, const char* name, bool on)
+{
+    if (MenuItem* item = menus.item(QString::fromLatin1(name)))
+        item->setEnabled(on);
+}
+
+// The same rules for both kinds of text area.
+template <typename Area> bool handleArea(Area* area, const QString& name)
+{
+    const bool editable = !area->isReadOnly();
+    if (name == QLatin1String("EditUndo") && editable) {
+        area->undo();
+    } else if (name == QLatin1String("EditRedo") && editable) {
+        area->redo();
+    } else if (name == QLatin1String("EditCut") && editable) {
+        area->cut();
+    } else if (name == QLatin1String("EditCopy")) {
+        area->copy();
+    } else if (name == QLatin1String("EditPaste") && editable) {
+        area->paste();
+    } else if (name == QLatin1String("EditClear") && editable) {
+        area->textCursor().removeSelectedText();
+    } else if (name == QLatin1String("EditSelectAll")) {
+        area->selectAll();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+template <typename Area> void enableArea(Area* area, MenuBar1& menus)
+{
+    const bool editable = !area->isReadOnly();
+    const bool selection = area->textCursor().hasSelection();
+    const QTextDocument* document = area->document();
+    setEnabled(menus, "EditUndo", editable && document->isUndoAvailable());
+    setEnabled(menus, "EditRedo", editable && document->isRedoAvailable());
+    setEnabled(menus, "EditCut", editable && selection);
+    setEnabled(menus, "EditCopy", selection);
+    setEnabled(menus, "EditPaste", editable && clipboardHasText());
+    setEnabled(menus, "EditClear", editable && selection);
+    setEnabled(menus, "EditSelectAll", !document->isEmpty());
+}
+
+} // namespace
+
+namespace PlatformTextEditing {
+
+bool isPlatformText(QWidget* widget)
+{
+    return lineEditOf(widget) || qobject_cast<QPlainTextEdit*>(widget) || qobject_cast<QTextEdit*>(widget);
+}
+
+bool handle(QWidget* widget, const QString& name)
+{
+    if (!widget)
+        return false;
+    if (QLineEdit* line = lineEditOf(widget)) {
+        const bool editable = !line->isReadOnly();
+        // A password field never gives its text away.
+        const bool revealing = line->echoMode() == QLineEdit::Normal;
+        if (name == QLatin1String("EditUndo") && editable)
+            line->undo();
+        else if (name == QLatin1String("EditRedo") && editable)
+            line->redo();
+        else if (name == QLatin1String("EditCut") && editable && revealing)
+            line->cut();
+        else if (name == QLatin1String("EditCopy") && revealing)
+            line->copy();
+        else if (name == QLatin1String("EditPaste") && editable)
+            line->paste();
+        else if (name == QLatin1String("EditClear") && editable)
+            line->del();
+        else if (name == QLatin1String("EditSelectAll"))
+            line->selectAll();
+        else
+            return false;
+        return true;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        return handleArea(plain, name);
+    if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        return handleArea(rich, name);
+    return false;
+}
+
+void enable(QWidget* widget, MenuBar1& menus)
+{
+    if (!widget)
+        return;
+    if (QLineEdit* line = lineEditOf(widget)) {
+        const bool editable = !line->isReadOnly();
+        const bool revealing = line->echoMode() == QLineEdit::Normal;
+        const bool selection = line->hasSelectedText();
+        setEnabled(menus, "EditUndo", editable && line->isUndoAvailable());
+        setEnabled(menus, "EditRedo", editable && line->isRedoAvailable());
+        setEnabled(menus, "EditCut", editable && revealing && selection);
+        setEnabled(menus, "EditCopy", revealing && selection);
+        setEnabled(menus, "EditPaste", editable && clipboardHasText());
+        setEnabled(menus, "EditClear", editable && selection);
+        setEnabled(menus, "EditSelectAll", !line->text().isEmpty());
+        return;
+    }
+    if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+        enableArea(plain, menus);
+    else if (auto* rich = qobject_cast<QTextEdit*>(widget))
+        enableArea(rich, menus);
+}
+
+} // namespace PlatformTextEditing
