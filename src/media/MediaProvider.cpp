@@ -285,6 +285,7 @@ void MediaProvider::requestSeek(const TimeCode& rawTime)
     }
     mSeekInProgress = true;
     mSeekStartTime = mClock->microseconds();
+    mSeekTarget = rawTime;
     subSeek(rawTime);
 }
 
@@ -298,6 +299,7 @@ void MediaProvider::seekComplete(bool finished)
     }
     mSeekInProgress = false;
     mSeekStartTime = 0.0;
+    mSeekTarget.reset();
     if (mPendingSeek) {
         const TimeCode next = *mPendingSeek;
         mPendingSeek.reset();
@@ -309,6 +311,7 @@ void MediaProvider::cancelSeeks()
 {
     mSeekInProgress = false;
     mSeekStartTime = 0.0;
+    mSeekTarget.reset();
     mPendingSeek.reset();
 }
 
@@ -547,15 +550,29 @@ bool MediaProvider::enterState(const MediaState& state)
     return mState.matches(state);
 }
 
+TimeCode MediaProvider::transportPosition()
+{
+    // While a seek is outstanding the medium still reads its old place; the transport decides by
+    // where it has been asked to go, so that Play at the end is not stopped by the old reading
+    // and a second skip goes on from the first one's target.
+    if (mPendingSeek) {
+        return *mPendingSeek;
+    }
+    if (mSeekInProgress && mSeekTarget) {
+        return *mSeekTarget;
+    }
+    return rawCurrentTime();
+}
+
 bool MediaProvider::atMediaEnd()
 {
     // At or past: a running stopwatch or a real medium seldom reads its end exactly at a check.
-    return rawCurrentTime().compare(rawEndTime()) >= 0;
+    return transportPosition().compare(rawEndTime()) >= 0;
 }
 
 bool MediaProvider::atMediaStart()
 {
-    return rawCurrentTime().compare(rawStartTime()) <= 0;
+    return transportPosition().compare(rawStartTime()) <= 0;
 }
 
 void MediaProvider::checkPlayState()
@@ -585,7 +602,7 @@ bool MediaProvider::ratesMatch(double a, double b)
 
 void MediaProvider::offsetCurrentTime(double seconds)
 {
-    TimeCode target = rawCurrentTime().clone();
+    TimeCode target = transportPosition().clone();
     target.setTime(target.getSeconds() + seconds);
     const TimeCode start = rawStartTime();
     const TimeCode end = rawEndTime();
@@ -786,7 +803,7 @@ void MediaProvider::scanAtRate(double rate)
 {
     subPause();
     mScanRate = rate;
-    mLastScanPosition = rawCurrentTime();
+    mLastScanPosition = transportPosition();
     mLastScanUpdate = mClock->microseconds();
 }
 

@@ -124,7 +124,7 @@ public:
     MediaState state();
     // Replaces the state and announces code 21, unless it matches the current one exactly.
     void setState(const MediaState& state);
-    // Whether the raw current time stands at or past the end, at or before the start.
+    // Whether the transport position stands at or past the end, at or before the start.
     virtual bool atMediaEnd();
     virtual bool atMediaStart();
     virtual double getPlayRate() const { return mPlayRate; }
@@ -174,6 +174,9 @@ protected:
     virtual void resetIfAtEnd();
     // The end check run by every read of the state.
     virtual void checkPlayState();
+    // The raw position the transport works from: the target of an outstanding seek, else the
+    // raw current time.
+    TimeCode transportPosition();
 
     // ---- attributes ----
     virtual void resetAttributes();
@@ -273,5 +276,6 @@ private:
     // Seeks.
     bool mSeekInProgress = false;
     double mSeekStartTime = 0.0;
+    std::optional<TimeCode> mSeekTarget;
     std::optional<TimeCode> mPendingSeek;
 };

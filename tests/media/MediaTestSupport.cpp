@@ -95,7 +95,14 @@ void FakeProvider::setRawCurrentTime(const TimeCode& time)
 void FakeProvider::subSeek(const TimeCode& time)
 {
     issuedSeeks.push_back(time.getSeconds());
-    setPosition(time.getSeconds());
+}
+
+void FakeProvider::completeSeek(bool finished)
+{
+    if (finished && seekInProgress() && !issuedSeeks.empty()) {
+        setPosition(issuedSeeks.back());
+    }
+    seekComplete(finished);
 }
 
 void FakeProvider::updateAttributes()

@@ -106,7 +106,8 @@ public:
     void updateAttributes() override;
 
     // Test access to protected parts.
-    void completeSeek(bool finished) { seekComplete(finished); }
+    // The running seek reaches its target (when finished) and completes.
+    void completeSeek(bool finished);
     void setStartOffset(const TimeCode& offset) { mStartTime = offset; }
     void setRawNow(const TimeCode& time) { mRawOverride = time; }
     void loadBWF(const QString& path) { loadBWFInfo(path); }

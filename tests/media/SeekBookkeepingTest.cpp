@@ -117,3 +117,38 @@ TEST(SeekBookkeepingTest, AnEmulatedScanAsksOneSeekPerStepAndEndsOnTheLatest)
     EXPECT_DOUBLE_EQ(f.provider.position(), 33.0);
     EXPECT_EQ(f.events.seekMessages.count("seek.dropped"), 3);
 }
+
+TEST(SeekBookkeepingTest, TheTransportWorksFromTheTargetOfAnOutstandingSeek)
+{
+    {
+        // Play at the end seeks to the start; the old reading must not stop it.
+        Fixture f;
+        f.provider.setPosition(60);
+        f.provider.doCommand(command(Id::Play));
+        EXPECT_EQ(f.provider.state().logicalState(), MediaState::TransportPlayForward);
+        EXPECT_DOUBLE_EQ(f.provider.position(), 60.0);
+        f.provider.completeSeek(true);
+        EXPECT_EQ(f.provider.state().logicalState(), MediaState::TransportPlayForward);
+        EXPECT_NEAR(f.provider.position(), 0.0, 1e-9);
+    }
+    {
+        // Quick skips add up.
+        Fixture f;
+        f.provider.doCommand(command(Id::SkipBack, {5}));
+        f.provider.doCommand(command(Id::SkipBack, {5}));
+        f.provider.doCommand(command(Id::SkipBack, {5}));
+        f.provider.completeSeek(true);
+        f.provider.completeSeek(true);
+        EXPECT_DOUBLE_EQ(f.provider.position(), 15.0);
+        EXPECT_FALSE(f.provider.seekInProgress());
+    }
+    {
+        // Jump to end while paused stays paused at the end once the seek lands.
+        Fixture f;
+        f.provider.doCommand(command(Id::Pause));
+        f.provider.doCommand(command(Id::JumpToEnd));
+        f.provider.completeSeek(true);
+        EXPECT_EQ(f.provider.state().logicalState(), MediaState::TransportPause);
+        EXPECT_DOUBLE_EQ(f.provider.position(), 60.0);
+    }
+}
