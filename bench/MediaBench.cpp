@@ -26,20 +26,27 @@ struct BenchMedia
     QTemporaryDir dir;
     QString video;
     QString tone;
+    QString shortGop; // the same picture with a key frame every second, 20 s
     bool ok = false;
 
     BenchMedia()
     {
         video = dir.filePath(QStringLiteral("bench.mp4"));
         tone = dir.filePath(QStringLiteral("tone.wav"));
+        shortGop = dir.filePath(QStringLiteral("short-gop.mp4"));
         ok = run({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=s=1280x720:r=30:d=60"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                  QStringLiteral("-i"), QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"),
-                  QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                  QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"), QStringLiteral("-c:a"),
-                  QStringLiteral("aac"), QStringLiteral("-shortest"), video}) &&
+                  QStringLiteral("testsrc2=s=1280x720:r=30:d=60"), QStringLiteral("-f"),
+                  QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"), QStringLiteral("-c:v"),
+                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                  QStringLiteral("-g"), QStringLiteral("250"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                  QStringLiteral("-shortest"), video}) &&
              run({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"), tone});
+                  QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"), tone}) &&
+             run({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                  QStringLiteral("testsrc2=s=1280x720:r=30:d=20"), QStringLiteral("-c:v"),
+                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+                  QStringLiteral("-g"), QStringLiteral("30"), shortGop});
     }
 
     static bool run(const QStringList& args)
@@ -66,8 +73,7 @@ MpvPlayer::Options quiet()
 }
 
 // Runs the event loop until the signal arrives or the time is up; answers whether it arrived.
-template <typename Signal>
-bool waitFor(MpvPlayer& player, Signal signal, int timeoutMs = 10000)
+template <typename Signal> bool waitFor(MpvPlayer& player, Signal signal, int timeoutMs = 10000)
 {
     QEventLoop loop;
     bool arrived = false;
@@ -136,20 +142,23 @@ void BM_MediaOpenToReady(benchmark::State& state)
 }
 BENCHMARK(BM_MediaOpenToReady)->Iterations(20)->Unit(benchmark::kMillisecond);
 
+// state.range(0): 0 the 60 s video with key frames every 250 frames, 1 the 20 s one with a key
+// frame every second.
 void BM_MediaExactSeekRandom(benchmark::State& state)
 {
+    const bool shortGop = state.range(0) == 1;
     if (!media().ok) {
         state.SkipWithError("ffmpeg could not make the media");
         return;
     }
     MpvPlayer player(quiet());
-    player.loadFile(media().video);
+    player.loadFile(shortGop ? media().shortGop : media().video);
     if (!waitFor(player, &MediaPlayer::ready)) {
         state.SkipWithError("not ready");
         return;
     }
     std::mt19937 random(42);
-    std::uniform_int_distribution<int> frame(0, 59 * 30);
+    std::uniform_int_distribution<int> frame(0, (shortGop ? 19 : 59) * 30);
     std::vector<double> ms;
     for (auto _ : state) {
         QElapsedTimer clock;
@@ -163,7 +172,7 @@ void BM_MediaExactSeekRandom(benchmark::State& state)
     }
     reportPercentiles(state, ms);
 }
-BENCHMARK(BM_MediaExactSeekRandom)->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaExactSeekRandom)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
 
 void BM_MediaStillFrameRandom(benchmark::State& state)
 {
@@ -260,8 +269,10 @@ BENCHMARK(BM_MediaVideoPlaybackCpu)->Iterations(1)->Unit(benchmark::kMillisecond
 
 // Backward play at 1x: the delay until the position first moves back, then the rate, the rendered
 // frames per second and the longest gap between two rendered frames.
+// state.range(0) as for the seeks.
 void BM_MediaBackwardPlay(benchmark::State& state)
 {
+    const bool shortGop = state.range(0) == 1;
     if (!media().ok) {
         state.SkipWithError("ffmpeg could not make the media");
         return;
@@ -270,20 +281,22 @@ void BM_MediaBackwardPlay(benchmark::State& state)
     options.video = MpvPlayer::Options::Video::Render;
     MpvPlayer player(options);
     MpvSoftwareRenderer renderer(&player);
-    player.loadFile(media().video);
+    player.loadFile(shortGop ? media().shortGop : media().video);
     if (!waitFor(player, &MediaPlayer::ready)) {
         state.SkipWithError("not ready");
         return;
     }
     double startDelay = 0, rate = 0, fps = 0, maxGap = 0, cpu = 0;
     for (auto _ : state) {
-        player.seekExact(40.0);
+        const double from0 = shortGop ? 15.0 : 40.0;
+        player.seekExact(from0);
         waitFor(player, &MediaPlayer::seekCompleted);
-        player.setPlayBackward(true);
+        // Straight to mpv: the player offers backward play only for sound.
+        player.setStringProperty("play-dir", "backward");
         QElapsedTimer clock;
         clock.start();
         player.play();
-        while (player.currentTime().value_or(40.0) > 39.99 && clock.elapsed() < 10000)
+        while (player.currentTime().value_or(from0) > from0 - 0.01 && clock.elapsed() < 10000)
             spin(5);
         startDelay = double(clock.nsecsElapsed()) / 1e6;
         const double from = player.currentTime().value_or(0);
@@ -305,7 +318,7 @@ void BM_MediaBackwardPlay(benchmark::State& state)
         fps = double(renderer.renderedFrameCount() - frames0) / seconds;
         cpu = 1000.0 * (cpuSeconds() - cpu0) / seconds;
         player.pause();
-        player.setPlayBackward(false);
+        player.setStringProperty("play-dir", "forward");
     }
     state.counters["start_delay_ms"] = startDelay;
     state.counters["rate"] = rate;
@@ -314,6 +327,6 @@ void BM_MediaBackwardPlay(benchmark::State& state)
     state.counters["cpu_ms_per_s"] = cpu;
     state.counters["peak_MiB"] = peakMiB();
 }
-BENCHMARK(BM_MediaBackwardPlay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaBackwardPlay)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -64,7 +64,8 @@ public:
     // Refuses rates of zero or below (and above the engine's limit); the pitch stays.
     virtual bool setSpeed(double rate, QString* error = nullptr) = 0;
     virtual double speed() const = 0;
-    // Backward play; only meaningful when supportsReversePlay() says so.
+    // Backward play at the set rate, for media where it runs smoothly (supportsReversePlay());
+    // setPlayBackward does nothing for the others.
     virtual bool supportsReversePlay() const = 0;
     virtual void setPlayBackward(bool backward) = 0;
     virtual bool isPlayingBackward() const = 0;

@@ -35,9 +35,6 @@ const QString kCategory = QStringLiteral("media");
 constexpr double kMinSpeed = 0.01;
 constexpr double kMaxSpeed = 100.0;
 
-// Measured: see supportsReversePlay().
-constexpr bool kReversePlaySupported = true;
-
 QString nodeString(const mpv_node& node)
 {
     return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
@@ -308,7 +305,15 @@ double MpvPlayer::speed() const
 
 bool MpvPlayer::supportsReversePlay() const
 {
-    return kReversePlaySupported;
+    if (mLoadState != LoadState::Ready)
+        return false;
+    bool hasSound = false;
+    for (const Track& track : trackList()) {
+        if (track.type == QLatin1String("video") && !track.albumArt)
+            return false;
+        hasSound = hasSound || track.type == QLatin1String("audio");
+    }
+    return hasSound;
 }
 
 void MpvPlayer::setPlayBackward(bool backward)
@@ -494,6 +499,11 @@ std::optional<QString> MpvPlayer::stringProperty(const char* name) const
     QString text = QString::fromUtf8(value);
     mpv_free(value);
     return text;
+}
+
+bool MpvPlayer::setStringProperty(const char* name, const char* value)
+{
+    return mHandle && mpv_set_property(mHandle, name, MPV_FORMAT_STRING, &value) >= 0;
 }
 
 QVector<MediaPlayer::Track> MpvPlayer::trackList() const

@@ -64,6 +64,11 @@ public:
     bool isPaused() const override;
     bool setSpeed(double rate, QString* error = nullptr) override;
     double speed() const override;
+    // True for a ready medium with sound and no moving picture. mpv plays video backward by
+    // decoding each run of frames from its key frame and keeping them all: measured on a 720p
+    // H.264 video at 30 fps it keeps 1x on average, but starts only after 0.5 s (key frame every
+    // second) to 2.7 s (every 250 frames), shows gaps of up to 170 ms between frames, and holds
+    // some 380 MiB more memory; sound alone starts at once and runs at 1x.
     bool supportsReversePlay() const override;
     void setPlayBackward(bool backward) override;
     bool isPlayingBackward() const override;
@@ -103,6 +108,8 @@ public:
     std::optional<qint64> intProperty(const char* name) const;
     std::optional<bool> flagProperty(const char* name) const;
     std::optional<QString> stringProperty(const char* name) const;
+    // Writes any property as text (measurements and diagnostics); false when mpv refuses.
+    bool setStringProperty(const char* name, const char* value);
 
     // For the renderers in this folder, which attach a render context to the handle.
     mpv_handle* handle() const { return mHandle; }

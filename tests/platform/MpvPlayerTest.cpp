@@ -514,30 +514,36 @@ TEST_F(MpvPlayerTest, ARendererNeedsAPlayerMadeForRendering)
     EXPECT_FALSE(none.isValid());
 }
 
-TEST_F(MpvPlayerTest, PlaysBackwardWhenReversePlayIsSupported)
+TEST_F(MpvPlayerTest, PlaysSoundBackwardButNotVideo)
 {
-    auto player = readyPlayer();
-    if (!player->supportsReversePlay()) {
-        player->setPlayBackward(true);
-        EXPECT_FALSE(player->isPlayingBackward());
-        return;
-    }
-    ASSERT_TRUE(seekAndWait(*player, 8.0));
-    player->setPlayBackward(true);
-    EXPECT_TRUE(player->isPlayingBackward());
-    player->play();
-    // Backward play needs a moment to start; then it runs at 1x toward the start.
-    ASSERT_TRUE(waitUntil([&] { return player->currentTime().value_or(8.0) < 7.9; }));
-    const double start = player->currentTime().value_or(0);
+    auto video = readyPlayer();
+    EXPECT_FALSE(video->supportsReversePlay());
+    video->setPlayBackward(true);
+    EXPECT_FALSE(video->isPlayingBackward());
+
+    const QString tone = mFolder.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(tone, 6.0));
+    MpvPlayer player(quietOptions());
+    EXPECT_FALSE(player.supportsReversePlay()); // nothing loaded yet
+    QSignalSpy ready(&player, &MediaPlayer::ready);
+    ASSERT_TRUE(player.loadFile(tone));
+    ASSERT_TRUE(ready.wait(kTimeout));
+    ASSERT_TRUE(player.supportsReversePlay());
+    ASSERT_TRUE(seekAndWait(player, 5.0));
+    player.setPlayBackward(true);
+    EXPECT_TRUE(player.isPlayingBackward());
+    player.play();
+    ASSERT_TRUE(waitUntil([&] { return player.currentTime().value_or(5.0) < 4.95; }));
+    const double start = player.currentTime().value_or(0);
     QElapsedTimer wall;
     wall.start();
     QTest::qWait(1000);
-    const double moved = start - player->currentTime().value_or(0);
+    const double moved = start - player.currentTime().value_or(0);
     const double seconds = double(wall.nsecsElapsed()) / 1e9;
-    player->pause();
-    EXPECT_NEAR(moved / seconds, 1.0, 0.3);
-    player->setPlayBackward(false);
-    EXPECT_FALSE(player->isPlayingBackward());
+    player.pause();
+    EXPECT_NEAR(moved / seconds, 1.0, 0.25);
+    player.setPlayBackward(false);
+    EXPECT_FALSE(player.isPlayingBackward());
 }
 
 } // namespace
