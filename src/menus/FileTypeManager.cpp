@@ -1,5 +1,8 @@
 #include "menus/FileTypeManager.h"
 
+#include "controls/FileDialogFilters.h"
+#include "menus/DocFileTypes.h"
+
 #include "menus/FileTypeRegistry.h"
 #include "menus/FileTypes.h"
 #include "menus/MediaFileTypes.h"
@@ -29,6 +32,12 @@ FileTypeManager::FileTypeManager()
     addMediaFileType(MediaFileTypes::AudioMpeg());
     addMediaFileType(MediaFileTypes::ApplicationSmil());
     mAllMediaFiles.setExtensions(mFileExtensions.join(QLatin1Char(';')));
+}
+
+FileTypeManager::~FileTypeManager()
+{
+    if (mFiltersInstalled)
+        FileDialogFilters::resetSource();
 }
 
 void FileTypeManager::addMediaFileType(const FileType* type)
@@ -68,4 +77,18 @@ bool FileTypeManager::acceptsDroppedFile(const QString& fileName) const
             return true;
     }
     return false;
+}
+
+void FileTypeManager::installDialogFilters()
+{
+    FileDialogFilters::Source source;
+    source.document = [] {
+        return FileTypeRegistry::instance().nameFilters(DocFileTypes::Vell2Transcript()->toFilterText());
+    };
+    source.anyFile = [] {
+        return FileTypeRegistry::instance().nameFilters(SubtitleFileTypes::AnyFile()->toFilterText());
+    };
+    source.openFileTypes = [this](bool anyFile) { return getOpenNameFilters(anyFile); };
+    FileDialogFilters::setSource(source);
+    mFiltersInstalled = true;
 }

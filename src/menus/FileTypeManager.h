@@ -20,6 +20,8 @@ public:
     // Builds the combined type from the media types (building the file-type tables first if the
     // start-up has not, so the manager never works on missing records).
     FileTypeManager();
+    // Takes back the dialog filters it installed.
+    ~FileTypeManager();
     FileTypeManager(const FileTypeManager&) = delete;
     FileTypeManager& operator=(const FileTypeManager&) = delete;
 
@@ -37,6 +39,10 @@ public:
     // drag types.
     bool acceptsDroppedFile(const QString& fileName) const;
 
+    // Hands the standard file dialogs their filters from the registered types: the document
+    // type, any file and the media filter of this manager, which must outlive the dialogs' use.
+    void installDialogFilters();
+
     const FileType& allMediaFiles() const { return mAllMediaFiles; }
     const std::vector<const FileType*>& mediaFileTypes() const { return mMediaFileTypes; }
     const QStringList& fileExtensions() const { return mFileExtensions; }
@@ -47,4 +53,5 @@ private:
     FileType mAllMediaFiles;
     std::vector<const FileType*> mMediaFileTypes;
     QStringList mFileExtensions;
+    bool mFiltersInstalled = false;
 };

@@ -1,5 +1,6 @@
 #include "menus/MenuDispatcher.h"
 
+#include "controls/MenuItemTarget.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuHandler.h"
 #include "menus/PlatformTextEditing.h"
@@ -73,15 +74,25 @@ QWidget* MenuDispatcher::frontWindow() const
     return nullptr;
 }
 
-MenuHandler* MenuDispatcher::focusedControlHandler() const
+QWidget* MenuDispatcher::focusedControl() const
 {
     QWidget* widget = QApplication::focusWidget();
     while (widget && !widget->isWindow()) {
-        if (auto* handler = dynamic_cast<MenuHandler*>(widget))
-            return handler;
+        if (dynamic_cast<MenuHandler*>(widget) || dynamic_cast<MenuItemTarget*>(widget))
+            return widget;
         widget = widget->parentWidget();
     }
     return nullptr;
+}
+
+MenuHandler* MenuDispatcher::focusedControlHandler() const
+{
+    return dynamic_cast<MenuHandler*>(focusedControl());
+}
+
+MenuItemTarget* MenuDispatcher::focusedControlTarget() const
+{
+    return dynamic_cast<MenuItemTarget*>(focusedControl());
 }
 
 MenuHandler* MenuDispatcher::frontWindowHandler() const
@@ -146,6 +157,8 @@ bool MenuDispatcher::dispatch(MenuItem* item)
 
     if (offer(focusedControlHandler()))
         return true;
+    if (MenuItemTarget* target = focusedControlTarget(); target && index < 0 && target->handleMenuItem(name))
+        return true;
     if (PlatformTextEditing::handle(QApplication::focusWidget(), name))
         return true;
     if (offer(frontWindowHandler()))
@@ -204,6 +217,13 @@ void MenuDispatcher::enableMenus()
     PlatformTextEditing::enable(QApplication::focusWidget(), mBar);
     if (control && control != window && control != application)
         control->enableMenuItems(mBar);
+    // Controls of the lower layers say per item whether they enable it.
+    if (const MenuItemTarget* target = focusedControlTarget()) {
+        for (MenuItem* item : items) {
+            if (!item->isSeparator() && !item->isSubmenu() && target->isMenuItemEnabled(item->objectName()))
+                item->setEnabled(true);
+        }
+    }
 
     for (MenuItem* item : items) {
         if (item->actsByItself())

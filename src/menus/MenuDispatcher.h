@@ -9,6 +9,7 @@
 class MenuBar1;
 class MenuHandler;
 class MenuItem;
+class MenuItemTarget;
 class QWidget;
 
 // Carries chosen menu items to their handlers and keeps the items' enabled states current.
@@ -40,7 +41,11 @@ public:
     void setQuitSequence(std::function<void()> quit) { mQuitSequence = std::move(quit); }
 
     QWidget* frontWindow() const;
+    // The control with the keyboard focus, or the nearest of its containers, that takes part in
+    // the menus (a MenuHandler, or a MenuItemTarget of the lower layers); null when none does.
+    QWidget* focusedControl() const;
     MenuHandler* focusedControlHandler() const;
+    MenuItemTarget* focusedControlTarget() const;
     MenuHandler* frontWindowHandler() const;
     MenuHandler* applicationHandler() const;
     bool isHandlerReachable(const QString& name) const;

@@ -1,4 +1,5 @@
 #include "menus/FileTypes.h"
+#include "controls/FileDialogFilters.h"
 #include "menus/DocFileTypes.h"
 #include "menus/FileType.h"
 #include "menus/FileTypeManager.h"
@@ -266,6 +267,23 @@ TEST_F(FileTypesTest, ManagerFiltersAndDragTypes)
     EXPECT_TRUE(manager.acceptsDroppedFile(QStringLiteral("track01.CDA")))
         << "a window accepts CD tracks as drops although the media filter does not offer them";
     EXPECT_FALSE(manager.acceptsDroppedFile(QStringLiteral("notes.txt")));
+}
+
+TEST_F(FileTypesTest, StandardDialogsTakeTheirFiltersFromTheRegisteredTypes)
+{
+    {
+        FileTypeManager manager;
+        manager.installDialogFilters();
+        EXPECT_EQ(FileDialogFilters::document(), (QStringList{"Verbexa Document (*.verdoc *.vdc)"}));
+        EXPECT_EQ(FileDialogFilters::anyFile(), (QStringList{"Any File (*)"}));
+        EXPECT_EQ(FileDialogFilters::openFileTypes(true), (QStringList{"Any File (*)"}));
+        const QStringList media = FileDialogFilters::openFileTypes(false);
+        ASSERT_EQ(media.size(), 1);
+        EXPECT_TRUE(media[0].startsWith(QStringLiteral("All Media Files (")));
+        EXPECT_TRUE(media[0].contains(QStringLiteral(" *.m4v ")));
+    }
+    // The manager is gone: the dialogs fall back to their own filters instead of reaching it.
+    EXPECT_EQ(FileDialogFilters::openFileTypes(false), FileDialogFilters::openFileTypes(true));
 }
 
 TEST_F(FileTypesTest, InitialisingAgainKeepsTheRecords)

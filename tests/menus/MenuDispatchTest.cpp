@@ -1,3 +1,4 @@
+#include "controls/CustomCopyListbox.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
@@ -9,6 +10,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTest>
+#include <QTreeWidgetItem>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -296,6 +298,29 @@ TEST_F(MenuDispatchTest, PlatformTextFieldsCarryOutTheStandardEditingItems)
     window.field->setEchoMode(QLineEdit::Password);
     bar.dispatcher().enableMenus();
     EXPECT_FALSE(bar.item("EditCopy")->isEnabled()) << "a password never goes to the clipboard";
+}
+
+TEST_F(MenuDispatchTest, ListWithCopyTakesPartThroughItsItemTarget)
+{
+    auto* list = new CustomCopyListbox(window.centralWidget());
+    window.centralWidget()->layout()->addWidget(list);
+    list->setColumnCount(1);
+    auto* row = new QTreeWidgetItem(list, QStringList{"row"});
+    list->show();
+    list->setFocus();
+    QTRY_VERIFY(list->hasFocus());
+    int copies = 0;
+    QObject::connect(list, &CustomCopyListbox::customCopy, [&copies] { ++copies; });
+
+    bar.dispatcher().enableMenus();
+    EXPECT_FALSE(bar.item("EditCopy")->isEnabled()) << "no row selected";
+    row->setSelected(true);
+    bar.dispatcher().enableMenus();
+    EXPECT_TRUE(bar.item("EditCopy")->isEnabled());
+    bar.item("EditCopy")->trigger();
+    EXPECT_EQ(copies, 1);
+    QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(copies, 2);
 }
 
 TEST_F(MenuDispatchTest, FloatingPaletteLeavesTheWindowBehindInCharge)
