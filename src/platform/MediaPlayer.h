@@ -27,6 +27,8 @@ public:
     // Why a medium ended. With "keep-open" the end of the medium itself does not unload it, so
     // Eof is seen only when the player is told to stop at the end.
     enum class EndReason { Eof, Stop, Quit, Error, Redirect, Unknown };
+    Q_ENUM(LoadState)
+    Q_ENUM(EndReason)
 
     struct Track
     {
@@ -72,7 +74,8 @@ public:
 
     // Exact seek to a time in seconds, rounded to 1/600 s. One seek runs at a time: a seek asked
     // while one runs is remembered (the latest wins), counted as dropped and issued when the
-    // running one completes. Completion is seekCompleted().
+    // running one completes; one asked while the medium opens waits until it is ready. Completion
+    // is seekCompleted().
     virtual void seekExact(double seconds) = 0;
     virtual bool isSeeking() const = 0;
     virtual qint64 droppedSeekCount() const = 0;
@@ -105,9 +108,10 @@ Q_SIGNALS:
     void ready();
     void loadFailed(const QString& error);
     void playbackRestarted();
-    // A seek issued by seekExact() has completed (finished false: the engine refused it).
+    // A seek issued by seekExact() has ended: elapsedSeconds from issue to completion; finished
+    // false when the engine refused it or it did not complete in time.
     void seekCompleted(double elapsedSeconds, bool finished);
-    // A seek was superseded by a later one before it could run.
+    // A seek was asked while another ran: it now waits in place of any that waited before.
     void seekDropped();
     void endOfFile(MediaPlayer::EndReason reason, const QString& error);
 

@@ -20,10 +20,12 @@ struct mpv_event;
 // mpv reports its events from its own threads through a wake-up callback; the callback only
 // queues a call to this object on the main thread, which drains the event queue and emits the
 // signals. Destroying the object unhooks the callback before the handle goes, and Qt discards a
-// queued call whose receiver is gone, so no callback reaches a destroyed player.
+// queued call whose receiver is gone, so no callback reaches a destroyed player. A listener may
+// destroy the player from within one of its signals.
 //
 // Property writes (pause, speed, volume, mute, direction) are synchronous so that a read right
-// after a write sees the new value; loading, seeking and frame steps are asynchronous commands.
+// after a write sees the new value (mpv answers them at once also while a server hangs); loading,
+// seeking and frame steps are asynchronous commands.
 class MpvPlayer : public MediaPlayer
 {
     Q_OBJECT
