@@ -156,7 +156,7 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
     info.metadata = dictionary(context->metadata);
 
     for (unsigned i = 0; i < context->nb_streams; ++i) {
-        const AVStream* stream = context->streams[i];
+        AVStream* stream = context->streams[i];
         const AVCodecParameters* codec = stream->codecpar;
         MediaProbeInfo::Stream s;
         s.index = int(i);
@@ -184,6 +184,18 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
             const double degrees = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
             if (std::isfinite(degrees))
                 s.rotation = degrees;
+        }
+        const int entries = avformat_index_get_entries_count(stream);
+        for (int e = 0; e < entries; ++e)
+            if (const AVIndexEntry* entry = avformat_index_get_entry(stream, e))
+                s.dataSize += entry->size;
+        const bool uncompressed = avcodec_descriptor_get(codec->codec_id) &&
+                                  codec->codec_type == AVMEDIA_TYPE_AUDIO &&
+                                  QByteArray(avcodec_get_name(codec->codec_id)).startsWith("pcm_");
+        if (s.dataSize == 0 && uncompressed && s.bitRate > 0) {
+            const std::optional<double> length = s.duration ? s.duration : info.duration;
+            if (length)
+                s.dataSize = qint64(std::llround(*length * double(s.bitRate) / 8.0));
         }
         s.tags = dictionary(stream->metadata);
         s.timecode = s.tags.value(QStringLiteral("timecode")).toString();

@@ -28,7 +28,11 @@ struct MediaProbeInfo
         qint64 bitRate = 0; // bits per second; 0 when unknown
         std::optional<double> duration;
         std::optional<double> startTime;
-        qint64 frameCount = 0;        // 0 when unknown
+        qint64 frameCount = 0; // 0 when unknown
+        // Bytes of the stream's samples in the file: the sum over the container's sample index
+        // (QuickTime/MP4 index every sample), or the rate times the duration for uncompressed
+        // sound; 0 when unknown.
+        qint64 dataSize = 0;
         bool attachedPicture = false; // cover art: a still picture, not a video
         QString timecode;             // the stream tag "timecode" ("01:00:00:00"), empty without
         QVariantMap tags;             // every stream tag, values as text

@@ -61,6 +61,7 @@ TEST_F(MediaProbeTest, DescribesAVideoWithSound)
     EXPECT_GT(video->bitRate, 0);
     EXPECT_FALSE(video->attachedPicture);
     EXPECT_TRUE(video->timecode.isEmpty());
+    EXPECT_GT(video->dataSize, 0);
 
     const auto* audio = firstOfType(info, "audio");
     ASSERT_NE(audio, nullptr);
@@ -69,6 +70,10 @@ TEST_F(MediaProbeTest, DescribesAVideoWithSound)
     EXPECT_EQ(audio->sampleRate, 48000);
     EXPECT_EQ(audio->channels, 1);
     EXPECT_GT(audio->bitRate, 0);
+    EXPECT_GT(audio->dataSize, 0);
+    // The samples are most of the file; the rest is the index and headers.
+    EXPECT_LE(video->dataSize + audio->dataSize, info.fileSize);
+    EXPECT_GT(video->dataSize + audio->dataSize, info.fileSize * 8 / 10);
 }
 
 TEST_F(MediaProbeTest, DescribesAWaveTone)
@@ -87,6 +92,7 @@ TEST_F(MediaProbeTest, DescribesAWaveTone)
     EXPECT_EQ(audio.codecTagValue, 1u);
     EXPECT_EQ(audio.sampleRate, 44100);
     EXPECT_EQ(audio.bitRate, 44100 * 16);
+    EXPECT_EQ(audio.dataSize, 3 * 44100 * 2);
     EXPECT_FALSE(info.metadata.contains(QStringLiteral("time_reference")));
 }
 
