@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -321,6 +322,28 @@ TEST_F(MenuDispatchTest, ListWithCopyTakesPartThroughItsItemTarget)
     EXPECT_EQ(copies, 1);
     QTest::keyClick(list, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(copies, 2);
+}
+
+TEST_F(MenuDispatchTest, ModalDialogKeepsItsTextFieldsKeys)
+{
+    int windowCopies = 0;
+    window.addMenuHandler("EditCopy", [&windowCopies] {
+        ++windowCopies;
+        return true;
+    });
+    window.setMenuEnabler([](MenuBar1& menus) { menus.item("EditCopy")->setEnabled(true); });
+    QDialog dialog(&window);
+    dialog.setModal(true);
+    auto* field = new QLineEdit(&dialog);
+    field->setText("in the dialog");
+    dialog.resize(200, 80);
+    showActive(&dialog, field);
+    field->selectAll();
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(field, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("in the dialog"));
+    EXPECT_EQ(windowCopies, 0);
+    EXPECT_EQ(bar.dispatcher().frontWindow(), &dialog) << "a dialog in front is the front window";
 }
 
 TEST_F(MenuDispatchTest, FloatingPaletteLeavesTheWindowBehindInCharge)
