@@ -57,6 +57,31 @@ bool makeTone(const QString& path, double seconds, int sampleRate)
                    path});
 }
 
+bool makeSongWithCover(const QString& path)
+{
+    return ffmpeg({QStringLiteral("-f"),
+                   QStringLiteral("lavfi"),
+                   QStringLiteral("-i"),
+                   QStringLiteral("sine=d=2"),
+                   QStringLiteral("-f"),
+                   QStringLiteral("lavfi"),
+                   QStringLiteral("-i"),
+                   QStringLiteral("color=c=red:s=64x64:d=0.04"),
+                   QStringLiteral("-map"),
+                   QStringLiteral("0"),
+                   QStringLiteral("-map"),
+                   QStringLiteral("1"),
+                   QStringLiteral("-frames:v"),
+                   QStringLiteral("1"),
+                   QStringLiteral("-c:a"),
+                   QStringLiteral("libmp3lame"),
+                   QStringLiteral("-c:v"),
+                   QStringLiteral("mjpeg"),
+                   QStringLiteral("-disposition:v"),
+                   QStringLiteral("attached_pic"),
+                   path});
+}
+
 int frameCode(const QImage& image)
 {
     if (image.isNull())

@@ -26,6 +26,8 @@ bool ffmpeg(const QStringList& arguments, QString* output = nullptr,
 bool makeVideo(const QString& path, double seconds = 10.0, const QStringList& extra = {},
                bool withAudio = true);
 bool makeTone(const QString& path, double seconds = 3.0, int sampleRate = 48000);
+// An MP3 song of two seconds with a red 64 x 64 cover picture.
+bool makeSongWithCover(const QString& path);
 
 // The frame number drawn in a test video picture, or -1 when the picture is not one of them.
 int frameCode(const QImage& image);

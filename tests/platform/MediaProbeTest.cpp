@@ -174,6 +174,18 @@ TEST_F(MediaProbeTest, VariableBitRateMp3HasImpreciseTimingAndConstantBitRateHas
     }
 }
 
+TEST_F(MediaProbeTest, CoverArtIsNoVideo)
+{
+    const QString path = mFolder.file(QStringLiteral("song.mp3"));
+    ASSERT_TRUE(MediaFiles::makeSongWithCover(path));
+    const MediaProbeInfo info = probe(path);
+    EXPECT_TRUE(info.hasAudio());
+    EXPECT_FALSE(info.hasVideo());
+    const auto* picture = firstOfType(info, "video");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->attachedPicture);
+}
+
 TEST_F(MediaProbeTest, UnreadableSourcesGiveAClearError)
 {
     const QString damaged = mFolder.file(QStringLiteral("damaged.mp4"));

@@ -514,6 +514,22 @@ TEST_F(MpvPlayerTest, ARendererNeedsAPlayerMadeForRendering)
     EXPECT_FALSE(none.isValid());
 }
 
+TEST_F(MpvPlayerTest, ACoverPictureIsMarkedAndCountsAsSound)
+{
+    const QString song = mFolder.file(QStringLiteral("song.mp3"));
+    ASSERT_TRUE(MediaFiles::makeSongWithCover(song));
+    MpvPlayer player(quietOptions());
+    QSignalSpy ready(&player, &MediaPlayer::ready);
+    ASSERT_TRUE(player.loadFile(song));
+    ASSERT_TRUE(ready.wait(kTimeout));
+    bool sawCover = false;
+    for (const auto& track : player.trackList())
+        if (track.type == QLatin1String("video"))
+            sawCover = track.albumArt;
+    EXPECT_TRUE(sawCover);
+    EXPECT_TRUE(player.supportsReversePlay());
+}
+
 TEST_F(MpvPlayerTest, PlaysSoundBackwardButNotVideo)
 {
     auto video = readyPlayer();
