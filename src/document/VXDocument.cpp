@@ -8,6 +8,7 @@
 #include "settings/ZDK_DictionaryFile.h"
 #include "timecode/TimeCode.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -127,13 +128,41 @@ void VXDocument::assureMinimalDocument()
         setElementBoolean(QStringLiteral("tc.unbracketed"), prefs.timecodeAllowUnbracketed());
 }
 
+bool VXDocument::loadElements(const QString& path, QString& problem)
+{
+    // Read here rather than by the line-file loader, which sets aside a buffer of its largest
+    // size for every file: the document's own size is all that is needed.
+    const QFileInfo info(path);
+    QFile in(path);
+    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
+        problem =
+            QStringLiteral("The file ") + path + QStringLiteral(" cannot be opened: ") + in.errorString();
+        return false;
+    }
+    if (in.size() > ZDK_DictionaryFile::MaxFileSize) {
+        problem = QStringLiteral("The file ") + path + QStringLiteral(" is too large to be a document.");
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError || bytes.size() > ZDK_DictionaryFile::MaxFileSize) {
+        problem = QStringLiteral("The file ") + path + QStringLiteral(" cannot be read: ") + in.errorString();
+        return false;
+    }
+    ZDK_DictionaryFile reader;
+    if (!reader.parse(mElements, bytes)) {
+        problem = QStringLiteral("The file ") + path + QStringLiteral(" is damaged: ") + reader.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
 {
     setFile(file);
     mElements.clear();
-    ZDK_DictionaryFile reader;
-    if (!reader.load(mElements, FileUtilities::nativePath(file))) {
-        Logger::warning(QStringLiteral("doc"), reader.errorString());
+    QString problem;
+    if (!loadElements(FileUtilities::nativePath(file), problem)) {
+        Logger::warning(QStringLiteral("doc"), problem);
         return false;
     }
     if (isOurDocument()) {

@@ -79,6 +79,8 @@ protected:
     qint64 saveToFile(const FileUtilities::Item& file);
 
 private:
+    bool loadElements(const QString& path, QString& problem);
+
     DefaultDictionary mElements;
     OptionalItem mFile;
     bool mDirty = false;

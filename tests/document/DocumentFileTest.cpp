@@ -528,35 +528,44 @@ TEST_F(DocumentFileTest, SaveAsElsewhereRecordsTheMediaFromTheNewPlace)
 
 TEST_F(DocumentFileTest, VersionThreeFilesRoundTrip)
 {
-    auto doc = filledDocument();
     const QString path = tmp.file("Projects/Docs/Talk.verbexa3");
-    doc->backend().setFile(Item(path));
-    ASSERT_EQ(doc->save(), 1) << "a .verdoc backend writes wherever it is told";
+    for (const QByteArray& refused : {QByteArray("{}"), QByteArray("[1]"), QByteArray("not json"),
+                                      QByteArray(R"({"__type__": "settings", "__schema__": 30})"),
+                                      QByteArray(R"({"__type__": "transcript", "__schema__": 31})")}) {
+        ASSERT_TRUE(writeBytes(path, refused));
+        alerts.clear();
+        EXPECT_EQ(TranscriptDocument::openFile(Item(path)), nullptr) << refused.toStdString();
+        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(readBytes(path), refused);
+    }
 
-    auto v3 = std::make_unique<TranscriptDocument>();
-    ASSERT_TRUE(writeBytes(path, "{}"));
-    EXPECT_EQ(TranscriptDocument::openFile(Item(path)), nullptr) << "no type tag";
-
-    auto original = filledDocument();
-    dialogs().saveAnswers.push_back(path);
-    original->setBackend(std::make_unique<FileBackendVersion2>(std::nullopt));
-    auto opened = std::make_unique<TranscriptDocument>();
-    // Write through the JSON backend: open an empty tagged file, fill it, save it.
-    ASSERT_TRUE(writeBytes(path, R"({"__type__": "transcript", "__schema__": 30})"));
+    // An empty tagged file opens as an empty document; filled and saved, it opens back the same.
+    ASSERT_TRUE(
+        writeBytes(path, R"({"__type__": "transcript", "__schema__": 30, "text": 5, "timecode.fps": "x"})"));
     auto tagged = TranscriptDocument::openFile(Item(path));
     ASSERT_TRUE(tagged);
+    EXPECT_EQ(tagged->title(), "Talk.verbexa3");
+    EXPECT_FALSE(tagged->hasKey(TranscriptDocument::KeyTimecodeFPS))
+        << "values of the wrong kind are not taken";
+    auto original = filledDocument();
     tagged->setTranscript(original->transcript());
     tagged->setMedia(original->media());
     tagged->setTimecodeFPS(24);
     tagged->setPrintUnits(3);
+    tagged->setPrintMargins(original->printMargins());
     ASSERT_EQ(tagged->save(), 1);
+    EXPECT_FALSE(tagged->isDirty());
     auto back = TranscriptDocument::openFile(Item(path));
     ASSERT_TRUE(back);
+    EXPECT_FALSE(back->isDirty());
     EXPECT_EQ(back->transcript().toString(), original->transcript().toString());
     EXPECT_EQ(back->timecodeFPS(), 24);
     EXPECT_EQ(back->printUnits(), 3);
-    ASSERT_TRUE(back->media().getFile());
-    EXPECT_FALSE(back->isDirty());
+    EXPECT_EQ(back->printMargins(), original->printMargins());
+    MediaReference media = back->media();
+    ASSERT_TRUE(media.getFile());
+    EXPECT_EQ(media.mediaFileDescription->relativePath, "../Media/clip.mov");
+    EXPECT_FALSE(QString::fromUtf8(readBytes(path)).contains("backup.name"));
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+// Opening and saving a document with a 10 MB transcript, beside a plain read and a plain write of
+// the same bytes (with and without the sync to disk that every document save makes).
+#include "core/Logger.h"
+#include "document/TranscriptDocument.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <unistd.h>
+
+namespace {
+
+struct DocumentBenchFiles
+{
+    DocumentBenchFiles()
+    {
+        Logger::setLevel(Logger::LevelCritical);
+        const QString line =
+            QStringLiteral("[01:02:03.04] Speaker: a line of transcript text, with = and \\ in it.\n");
+        text = line.repeated(10 * 1024 * 1024 / static_cast<int>(line.size()) + 1);
+        document = folder.filePath(QStringLiteral("bench.verdoc"));
+        plain = folder.filePath(QStringLiteral("plain.txt"));
+        TranscriptDocument doc;
+        doc.setTranscript(TranscriptContent::fromString(text));
+        doc.setMedia(
+            MediaReference::newURLReference(QStringLiteral("https://media.example/talk.mp4"), std::nullopt));
+        doc.backend().setFile(FileUtilities::Item(document));
+        if (doc.save() != 1)
+            std::abort();
+        QFile file(document);
+        file.open(QIODevice::ReadOnly);
+        bytes = file.readAll();
+    }
+    QTemporaryDir folder;
+    QString text;
+    QString document;
+    QString plain;
+    QByteArray bytes;
+};
+
+DocumentBenchFiles& files()
+{
+    static DocumentBenchFiles f;
+    return f;
+}
+
+void BM_DocumentOpen10MB(benchmark::State& state)
+{
+    DocumentBenchFiles& f = files();
+    for (auto _ : state) {
+        auto doc = TranscriptDocument::openFile(FileUtilities::Item(f.document));
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_DocumentOpen10MB)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentSave10MB(benchmark::State& state)
+{
+    DocumentBenchFiles& f = files();
+    auto doc = TranscriptDocument::openFile(FileUtilities::Item(f.document));
+    for (auto _ : state) {
+        doc->setDirty(true, false);
+        if (doc->save() != 1)
+            state.SkipWithError("save failed");
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_DocumentSave10MB)->Unit(benchmark::kMillisecond);
+
+void BM_PlainRead10MB(benchmark::State& state)
+{
+    DocumentBenchFiles& f = files();
+    for (auto _ : state) {
+        QFile file(f.document);
+        file.open(QIODevice::ReadOnly);
+        const QString text = QString::fromUtf8(file.readAll());
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_PlainRead10MB)->Unit(benchmark::kMillisecond);
+
+void BM_PlainWrite10MB(benchmark::State& state)
+{
+    DocumentBenchFiles& f = files();
+    for (auto _ : state) {
+        QFile file(f.plain);
+        file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        file.write(f.text.toUtf8());
+        if (state.range(0) != 0) {
+            file.flush();
+            ::fsync(file.handle());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_PlainWrite10MB)->Arg(0)->Arg(1)->ArgName("synced")->Unit(benchmark::kMillisecond);
+
+} // namespace
