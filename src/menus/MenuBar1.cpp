@@ -463,6 +463,9 @@ bool MenuBar1::removeItem(MenuItem* target)
 QMenuBar* MenuBar1::createMenuBar(QWidget* parent)
 {
     auto* bar = new QMenuBar(parent);
+    // The menus are shared by every window's bar; a desktop's global menu service would give each
+    // bar its own native copy of menus that exist once, so the bars stay in their windows.
+    bar->setNativeMenuBar(false);
     for (MenuItem* top : std::as_const(mTopLevel))
         bar->addAction(top);
     mBars.removeAll(QPointer<QMenuBar>());
@@ -481,8 +484,6 @@ bool MenuBar1::hasVisibleMenuBar() const
         if (!bar)
             continue;
         if (bar->isVisible())
-            return true;
-        if (bar->isNativeMenuBar() && bar->window()->isVisible())
             return true;
     }
     return false;
