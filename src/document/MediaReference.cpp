@@ -36,6 +36,11 @@ QString MediaReference::getFullSaveInfo()
     return mediaFileDescription ? mediaFileDescription->toString(mDocumentFile) : QString();
 }
 
+QString MediaReference::getFileRefusal() const
+{
+    return mediaFileDescription ? mediaFileDescription->lastRefusal() : QString();
+}
+
 QString MediaReference::getName() const
 {
     if (isType(TypeFile))

@@ -37,6 +37,9 @@ public:
     QString getFileDisplayName() const;
     QString getFileDisplayPath() const;
     QString getFullSaveInfo();
+    // Why the last getFile() refused what the document names (a folder, pipe or device), or
+    // empty; a caller that reports a missing media file can show it.
+    QString getFileRefusal() const;
     // The name shown for the source.
     QString getName() const;
     // The type, "-", then the path, URL or method that identifies the source.

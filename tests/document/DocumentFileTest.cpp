@@ -8,6 +8,7 @@
 #include "document/DocumentEnvironment.h"
 #include "document/FileBackendVersion2.h"
 #include "document/TranscriptDocument.h"
+#include "settings/StorageUtilities.h"
 #include "settings/VideoAspectRatio.h"
 #include "settings/ZDK_DictionaryFile.h"
 
@@ -449,7 +450,8 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
     ASSERT_EQ(::mkfifo(tmp.file("Projects/Media/pipe.mov").toLocal8Bit().constData(), 0600), 0);
     auto fileData = [&](const QString& path) -> QString {
         return QStringLiteral("file.data=") +
-               SavedFileDescription(Item(path), std::nullopt).toString(std::nullopt);
+               StorageUtilities::dfEncode(
+                   SavedFileDescription(Item(path), std::nullopt).toString(std::nullopt));
     };
     struct Case
     {
@@ -473,7 +475,8 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
          QString("app=Verbexa\ntype=file\n" + fileData(tmp.file("Projects/Media/pipe.mov"))).toUtf8(), true},
         {"missing_media",
          QString("app=Verbexa\ntype=file\n" + fileData(tmp.file("Projects/Media/gone.mov"))).toUtf8(), true},
-        {"bad_platform", "app=Verbexa\ntype=file\nfile.data=Ym9ndXM=\tL3gveS5tb3Y=\t\tLi4veS5tb3Y=\n", true},
+        {"bad_platform", "app=Verbexa\ntype=file\nfile.data=Ym9ndXM\\e\tL3gveS5tb3Y\\e\t\tLi4veS5tb3Y\\e\n",
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -488,6 +491,9 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
             EXPECT_FALSE(doc->isDirty());
             MediaReference m = doc->media();
             EXPECT_FALSE(m.getFile().has_value() && QString(c.name).contains("media"));
+            if (QString(c.name) == u"fifo_media")
+                EXPECT_TRUE(m.getFileRefusal().contains("is not a regular file"))
+                    << m.getFileRefusal().toStdString();
             EXPECT_NO_THROW((void)m.getName());
         } else {
             ASSERT_EQ(alerts.size(), 1);
