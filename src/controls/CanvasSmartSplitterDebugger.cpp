@@ -2,8 +2,8 @@
 
 #include "controls/ControlKind.h"
 #include "controls/ControlLocks.h"
+#include "controls/DialogUtilities.h"
 #include "controls/SmartSplitter.h"
-#include "core/DialogResponder.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -100,9 +100,7 @@ QImage CanvasSmartSplitterDebugger::makePicture(QSize size)
 
 void CanvasSmartSplitterDebugger::showMessage(const QString& text)
 {
-    DialogRequest request = DialogRequest::messageBox();
-    request.message = text;
-    DialogResponder::ask(request);
+    DialogUtilities::dlgDisplayMessage(text, QString(), QString());
 }
 
 bool CanvasSmartSplitterDebugger::createP()

@@ -3,7 +3,7 @@
 #include "controls/CanvasSmartSplitterDebugger.h"
 #include "controls/ControlKind.h"
 #include "controls/ControlLocks.h"
-#include "core/DialogResponder.h"
+#include "controls/DialogUtilities.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -1211,9 +1211,7 @@ void SmartSplitter::drawDimple(QPainter& g, qint64 x, qint64 y)
 
 void SmartSplitter::showMessage(const QString& text)
 {
-    DialogRequest request = DialogRequest::messageBox();
-    request.message = text;
-    DialogResponder::ask(request);
+    DialogUtilities::dlgDisplayMessage(text, QString(), QString());
 }
 
 void SmartSplitter::setDebug(bool on)

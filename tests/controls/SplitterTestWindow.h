@@ -80,10 +80,7 @@ inline void press(SmartSplitter* bar, QPoint windowPoint)
 
 inline void moveTo(SmartSplitter* bar, QPoint windowPoint)
 {
-    QMouseEvent event(QEvent::MouseMove, QPointF(local(bar, windowPoint)),
-                      QPointF(bar->mapToGlobal(local(bar, windowPoint))), Qt::NoButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(bar, &event);
+    QTest::mouseMove(bar, local(bar, windowPoint));
 }
 
 inline void release(SmartSplitter* bar, QPoint windowPoint)
