@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "controls/CustomCopyListbox.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/MenuBar1.h"
@@ -53,7 +54,7 @@ void showActive(QWidget* window, QWidget* focus)
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     if (focus) {
         focus->setFocus();
-        QTRY_VERIFY(focus->hasFocus());
+        ASSERT_TRUE(verbexa::test::waitUntil([focus] { return focus->hasFocus(); }));
     }
     QCoreApplication::processEvents();
 }
@@ -269,7 +270,7 @@ TEST_F(MenuDispatchTest, MenuShortcutWinsOverTheTextFieldsOwnBinding)
 TEST_F(MenuDispatchTest, PlatformTextFieldsCarryOutTheStandardEditingItems)
 {
     window.field->setFocus();
-    QTRY_VERIFY(window.field->hasFocus());
+    ASSERT_TRUE(verbexa::test::waitUntil([this] { return window.field->hasFocus(); }));
     window.field->setText("hello world");
     window.field->setSelection(0, 5);
     bar.dispatcher().enableMenus();
@@ -309,7 +310,7 @@ TEST_F(MenuDispatchTest, ListWithCopyTakesPartThroughItsItemTarget)
     auto* row = new QTreeWidgetItem(list, QStringList{"row"});
     list->show();
     list->setFocus();
-    QTRY_VERIFY(list->hasFocus());
+    ASSERT_TRUE(verbexa::test::waitUntil([list] { return list->hasFocus(); }));
     int copies = 0;
     QObject::connect(list, &CustomCopyListbox::customCopy, [&copies] { ++copies; });
 
