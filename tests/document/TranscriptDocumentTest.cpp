@@ -242,3 +242,45 @@ TEST_F(TranscriptDocumentTest, OpenFileChoosesTheBackendByExtension)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TranscriptDocumentTest, WithoutInstalledDialogsSaveIsCancelled)
+{
+    DocumentEnvironment::setDialogs(nullptr);
+    TranscriptDocument doc;
+    doc.setTranscript(TranscriptContent::fromString("unsaved"));
+    EXPECT_EQ(doc.save(), 2);
+    EXPECT_TRUE(doc.isDirty());
+    EXPECT_FALSE(doc.file());
+}
+
+TEST_F(TranscriptDocumentTest, NoticesAChangeOnDiskOnce)
+{
+    TranscriptDocument doc;
+    const QString path = tmp.file("Watched.verdoc");
+    doc.backend().setFile(Item(path));
+    EXPECT_FALSE(doc.fileIsModified()) << "never read or written";
+    ASSERT_EQ(doc.save(), 1);
+    EXPECT_FALSE(doc.fileIsModified());
+    ASSERT_TRUE(verbexa::test::writeBytes(path, "app=Verbexa\ntext=changed by another program, longer\n"));
+    EXPECT_TRUE(doc.fileIsModified());
+    EXPECT_FALSE(doc.fileIsModified()) << "told once";
+    doc.setDirty(true, false);
+    ASSERT_EQ(doc.save(), 1);
+    EXPECT_FALSE(doc.fileIsModified());
+}
+
+TEST_F(TranscriptDocumentTest, FileReferenceTexts)
+{
+    ASSERT_TRUE(verbexa::test::writeBytes(tmp.file("clip.mov"), "m"));
+    const Item docFile(tmp.file("Talk.verdoc"));
+    MediaReference ref = MediaReference::newFileReference(Item(tmp.file("clip.mov")), docFile);
+    EXPECT_EQ(ref.getFileDisplayName(), "clip.mov");
+    EXPECT_EQ(ref.getFileDisplayPath(), tmp.file("clip.mov"));
+    const SavedFileDescription d(ref.getFullSaveInfo());
+    EXPECT_EQ(d.nativePath, tmp.file("clip.mov"));
+    EXPECT_EQ(d.relativePath, "clip.mov");
+}
+
+} // namespace
