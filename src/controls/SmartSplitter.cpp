@@ -802,6 +802,14 @@ void SmartSplitter::enterEvent(QEnterEvent* event)
     handleMouseEnter();
 }
 
+void SmartSplitter::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // The grip takes its lighter colours while the window is inactive or the bar disabled.
+    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::EnabledChange)
+        update();
+}
+
 bool SmartSplitter::handleMouseDown(qint64 x, qint64 y)
 {
     if (conceal)

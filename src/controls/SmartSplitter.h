@@ -185,6 +185,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
     // Shows a developer message (a modal notice with one OK button).
     virtual void showMessage(const QString& text);

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using splitter_test::Window;
@@ -503,6 +505,41 @@ TEST(SmartSplitterAttach, InitialisationRunsOnceAndOnFirstUse)
     window.add<QFrame>({0, 0, 300, 600}, QStringLiteral("Left"));
     bar->attachNearbyControls();
     EXPECT_EQ(bar->attachedControl.size(), 2);
+}
+
+TEST(SmartSplitterAttach, AMainWindowMeasuresFromItsCentralWidget)
+{
+    QMainWindow main;
+    main.resize(800, 600);
+    auto* central = new QWidget;
+    main.setCentralWidget(central);
+    main.show();
+    QApplication::processEvents();
+    const QSize content = central->size();
+    auto* bar = new SmartSplitter(central);
+    bar->setGeometry(300, 0, 10, content.height());
+    auto* left = new QFrame(central);
+    left->setGeometry(0, 0, 300, content.height());
+    bar->initializeSmartSplitter();
+    EXPECT_EQ(ControlKinds::contentRoot(bar), central);
+    EXPECT_EQ(bar->windowSize(), content.width());
+    EXPECT_EQ(bar->MaxLimit, content.width() - 10);
+    ASSERT_EQ(bar->attachedControl.size(), 1);
+    EXPECT_EQ(bar->attachedControl.at(0).data(), left);
+    EXPECT_EQ(ControlKinds::controlParent(left), nullptr);
+}
+
+TEST(SmartSplitterAttach, ASplitterWithoutAWindowIsItsOwnWindow)
+{
+    SmartSplitter bar;
+    bar.resize(10, 100);
+    bar.initializeSmartSplitter();
+    EXPECT_TRUE(bar.isVertical);
+    EXPECT_TRUE(bar.attachedControl.isEmpty());
+    bar.behave();
+    bar.setPosition(50);
+    bar.moveDistance(20, true);
+    EXPECT_TRUE(std::isfinite(bar.proportion()));
 }
 
 } // namespace
