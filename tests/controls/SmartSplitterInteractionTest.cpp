@@ -67,10 +67,32 @@ TEST(SmartSplitterInteraction, ALiveDragMovesTheControlsAtEveryStep)
     EXPECT_EQ(panes.bar->position(), 800);
     EXPECT_TRUE(panes.right->isHidden());
 
-    splitter_test::release(panes.bar, {2000, 220});
+    EXPECT_EQ(panes.bar->geometryOf(panes.right).width, -10);
+
+    // Back again: the squeezed control comes back at the size it had, and shows again.
+    splitter_test::moveTo(panes.bar, {355, 220});
+    EXPECT_EQ(Window::rect(panes.right), QRect(360, 0, 440, 600));
+    EXPECT_FALSE(panes.right->isHidden());
+
+    splitter_test::release(panes.bar, {355, 220});
     EXPECT_FALSE(panes.bar->mouseDownTriggered);
     EXPECT_EQ(ups.count(), 1);
-    EXPECT_EQ(moved.count(), 3);
+    EXPECT_EQ(moved.count(), 4);
+}
+
+TEST(SmartSplitterInteraction, AHorizontalBarIsDraggedUpAndDown)
+{
+    Window window;
+    SmartSplitter* bar = window.splitter({0, 300, 800, 10});
+    QWidget* top = window.add<QWidget>({0, 0, 800, 300}, QStringLiteral("Top"));
+    QWidget* bottom = window.add<QWidget>({0, 310, 800, 290}, QStringLiteral("Bottom"));
+    window.show();
+    splitter_test::press(bar, {400, 305});
+    splitter_test::moveTo(bar, {500, 255}); // only the vertical travel counts
+    splitter_test::release(bar, {500, 255});
+    EXPECT_EQ(Window::rect(bar), QRect(0, 250, 800, 10));
+    EXPECT_EQ(Window::rect(top), QRect(0, 0, 800, 250));
+    EXPECT_EQ(Window::rect(bottom), QRect(0, 260, 800, 340));
 }
 
 TEST(SmartSplitterInteraction, ADragWithoutLiveDragMovesTheControlsOnRelease)
