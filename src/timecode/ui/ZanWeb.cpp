@@ -1,0 +1,77 @@
+#include "timecode/ui/ZanWeb.h"
+
+#include "core/Logger.h"
+#include "settings/AppPreferences.h"
+#include "settings/AppVersion.h"
+
+#include <QDesktopServices>
+
+#include <memory>
+
+namespace {
+
+struct WebState
+{
+    ZanWeb::UrlOpener opener;
+    const AppPreferences* preferences = nullptr;
+    std::unique_ptr<AppPreferences> defaultPreferences;
+};
+
+WebState& state()
+{
+    static WebState instance;
+    return instance;
+}
+
+const AppPreferences& preferences()
+{
+    WebState& s = state();
+    if (s.preferences != nullptr)
+        return *s.preferences;
+    if (!s.defaultPreferences)
+        s.defaultPreferences = std::make_unique<AppPreferences>();
+    return *s.defaultPreferences;
+}
+
+} // namespace
+
+namespace ZanWeb {
+
+QString platformName()
+{
+    return QStringLiteral("linux");
+}
+
+QString getLinkURL(const QString& key)
+{
+    return getLinkURL(key, preferences().serverURL());
+}
+
+QString getLinkURL(const QString& key, const QString& serverURL)
+{
+    const QString version = QString::number(AppVersion::majorVersion()) + QLatin1Char('.') +
+                            QString::number(AppVersion::minorVersion());
+    const QString segment = QString::fromLatin1(QUrl::toPercentEncoding(key));
+    return QStringLiteral("%1/applink/%2/%3/%4/").arg(serverURL, platformName(), version, segment);
+}
+
+void openLinkURL(const QString& key)
+{
+    const QUrl url(getLinkURL(key), QUrl::StrictMode);
+    const UrlOpener& opener = state().opener;
+    const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
+    if (!opened)
+        Logger::warning(QStringLiteral("web"), QStringLiteral("could not open ") + url.toString());
+}
+
+void setUrlOpener(UrlOpener opener)
+{
+    state().opener = std::move(opener);
+}
+
+void setPreferences(const AppPreferences* preferences)
+{
+    state().preferences = preferences;
+}
+
+} // namespace ZanWeb
