@@ -180,6 +180,8 @@ void TimeCodeField::updateValidationHint()
     const bool valid = mTimeEntry.validate(text());
     QPalette colours = palette();
     colours.setColor(QPalette::Base, valid ? ValidColor : InvalidColor);
+    // The background is always light, so the text must be dark even under a dark desktop theme.
+    colours.setColor(QPalette::Text, TextColor);
     setPalette(colours);
     Q_EMIT ValidationStatus(valid);
 }

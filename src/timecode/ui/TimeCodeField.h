@@ -27,6 +27,7 @@ class TimeCodeField : public QLineEdit
 public:
     static inline const QColor ValidColor = QColor(255, 255, 255);
     static inline const QColor InvalidColor = QColor(251, 209, 209);
+    static inline const QColor TextColor = QColor(0, 0, 0);
 
     explicit TimeCodeField(QWidget* parent = nullptr);
     ~TimeCodeField() override;

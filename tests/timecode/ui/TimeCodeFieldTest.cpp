@@ -183,6 +183,21 @@ TEST_F(TimeCodeFieldTest, InvalidBackgroundIsWhatThePainterDraws)
     EXPECT_EQ(field->grab().toImage().pixelColor(inside).rgb(), TimeCodeField::InvalidColor.rgb());
 }
 
+TEST_F(TimeCodeFieldTest, TextStaysReadableOnTheLightBackgroundUnderADarkTheme)
+{
+    QPalette dark = field->palette();
+    dark.setColor(QPalette::Base, Qt::black);
+    dark.setColor(QPalette::Text, Qt::white);
+    field->setPalette(dark);
+    field->setFormatter(plainFormatter());
+    field->setTime(1.0);
+    EXPECT_EQ(background(), TimeCodeField::ValidColor);
+    EXPECT_EQ(field->palette().color(QPalette::Text), TimeCodeField::TextColor);
+    retype(QStringLiteral("1-2"));
+    EXPECT_EQ(background(), TimeCodeField::InvalidColor);
+    EXPECT_EQ(field->palette().color(QPalette::Text), TimeCodeField::TextColor);
+}
+
 TEST_F(TimeCodeFieldTest, ShowsTimesWithoutTheFormattersBracketsAndAcceptsPastedBrackets)
 {
     const TimeCodeFormatter bracketed = plainFormatter(30, false, QStringLiteral("[x]"));
