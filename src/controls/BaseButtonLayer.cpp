@@ -1,0 +1,3 @@
+#include "controls/BaseButtonLayer.h"
+
+void BaseButtonLayer::paint(QPainter& /*painter*/, const LayeredButton& /*button*/) {}

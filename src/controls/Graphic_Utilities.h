@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QRectF>
+#include <QSize>
+#include <QtGlobal>
+
+class QImage;
+class QPaintDevice;
+class QPainter;
+
+// Small drawing and geometry helpers without state.
+namespace Graphic_Utilities {
+
+// The source rectangle of one tile of a picture evenly divided into rows and columns (counted from
+// 0), in fractional pixels. A grid without rows or columns gives an empty rectangle.
+QRectF tileSourceRect(QSize pictureSize, qint64 rows, qint64 columns, qint64 row, qint64 column);
+// Draws that tile scaled into the destination rectangle.
+void drawTile(QPainter& painter, qreal x, qreal y, qreal width, qreal height, const QImage& picture,
+              qint64 rows, qint64 columns, qint64 row, qint64 column);
+
+// A size in points at a display scale, in whole device pixels (truncated).
+qint64 scaledSize(qreal points, qreal scale);
+// The width and height of a paint device in device pixels: a widget's size in points times its
+// device pixel ratio; an image or pixmap in its own pixels.
+qint64 scaledWidth(const QPaintDevice& device);
+qint64 scaledHeight(const QPaintDevice& device);
+// Whether an offscreen picture still fits the device to be painted: equal sizes in device pixels.
+bool validOffscreenFor(const QImage& offscreen, const QPaintDevice& target);
+
+void RectToTLBR(const QRectF& rect, double& top, double& left, double& bottom, double& right);
+// Edges are neither ordered nor checked: the rectangle may carry four margins rather than a size.
+QRectF TLBRtoRect(double top, double left, double bottom, double right);
+
+} // namespace Graphic_Utilities
