@@ -230,6 +230,21 @@ TEST(SmartSplitterAttach, ControlsOnOtherPagesOrInOtherContainersStayOut)
     EXPECT_GE(bar->attachedIndexOf(samePage), 0);
     EXPECT_EQ(bar->attachedIndexOf(otherPage), -1);
 
+    // The same on a page panel.
+    Window stacked;
+    auto* pages = stacked.add<QStackedWidget>({0, 0, 800, 600}, QStringLiteral("Pages"));
+    auto* first = new QWidget;
+    auto* secondPage = new QWidget;
+    pages->addWidget(first);
+    pages->addWidget(secondPage);
+    SmartSplitter* bar3 = stacked.splitter({200, 0, 10, 300}, QStringLiteral("Split"), first);
+    QWidget* here = stacked.add<QFrame>({210, 0, 100, 300}, QStringLiteral("Here"), first);
+    QWidget* there = stacked.add<QFrame>({100, 0, 100, 300}, QStringLiteral("There"), secondPage);
+    stacked.show();
+    EXPECT_EQ(ControlKinds::controlParent(bar3), pages);
+    EXPECT_GE(bar3->attachedIndexOf(here), 0);
+    EXPECT_EQ(bar3->attachedIndexOf(there), -1);
+
     // A control that touches the bar from a different container is left alone.
     Window second;
     auto* box = second.add<QGroupBox>({0, 0, 400, 600}, QStringLiteral("Box"));
