@@ -51,6 +51,25 @@ QImage undefinedMedia(int size)
     return image;
 }
 
+// A loudspeaker with two sound waves: a medium that is heard and not seen.
+QImage audioMedia(int size)
+{
+    QImage image = blank(size);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal unit = size / 16.0;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(60, 60, 60));
+    const QPointF cone[] = {{2 * unit, 6 * unit},    {5 * unit, 6 * unit},  {9 * unit, 2.5 * unit},
+                            {9 * unit, 13.5 * unit}, {5 * unit, 10 * unit}, {2 * unit, 10 * unit}};
+    painter.drawPolygon(cone, 6);
+    painter.setPen(QPen(QColor(60, 60, 60), unit));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawArc(QRectF(7 * unit, 5 * unit, 6 * unit, 6 * unit), -50 * 16, 100 * 16);
+    painter.drawArc(QRectF(6 * unit, 3 * unit, 9 * unit, 10 * unit), -50 * 16, 100 * 16);
+    return image;
+}
+
 } // namespace
 
 namespace MediaIcons {
@@ -71,6 +90,8 @@ QImage named(const QString& name)
         image = clockFace(48, true);
     } else if (name == QLatin1String("mediaUndefinedIcon")) {
         image = undefinedMedia(48);
+    } else if (name == QLatin1String("mediaAudioIcon")) {
+        image = audioMedia(48);
     } else {
         return QImage();
     }

@@ -4,8 +4,8 @@
 #include <QString>
 
 // The pictures the providers show, by name: "clock_icon" (16 x 16), "mediaTimerIcon",
-// "mediaStopwatchIcon" and "mediaUndefinedIcon" (48 x 48). Drawn once and kept; an unknown name
-// gives a null image.
+// "mediaStopwatchIcon", "mediaUndefinedIcon" and "mediaAudioIcon" (48 x 48). Drawn once and kept; an unknown
+// name gives a null image.
 namespace MediaIcons {
 
 QImage named(const QString& name);

@@ -1,0 +1,680 @@
+#include "media/MpvMediaProvider.h"
+
+#include "core/Logger.h"
+#include "core/ParsedURL.h"
+#include "document/MediaReference.h"
+#include "media/MediaFormats.h"
+#include "media/MediaIcons.h"
+#include "platform/MediaPlayer.h"
+#include "platform/MediaProbe.h"
+#include "platform/MpvStillFrameGrabber.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cmath>
+
+namespace {
+
+const QString kLoadingMovie = QStringLiteral("Loading movie...");
+const QString kErrorLoadingMovie = QStringLiteral("Error loading movie.");
+const QString kCouldNotBeLoaded = QStringLiteral("Movie could not be loaded");
+
+// A live stream reports no duration: give the transport an end it does not reach.
+constexpr double kIndefiniteSeconds = 24.0 * 3600.0;
+
+bool isVideoStream(const MediaProbeInfo::Stream& stream)
+{
+    return stream.type == QLatin1String("video") && !stream.attachedPicture;
+}
+
+bool isMovingPictureTrack(const MediaPlayer::Track& track)
+{
+    return track.type == QLatin1String("video") && !track.albumArt;
+}
+
+} // namespace
+
+MpvMediaProvider::MpvMediaProvider(std::shared_ptr<MediaReference> media, MediaPlayer* player,
+                                   MovieMessageCanvas* canvas, Services services)
+    : MediaProvider(std::move(media)), mPlayer(player), mMessageCanvas(canvas),
+      mServices(std::move(services)), mConnections(std::make_unique<QObject>())
+{
+    if (!mServices.probe) {
+        mServices.probe = std::make_shared<MediaProbe>();
+    }
+    if (!mServices.makeGrabber) {
+        mServices.makeGrabber = [](const QString& source, bool isUrl) -> std::unique_ptr<StillFrameGrabber> {
+            return std::make_unique<MpvStillFrameGrabber>(source, isUrl);
+        };
+    }
+
+    bool opened = false;
+    if (mMedia->isType(MediaReference::TypeFile)) {
+        opened = openFile();
+    } else if (mMedia->isType(MediaReference::TypeURL)) {
+        opened = openURL();
+    } else {
+        Logger::assertCondition(false, QStringLiteral("Called MpvMediaProvider with wrong media type"));
+    }
+
+    if (opened) {
+        mMovieOpen = true;
+        connectPlayer();
+        checkLoadProgress();
+        if (loadState() != LoadStateFailed) {
+            updateAttributes();
+        }
+    }
+}
+
+MpvMediaProvider::~MpvMediaProvider()
+{
+    // The connections go first, so no signal of the player reaches a half-destroyed provider.
+    mConnections.reset();
+}
+
+void MpvMediaProvider::connectPlayer()
+{
+    if (!mPlayer) {
+        return;
+    }
+    QObject::connect(mPlayer.data(), &MediaPlayer::seekCompleted, mConnections.get(),
+                     [this](double elapsedSeconds, bool finished) {
+                         Q_UNUSED(elapsedSeconds);
+                         seekComplete(finished);
+                     });
+    // The end of the medium (also when it failed or was replaced) ends any seek: no completion
+    // will come for it, and a flag left standing would hold back every later seek.
+    QObject::connect(mPlayer.data(), &MediaPlayer::endOfFile, mConnections.get(),
+                     [this](MediaPlayer::EndReason, const QString&) { cancelSeeks(); });
+    QObject::connect(mPlayer.data(), &MediaPlayer::loadFailed, mConnections.get(),
+                     [this](const QString&) { cancelSeeks(); });
+}
+
+// ---- opening -----------------------------------------------------------------------------------
+
+bool MpvMediaProvider::openFile()
+{
+    const FileUtilities::OptionalItem file = mMedia->getFile();
+    if (!file || !file->exists()) {
+        reportError(QStringLiteral("'") + mMedia->getFileDisplayPath() +
+                    QStringLiteral("' could not be found"));
+        return false;
+    }
+    const QString path = file->absoluteFilePath();
+    mSource = path;
+    mIsUrl = false;
+    // Only a regular file is read by our own code (a pipe named "x.wav" would block).
+    if (file->isFile()) {
+        loadBWFInfo(path);
+        mProbe = mServices.probe->probe(path);
+    }
+    bool accepted = false;
+    QString refusal;
+    if (mPlayer) {
+        QStringList containerOnly;
+        for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
+            if (stream.type != QLatin1String("video") && stream.type != QLatin1String("audio") &&
+                stream.type != QLatin1String("subtitle")) {
+                containerOnly << (stream.codecTag.isEmpty() ? stream.type : stream.codecTag);
+            }
+        }
+        mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnly);
+        accepted = mPlayer->loadFile(path, &refusal);
+    }
+    if (!accepted) {
+        reportError(refusal.isEmpty() ? kCouldNotBeLoaded : refusal);
+    }
+    setIconFromFile(path);
+    return accepted;
+}
+
+bool MpvMediaProvider::openURL()
+{
+    if (!validateURL(mMedia->url)) {
+        return false;
+    }
+    mSource = mMedia->url;
+    mIsUrl = true;
+    bool accepted = false;
+    QString refusal;
+    if (mPlayer) {
+        mPlayer->setProperty(kContainerOnlyTracksProperty, QStringList());
+        accepted = mPlayer->loadUrl(mMedia->url, &refusal);
+    }
+    if (!accepted) {
+        reportError(refusal.isEmpty() ? kCouldNotBeLoaded : refusal);
+    }
+    setIconFromExtension(mMedia->url);
+    return accepted;
+}
+
+bool MpvMediaProvider::validateURL(const QString& url)
+{
+    const ParsedURL parsed(url);
+    if (!parsed.isValid()) {
+        reportError(QStringLiteral("This does not appear to be a valid URL."));
+        return false;
+    }
+    const QString host = parsed.domain().toLower();
+    if (host.contains(QLatin1String("youtube")) || host == QLatin1String("youtu.be")) {
+        reportError(QStringLiteral(
+            "Verbexa does not support playback of YouTube videos. Try downloading the video instead."));
+        return false;
+    }
+    if (host.contains(QLatin1String("vimeo"))) {
+        reportError(QStringLiteral(
+            "Verbexa does not support playback of Vimeo videos. Try downloading the video instead."));
+        return false;
+    }
+    return true;
+}
+
+void MpvMediaProvider::reportError(const QString& message)
+{
+    mReportedError = message;
+    if (MovieMessageCanvas* canvas = mMessageCanvas.get()) {
+        canvas->setCanvasVisible(true);
+        canvas->setMessage(message);
+    }
+}
+
+// ---- load state --------------------------------------------------------------------------------
+
+int MpvMediaProvider::avLoadState() const
+{
+    if (!mPlayer) {
+        return 0;
+    }
+    switch (mPlayer->loadState()) {
+    case MediaPlayer::LoadState::Ready:
+        return 1;
+    case MediaPlayer::LoadState::Failed:
+        return 2;
+    case MediaPlayer::LoadState::Idle:
+    case MediaPlayer::LoadState::Loading:
+        break;
+    }
+    return 0;
+}
+
+bool MpvMediaProvider::playerReady() const
+{
+    return mMovieOpen && mPlayer && mPlayer->loadState() == MediaPlayer::LoadState::Ready;
+}
+
+void MpvMediaProvider::checkLoadProgress()
+{
+    if (!mMovieOpen) {
+        setLoadState(LoadStateFailed);
+        return;
+    }
+    switch (avLoadState()) {
+    case 0:
+        setLoadMessage(kLoadingMovie);
+        setLoadState(LoadStateLoading);
+        break;
+    case 1:
+        setLoadState(LoadStateReady);
+        break;
+    case 2:
+        setLoadMessage(kErrorLoadingMovie);
+        // The player opens asynchronously, so its failure always arrives after construction: the
+        // medium is let go and the reason replaces the video (never a canvas stuck on loading).
+        mMovieOpen = false;
+        if (!mFailureShown) {
+            mFailureShown = true;
+            reportError(QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie);
+        }
+        setLoadState(LoadStateFailed);
+        break;
+    default:
+        setLoadState(LoadStateUnknown);
+        break;
+    }
+}
+
+// ---- times -------------------------------------------------------------------------------------
+
+double MpvMediaProvider::mediaStartSeconds() const
+{
+    if (playerReady()) {
+        if (const std::optional<double> start = mPlayer->startTime()) {
+            if (std::isfinite(*start)) {
+                return *start;
+            }
+        }
+    }
+    return 0.0;
+}
+
+TimeCode MpvMediaProvider::rawCurrentTime()
+{
+    if (mPlayer && mMovieOpen) {
+        const std::optional<double> now = mPlayer->currentTime();
+        if (now && std::isfinite(*now)) {
+            // At its very end the player may read the end of the sound, a little past the end.
+            double seconds = std::max(0.0, *now - mediaStartSeconds());
+            if (playerReady()) {
+                seconds = std::min(seconds, rawEndTime().getSeconds());
+            }
+            TimeCode time;
+            time.setTime(seconds);
+            return time;
+        }
+    }
+    return TimeCode(0, 600);
+}
+
+TimeCode MpvMediaProvider::rawEndTime()
+{
+    std::optional<double> seconds;
+    if (playerReady()) {
+        seconds = mPlayer->duration();
+        if (!seconds || !std::isfinite(*seconds) || *seconds <= 0.0) {
+            seconds =
+                mProbe.ok && mProbe.duration ? mProbe.duration : std::optional<double>(kIndefiniteSeconds);
+        }
+    } else if (mMovieOpen && mProbe.ok && mProbe.duration && std::isfinite(*mProbe.duration)) {
+        seconds = mProbe.duration;
+    }
+    if (!seconds) {
+        return TimeCode(600, 600);
+    }
+    TimeCode time;
+    time.setTime(*seconds);
+    return time;
+}
+
+bool MpvMediaProvider::atMediaEnd()
+{
+    if (MediaProvider::atMediaEnd()) {
+        return true;
+    }
+    // The last frame starts before the duration ends, so a medium that played to its end may
+    // read a little less than its end: the player's end-of-file flag counts as well, unless a seek
+    // is on its way elsewhere.
+    return playerReady() && !seekInProgress() && !mPlayer->isPlayingBackward() && mPlayer->isEofReached();
+}
+
+void MpvMediaProvider::setRawCurrentTime(const TimeCode& time)
+{
+    if (!mPlayer || !mMovieOpen) {
+        return;
+    }
+    requestSeek(time);
+}
+
+void MpvMediaProvider::subSeek(const TimeCode& rawTime)
+{
+    if (!mPlayer) {
+        // Nothing will complete it.
+        cancelSeeks();
+        return;
+    }
+    // Exact at the timescale of 600.
+    const double target = std::round(rawTime.getSeconds() * 600.0) / 600.0;
+    mPlayer->seekExact(mediaStartSeconds() + target);
+}
+
+// ---- transport primitives ----------------------------------------------------------------------
+
+double MpvMediaProvider::subCurrentRate()
+{
+    if (!playerReady() || mPlayer->isPaused() || mPlayer->isEofReached()) {
+        return 0.0;
+    }
+    const double speed = mPlayer->speed();
+    return mPlayer->isPlayingBackward() ? -speed : speed;
+}
+
+void MpvMediaProvider::subPause()
+{
+    if (mPlayer) {
+        mPlayer->pause();
+    }
+}
+
+void MpvMediaProvider::subStop()
+{
+    subPause();
+}
+
+void MpvMediaProvider::subPlayAt(double rate)
+{
+    if (!mPlayer) {
+        return;
+    }
+    // A rate of zero (or not a number) is never handed to the player: the medium stands still.
+    if (!(std::fabs(rate) > 0.0) || !std::isfinite(rate)) {
+        mPlayer->pause();
+        return;
+    }
+    if (rate < 0.0) {
+        if (!mPlayer->supportsReversePlay()) {
+            mPlayer->pause();
+            return;
+        }
+        mPlayer->setPlayBackward(true);
+    } else if (mPlayer->isPlayingBackward()) {
+        mPlayer->setPlayBackward(false);
+    }
+    QString error;
+    if (!mPlayer->setSpeed(std::fabs(rate), &error)) {
+        Logger::warning(QStringLiteral("media"), QStringLiteral("Play rate refused: ") + error);
+    }
+    mPlayer->play();
+}
+
+void MpvMediaProvider::subStep(qint64 direction)
+{
+    if (!mPlayer || !mMovieOpen) {
+        return;
+    }
+    if (direction > 0) {
+        mPlayer->frameStep();
+    } else if (direction < 0) {
+        mPlayer->frameBackStep();
+    }
+}
+
+// ---- volume ------------------------------------------------------------------------------------
+
+qint64 MpvMediaProvider::getAudioVolume()
+{
+    if (!mPlayer) {
+        return 0;
+    }
+    const double volume = mPlayer->volume();
+    if (!(volume > 0.0)) {
+        return 0;
+    }
+    if (volume > 100.0) {
+        return 100;
+    }
+    return qint64(std::lround(volume));
+}
+
+void MpvMediaProvider::setAudioVolume(qint64 volume)
+{
+    if (!mPlayer) {
+        return;
+    }
+    const double wanted = double(std::clamp<qint64>(volume, 0, 100));
+    if (std::fabs(wanted - mPlayer->volume()) < 0.001) {
+        return;
+    }
+    mPlayer->setVolume(wanted);
+    notify(ProviderEventVolumeChanged);
+}
+
+// ---- still frames, release ---------------------------------------------------------------------
+
+QImage MpvMediaProvider::getFrame(const TimeCode& time)
+{
+    // A cover picture is no frame of the medium.
+    if (mSource.isEmpty() || !mMovieOpen || !hasMediaCharacteristic(kCharacteristicVisual)) {
+        return QImage();
+    }
+    if (!mFrameGenerator) {
+        mFrameGenerator = mServices.makeGrabber(mSource, mIsUrl);
+        if (!mFrameGenerator) {
+            return QImage();
+        }
+    }
+    const double seconds = std::round(time.getSeconds() * 600.0) / 600.0;
+    QString error;
+    return mFrameGenerator->frameAt(mediaStartSeconds() + seconds, &error);
+}
+
+QObject* MpvMediaProvider::getMediaObject() const
+{
+    return mMovieOpen ? mPlayer.data() : nullptr;
+}
+
+void MpvMediaProvider::goodbyeKiss()
+{
+    subStop();
+    MediaProvider::goodbyeKiss();
+    mConnections = std::make_unique<QObject>();
+    mMovieOpen = false;
+    mPlayer = nullptr;
+}
+
+// ---- attributes --------------------------------------------------------------------------------
+
+bool MpvMediaProvider::hasMediaCharacteristic(const QString& characteristic) const
+{
+    const bool audible = characteristic == kCharacteristicAudible;
+    const bool visual = characteristic == kCharacteristicVisual;
+    if (!audible && !visual) {
+        return false;
+    }
+    if (mProbe.ok) {
+        return audible ? mProbe.hasAudio() : mProbe.hasVideo();
+    }
+    if (!playerReady()) {
+        return false;
+    }
+    for (const MediaPlayer::Track& track : mPlayer->trackList()) {
+        if (audible ? track.type == QLatin1String("audio") : isMovingPictureTrack(track)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<MediaTimeCodeRecord> MpvMediaProvider::timecodeRecord(const QString& text, double frameRate)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(\\d+)[:.](\\d{1,2})[:.](\\d{1,2})([:;.,])(\\d{1,3})$"));
+    const QRegularExpressionMatch match = form.match(text.trimmed());
+    if (!match.hasMatch() || !(frameRate > 0.0) || !std::isfinite(frameRate) || frameRate > 1000.0) {
+        return std::nullopt;
+    }
+    const qint64 hours = match.captured(1).left(6).toLongLong();
+    const qint64 minutes = match.captured(2).toLongLong();
+    const qint64 seconds = match.captured(3).toLongLong();
+    const qint64 frames = match.captured(5).toLongLong();
+    const qint64 quanta = qint64(std::lround(frameRate));
+    if (quanta <= 0 || minutes > 59 || seconds > 59 || frames >= quanta) {
+        return std::nullopt;
+    }
+    const bool drop = match.captured(4) != QLatin1String(":") && (quanta == 30 || quanta == 60);
+    MediaTimeCodeRecord record;
+    record.frameQuanta = quanta;
+    record.tcFlag = drop ? MediaTimeCodeRecord::kDropFrameFlag : 0;
+    record.timecode = text.trimmed();
+    qint64 number = ((hours * 60 + minutes) * 60 + seconds) * quanta + frames;
+    if (drop) {
+        const qint64 totalMinutes = hours * 60 + minutes;
+        const qint64 dropped = quanta == 30 ? 2 : 4;
+        number -= dropped * (totalMinutes - totalMinutes / 10);
+    }
+    record.frameNumber = number;
+    return record;
+}
+
+std::optional<MediaTimeCodeRecord> MpvMediaProvider::getTimecodeObject() const
+{
+    if (!mProbe.ok) {
+        return std::nullopt;
+    }
+    const QString text = mProbe.timecode();
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    return timecodeRecord(text, mProbe.timecodeFrameRate());
+}
+
+QString MpvMediaProvider::getTrackFormat(const MediaProbeInfo::Stream& stream)
+{
+    QString code = stream.codecTag;
+    if (code.isEmpty()) {
+        code = MediaFormats::fourCCForCodecName(stream.codecName);
+    }
+    if (code.isEmpty()) {
+        return stream.codecName == QLatin1String("unknown") ? QString() : stream.codecName;
+    }
+    return MediaFormats::getFourCCName(code);
+}
+
+bool MpvMediaProvider::videoTracksDisabled() const
+{
+    if (!playerReady()) {
+        return false;
+    }
+    for (const MediaPlayer::Track& track : mPlayer->trackList()) {
+        if (isMovingPictureTrack(track) && track.selected) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MpvMediaProvider::updateAttributes()
+{
+    resetAttributes();
+    if (!mMovieOpen || !mPlayer) {
+        return;
+    }
+    const bool audible = hasMediaCharacteristic(kCharacteristicAudible);
+    const bool visual = hasMediaCharacteristic(kCharacteristicVisual);
+    const std::optional<MediaTimeCodeRecord> timecode = getTimecodeObject();
+    const bool hasTimecode = timecode.has_value();
+
+    MediaAttributes& record = mutableAttrs();
+    record.provider = QStringLiteral("mpv");
+    record.hasAudio = audible;
+    record.hasVideo = visual;
+    record.canGetVideoFrame = visual;
+
+    const QSize size = mPlayer->videoSize();
+    record.width = size.width();
+    record.height = visual && videoTracksDisabled() ? 0 : size.height();
+
+    record.canGetPosition = true;
+    record.canSetPosition = true;
+    record.canPlayVariableRate = true;
+    record.canLockPitch = true;
+    record.canPause = true;
+    record.canPlay = true;
+    record.canStop = true;
+    // A URL is not probed; its timing is taken as the player reports it.
+    record.hasPreciseTiming = mProbe.ok ? mProbe.preciseTiming : true;
+    record.canFastForward = true;
+    // Backward play only where the player runs it smoothly; otherwise rewind and review are
+    // emulated by seeks (the transport does that whenever the position can be set).
+    const bool reverse = playerReady() && mPlayer->supportsReversePlay();
+    record.canPlayBackwards = reverse;
+    record.canRewind = reverse;
+    record.canStep = visual;
+    record.canStepBack = visual;
+
+    const bool fromBWF = updateBWFAttributes();
+    if (!fromBWF) {
+        record.hasEmbeddedTimecode = hasTimecode;
+        if (hasTimecode) {
+            TimeCode start;
+            start.setTime(*timecode);
+            record.embeddedStartTime = start;
+            record.embeddedSourceName.clear();
+            record.embeddedFrameRate = TimeCode::AVTimeCodeFrameRate(&*timecode);
+        }
+    }
+
+    updateTrackAttributes();
+    updateDisplayMessage();
+
+    const MediaAttributes& done = attrs();
+    if ((hasTimecode || fromBWF) && mMedia->useEmbeddedTimecode && done.embeddedStartTime) {
+        mStartTime = done.embeddedStartTime->clone();
+    } else {
+        TimeCode start;
+        start.setTime(std::isfinite(mMedia->start) ? mMedia->start : 0.0);
+        mStartTime = start;
+    }
+}
+
+void MpvMediaProvider::updateTrackAttributes()
+{
+    MediaAttributes& record = mutableAttrs();
+    qint64 audioBytes = 0;
+    qint64 videoBytes = 0;
+    qint64 otherBytes = 0;
+    double audioRate = 0.0;
+    double videoRate = 0.0;
+    auto setSize = [&record](int width, int height, double rotation) {
+        // A quarter turn swaps the sides.
+        const qint64 turns = qint64(std::lround(rotation / 90.0));
+        const bool swapped = (turns % 2) != 0;
+        record.width = std::abs(swapped ? height : width);
+        record.height = std::abs(swapped ? width : height);
+    };
+
+    if (mProbe.ok) {
+        for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
+            if (stream.type == QLatin1String("audio")) {
+                audioBytes += stream.dataSize;
+                audioRate += double(stream.bitRate);
+                record.audioFormat = getTrackFormat(stream);
+                record.audioHertz = stream.sampleRate;
+            } else if (isVideoStream(stream)) {
+                videoBytes += stream.dataSize;
+                videoRate += double(stream.bitRate);
+                record.videoFormat = getTrackFormat(stream);
+                record.videoFrameRate = stream.frameRate;
+                setSize(stream.width, stream.height, stream.rotation);
+            } else {
+                otherBytes += stream.dataSize;
+            }
+        }
+    } else if (playerReady()) {
+        for (const MediaPlayer::Track& track : mPlayer->trackList()) {
+            MediaProbeInfo::Stream stream;
+            stream.codecName = track.codec;
+            if (track.type == QLatin1String("audio")) {
+                audioRate += double(track.bitRate);
+                record.audioFormat = getTrackFormat(stream);
+                record.audioHertz = track.sampleRate;
+            } else if (isMovingPictureTrack(track)) {
+                videoRate += double(track.bitRate);
+                record.videoFormat = getTrackFormat(stream);
+                record.videoFrameRate = track.fps;
+                setSize(track.width, track.height, 0.0);
+            }
+        }
+    } else {
+        return;
+    }
+    record.dataSize = audioBytes + videoBytes + otherBytes;
+    record.audioRate = audioRate;
+    record.videoRate = videoRate;
+}
+
+void MpvMediaProvider::updateDisplayMessage()
+{
+    MovieMessageCanvas* canvas = mMessageCanvas.get();
+    if (canvas == nullptr) {
+        return;
+    }
+    const MediaAttributes& record = attrs();
+    bool show = true;
+    if (loadState() == LoadStateLoading) {
+        canvas->setMessage(QStringLiteral("Loading media..."));
+        canvas->setIcon(MediaIcons::named(QStringLiteral("mediaTimerIcon")));
+    } else if (record.hasAudio && !record.hasVideo) {
+        canvas->setMessage(QStringLiteral("Audio-only source"));
+        canvas->setIcon(MediaIcons::named(QStringLiteral("mediaAudioIcon")));
+    } else if (record.hasAudio && record.hasVideo && videoTracksDisabled()) {
+        canvas->setMessage(QStringLiteral("Video track disabled"));
+        canvas->setIcon(MediaIcons::named(QStringLiteral("mediaAudioIcon")));
+    } else {
+        show = false;
+    }
+    if (canvas->isCanvasVisible() != show) {
+        canvas->setCanvasVisible(show);
+    }
+}

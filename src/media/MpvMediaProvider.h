@@ -1,0 +1,136 @@
+#pragma once
+
+#include "media/MediaProvider.h"
+#include "media/MovieMessageCanvas.h"
+#include "platform/MediaProbeInfo.h"
+#include "timecode/MediaTimeCodeRecord.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class MediaPlayer;
+class MediaProbe;
+class StillFrameGrabber;
+
+// The provider for media files and network URLs, played by the media pane's player (libmpv).
+// The player belongs to the pane; the provider only borrows it and lets go of it in goodbyeKiss.
+//
+// A local file is described by a probe of its container when it is opened (tracks, formats,
+// rates, sizes, its timecode track and whether its timing is precise); a URL, which the probe does
+// not read, by the player's track list once it is ready. Seeks are exact at 1/600 s and complete
+// when the player restarts playback; one runs at a time and the latest request waits for it.
+// Still frames come from a second, paused player of their own, so playback is never disturbed.
+//
+// The load state is pulled: the media pane calls checkLoadProgress until the medium is ready or
+// has failed. Errors are shown on the pane's message canvas in place of the video.
+class MpvMediaProvider : public MediaProvider
+{
+public:
+    // What the provider uses besides the player; tests may hand in their own.
+    struct Services
+    {
+        std::shared_ptr<const MediaProbe> probe;
+        // Makes the still-frame source for an absolute file path, or an http(s) URL when isUrl.
+        std::function<std::unique_ptr<StillFrameGrabber>(const QString& source, bool isUrl)> makeGrabber;
+    };
+
+    // The characteristics asked of a medium's tracks.
+    static inline const QString kCharacteristicAudible = QStringLiteral("public.audible");
+    static inline const QString kCharacteristicVisual = QStringLiteral("public.visual");
+
+    // The name of the property set on the player that lists the four-character codes of the
+    // medium's tracks that the player does not present (a timecode track), for the track list.
+    static constexpr const char* kContainerOnlyTracksProperty = "containerOnlyTracks";
+
+    // Opens the reference ("file" or "url", in any letter case) in the player. Any other type is
+    // a programming error: logged and raised (RuntimeException).
+    MpvMediaProvider(std::shared_ptr<MediaReference> media, MediaPlayer* player, MovieMessageCanvas* canvas,
+                     Services services = {});
+    ~MpvMediaProvider() override;
+
+    // ---- overrides of the base ----
+    void checkLoadProgress() override;
+    qint64 getAudioBalance() override { return 0; }
+    void setAudioBalance(qint64 balance) override { Q_UNUSED(balance); }
+    // The frame shown at that raw time, at the video's own size; null without video or on error.
+    QImage getFrame(const TimeCode& time) override;
+    // The player while a medium is open in it.
+    QObject* getMediaObject() const override;
+    // Stops the player and lets go of it; completions that arrive later change nothing.
+    void goodbyeKiss() override;
+    // The player's position from the medium's start; 0 units at base 600 when unknown.
+    TimeCode rawCurrentTime() override;
+    // The medium's duration; one second while nothing is known.
+    TimeCode rawEndTime() override;
+    // An exact seek (latest request wins while one runs); nothing without a player.
+    void setRawCurrentTime(const TimeCode& time) override;
+    // Also at the end when the player stands at its end of file.
+    bool atMediaEnd() override;
+    void updateAttributes() override;
+
+    // ---- own operations ----
+    MediaPlayer* getPlayer() const { return mPlayer.data(); }
+    static qint64 getTimeScale() { return 600; }
+    // What the probe of a local file found; ok false for URLs and unreadable files.
+    const MediaProbeInfo& probeInfo() const { return mProbe; }
+    // Whether any track (enabled or not) has the characteristic.
+    bool hasMediaCharacteristic(const QString& characteristic) const;
+    bool hasTimecodeTrack() const { return getTimecodeObject().has_value(); }
+    // The first timecode of the medium's timecode track.
+    std::optional<MediaTimeCodeRecord> getTimecodeObject() const;
+    // The display name of a track's format.
+    static QString getTrackFormat(const MediaProbeInfo::Stream& stream);
+    // Whether no moving-picture track is presented now (false while nothing is loaded).
+    bool videoTracksDisabled() const;
+    // False (with the reason shown) for a malformed URL and for the refused video services.
+    bool validateURL(const QString& url);
+    // The text last shown by reportError.
+    QString reportedError() const { return mReportedError; }
+
+    // A timecode text ("01:00:00:00", drop frame with ";" before the frames) at a frame rate as a
+    // timecode record; empty when either is unusable.
+    static std::optional<MediaTimeCodeRecord> timecodeRecord(const QString& text, double frameRate);
+
+protected:
+    double subCurrentRate() override;
+    void subPause() override;
+    void subPlayAt(double rate) override;
+    void subStep(qint64 direction) override;
+    void subStop() override;
+    void subSeek(const TimeCode& rawTime) override;
+    qint64 getAudioVolume() override;
+    void setAudioVolume(qint64 volume) override;
+
+    // Shows the text on the message canvas in place of the video.
+    void reportError(const QString& message);
+    void updateTrackAttributes();
+    void updateDisplayMessage();
+
+private:
+    bool openFile();
+    bool openURL();
+    // 0 loading, 1 ready, 2 failed.
+    int avLoadState() const;
+    bool playerReady() const;
+    // The medium's own time at its start (raw time 0).
+    double mediaStartSeconds() const;
+    void connectPlayer();
+
+    QPointer<MediaPlayer> mPlayer;
+    MovieMessageCanvasRef mMessageCanvas;
+    Services mServices;
+    // A medium was handed to the player and has not failed.
+    bool mMovieOpen = false;
+    bool mFailureShown = false;
+    QString mSource;
+    bool mIsUrl = false;
+    MediaProbeInfo mProbe;
+    std::unique_ptr<StillFrameGrabber> mFrameGenerator;
+    // Context of the connections to the player's signals: they end with it.
+    std::unique_ptr<QObject> mConnections;
+    QString mReportedError;
+};

@@ -1,0 +1,543 @@
+#include "RealMediaSupport.h"
+#include "TestSupport.h"
+
+#include "core/RuntimeException.h"
+#include "media/RemoteCommandIds.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+using MediaFiles::waitUntil;
+using RealMedia::frameTime;
+using verbexa::test::TempFolder;
+
+// One provider on a real player, as the media pane builds it.
+class MpvMediaProviderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        player = RealMedia::quietPlayer();
+        ASSERT_TRUE(player->isValid());
+    }
+
+    QString video(const QString& name = QStringLiteral("frames.mp4"), double seconds = 10.0)
+    {
+        const QString path = folder.file(name);
+        if (!QFileInfo::exists(path)) {
+            EXPECT_TRUE(MediaFiles::makeVideo(path, seconds));
+        }
+        return path;
+    }
+
+    MpvMediaProvider& open(std::shared_ptr<MediaReference> media, bool settle = true)
+    {
+        provider = std::make_unique<MpvMediaProvider>(std::move(media), player.get(), &canvas);
+        recorder = std::make_unique<EventRecorder>(*provider);
+        if (settle) {
+            EXPECT_EQ(RealMedia::loadUntilSettled(*provider), MediaProvider::LoadStateReady)
+                << provider->reportedError().toStdString();
+        }
+        return *provider;
+    }
+
+    MpvMediaProvider& openVideo() { return open(RealMedia::fileReference(video())); }
+
+    // Seeks and waits for the frame to be shown.
+    int seekTo(qint64 frame)
+    {
+        provider->setRawCurrentTime(frameTime(frame));
+        return RealMedia::settledFrame(*provider, *player);
+    }
+
+    void TearDown() override
+    {
+        recorder.reset();
+        if (provider) {
+            provider->goodbyeKiss();
+        }
+        provider.reset();
+    }
+
+    TempFolder folder;
+    FakeCanvas canvas;
+    std::unique_ptr<MpvPlayer> player;
+    std::unique_ptr<MpvMediaProvider> provider;
+    std::unique_ptr<EventRecorder> recorder;
+};
+
+TEST_F(MpvMediaProviderTest, AVideoLoadsToReadyWithItsTracksRatesAndSizes)
+{
+    MpvMediaProvider& media = openVideo();
+    const MediaAttributes& a = media.attrs();
+    EXPECT_EQ(a.provider, QStringLiteral("mpv"));
+    EXPECT_TRUE(a.hasVideo);
+    EXPECT_TRUE(a.hasAudio);
+    EXPECT_TRUE(a.canGetVideoFrame);
+    EXPECT_EQ(a.width, MediaFiles::kWidth);
+    EXPECT_EQ(a.height, MediaFiles::kHeight);
+    EXPECT_DOUBLE_EQ(a.videoFrameRate, 25.0);
+    EXPECT_EQ(a.videoFormat, QStringLiteral("H.264"));
+    EXPECT_EQ(a.audioFormat, QStringLiteral("AAC"));
+    EXPECT_EQ(a.audioHertz, 48000);
+    EXPECT_GT(a.dataSize, 0);
+    EXPECT_GT(a.audioRate, 0.0);
+    EXPECT_TRUE(a.hasPreciseTiming);
+    EXPECT_FALSE(a.hasEmbeddedTimecode);
+    for (bool capability : {a.canGetPosition, a.canSetPosition, a.canPlayVariableRate, a.canLockPitch,
+                            a.canPause, a.canPlay, a.canStop, a.canFastForward, a.canStep, a.canStepBack}) {
+        EXPECT_TRUE(capability);
+    }
+    // Backward play of video is left to the emulation by seeks.
+    EXPECT_FALSE(a.canPlayBackwards);
+    EXPECT_NEAR(media.rawEndTime().getSeconds(), 10.0, 0.05);
+    EXPECT_EQ(media.rawCurrentTime().getSeconds(), 0.0);
+    EXPECT_EQ(media.getMediaObject(), player.get());
+    EXPECT_FALSE(canvas.visible);
+    EXPECT_TRUE(media.getStatus().isEmpty());
+    // The move to ready was announced once, after its load change.
+    media.checkLoadProgress();
+    EXPECT_EQ(std::count(recorder->codes.begin(), recorder->codes.end(), MediaProvider::ProviderEventLoaded),
+              1);
+    const auto loaded =
+        std::find(recorder->codes.begin(), recorder->codes.end(), MediaProvider::ProviderEventLoaded);
+    ASSERT_NE(loaded, recorder->codes.begin());
+    EXPECT_EQ(*(loaded - 1), MediaProvider::ProviderEventLoadChanged);
+}
+
+TEST_F(MpvMediaProviderTest, AudioOnlyMediaShowTheirMessageAndCannotStepOrGiveFrames)
+{
+    struct Case
+    {
+        QString name;
+        QString format;
+    };
+    const Case cases[] = {{QStringLiteral("tone.wav"), QStringLiteral("Linear PCM")},
+                          {QStringLiteral("song.mp3"), QStringLiteral("MPEG Layer 3")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = folder.file(c.name);
+        ASSERT_TRUE(c.name.endsWith(QLatin1String(".mp3")) ? RealMedia::makeSongWithCoverArt(path)
+                                                           : MediaFiles::makeTone(path, 3.0));
+        provider.reset();
+        canvas = FakeCanvas();
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        const MediaAttributes& a = media.attrs();
+        EXPECT_TRUE(a.hasAudio);
+        // A cover picture is no moving picture.
+        EXPECT_FALSE(a.hasVideo);
+        EXPECT_FALSE(a.canGetVideoFrame);
+        EXPECT_FALSE(a.canStep);
+        EXPECT_EQ(a.audioFormat, c.format);
+        EXPECT_TRUE(canvas.visible);
+        EXPECT_EQ(canvas.message, QStringLiteral("Audio-only source"));
+        EXPECT_FALSE(canvas.icon.isNull());
+        EXPECT_TRUE(media.getFrame(TimeCode(600, 600)).isNull());
+        media.goodbyeKiss();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, TheBroadcastWavTimeReferenceIsTheStartOfAdjustedTimes)
+{
+    const QString path = folder.file(QStringLiteral("take.wav"));
+    // 10:00:00 after midnight at 48 kHz.
+    ASSERT_TRUE(RealMedia::makeBroadcastWav(path, 36000ull * 48000ull));
+    auto reference = RealMedia::fileReference(path);
+    reference->start = 5.0;
+    MpvMediaProvider& media = open(reference);
+    const MediaAttributes& a = media.attrs();
+    EXPECT_TRUE(a.hasEmbeddedTimecode);
+    EXPECT_EQ(a.embeddedFrameRate, -1);
+    ASSERT_TRUE(a.embeddedStartTime.has_value());
+    EXPECT_DOUBLE_EQ(a.embeddedStartTime->getSeconds(), 36000.0);
+    EXPECT_EQ(a.extraAttributes.value(QStringLiteral("BWF Description")).toString(),
+              QStringLiteral("Interview take 3"));
+    EXPECT_DOUBLE_EQ(media.adjustedCurrentTime().getSeconds(), 36000.0);
+
+    media.setRawCurrentTime(TimeCode(1200, 600));
+    ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+    EXPECT_NEAR(media.adjustedCurrentTime().getSeconds(), 36002.0, 0.001);
+    // Transcript times map back onto the medium.
+    media.setAdjustedCurrentTime(TimeCode(36001 * 600, 600));
+    ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 1.0, 0.001);
+
+    // Without the reference's permission the typed start stands.
+    auto typed = RealMedia::fileReference(path);
+    typed->start = 5.0;
+    typed->useEmbeddedTimecode = false;
+    media.updateMediaReference(typed);
+    EXPECT_TRUE(media.attrs().hasEmbeddedTimecode);
+    EXPECT_DOUBLE_EQ(media.startOffset().getSeconds(), 5.0);
+}
+
+TEST_F(MpvMediaProviderTest, AMovieTimecodeTrackGivesTheEmbeddedStart)
+{
+    const QString path = folder.file(QStringLiteral("tc.mov"));
+    ASSERT_TRUE(RealMedia::makeTimecodeMovie(path, QStringLiteral("01:00:00:00")));
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    const MediaAttributes& a = media.attrs();
+    EXPECT_TRUE(a.hasEmbeddedTimecode);
+    EXPECT_EQ(a.embeddedFrameRate, 25);
+    ASSERT_TRUE(a.embeddedStartTime.has_value());
+    EXPECT_DOUBLE_EQ(a.embeddedStartTime->getSeconds(), 3600.0);
+    EXPECT_TRUE(media.hasTimecodeTrack());
+    EXPECT_DOUBLE_EQ(media.adjustedCurrentTime().getSeconds(), 3600.0);
+    EXPECT_EQ(seekTo(10), 10);
+    EXPECT_NEAR(media.adjustedCurrentTime().getSeconds(), 3600.4, 0.001);
+    // The timecode track is one the player does not present; the track list names it.
+    EXPECT_EQ(player->property(MpvMediaProvider::kContainerOnlyTracksProperty).toStringList(),
+              QStringList{QStringLiteral("tmcd")});
+}
+
+TEST(MpvMediaProviderTimecodeTest, TimecodeTextsBecomeRecordsAtTheirRate)
+{
+    struct Case
+    {
+        const char* text;
+        double fps;
+        bool valid;
+        qint64 quanta;
+        bool drop;
+        qint64 frame;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"01:00:00:00", 25.0, true, 25, false, 90000, 3600.0},
+        {"00:00:01:05", 24.0, true, 24, false, 29, 29.0 / 24.0},
+        {"01:00:00;00", 30000.0 / 1001.0, true, 30, true, 107892, 3600.0 - 3.6 + 3.6},
+        {"00:00:00:30", 25.0, false, 0, false, 0, 0},
+        {"garbage", 25.0, false, 0, false, 0, 0},
+        {"01:00:00:00", 0.0, false, 0, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto record = MpvMediaProvider::timecodeRecord(QString::fromLatin1(c.text), c.fps);
+        ASSERT_EQ(record.has_value(), c.valid);
+        if (!c.valid)
+            continue;
+        EXPECT_EQ(record->frameQuanta, c.quanta);
+        EXPECT_EQ(record->isDropFrame(), c.drop);
+        EXPECT_EQ(record->frameNumber, c.frame);
+        TimeCode start;
+        start.setTime(*record);
+        EXPECT_NEAR(start.getSeconds(), c.drop ? 3600.0 * 1.0 : c.seconds, c.drop ? 0.01 : 1e-9);
+    }
+}
+
+TEST_F(MpvMediaProviderTest, ExactSeeksLandOnTheAskedFrameAndReportTheirTime)
+{
+    MpvMediaProvider& media = openVideo();
+    for (qint64 frame : {137, 3, 249, 60, 0}) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(seekTo(frame), frame);
+        // On the last frame the player reads the end of the sound, which ends a little later.
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), frame / 25.0, frame == 249 ? 0.05 : 0.001);
+        EXPECT_LE(media.rawCurrentTime().compare(media.rawEndTime()), 0);
+        EXPECT_FALSE(media.seekInProgress());
+    }
+    EXPECT_EQ(recorder->seekMessages.count(QStringLiteral("seek.completed")), 5);
+}
+
+TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)
+{
+    MpvMediaProvider& media = openVideo();
+    media.setRawCurrentTime(frameTime(40));
+    media.setRawCurrentTime(frameTime(80));
+    media.setRawCurrentTime(frameTime(120));
+    EXPECT_TRUE(media.seekInProgress());
+    ASSERT_TRUE(media.pendingSeek().has_value());
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 120);
+    EXPECT_EQ(recorder->seekMessages.count(QStringLiteral("seek.dropped")), 2);
+    EXPECT_EQ(recorder->seekMessages.count(QStringLiteral("seek.completed")), 2);
+}
+
+TEST_F(MpvMediaProviderTest, FrameStepsMoveOneFrameAndPause)
+{
+    MpvMediaProvider& media = openVideo();
+    ASSERT_EQ(seekTo(50), 50);
+    media.doCommand(RemoteCommand(RemoteCommandIds::AdvanceOneFrame));
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 51);
+    media.doCommand(RemoteCommand(RemoteCommandIds::AdvanceOneFrame));
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 52);
+    media.doCommand(RemoteCommand(RemoteCommandIds::RewindOneFrame));
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 51);
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+    EXPECT_TRUE(player->isPaused());
+}
+
+TEST_F(MpvMediaProviderTest, RateTwoAdvancesTwiceAsFastAsRateOne)
+{
+    MpvMediaProvider& media = openVideo();
+    auto advance = [&](double rate) {
+        media.doCommand(command(RemoteCommandIds::SetPlayRate, {rate}));
+        media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+        // Let playback get going before measuring.
+        QTest::qWait(200);
+        const double before = media.rawCurrentTime().getSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(800);
+        const double moved = media.rawCurrentTime().getSeconds() - before;
+        const double wall = clock.elapsed() / 1000.0;
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        return moved / wall;
+    };
+    const double one = advance(1.0);
+    const double two = advance(2.0);
+    EXPECT_NEAR(one, 1.0, 0.3);
+    EXPECT_NEAR(two, 2.0, 0.5);
+    EXPECT_GT(two, one * 1.5);
+    EXPECT_DOUBLE_EQ(media.getPlayRate(), 2.0);
+    EXPECT_NE(
+        std::find(recorder->codes.begin(), recorder->codes.end(), MediaProvider::ProviderEventRateChanged),
+        recorder->codes.end());
+    // A rate of zero or below is never stored nor handed to the player.
+    media.doCommand(command(RemoteCommandIds::SetPlayRate, {0.0}));
+    media.doCommand(command(RemoteCommandIds::SetPlayRate, {-1.0}));
+    EXPECT_DOUBLE_EQ(media.getPlayRate(), 2.0);
+    EXPECT_DOUBLE_EQ(player->speed(), 2.0);
+}
+
+TEST_F(MpvMediaProviderTest, TransportCommandsDriveTheRealMedium)
+{
+    MpvMediaProvider& media = openVideo();
+    ASSERT_EQ(seekTo(100), 100);
+    recorder->codes.clear();
+
+    media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPlayForward);
+    ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > 4.2; }));
+    media.doCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+    EXPECT_TRUE(player->isPaused());
+    EXPECT_EQ(
+        std::count(recorder->codes.begin(), recorder->codes.end(), MediaProvider::ProviderEventStateChanged),
+        2);
+
+    // Skips move the position exactly and keep the state.
+    ASSERT_EQ(seekTo(100), 100);
+    media.doCommand(command(RemoteCommandIds::SkipForward, {2}));
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 150);
+    media.doCommand(command(RemoteCommandIds::SkipBack, {5}));
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 25);
+    media.doCommand(command(RemoteCommandIds::SkipBack, {5}));
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 0);
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+
+    // Cue scans forward by seeks while held; the release goes back to the state before.
+    ASSERT_EQ(seekTo(50), 50);
+    media.doCommand(command(RemoteCommandIds::Cue, {4.0}));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportCue);
+    for (int tick = 0; tick < 4; ++tick) {
+        QTest::qWait(250);
+        media.updateScanPosition();
+    }
+    RealMedia::settledFrame(media, *player);
+    EXPECT_GT(media.rawCurrentTime().getSeconds(), 4.0);
+    media.doCommandReleased(command(RemoteCommandIds::Cue, {4.0}));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+
+    // Review scans backward the same way, although the player does not play video backward.
+    const double before = media.rawCurrentTime().getSeconds();
+    media.doCommand(command(RemoteCommandIds::Review, {4.0}));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportReview);
+    for (int tick = 0; tick < 3; ++tick) {
+        QTest::qWait(250);
+        media.updateScanPosition();
+    }
+    RealMedia::settledFrame(media, *player);
+    EXPECT_LT(media.rawCurrentTime().getSeconds(), before - 1.5);
+    media.doCommandReleased(command(RemoteCommandIds::Review, {4.0}));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+
+    // Jump to the end, then Play starts again from the start.
+    media.doCommand(RemoteCommand(RemoteCommandIds::JumpToEnd));
+    RealMedia::settledFrame(media, *player);
+    EXPECT_TRUE(media.atMediaEnd());
+    media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPlayForward);
+    ASSERT_TRUE(waitUntil([&] {
+        const double now = media.rawCurrentTime().getSeconds();
+        return !media.seekInProgress() && now > 0.2 && now < 3.0;
+    }));
+    media.doCommand(RemoteCommand(RemoteCommandIds::Stop));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportStop);
+}
+
+TEST_F(MpvMediaProviderTest, PlayingIntoTheEndStopsTheTransport)
+{
+    MpvMediaProvider& media = openVideo();
+    ASSERT_EQ(seekTo(240), 240);
+    media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+    // The pane reads the state on every idle tick.
+    ASSERT_TRUE(waitUntil([&] { return media.state().logicalState() == MediaState::TransportStop; }, 5000));
+    EXPECT_TRUE(player->isPaused() || player->isEofReached());
+}
+
+TEST_F(MpvMediaProviderTest, StillFramesAreTheFramesAtTheirTimesAndLeavePlaybackAlone)
+{
+    MpvMediaProvider& media = openVideo();
+    ASSERT_EQ(seekTo(30), 30);
+    for (qint64 frame : {0, 1, 77, 200, 249}) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(frame))), frame);
+    }
+    EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), 30);
+    EXPECT_EQ(RealMedia::shownFrame(*player), 30);
+    EXPECT_TRUE(media.getFrame(TimeCode(60 * 600, 600)).isNull());
+}
+
+TEST_F(MpvMediaProviderTest, VolumeChangesAreAnnouncedOnlyWhenReal)
+{
+    MpvMediaProvider& media = openVideo();
+    recorder->codes.clear();
+    media.setVolume(50, true);
+    EXPECT_EQ(media.getVolume(), 50);
+    EXPECT_NEAR(player->volume(), 50.0, 0.01);
+    media.setVolume(50, true);
+    media.doCommand(command(RemoteCommandIds::SetVolume, {150}));
+    EXPECT_EQ(media.getVolume(), 100);
+    EXPECT_EQ(
+        std::count(recorder->codes.begin(), recorder->codes.end(), MediaProvider::ProviderEventVolumeChanged),
+        2);
+}
+
+TEST_F(MpvMediaProviderTest, AUrlPlaysFromAnHttpServer)
+{
+    video();
+    HttpFileServer server(folder.path());
+    MpvMediaProvider& media = open(RealMedia::urlReference(server.url(QStringLiteral("frames.mp4"))));
+    EXPECT_TRUE(media.attrs().hasVideo);
+    EXPECT_TRUE(media.attrs().hasAudio);
+    EXPECT_EQ(media.attrs().width, MediaFiles::kWidth);
+    EXPECT_EQ(media.attrs().videoFormat, QStringLiteral("H.264"));
+    EXPECT_NEAR(media.rawEndTime().getSeconds(), 10.0, 0.05);
+    EXPECT_EQ(seekTo(175), 175);
+    EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(20))), 20);
+    EXPECT_GE(server.requestCount(), 1);
+}
+
+TEST_F(MpvMediaProviderTest, RefusedSourcesShowTheirReasonAndFail)
+{
+    struct Case
+    {
+        std::shared_ptr<MediaReference> media;
+        QString message;
+    };
+    const QString missing = folder.file(QStringLiteral("gone.mp4"));
+    const QString damaged = folder.file(QStringLiteral("damaged.mp4"));
+    ASSERT_TRUE(verbexa::test::writeBytes(damaged, QByteArray(4096, 'x')));
+    auto missingReference = RealMedia::fileReference(video());
+    QFile::copy(video(), missing);
+    missingReference = RealMedia::fileReference(missing);
+    QFile::remove(missing);
+    const Case cases[] = {
+        {RealMedia::urlReference(QStringLiteral("not a url")),
+         QStringLiteral("This does not appear to be a valid URL.")},
+        {RealMedia::urlReference(QStringLiteral("https://www.YouTube.com/watch?v=1")),
+         QStringLiteral(
+             "Verbexa does not support playback of YouTube videos. Try downloading the video instead.")},
+        {RealMedia::urlReference(QStringLiteral("https://youtu.be/abc")),
+         QStringLiteral(
+             "Verbexa does not support playback of YouTube videos. Try downloading the video instead.")},
+        {RealMedia::urlReference(QStringLiteral("http://player.vimeo.com/video/1")),
+         QStringLiteral(
+             "Verbexa does not support playback of Vimeo videos. Try downloading the video instead.")},
+        {RealMedia::urlReference(QStringLiteral("ftp://127.0.0.1/frames.mp4")),
+         QStringLiteral("Only http and https URLs can be played, not 'ftp'.")},
+        {missingReference, QStringLiteral("'") + missingReference->getFileDisplayPath() +
+                               QStringLiteral("' could not be found")},
+        {RealMedia::fileReference(damaged), QStringLiteral("Problem loading movie: Error loading movie.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        provider.reset();
+        canvas = FakeCanvas();
+        MpvMediaProvider& media = open(c.media, false);
+        EXPECT_EQ(RealMedia::loadUntilSettled(media), MediaProvider::LoadStateFailed);
+        EXPECT_EQ(canvas.message, c.message);
+        EXPECT_TRUE(canvas.visible);
+        EXPECT_EQ(media.getMediaObject(), nullptr);
+        // Nothing waits for a seek that cannot complete.
+        media.setRawCurrentTime(TimeCode(600, 600));
+        EXPECT_FALSE(media.seekInProgress());
+        media.goodbyeKiss();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, AUrlTypeInCapitalsIsAUrlAndOtherTypesAreRefused)
+{
+    auto offline = std::make_shared<MediaReference>(
+        MediaReference::newOfflineReference(QStringLiteral("clock"), std::nullopt));
+    EXPECT_THROW(MpvMediaProvider(offline, player.get(), &canvas), RuntimeException);
+    auto upper = RealMedia::urlReference(QStringLiteral("not a url"));
+    upper->type = QStringLiteral("URL");
+    MpvMediaProvider media(upper, player.get(), &canvas);
+    EXPECT_EQ(media.reportedError(), QStringLiteral("This does not appear to be a valid URL."));
+}
+
+TEST_F(MpvMediaProviderTest, TheSeekFlagIsClearedAtTheEndOfTheMediumAndOnTeardown)
+{
+    MpvMediaProvider& media = openVideo();
+    media.setRawCurrentTime(frameTime(100));
+    media.setRawCurrentTime(frameTime(150));
+    ASSERT_TRUE(media.seekInProgress());
+    Q_EMIT player->endOfFile(MediaPlayer::EndReason::Eof, QString());
+    EXPECT_FALSE(media.seekInProgress());
+    EXPECT_FALSE(media.pendingSeek().has_value());
+    // A later seek is not held back.
+    EXPECT_EQ(seekTo(10), 10);
+
+    media.setRawCurrentTime(frameTime(200));
+    ASSERT_TRUE(media.seekInProgress());
+    media.goodbyeKiss();
+    EXPECT_FALSE(media.seekInProgress());
+    // After the release the provider no longer touches the player.
+    media.setRawCurrentTime(frameTime(20));
+    EXPECT_FALSE(media.seekInProgress());
+    EXPECT_EQ(media.rawCurrentTime().units(), 0);
+    RealMedia::settledFrame(media, *player);
+    EXPECT_EQ(RealMedia::shownFrame(*player), 200);
+}
+
+TEST_F(MpvMediaProviderTest, TeardownWhileEventsArePendingIsSafe)
+{
+    const QString path = video();
+    for (int round = 0; round < 3; ++round) {
+        auto media =
+            std::make_unique<MpvMediaProvider>(RealMedia::fileReference(path), player.get(), &canvas);
+        media->setRawCurrentTime(frameTime(100 + round));
+        media->doCommand(RemoteCommand(RemoteCommandIds::Play));
+        if (round == 1) {
+            RealMedia::loadUntilSettled(*media);
+            media->setRawCurrentTime(frameTime(10));
+            media->setRawCurrentTime(frameTime(20));
+        }
+        if (round != 2) {
+            media->goodbyeKiss();
+        }
+        media.reset();
+        QTest::qWait(150);
+    }
+    // The player itself gone before its provider: the provider only lets go.
+    auto media = std::make_unique<MpvMediaProvider>(RealMedia::fileReference(path), player.get(), &canvas);
+    media->setRawCurrentTime(frameTime(30));
+    player.reset();
+    QTest::qWait(50);
+    EXPECT_EQ(media->getMediaObject(), nullptr);
+    media->checkLoadProgress();
+    media->doCommand(RemoteCommand(RemoteCommandIds::Play));
+    media->setVolume(20, true);
+    EXPECT_EQ(media->rawCurrentTime().units(), 0);
+    media->goodbyeKiss();
+}
+
+} // namespace

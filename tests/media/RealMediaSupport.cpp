@@ -1,0 +1,107 @@
+#include "RealMediaSupport.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QTest>
+
+namespace RealMedia {
+
+bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds)
+{
+    return MediaFiles::ffmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+         QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-write_bext"),
+         QStringLiteral("1"), QStringLiteral("-metadata"),
+         QStringLiteral("time_reference=%1").arg(timeReference), QStringLiteral("-metadata"),
+         QStringLiteral("origination_date=2023-04-05"), QStringLiteral("-metadata"),
+         QStringLiteral("origination_time=06:07:08"), QStringLiteral("-metadata"),
+         QStringLiteral("description=Interview take 3"), path});
+}
+
+bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds)
+{
+    return MediaFiles::makeVideo(path, seconds, {QStringLiteral("-timecode"), timecode});
+}
+
+bool makeSongWithCoverArt(const QString& path)
+{
+    return MediaFiles::ffmpeg({QStringLiteral("-f"),
+                               QStringLiteral("lavfi"),
+                               QStringLiteral("-i"),
+                               QStringLiteral("sine=d=2"),
+                               QStringLiteral("-f"),
+                               QStringLiteral("lavfi"),
+                               QStringLiteral("-i"),
+                               QStringLiteral("color=c=red:s=64x64:d=0.04"),
+                               QStringLiteral("-map"),
+                               QStringLiteral("0"),
+                               QStringLiteral("-map"),
+                               QStringLiteral("1"),
+                               QStringLiteral("-frames:v"),
+                               QStringLiteral("1"),
+                               QStringLiteral("-c:a"),
+                               QStringLiteral("libmp3lame"),
+                               QStringLiteral("-b:a"),
+                               QStringLiteral("128k"),
+                               QStringLiteral("-c:v"),
+                               QStringLiteral("mjpeg"),
+                               QStringLiteral("-disposition:v"),
+                               QStringLiteral("attached_pic"),
+                               path});
+}
+
+std::unique_ptr<MpvPlayer> quietPlayer()
+{
+    MpvPlayer::Options options;
+    options.video = MpvPlayer::Options::Video::None;
+    options.audioOutput = false;
+    return std::make_unique<MpvPlayer>(options);
+}
+
+qint64 loadUntilSettled(MediaProvider& provider, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    provider.checkLoadProgress();
+    while (provider.loadState() != MediaProvider::LoadStateReady &&
+           provider.loadState() != MediaProvider::LoadStateFailed && !deadline.hasExpired()) {
+        QTest::qWait(20);
+        provider.checkLoadProgress();
+    }
+    return provider.loadState();
+}
+
+int shownFrame(MpvPlayer& player)
+{
+    return MediaFiles::frameCode(player.grabCurrentFrame());
+}
+
+int settledFrame(MpvMediaProvider& provider, MpvPlayer& player, int timeoutMs)
+{
+    MediaFiles::waitUntil([&] { return !provider.seekInProgress() && !player.isSeeking(); }, timeoutMs);
+    // A frame step has no completion of its own: wait until the frame stays the same.
+    int last = -2;
+    int same = 0;
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        const int now = shownFrame(player);
+        same = now == last ? same + 1 : 0;
+        last = now;
+        if (same >= 5)
+            break;
+        QTest::qWait(20);
+    }
+    return last;
+}
+
+std::shared_ptr<MediaReference> fileReference(const QString& path)
+{
+    return std::make_shared<MediaReference>(MediaReference::newFileReference(QFileInfo(path), std::nullopt));
+}
+
+std::shared_ptr<MediaReference> urlReference(const QString& url)
+{
+    return std::make_shared<MediaReference>(MediaReference::newURLReference(url, std::nullopt));
+}
+
+} // namespace RealMedia
