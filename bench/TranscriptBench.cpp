@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <random>
 #include <vector>
@@ -130,6 +132,54 @@ void BM_TranscriptParseIndexText(benchmark::State& state)
     setThroughput(state, bytes, count);
 }
 
+// The parser and the yardstick in turns over the same text, so that both see the same machine
+// load; the best time of each gives the ratio (parser throughput / regular-expression throughput).
+void BM_TranscriptParserVsRegex(benchmark::State& state)
+{
+    const qint64 bytes = state.range(0) * kMegabyte;
+    const QString& text = transcriptOfSize(bytes);
+    const QStringList& lines = linesOfSize(bytes);
+    const QRegularExpression expression = TranscriptParser().getSearchPattern();
+    using Clock = std::chrono::steady_clock;
+    double bestRegex = 1e300;
+    double bestText = 1e300;
+    double bestLines = 1e300;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        qint64 count = 0;
+        QRegularExpressionMatchIterator matches = expression.globalMatch(text);
+        while (matches.hasNext()) {
+            benchmark::DoNotOptimize(matches.next().capturedStart(0));
+            ++count;
+        }
+        const auto t1 = Clock::now();
+        {
+            TranscriptParser parser;
+            parser.frameRate = 30;
+            const auto dom = parser.parseDOM(text);
+            benchmark::DoNotOptimize(dom->spanCount());
+        }
+        const auto t2 = Clock::now();
+        {
+            TranscriptParser parser;
+            parser.frameRate = 30;
+            const auto dom = parser.parseDOM(lines, QStringLiteral("\n"));
+            benchmark::DoNotOptimize(dom->spanCount());
+        }
+        const auto t3 = Clock::now();
+        bestRegex = std::min(bestRegex, std::chrono::duration<double>(t1 - t0).count());
+        bestText = std::min(bestText, std::chrono::duration<double>(t2 - t1).count());
+        bestLines = std::min(bestLines, std::chrono::duration<double>(t3 - t2).count());
+        benchmark::DoNotOptimize(count);
+    }
+    const double megabytes = static_cast<double>(bytes) / 1e6;
+    state.counters["regexMBps"] = megabytes / bestRegex;
+    state.counters["textMBps"] = megabytes / bestText;
+    state.counters["linesMBps"] = megabytes / bestLines;
+    state.counters["textRatio"] = bestRegex / bestText;
+    state.counters["linesRatio"] = bestRegex / bestLines;
+}
+
 // Caption records with out points, as an export builds them (every timecode read into a time).
 void BM_TranscriptCaptions(benchmark::State& state)
 {
@@ -231,6 +281,7 @@ BENCHMARK(BM_TranscriptParseIndexText)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+BENCHMARK(BM_TranscriptParserVsRegex)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_TranscriptCaptions)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TranscriptIndexLookups)
     ->ArgsProduct({{1000, 1000 * 1000}, {0, 1, 2, 3, 4, 5}})

@@ -1,34 +1,41 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // Pieces of one large text held without copying. The navigation index keeps the contents and
 // timecode texts of its spans as views into the transcript it was built from, so that indexing a
-// long transcript costs no copy of the text; the views stay valid because their holder also holds
-// the transcript (a QString is shared, and copied on write).
+// long transcript costs no copy of the text. Whoever makes such a view also keeps the viewed text
+// alive for as long as the view lives (the index holds the transcript's QString, which is shared
+// and copied on write).
 namespace StringPieces {
 
-// Appends text[from, from + length) to target. An empty target, or one that already views the
-// stretch just before, becomes (or grows into) a view of the text, and holder takes the text;
-// otherwise the piece is copied. Text that does not own its characters is always copied.
-inline void append(QString& target, QString& holder, const QString& text, qsizetype from, qsizetype length)
+// Appends the piece to target: an empty target becomes a view of the piece, a target that views the
+// stretch just before the piece grows over it, and any other target copies it.
+inline void appendView(QString& target, QStringView piece)
 {
-    if (length <= 0) {
+    if (piece.isEmpty()) {
         return;
     }
-    const QChar* piece = text.constData() + from;
-    const bool shared = text.data_ptr().isMutable();
-    if (shared && target.isEmpty()) {
-        holder = text;
-        target = QString::fromRawData(piece, length);
+    if (target.isEmpty()) {
+        target = QString::fromRawData(reinterpret_cast<const QChar*>(piece.utf16()), piece.size());
         return;
     }
-    if (shared && !target.data_ptr().isMutable() && target.constData() + target.size() == piece &&
-        holder.constData() == text.constData()) {
-        target = QString::fromRawData(target.constData(), target.size() + length);
+    if (!target.data_ptr().isMutable() && target.constData() + target.size() == piece.data()) {
+        target = QString::fromRawData(target.constData(), target.size() + piece.size());
         return;
     }
-    target += QStringView(piece, length);
+    target += piece;
+}
+
+// The text as a string that owns its characters, for handing a held piece to a caller who may keep
+// it longer than the viewed text lives.
+inline QString owned(const QString& text)
+{
+    if (text.isEmpty() || text.data_ptr().isMutable()) {
+        return text;
+    }
+    return QString(text.constData(), text.size());
 }
 
 } // namespace StringPieces

@@ -5,25 +5,94 @@
 #include "transcript/TimeSpanSorter.h"
 
 #include <algorithm>
+#include <optional>
 
-TranscriptDOM::TranscriptDOM(qint64 frameRate) : mFrameRate(frameRate) {}
+struct TranscriptDOM::SpanStore
+{
+    static constexpr size_t kChunk = 512;
+
+    // The text that views point into; declared first so that it goes last.
+    QString text;
+    std::vector<std::unique_ptr<std::optional<TranscriptTimeSpan>[]>> chunks;
+    size_t used = kChunk;
+
+    TranscriptTimeSpan& make(qint64 frameRate)
+    {
+        if (used == kChunk) {
+            chunks.push_back(std::make_unique<std::optional<TranscriptTimeSpan>[]>(kChunk));
+            used = 0;
+        }
+        std::optional<TranscriptTimeSpan>& slot = chunks.back()[used++];
+        slot.emplace(frameRate);
+        return *slot;
+    }
+};
+
+TranscriptDOM::TranscriptDOM(qint64 frameRate) : mFrameRate(frameRate), mStore(std::make_shared<SpanStore>())
+{
+}
 
 TranscriptDOM::~TranscriptDOM() = default;
 
+void TranscriptDOM::reserve(qsizetype spans)
+{
+    const size_t count = static_cast<size_t>(std::max<qsizetype>(spans, 0));
+    mSpans.reserve(count);
+    mOffsets.reserve(count);
+    mEnds.reserve(count);
+}
+
+QString TranscriptDOM::prologue() const
+{
+    return StringPieces::owned(mPrologue);
+}
+
+bool TranscriptDOM::holdsText(const QString& text)
+{
+    if (mStore->text.isNull()) {
+        if (!text.data_ptr().isMutable()) {
+            return false;
+        }
+        mStore->text = text;
+        return true;
+    }
+    return mStore->text.constData() == text.constData();
+}
+
+TranscriptTimeSpan& TranscriptDOM::newSpan()
+{
+    return mStore->make(mFrameRate);
+}
+
+void TranscriptDOM::appendSpan(TranscriptTimeSpan& span)
+{
+    mOffsets.push_back(span.offsetChars());
+    mEnds.push_back(span.offsetChars() + span.getTimeLengthChars());
+    mSpans.emplace_back(mStore, &span);
+}
+
 void TranscriptDOM::tpTextRunIn(const QString& text, qsizetype from, qsizetype length)
 {
-    if (mSpans.empty()) {
-        StringPieces::append(mPrologue, mBuffer, text, from, length);
+    const QStringView piece = QStringView(text).mid(from, length);
+    if (!holdsText(text)) {
+        tpTextRun(piece);
+    } else if (mSpans.empty()) {
+        StringPieces::appendView(mPrologue, piece);
     } else {
-        mSpans.back()->addContentIn(text, from, length);
+        mSpans.back()->addContentView(piece);
     }
 }
 
 void TranscriptDOM::tpTimeCodeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars)
 {
-    auto span = std::make_shared<TranscriptTimeSpan>(mFrameRate);
-    span->addTimeIn(text, from, length, offsetChars);
-    appendSpan(std::move(span));
+    const QStringView piece = QStringView(text).mid(from, length);
+    TranscriptTimeSpan& span = newSpan();
+    if (holdsText(text)) {
+        span.addTimeView(piece, offsetChars);
+    } else {
+        span.addTime(piece.toString(), offsetChars);
+    }
+    appendSpan(span);
 }
 
 void TranscriptDOM::tpTextRun(QStringView text)
@@ -37,16 +106,9 @@ void TranscriptDOM::tpTextRun(QStringView text)
 
 void TranscriptDOM::tpTimeCode(const QString& text, qint64 offsetChars)
 {
-    auto span = std::make_shared<TranscriptTimeSpan>(mFrameRate);
-    span->addTime(text, offsetChars);
-    appendSpan(std::move(span));
-}
-
-void TranscriptDOM::appendSpan(TranscriptTimeSpanRef span)
-{
-    mOffsets.push_back(span->offsetChars());
-    mEnds.push_back(span->offsetChars() + span->getTimeLengthChars());
-    mSpans.push_back(std::move(span));
+    TranscriptTimeSpan& span = newSpan();
+    span.addTime(text, offsetChars);
+    appendSpan(span);
 }
 
 const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const

@@ -36,14 +36,22 @@ public:
     TranscriptDOM& operator=(const TranscriptDOM&) = delete;
 
     qint64 frameRate() const { return mFrameRate; }
-    const QString& prologue() const { return mPrologue; }
+    // The text before the first timecode. The view is valid while the index lives; the string is
+    // the caller's own.
+    QString prologue() const;
+    QStringView prologueView() const { return mPrologue; }
     // One span per timecode, in strictly increasing character position.
     const TranscriptTimeSpanList& spans() const { return mSpans; }
 
     // Build steps, in text order: a text run (never empty) and a timecode's text with its position.
     void tpTextRun(QStringView text);
     void tpTimeCode(const QString& text, qint64 offsetChars);
-    // The same steps for pieces of a transcript text, which the index refers to instead of copying.
+    // Room for the expected number of spans, so that a large build does not copy its lists as they
+    // grow.
+    void reserve(qsizetype spans);
+    // The same steps for pieces of a transcript text, which the index then holds and refers to
+    // instead of copying the pieces. All pieces of one index come from the same text; a text that
+    // does not own its characters is copied piece by piece.
     void tpTextRunIn(const QString& text, qsizetype from, qsizetype length);
     void tpTimeCodeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars);
 
@@ -75,12 +83,19 @@ private:
     const TranscriptTimeSpanRef* coveringSpan(qint64 position) const;
 
     qint64 mFrameRate = 0;
-    // The transcript text that the prologue may point into; declared first so that it goes last.
-    QString mBuffer;
     QString mPrologue;
     TranscriptTimeSpanList mSpans;
 
-    void appendSpan(TranscriptTimeSpanRef span);
+    // Whether pieces of the text may be held as views: the index holds that text.
+    bool holdsText(const QString& text);
+    TranscriptTimeSpan& newSpan();
+    void appendSpan(TranscriptTimeSpan& span);
+
+    // The spans live in chunks of one store, together with the transcript text that their pieces
+    // view, so that building a large index costs one allocation per chunk rather than per span. Each
+    // span reference shares the store: a span kept beyond its index keeps its text alive.
+    struct SpanStore;
+    std::shared_ptr<SpanStore> mStore;
 
     // Flat copies of the search keys, so that a bisection over a large index reads contiguous
     // memory instead of following a pointer per probe: each span's first character and the

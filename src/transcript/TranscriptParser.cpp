@@ -254,6 +254,8 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
     if (searchesJoined()) {
         const JoinedText joined = joinLines(mLines, mLineDelimiter);
         const QString& text = joined.text;
+        // Room for a timecode every 64 characters; the lists grow beyond when there are more.
+        dom->reserve(text.size() / 64);
         // Without surrogates characters and UTF-16 units are the same; with them every stretch is
         // counted once: gap, timecode, gap, and so on.
         const auto chars = [&](qsizetype from, qsizetype length) -> qint64 {

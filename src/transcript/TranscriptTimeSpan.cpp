@@ -30,24 +30,29 @@ void TranscriptTimeSpan::addTime(const QString& text, qint64 offsetChars)
     mTimeCode.reset();
 }
 
+QString TranscriptTimeSpan::content() const
+{
+    return StringPieces::owned(mContent);
+}
+
+QString TranscriptTimeSpan::timeText() const
+{
+    return StringPieces::owned(mTime);
+}
+
 void TranscriptTimeSpan::addContent(QStringView text)
 {
     mContent += text;
 }
 
-void TranscriptTimeSpan::addTimeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars)
+void TranscriptTimeSpan::addTimeView(QStringView text, qint64 offsetChars)
 {
-    if (!text.data_ptr().isMutable()) {
-        addTime(QString(text.constData() + from, length), offsetChars);
-        return;
-    }
-    mBuffer = text;
-    addTime(QString::fromRawData(text.constData() + from, length), offsetChars);
+    addTime(QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size()), offsetChars);
 }
 
-void TranscriptTimeSpan::addContentIn(const QString& text, qsizetype from, qsizetype length)
+void TranscriptTimeSpan::addContentView(QStringView text)
 {
-    StringPieces::append(mContent, mBuffer, text, from, length);
+    StringPieces::appendView(mContent, text);
 }
 
 const TimeCode& TranscriptTimeSpan::time() const

@@ -29,18 +29,21 @@ public:
     // Build steps.
     void addTime(const QString& text, qint64 offsetChars);
     void addContent(QStringView text);
-    // The same steps for a piece of a transcript text that the span may refer to instead of copying
-    // it; the span then keeps that text alive. `text` must not be changed in place meanwhile (a
-    // QString is copied on write, so holding it is enough).
-    void addTimeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars);
-    void addContentIn(const QString& text, qsizetype from, qsizetype length);
+    // The same steps for pieces of a text that the span refers to instead of copying them. The
+    // caller keeps the characters alive and unchanged for the span's whole life (the navigation
+    // index does, for the spans it makes).
+    void addTimeView(QStringView text, qint64 offsetChars);
+    void addContentView(QStringView text);
 
-    // The text after the timecode, line delimiters included.
-    const QString& content() const { return mContent; }
+    // The text after the timecode, line delimiters included. The views are valid while the span
+    // lives; the strings are the caller's own.
+    QString content() const;
+    QStringView contentView() const { return mContent; }
     // Character position of the timecode's first character in the transcript.
     qint64 offsetChars() const { return mOffsetChar; }
     // The timecode text as written.
-    const QString& timeText() const { return mTime; }
+    QString timeText() const;
+    QStringView timeTextView() const { return mTime; }
     qint64 frameRate() const { return mFrameRate; }
 
     // The time read from the timecode text at the span's frame rate; the same object on every call.
@@ -57,9 +60,6 @@ public:
     bool timecodeContainsSelection(qint64 start, qint64 length) const;
 
 private:
-    // The transcript text that mContent and mTime may point into; declared first so that it goes
-    // last.
-    QString mBuffer;
     QString mContent;
     qint64 mFrameRate = 0;
     qint64 mOffsetChar = 0;

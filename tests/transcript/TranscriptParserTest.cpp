@@ -560,8 +560,20 @@ TEST(TranscriptParserTest, IndexPiecesOutliveTheirSources)
         EXPECT_EQ(dom->spans().back()->content(), QStringLiteral(" second+"));
     }
     EXPECT_EQ(prologue, QStringLiteral("intro "));
-    EXPECT_EQ(kept->timeText(), QStringLiteral("[00:00:01.00]"));
-    EXPECT_EQ(kept->content(), QStringLiteral(" first part "));
+    // Strings handed out own their characters: they outlive the span and its index.
+    const QString content = kept->content();
+    const QString timeText = kept->timeText();
+    const QStringView view = kept->contentView();
+    EXPECT_EQ(view, QStringLiteral(" first part "));
+    kept.reset();
+    EXPECT_EQ(content, QStringLiteral(" first part "));
+    EXPECT_EQ(timeText, QStringLiteral("[00:00:01.00]"));
+    {
+        QString text = QStringLiteral("[00:00:01.00] again");
+        TranscriptParser parser;
+        kept = parser.parseDOM(text)->spans().front();
+    }
+    EXPECT_EQ(kept->content(), QStringLiteral(" again"));
     EXPECT_DOUBLE_EQ(kept->time().getSeconds(), 1.0);
 
     // A text that does not own its characters is copied first.
