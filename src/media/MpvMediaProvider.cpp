@@ -75,6 +75,16 @@ MpvMediaProvider::~MpvMediaProvider()
     mConnections.reset();
 }
 
+MediaProviderFactory::FileProviderMaker MpvMediaProvider::maker(MediaPlayer* player,
+                                                                MovieMessageCanvas* canvas, Services services)
+{
+    QPointer<MediaPlayer> guarded(player);
+    return
+        [guarded, canvas, services](std::shared_ptr<MediaReference> media) -> std::unique_ptr<MediaProvider> {
+            return std::make_unique<MpvMediaProvider>(std::move(media), guarded.data(), canvas, services);
+        };
+}
+
 void MpvMediaProvider::connectPlayer()
 {
     if (!mPlayer) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "media/MediaProvider.h"
+#include "media/MediaProviderFactory.h"
 #include "media/MovieMessageCanvas.h"
+#include "platform/MediaPlayer.h"
 #include "platform/MediaProbeInfo.h"
 #include "timecode/MediaTimeCodeRecord.h"
 
@@ -12,7 +14,6 @@
 #include <memory>
 #include <optional>
 
-class MediaPlayer;
 class MediaProbe;
 class StillFrameGrabber;
 
@@ -51,6 +52,11 @@ public:
     MpvMediaProvider(std::shared_ptr<MediaReference> media, MediaPlayer* player, MovieMessageCanvas* canvas,
                      Services services = {});
     ~MpvMediaProvider() override;
+
+    // The maker that MediaProviderFactory::createProvider takes for files and URLs: providers on
+    // that player and canvas (both borrowed; the pane keeps them alive).
+    static MediaProviderFactory::FileProviderMaker maker(MediaPlayer* player, MovieMessageCanvas* canvas,
+                                                         Services services = {});
 
     // ---- overrides of the base ----
     void checkLoadProgress() override;

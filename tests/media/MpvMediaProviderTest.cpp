@@ -2,6 +2,8 @@
 #include "TestSupport.h"
 
 #include "core/RuntimeException.h"
+#include "media/ImpreciseTiming.h"
+#include "media/MediaProviderFactory.h"
 #include "media/RemoteCommandIds.h"
 
 #include <QElapsedTimer>
@@ -142,6 +144,34 @@ TEST_F(MpvMediaProviderTest, AudioOnlyMediaShowTheirMessageAndCannotStepOrGiveFr
         EXPECT_TRUE(media.getFrame(TimeCode(600, 600)).isNull());
         media.goodbyeKiss();
     }
+}
+
+TEST_F(MpvMediaProviderTest, TheFactoryBuildsItForFilesAndUrls)
+{
+    const auto maker = MpvMediaProvider::maker(player.get(), &canvas);
+    for (const auto& media :
+         {RealMedia::fileReference(video()), RealMedia::urlReference(QStringLiteral("x"))}) {
+        std::unique_ptr<MediaProvider> made = MediaProviderFactory::createProvider(media, &canvas, maker);
+        ASSERT_NE(dynamic_cast<MpvMediaProvider*>(made.get()), nullptr);
+        made->goodbyeKiss();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, AVariableBitRateSongHasImpreciseTiming)
+{
+    const QString path = folder.file(QStringLiteral("vbr.mp3"));
+    ASSERT_TRUE(MediaFiles::ffmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=2"),
+         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("anoisesrc=d=4"),
+         QStringLiteral("-filter_complex"), QStringLiteral("concat=n=2:v=0:a=1"), QStringLiteral("-c:a"),
+         QStringLiteral("libmp3lame"), QStringLiteral("-q:a"), QStringLiteral("2"), path}));
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    EXPECT_FALSE(media.attrs().hasPreciseTiming);
+    // The wave file of the same sound is exact.
+    const QString wav = folder.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(wav));
+    provider.reset();
+    EXPECT_TRUE(open(RealMedia::fileReference(wav)).attrs().hasPreciseTiming);
 }
 
 TEST_F(MpvMediaProviderTest, TheBroadcastWavTimeReferenceIsTheStartOfAdjustedTimes)
