@@ -12,6 +12,11 @@ QString timeStartGuard()
     return QStringLiteral("(?<![\\d:])");
 }
 
+QString timeEndGuard()
+{
+    return QStringLiteral("(?!\\d)");
+}
+
 QString parsePattern()
 {
     return QStringLiteral("((") + sourceName() +
@@ -21,7 +26,8 @@ QString parsePattern()
 QString unbracketedSearchPattern()
 {
     return QStringLiteral("(([[({<](") + sourceName() + QStringLiteral(" +)?)?)") + timeStartGuard() +
-           QStringLiteral("([-]?\\d\\d?(:\\d\\d)+([\\.;]\\d+)?)([])}>]?)");
+           QStringLiteral("([-]?\\d\\d?(:\\d\\d)+([\\.;]\\d+)?)") + timeEndGuard() +
+           QStringLiteral("([])}>]?)");
 }
 
 QString bracketedSearchPattern()

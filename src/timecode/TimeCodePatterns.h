@@ -15,6 +15,10 @@ QString sourceName();
 // after a ":" ("x 123:45 y" holds no time "23:45").
 QString timeStartGuard();
 
+// Its counterpart after a time: the time may not end inside a longer number ("x 12:345 y" holds no
+// time "12:34"). The bracketed pattern needs none, since a closing bracket must follow the time.
+QString timeEndGuard();
+
 // Reads the fields of the first timecode in a text. Groups: 2 source name, 3 minus sign, 5 hours,
 // 6 minutes, 7 seconds, 8 frames with their separator, 9 frames.
 QString parsePattern();

@@ -388,6 +388,13 @@ TEST(TimeCodePatterns, TranscriptPatternsFindWholeTimecodes)
         {"x 123:45 y", false, ""},
         {"id 2024:11:05 12:30", true, "12:30"},
         {"10-12:30", true, "12:30"},
+        // Nor does it end inside one: "12:345" is no time "12:34" followed by "5".
+        {"x 12:345 y", true, ""},
+        {"x 12:34:567 y", true, "12:34"},
+        {"x 12:34.5 y", true, "12:34.5"},
+        {"x 12:34] 5", true, "12:34]"},
+        {"x 1:23:45:6 z", true, "1:23:45"},
+        {"[12:345]", false, ""},
     };
     for (const Case& c : cases) {
         const QRegularExpression pattern(c.unbracketed ? TimeCodePatterns::unbracketedSearchPattern()
