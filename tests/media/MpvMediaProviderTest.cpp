@@ -227,6 +227,56 @@ TEST_F(MpvMediaProviderTest, AMovieTimecodeTrackGivesTheEmbeddedStart)
               QStringList{QStringLiteral("tmcd")});
 }
 
+TEST_F(MpvMediaProviderTest, ADropFrameTimecodeTrackGivesItsRateAndTheReferenceDecidesTheStart)
+{
+    const QString path = folder.file(QStringLiteral("drop.mov"));
+    ASSERT_TRUE(
+        MediaFiles::ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                            QStringLiteral("color=c=gray:s=160x120:r=30000/1001:d=1"), QStringLiteral("-c:v"),
+                            QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast"),
+                            QStringLiteral("-timecode"), QStringLiteral("01:00:00;00"), path}));
+    auto reference = RealMedia::fileReference(path);
+    reference->start = 12.5;
+    MpvMediaProvider& media = open(reference);
+    const MediaAttributes& a = media.attrs();
+    EXPECT_TRUE(a.hasEmbeddedTimecode);
+    EXPECT_EQ(a.embeddedFrameRate, TimeCode::kRate2997Drop);
+    ASSERT_TRUE(a.embeddedStartTime.has_value());
+    // Drop-frame labels keep to the clock: one hour of labels is one hour, within a frame.
+    EXPECT_NEAR(a.embeddedStartTime->getSeconds(), 3600.0, 0.04);
+    EXPECT_EQ(media.startOffset().compare(*a.embeddedStartTime), 0);
+    EXPECT_FALSE(a.hasAudio);
+    EXPECT_NEAR(a.videoFrameRate, 29.97, 0.01);
+
+    auto typed = RealMedia::fileReference(path);
+    typed->start = 12.5;
+    typed->useEmbeddedTimecode = false;
+    media.updateMediaReference(typed);
+    EXPECT_TRUE(media.attrs().hasEmbeddedTimecode);
+    EXPECT_DOUBLE_EQ(media.startOffset().getSeconds(), 12.5);
+    EXPECT_DOUBLE_EQ(media.adjustedCurrentTime().getSeconds(), 12.5);
+}
+
+TEST_F(MpvMediaProviderTest, TwoSoundTracksAddTheirRatesAndSizesAndTheLastGivesItsFormat)
+{
+    const QString path = folder.file(QStringLiteral("two.mp4"));
+    ASSERT_TRUE(MediaFiles::ffmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=f=440:sample_rate=48000:d=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=f=880:sample_rate=44100:d=2"), QStringLiteral("-map"),
+         QStringLiteral("0"), QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"),
+         QStringLiteral("aac"), path}));
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    const MediaAttributes& a = media.attrs();
+    const MediaProbeInfo& probe = media.probeInfo();
+    ASSERT_EQ(probe.streams.size(), 2);
+    EXPECT_EQ(a.audioHertz, 44100);
+    EXPECT_EQ(a.audioFormat, QStringLiteral("AAC"));
+    EXPECT_DOUBLE_EQ(a.audioRate, double(probe.streams[0].bitRate + probe.streams[1].bitRate));
+    EXPECT_EQ(a.dataSize, probe.streams[0].dataSize + probe.streams[1].dataSize);
+    EXPECT_GT(probe.streams[0].dataSize, 0);
+}
+
 TEST(MpvMediaProviderTimecodeTest, TimecodeTextsBecomeRecordsAtTheirRate)
 {
     struct Case

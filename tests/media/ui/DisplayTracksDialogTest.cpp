@@ -136,6 +136,43 @@ TEST_F(DisplayTracksDialogTest, UncheckingVideoAndOkSwitchesTheVideoOff)
     EXPECT_FALSE(canvas.visible);
 }
 
+TEST_F(DisplayTracksDialogTest, OfTwoSoundTracksTheCheckedOnePlays)
+{
+    const QString path = folder.file(QStringLiteral("two.mp4"));
+    ASSERT_TRUE(MediaFiles::ffmpeg(
+        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("sine=f=440:d=2"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+         QStringLiteral("-i"), QStringLiteral("sine=f=880:d=2"), QStringLiteral("-map"), QStringLiteral("0"),
+         QStringLiteral("-map"), QStringLiteral("1"), QStringLiteral("-c:a"), QStringLiteral("aac"), path}));
+    open(path);
+    auto playing = [&] {
+        for (const MediaPlayer::Track& track : player->trackList()) {
+            if (track.type == QLatin1String("audio") && track.selected)
+                return track.id;
+        }
+        return qint64(-1);
+    };
+    const qint64 first = playing();
+    ASSERT_NE(first, -1);
+
+    DisplayTracksDialog dialog;
+    dialog.setMoviePlayer(player.get());
+    ASSERT_EQ(rowNames(dialog), (QStringList{QStringLiteral("Audio"), QStringLiteral("Audio")}));
+    EXPECT_EQ(dialog.TrackList()->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_EQ(dialog.TrackList()->topLevelItem(1)->checkState(0), Qt::Unchecked);
+    dialog.TrackList()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    dialog.TrackList()->topLevelItem(1)->setCheckState(0, Qt::Checked);
+    dialog.dismiss(true);
+    ASSERT_TRUE(MediaFiles::waitUntil([&] { return playing() != first && playing() != -1; }));
+
+    // Both unchecked: no sound track plays.
+    DisplayTracksDialog none;
+    none.setMoviePlayer(player.get());
+    none.TrackList()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    none.dismiss(true);
+    ASSERT_TRUE(MediaFiles::waitUntil([&] { return playing() == -1; }));
+}
+
 TEST_F(DisplayTracksDialogTest, CancelAndEscapeChangeNothing)
 {
     const QString path = folder.file(QStringLiteral("frames.mp4"));
