@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/FontInfo.h"
+#include "controls/FontMeasurer.h"
 
 #include <QList>
 #include <QString>
@@ -8,7 +9,6 @@
 
 #include <memory>
 
-class FontMeasurer;
 class QPainter;
 
 // Lays a plain text out as word-wrapped lines of a given pixel width and draws them left-aligned,
