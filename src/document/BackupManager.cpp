@@ -1,0 +1,202 @@
+#include "document/BackupManager.h"
+
+#include "core/Logger.h"
+#include "document/DocumentEnvironment.h"
+#include "document/FileBackendVersion2.h"
+#include "document/TranscriptDocument.h"
+#include "document/VXDocument.h"
+#include "settings/AppLocations.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <exception>
+
+#include <time.h>
+
+namespace {
+
+std::weak_ptr<BackupManager>& installedManager()
+{
+    static std::weak_ptr<BackupManager> manager;
+    return manager;
+}
+
+bool nameIsTaken(const QFileInfo& file)
+{
+    // A dangling link still occupies the name.
+    return file.exists() || file.isSymLink();
+}
+
+bool deleteFile(const QFileInfo& file, const char* what)
+{
+    const QString path = FileUtilities::nativePath(file);
+    if (!nameIsTaken(QFileInfo(path)))
+        return true;
+    if (QFile::remove(path))
+        return true;
+    Logger::error(BackupManager::Category,
+                  QStringLiteral("Could not delete ") + QLatin1String(what) + QStringLiteral(" ") + path);
+    return false;
+}
+
+} // namespace
+
+BackupManager::BackupManager(const QDateTime& startupTime) : mStartupTime(startupTime) {}
+
+std::shared_ptr<BackupManager> BackupManager::install(const QDateTime& startupTime)
+{
+    auto manager = std::make_shared<BackupManager>(startupTime);
+    DocumentEnvironment::setBackupHandler(manager);
+    installedManager() = manager;
+    return manager;
+}
+
+std::shared_ptr<BackupManager> BackupManager::installed()
+{
+    std::shared_ptr<BackupManager> manager = installedManager().lock();
+    if (!manager || DocumentEnvironment::backupHandler() != manager.get())
+        return nullptr;
+    return manager;
+}
+
+qint64 BackupManager::systemTicks()
+{
+    timespec now{};
+    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+        clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<qint64>(now.tv_sec) * 60 + static_cast<qint64>(now.tv_nsec) * 60 / 1000000000;
+}
+
+qint64 BackupManager::ticks() const
+{
+    return mTickClock ? mTickClock() : systemTicks();
+}
+
+BackupManager::OptionalItem BackupManager::getUniqueBackupFile(const QString& extension) const
+{
+    qint64 tick = ticks();
+    const QString folder = AppLocations::backupFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        Logger::error(Category, QStringLiteral("Cannot write to backup folder."));
+        return std::nullopt;
+    }
+    const QDir dir(folder);
+    for (int attempt = 0; attempt < MaxNameTries; ++attempt, ++tick) {
+        const QFileInfo candidate(dir.filePath(QString::number(tick) + u'.' + extension));
+        if (!nameIsTaken(candidate))
+            return candidate;
+    }
+    Logger::error(Category, QStringLiteral("Cannot generate a backup file reference."));
+    return std::nullopt;
+}
+
+void BackupManager::backupDocument(TranscriptDocument& document)
+{
+    const OptionalItem file = getUniqueBackupFile(BackupExtension);
+    if (!file)
+        return;
+
+    qint64 result = FileBackend::SaveResultError;
+    try {
+        FileBackendVersion2 backend(*file);
+        backend.setBackup(true);
+        result = backend.save(document);
+    } catch (const std::exception& error) {
+        // The backend reports failed writes as 3; anything else must not stop the autosave either.
+        Logger::error(Category, QStringLiteral("Error writing backup ") + FileUtilities::nativePath(*file) +
+                                    QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        result = FileBackend::SaveResultError;
+    }
+
+    if (result == FileBackend::SaveResultSaved) {
+        assignBackupToDocument(*file, document);
+        return;
+    }
+    Logger::error(Category, QStringLiteral("Could not write a backup of ") + document.title() +
+                                QStringLiteral("; the previous backup stays in force."));
+    // The name was free a moment ago, so whatever lies there now is a piece of this failed write:
+    // it must not be offered for recovery at the next start.
+    deleteFile(QFileInfo(FileUtilities::nativePath(*file)), "incomplete backup");
+}
+
+void BackupManager::assignBackupToDocument(const Item& file, const TranscriptDocument& document)
+{
+    const auto found = mDocumentMap.find(&document);
+    if (found != mDocumentMap.end()) {
+        const Item& previous = found->second;
+        if (!FileUtilities::equals(previous, file))
+            deleteFile(previous, "previous backup");
+    }
+    mDocumentMap.insert_or_assign(&document, file);
+}
+
+void BackupManager::removeBackup(const TranscriptDocument& document)
+{
+    const auto found = mDocumentMap.find(&document);
+    if (found == mDocumentMap.end())
+        return;
+    deleteFile(found->second, "backup");
+    mDocumentMap.erase(found);
+}
+
+BackupManager::OptionalItem BackupManager::backupFileOf(const TranscriptDocument& document) const
+{
+    const auto found = mDocumentMap.find(&document);
+    if (found == mDocumentMap.end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool BackupManager::isDocumentFile(const Item& file)
+{
+    const QString extension = file.suffix();
+    for (const char* own : {"vdc", "verdoc", "verbexa3"}) {
+        if (extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QList<BackupManager::Item> BackupManager::getBackupFiles()
+{
+    QList<Item> files;
+    const QString folder = AppLocations::backupFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return files;
+    const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries) {
+        if (isDocumentFile(entry))
+            files.append(entry);
+    }
+    return files;
+}
+
+bool BackupManager::isTrueBackup(const Item& file) const
+{
+    const QDateTime modified = QFileInfo(FileUtilities::nativePath(file)).lastModified();
+    return modified.isValid() && modified < mStartupTime;
+}
+
+QString BackupManager::getBackupTitle(const Item& file)
+{
+    const QString name = file.fileName();
+    // The version-3 format keeps no backup name, so its title is always the file name.
+    if (file.suffix().compare(QStringLiteral("verbexa3"), Qt::CaseInsensitive) == 0)
+        return name;
+    QString title;
+    try {
+        VXDocument store;
+        if (store.open(file, true))
+            title = store.getElementSafe(TranscriptDocument::KeyBackupName);
+        else
+            Logger::warning(Category,
+                            QStringLiteral("Backup ") + FileUtilities::nativePath(file) +
+                                QStringLiteral(" cannot be read as a document; listed by its name."));
+    } catch (const std::exception& error) {
+        Logger::warning(Category, QStringLiteral("Backup ") + FileUtilities::nativePath(file) +
+                                      QStringLiteral(" cannot be read: ") + QString::fromUtf8(error.what()));
+        title.clear();
+    }
+    return title.trimmed().isEmpty() ? name : title;
+}
