@@ -59,7 +59,10 @@ void PBCanvas::setEnabled(bool enabled)
 void PBCanvas::setVisible(bool visible)
 {
     Canvas::setVisible(visible);
-    getButton()->setVisible(visible);
+    // Showing and hiding also come from Qt itself (a window shows its children) before the canvas
+    // has its final size, so they do not make the button: it takes the visibility when made.
+    if (mButton)
+        mButton->setVisible(visible);
 }
 
 void PBCanvas::setState(qint64 state)

@@ -29,6 +29,7 @@ public:
     bool getEnabled() const { return isEnabled(); }
     // Enables the canvas and its button. (QWidget::setEnabled reaches the button as well.)
     void setEnabled(bool enabled);
+    // Shows or hides the canvas and its button (hiding ends the hover).
     void setVisible(bool visible) override;
     void setState(qint64 state);
     // Plays a press and a release at (0, 0) with a repaint and a wait of 10 ticks after each, then

@@ -336,6 +336,23 @@ TEST(PBCanvas, HiddenCanvasHidesItsButton)
     EXPECT_TRUE(host.button().isVisible());
 }
 
+TEST(PBCanvas, ButtonIsMadeOnFirstNeedWithTheSizeAndVisibilityOfThatMoment)
+{
+    QWidget window;
+    auto* canvas = new PBCanvas(&window);
+    canvas->hide(); // hidden and resized before anything needs the button
+    canvas->resize(36, 30);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    PictureButton* button = canvas->getButton();
+    EXPECT_EQ(button->width(), 36);
+    EXPECT_EQ(button->height(), 30);
+    EXPECT_FALSE(button->isVisible());
+    canvas->show();
+    EXPECT_TRUE(button->isVisible());
+    EXPECT_EQ(canvas->getButton(), button);
+}
+
 TEST(PBCanvas, FakeClickPlaysAClickOnTheTickCounter)
 {
     struct Case
