@@ -188,6 +188,28 @@ TEST(TiledPictureProvider, GridCellsTruncateAndPixelCellsAreTaken)
     EXPECT_EQ(PictureProvider().getWidth(), 0);
 }
 
+TEST(PictureProvider, DrawsWholePicturesAndCellsAtTheirOwnSize)
+{
+    const QImage picture = strip(2, 2, 3, 4); // cells 3 x 4
+    QImage target(12, 12, QImage::Format_ARGB32);
+    target.fill(background());
+    {
+        QPainter painter(&target);
+        PictureProvider(picture).draw(painter, 0, 0);
+        TiledPictureProvider(picture, 2, 2, 2, 2, false).draw(painter, 8, 7);
+    }
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            QColor expected = background();
+            if (x < 6 && y < 8)
+                expected = picture.pixelColor(x, y);
+            else if (x >= 8 && x < 11 && y >= 7 && y < 11)
+                expected = rowColour(1, 1);
+            ASSERT_EQ(target.pixelColor(x, y), expected) << x << "," << y;
+        }
+    }
+}
+
 TEST(PBCanvas, SpringyClickRaisesDownClickUpInOrder)
 {
     HostedCanvas host;
