@@ -1,0 +1,148 @@
+// Figures of the mpv media provider: opening a file to ready (with the container probe), one
+// derivation of the attributes (run on every load check and reference change) and one state read
+// with its end check (run four times a second by the media pane).
+#include "document/MediaReference.h"
+#include "media/MpvMediaProvider.h"
+#include "platform/MpvPlayer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+struct ProviderBenchMedia
+{
+    QTemporaryDir dir;
+    QString video;
+    bool ok = false;
+
+    ProviderBenchMedia()
+    {
+        video = dir.filePath(QStringLiteral("provider-bench.mov"));
+        QProcess p;
+        p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"),
+                                           QStringLiteral("-v"),
+                                           QStringLiteral("error"),
+                                           QStringLiteral("-y"),
+                                           QStringLiteral("-f"),
+                                           QStringLiteral("lavfi"),
+                                           QStringLiteral("-i"),
+                                           QStringLiteral("testsrc2=s=1280x720:r=25:d=30"),
+                                           QStringLiteral("-f"),
+                                           QStringLiteral("lavfi"),
+                                           QStringLiteral("-i"),
+                                           QStringLiteral("sine=d=30"),
+                                           QStringLiteral("-c:v"),
+                                           QStringLiteral("libx264"),
+                                           QStringLiteral("-preset"),
+                                           QStringLiteral("veryfast"),
+                                           QStringLiteral("-c:a"),
+                                           QStringLiteral("aac"),
+                                           QStringLiteral("-timecode"),
+                                           QStringLiteral("10:00:00:00"),
+                                           video});
+        ok = p.waitForFinished(300000) && p.exitCode() == 0;
+    }
+};
+
+ProviderBenchMedia& benchMedia()
+{
+    static ProviderBenchMedia media;
+    return media;
+}
+
+std::unique_ptr<MpvPlayer> quietPlayer()
+{
+    MpvPlayer::Options options;
+    options.audioOutput = false;
+    return std::make_unique<MpvPlayer>(options);
+}
+
+std::shared_ptr<MediaReference> reference()
+{
+    return std::make_shared<MediaReference>(
+        MediaReference::newFileReference(QFileInfo(benchMedia().video), std::nullopt));
+}
+
+bool loadToReady(MediaProvider& provider)
+{
+    QElapsedTimer clock;
+    clock.start();
+    provider.checkLoadProgress();
+    while (provider.loadState() != MediaProvider::LoadStateReady && clock.elapsed() < 15000) {
+        if (provider.loadState() == MediaProvider::LoadStateFailed)
+            return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(1);
+        provider.checkLoadProgress();
+    }
+    return provider.loadState() == MediaProvider::LoadStateReady;
+}
+
+void BM_MpvProviderOpenToReady(benchmark::State& state)
+{
+    if (!benchMedia().ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    auto player = quietPlayer();
+    for (auto _ : state) {
+        MpvMediaProvider provider(reference(), player.get(), nullptr);
+        if (!loadToReady(provider)) {
+            state.SkipWithError("not ready");
+            return;
+        }
+        provider.goodbyeKiss();
+    }
+}
+BENCHMARK(BM_MpvProviderOpenToReady)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void BM_MpvProviderUpdateAttributes(benchmark::State& state)
+{
+    if (!benchMedia().ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    auto player = quietPlayer();
+    MpvMediaProvider provider(reference(), player.get(), nullptr);
+    if (!loadToReady(provider)) {
+        state.SkipWithError("not ready");
+        return;
+    }
+    for (auto _ : state) {
+        provider.updateAttributes();
+        benchmark::DoNotOptimize(provider.attrs().width);
+    }
+    provider.goodbyeKiss();
+}
+BENCHMARK(BM_MpvProviderUpdateAttributes)->Unit(benchmark::kMicrosecond);
+
+void BM_MpvProviderStateRead(benchmark::State& state)
+{
+    if (!benchMedia().ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    auto player = quietPlayer();
+    MpvMediaProvider provider(reference(), player.get(), nullptr);
+    if (!loadToReady(provider)) {
+        state.SkipWithError("not ready");
+        return;
+    }
+    provider.doCommand(RemoteCommand(10));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(provider.state().logicalState());
+    }
+    provider.goodbyeKiss();
+}
+BENCHMARK(BM_MpvProviderStateRead)->Unit(benchmark::kMicrosecond);
+
+} // namespace
