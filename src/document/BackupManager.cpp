@@ -140,6 +140,11 @@ void BackupManager::removeBackup(const TranscriptDocument& document)
     mDocumentMap.erase(found);
 }
 
+void BackupManager::forgetDocument(const TranscriptDocument& document)
+{
+    mDocumentMap.erase(&document);
+}
+
 BackupManager::OptionalItem BackupManager::backupFileOf(const TranscriptDocument& document) const
 {
     const auto found = mDocumentMap.find(&document);

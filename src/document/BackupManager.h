@@ -55,6 +55,11 @@ public:
     // Deletes the document's recorded backup (when it still exists) and forgets the document.
     void removeBackup(const TranscriptDocument& document) override;
 
+    // Forgets the document without deleting its backup: for a document that goes away without
+    // being closed, whose backup may hold the only copy of its unsaved work. Its identity can then
+    // be reused by a new document without the new one's first backup deleting the old file.
+    void forgetDocument(const TranscriptDocument& document);
+
     // A file in the backup folder whose name is free: the tick count, else the next higher
     // counts, 1000 tries at most. None (logged) when there is no folder or no free name.
     OptionalItem getUniqueBackupFile(const QString& extension) const;

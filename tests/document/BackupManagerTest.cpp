@@ -367,4 +367,20 @@ TEST_F(BackupManagerTest, TheInstalledStoreIsTheOneDocumentsUse)
     EXPECT_EQ(BackupManager::installed(), nullptr);
 }
 
+TEST_F(BackupManagerTest, AForgottenDocumentKeepsItsBackupForRecovery)
+{
+    auto document = dirtyDocument("work that was never saved");
+    document->saveBackup();
+    ASSERT_EQ(backupNames(), QStringList{"5000.verdoc"});
+    manager->forgetDocument(*document);
+    EXPECT_TRUE(manager->getDocumentMap().empty());
+
+    // The same identity backs up again: a new backup, and the old one is not touched.
+    tick = 6000;
+    document->saveBackup();
+    EXPECT_EQ(backupNames(), (QStringList{"5000.verdoc", "6000.verdoc"}));
+    document->close();
+    EXPECT_EQ(backupNames(), QStringList{"5000.verdoc"});
+}
+
 } // namespace

@@ -212,8 +212,13 @@ TEST_F(RecoveryWindowTest, RecoverSavesAVerdocThatOpensAndDeletesTheBackup)
          "[00:01:00.00] never saved\nsecond line"},
         {"5000.verdoc", "Talk.verdoc", "Talk again.VERDOC", "Talk again.VERDOC",
          "[00:00:02.00] talk, edited after the save"},
+        // A title from the file itself never steers the save dialog out of its folder.
+        {"hostile.verdoc", "..-Report 3.verdoc", "Report", "Report.verdoc", "from outside"},
     };
     leaveBackupsOfAnEarlierRun();
+    ASSERT_TRUE(writeBytes(backupPath("hostile.verdoc"),
+                           "app=Verbexa\nversion=1.1\nbackup.name=../Report 3.5\ntext=from outside\n"));
+    ASSERT_TRUE(age(backupPath("hostile.verdoc")));
     openWindow();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.backup);
