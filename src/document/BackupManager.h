@@ -58,7 +58,7 @@ public:
     // Forgets the document without deleting its backup: for a document that goes away without
     // being closed, whose backup may hold the only copy of its unsaved work. Its identity can then
     // be reused by a new document without the new one's first backup deleting the old file.
-    void forgetDocument(const TranscriptDocument& document);
+    void forgetDocument(const TranscriptDocument& document) override;
 
     // A file in the backup folder whose name is free: the tick count, else the next higher
     // counts, 1000 tries at most. None (logged) when there is no folder or no free name.

@@ -26,7 +26,11 @@ AppPreferences& prefs()
 
 TranscriptDocument::TranscriptDocument() : mBackend(std::make_unique<FileBackendVersion2>(std::nullopt)) {}
 
-TranscriptDocument::~TranscriptDocument() = default;
+TranscriptDocument::~TranscriptDocument()
+{
+    if (DocumentBackupHandler* backups = DocumentEnvironment::backupHandler())
+        backups->forgetDocument(*this);
+}
 
 std::unique_ptr<TranscriptDocument> TranscriptDocument::openFile(const FileUtilities::Item& file)
 {

@@ -383,4 +383,20 @@ TEST_F(BackupManagerTest, AForgottenDocumentKeepsItsBackupForRecovery)
     EXPECT_EQ(backupNames(), QStringList{"5000.verdoc"});
 }
 
+TEST_F(BackupManagerTest, ADocumentDestroyedWithoutClosingIsForgottenAndKeepsItsBackup)
+{
+    {
+        auto document = dirtyDocument("work that was never saved");
+        document->saveBackup();
+        ASSERT_EQ(manager->getDocumentMap().size(), 1u);
+    }
+    // Its backup stays for recovery, and no later document can be taken for it.
+    EXPECT_TRUE(manager->getDocumentMap().empty());
+    EXPECT_EQ(backupNames(), QStringList{"5000.verdoc"});
+    tick = 6000;
+    auto next = dirtyDocument("another document");
+    next->saveBackup();
+    EXPECT_EQ(backupNames(), (QStringList{"5000.verdoc", "6000.verdoc"}));
+}
+
 } // namespace
