@@ -7,8 +7,18 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QRegularExpression>
 
 namespace {
+
+// A tab or line break inside a cell would split the pasted table into extra columns or
+// rows; each one (CR LF counting as one break) becomes a single space instead.
+QString flattenCell(QString text)
+{
+    static const QRegularExpression breaks(
+        QStringLiteral("\\r\\n|[\\t\\n\\r\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
+    return text.replace(breaks, QStringLiteral(" "));
+}
 
 bool isCommand(const QKeyEvent* event)
 {
@@ -45,7 +55,7 @@ QString ExportableListBox::selectedRowsText() const
             continue;
         QStringList cells;
         for (int c = 0; c < columns; ++c)
-            cells.append(row->text(c));
+            cells.append(flattenCell(row->text(c)));
         lines.append(cells.join(QLatin1Char('\t')));
     }
     return lines.join(QLatin1Char('\n'));

@@ -70,6 +70,22 @@ TEST(ExportableListBox, CopiesSelectedRowsAsTabSeparatedText)
     EXPECT_EQ(clipboard()->text(), "a\tb\tc\nd\t\tf");
 }
 
+// A pasted table must keep one row a line and one cell a column, whatever the cells hold.
+TEST(ExportableListBox, TabsAndLineBreaksInsideACellBecomeSpaces)
+{
+    ListFixture f;
+    auto* r0 = addRow(*f.list, {"one\ttwo", "line\nbreak", "cr\rlf\r\nend"});
+    auto* r1 =
+        addRow(*f.list, {QString("para") + QChar(0x2029) + "graph", "x", QString("ls") + QChar(0x2028)});
+    r0->setSelected(true);
+    r1->setSelected(true);
+    EXPECT_TRUE(f.list->doCopy());
+    const QString text = clipboard()->text();
+    EXPECT_EQ(text, "one two\tline break\tcr lf end\npara graph\tx\tls ");
+    EXPECT_EQ(text.count('\n'), 1);
+    EXPECT_EQ(text.count('\t'), 4);
+}
+
 TEST(ExportableListBox, NothingSelectedLeavesTheClipboardAndCtrlCIsStillHandled)
 {
     ListFixture f;
