@@ -373,3 +373,93 @@ TEST(SmartSplitterInteraction, DestroyedControlsAreSkipped)
 }
 
 } // namespace
+
+namespace {
+
+// Two containers on either side of a bar, each with controls inside, one of them a container
+// again; limits with an offset zone on the min side, as a window would design them.
+struct Boxes
+{
+    Window window;
+    SmartSplitter* bar = window.splitter({300, 0, 10, 600});
+    QFrame* leftBox = window.add<QFrame>({0, 0, 300, 600}, QStringLiteral("LeftBox"));
+    QWidget* alongEdge = window.add<QWidget>({100, 10, 198, 50}, QStringLiteral("AlongEdge"), leftBox);
+    QWidget* inside = window.add<QWidget>({10, 10, 50, 50}, QStringLiteral("Inside"), leftBox);
+    QFrame* rightBox = window.add<QFrame>({310, 0, 490, 600}, QStringLiteral("RightBox"));
+    QWidget* near = window.add<QWidget>({320, 10, 90, 50}, QStringLiteral("Near"), rightBox);
+    QFrame* panel = window.add<QFrame>({320, 100, 100, 100}, QStringLiteral("Panel"), rightBox);
+    QWidget* deep = window.add<QWidget>({330, 110, 50, 50}, QStringLiteral("Deep"), panel);
+
+    Boxes()
+    {
+        window.show();
+        // Through the setters, so the limits no longer follow the outermost controls.
+        bar->setMinLimit(100);
+        bar->setMinLimitOffset(20);
+        bar->setMaxLimit(600);
+        bar->setMaxLimitOffset(0);
+        bar->setAttachedControlMinSizeVisible(leftBox, 110);
+    }
+
+    // Where each control stands, in window coordinates, with the bar at the position.
+    void expectBarAt(int position) const
+    {
+        const int d = position - 300;
+        EXPECT_EQ(Window::rect(bar), QRect(position, 0, 10, 600));
+        EXPECT_EQ(bar->geometryOf(leftBox).width, 300 + d);
+        EXPECT_EQ(bar->geometryOf(alongEdge).width, 198 + d);
+        EXPECT_EQ(Window::rect(inside), QRect(10, 10, 50, 50));
+        EXPECT_EQ(Window::rect(rightBox), QRect(310 + d, 0, 490 - d, 600));
+        EXPECT_EQ(Window::rect(near), QRect(320 + d, 10, 90, 50));
+        EXPECT_EQ(Window::rect(panel), QRect(320 + d, 100, 100, 100));
+        EXPECT_EQ(Window::rect(deep), QRect(330 + d, 110, 50, 50));
+    }
+};
+
+} // namespace
+
+TEST(SmartSplitterInteraction, MouseDragsSnapHideAndCarryNestedContainers)
+{
+    Boxes b;
+    QSignalSpy moved(b.bar, &SmartSplitter::moved);
+    splitter_test::press(b.bar, {305, 200});
+
+    // Into the offset zone short of its middle: the bar snaps to the limit, and the left box,
+    // now narrower than it may be seen, hides; the control along its edge falls below zero.
+    splitter_test::moveTo(b.bar, {114, 200});
+    EXPECT_EQ(b.bar->position(), 100);
+    EXPECT_TRUE(b.bar->atMinLimit);
+    b.expectBarAt(100);
+    EXPECT_TRUE(b.leftBox->isHidden());
+    EXPECT_TRUE(b.alongEdge->isHidden());
+
+    // A small step stays snapped; past the middle the bar leaves the limit at the zone's edge.
+    splitter_test::moveTo(b.bar, {113, 200});
+    EXPECT_EQ(b.bar->position(), 100);
+    splitter_test::moveTo(b.bar, {118, 200});
+    EXPECT_EQ(b.bar->position(), 120);
+    EXPECT_FALSE(b.bar->atMinLimit);
+    b.expectBarAt(120);
+    EXPECT_FALSE(b.leftBox->isHidden());
+    EXPECT_FALSE(b.alongEdge->isHidden());
+    EXPECT_EQ(Window::rect(b.alongEdge), QRect(100, 10, 18, 50));
+
+    // Far past the other end: held at the maximum, every control of the right box still inside it.
+    splitter_test::moveTo(b.bar, {2000, 200});
+    EXPECT_EQ(b.bar->position(), 600);
+    EXPECT_TRUE(b.bar->atMaxLimit);
+    b.expectBarAt(600);
+    for (QWidget* w : {static_cast<QWidget*>(b.rightBox), b.near, static_cast<QWidget*>(b.panel), b.deep})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+
+    // Back where it started: everything returns to its first place and shows.
+    splitter_test::moveTo(b.bar, {305, 200});
+    splitter_test::release(b.bar, {305, 200});
+    b.expectBarAt(300);
+    EXPECT_EQ(Window::rect(b.leftBox), QRect(0, 0, 300, 600));
+    EXPECT_EQ(Window::rect(b.alongEdge), QRect(100, 10, 198, 50));
+    for (QWidget* w : {static_cast<QWidget*>(b.leftBox), b.alongEdge, b.inside})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_FALSE(b.bar->mouseDownTriggered);
+    EXPECT_EQ(moved.count(), 4);
+}
