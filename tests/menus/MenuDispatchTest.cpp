@@ -397,4 +397,34 @@ TEST_F(MenuDispatchTest, CheckMarksBelongToTheEnablingSteps)
     EXPECT_FALSE(item->isChecked());
 }
 
+// The enabled states follow the keyboard and the front window without anyone asking for them:
+// a later look at the menu bar (a screen reader, a native menu) sees them as they are.
+TEST_F(MenuDispatchTest, FocusChangesAndWindowActivationRefreshTheEnabling)
+{
+    auto* other = new FakeField(window.centralWidget());
+    window.centralWidget()->layout()->addWidget(other);
+    other->addMenuHandler("EditInsertTimeSeries", [] { return true; });
+    MenuItem* timeSeries = bar.item("EditInsertTimeSeries");
+    bar.dispatcher().enableMenus();
+    ASSERT_FALSE(timeSeries->isEnabled());
+
+    other->setFocus();
+    EXPECT_TRUE(verbexa::test::waitUntil([timeSeries] { return timeSeries->isEnabled(); }))
+        << "the newly focused control's handler is in reach";
+    control->setFocus();
+    EXPECT_TRUE(verbexa::test::waitUntil([timeSeries] { return !timeSeries->isEnabled(); }));
+
+    FakeWindow second;
+    bar.installMenuBar(&second);
+    second.addMenuHandler("TranscriptSettings", [] { return true; });
+    MenuItem* settings = bar.item("TranscriptSettings");
+    bar.dispatcher().enableMenus();
+    ASSERT_FALSE(settings->isEnabled());
+    showActive(&second, second.field);
+    EXPECT_TRUE(verbexa::test::waitUntil([settings] { return settings->isEnabled(); }))
+        << "the activated window's handler is in reach";
+    showActive(&window, control);
+    EXPECT_TRUE(verbexa::test::waitUntil([settings] { return !settings->isEnabled(); }));
+}
+
 } // namespace
