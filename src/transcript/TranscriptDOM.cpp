@@ -1,18 +1,18 @@
 #include "transcript/TranscriptDOM.h"
 
 #include "timecode/TimeCode.h"
-#include "transcript/StringPieces.h"
 #include "transcript/TimeSpanSorter.h"
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 struct TranscriptDOM::SpanStore
 {
     static constexpr size_t kChunk = 512;
 
-    // The text that views point into; declared first so that it goes last.
-    QString text;
+    // The text that the pieces refer to; declared first so that it goes last.
+    TranscriptSource source;
     std::vector<std::unique_ptr<std::optional<TranscriptTimeSpan>[]>> chunks;
     size_t used = kChunk;
 
@@ -44,19 +44,17 @@ void TranscriptDOM::reserve(qsizetype spans)
 
 QString TranscriptDOM::prologue() const
 {
-    return StringPieces::owned(mPrologue);
+    if (mProloguePoints == 0) {
+        return mPrologue;
+    }
+    QString result = mStore->source.text(mPrologueFrom, mProloguePoints);
+    result += mPrologue;
+    return result;
 }
 
-bool TranscriptDOM::holdsText(const QString& text)
+void TranscriptDOM::setSource(TranscriptSource source)
 {
-    if (mStore->text.isNull()) {
-        if (!text.data_ptr().isMutable()) {
-            return false;
-        }
-        mStore->text = text;
-        return true;
-    }
-    return mStore->text.constData() == text.constData();
+    mStore->source = std::move(source);
 }
 
 TranscriptTimeSpan& TranscriptDOM::newSpan()
@@ -71,27 +69,27 @@ void TranscriptDOM::appendSpan(TranscriptTimeSpan& span)
     mSpans.emplace_back(mStore, &span);
 }
 
-void TranscriptDOM::tpTextRunIn(const QString& text, qsizetype from, qsizetype length)
+void TranscriptDOM::tpTextRunAt(qsizetype from, qsizetype length)
 {
-    const QStringView piece = QStringView(text).mid(from, length);
-    if (!holdsText(text)) {
-        tpTextRun(piece);
-    } else if (mSpans.empty()) {
-        StringPieces::appendView(mPrologue, piece);
+    if (length <= 0) {
+        return;
+    }
+    if (!mSpans.empty()) {
+        mSpans.back()->addContentAt(from, length);
+    } else if (mPrologue.isEmpty() && mProloguePoints == 0) {
+        mPrologueFrom = from;
+        mProloguePoints = length;
+    } else if (mPrologue.isEmpty() && mPrologueFrom + mProloguePoints == from) {
+        mProloguePoints += length;
     } else {
-        mSpans.back()->addContentView(piece);
+        mPrologue += mStore->source.text(from, length);
     }
 }
 
-void TranscriptDOM::tpTimeCodeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars)
+void TranscriptDOM::tpTimeCodeAt(qsizetype from, qsizetype length, qint64 offsetChars, qint64 lengthChars)
 {
-    const QStringView piece = QStringView(text).mid(from, length);
     TranscriptTimeSpan& span = newSpan();
-    if (holdsText(text)) {
-        span.addTimeView(piece, offsetChars);
-    } else {
-        span.addTime(piece.toString(), offsetChars);
-    }
+    span.addTimeAt(&mStore->source, from, length, offsetChars, lengthChars);
     appendSpan(span);
 }
 

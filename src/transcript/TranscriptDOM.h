@@ -1,6 +1,7 @@
 #pragma once
 
 #include "timecode/TimeCode.h"
+#include "transcript/TranscriptSource.h"
 #include "transcript/TranscriptTimeSpan.h"
 
 #include <QString>
@@ -36,10 +37,8 @@ public:
     TranscriptDOM& operator=(const TranscriptDOM&) = delete;
 
     qint64 frameRate() const { return mFrameRate; }
-    // The text before the first timecode. The view is valid while the index lives; the string is
-    // the caller's own.
+    // The text before the first timecode.
     QString prologue() const;
-    QStringView prologueView() const { return mPrologue; }
     // One span per timecode, in strictly increasing character position.
     const TranscriptTimeSpanList& spans() const { return mSpans; }
 
@@ -49,11 +48,11 @@ public:
     // Room for the expected number of spans, so that a large build does not copy its lists as they
     // grow.
     void reserve(qsizetype spans);
-    // The same steps for pieces of a transcript text, which the index then holds and refers to
-    // instead of copying the pieces. All pieces of one index come from the same text; a text that
-    // does not own its characters is copied piece by piece.
-    void tpTextRunIn(const QString& text, qsizetype from, qsizetype length);
-    void tpTimeCodeIn(const QString& text, qsizetype from, qsizetype length, qint64 offsetChars);
+    // The same steps for pieces of the source text, given by their UTF-16 offsets in it, which the
+    // index then keeps and refers to instead of copying the pieces. setSource comes first.
+    void setSource(TranscriptSource source);
+    void tpTextRunAt(qsizetype from, qsizetype length);
+    void tpTimeCodeAt(qsizetype from, qsizetype length, qint64 offsetChars, qint64 lengthChars);
 
     qint64 spanCount() const { return static_cast<qint64>(mSpans.size()); }
     // The same spans in time order; spans with equal times keep no defined order among themselves.
@@ -83,17 +82,18 @@ private:
     const TranscriptTimeSpanRef* coveringSpan(qint64 position) const;
 
     qint64 mFrameRate = 0;
+    // The prologue: a stretch of the source, then any copied text.
+    qsizetype mPrologueFrom = 0;
+    qsizetype mProloguePoints = 0;
     QString mPrologue;
     TranscriptTimeSpanList mSpans;
 
-    // Whether pieces of the text may be held as views: the index holds that text.
-    bool holdsText(const QString& text);
     TranscriptTimeSpan& newSpan();
     void appendSpan(TranscriptTimeSpan& span);
 
-    // The spans live in chunks of one store, together with the transcript text that their pieces
-    // view, so that building a large index costs one allocation per chunk rather than per span. Each
-    // span reference shares the store: a span kept beyond its index keeps its text alive.
+    // The spans live in chunks of one store, together with the source text that their pieces refer
+    // to, so that building a large index costs one allocation per chunk rather than per span. Each
+    // span reference shares the store: a span kept beyond its index keeps its source alive.
     struct SpanStore;
     std::shared_ptr<SpanStore> mStore;
 

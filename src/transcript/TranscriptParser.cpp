@@ -8,6 +8,7 @@
 #include "transcript/StringCounter.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParserTarget.h"
+#include "transcript/TranscriptSource.h"
 
 #include <QRegularExpressionMatchIterator>
 
@@ -70,60 +71,111 @@ bool isInertDelimiter(const QString& delimiter)
     return true;
 }
 
-// The lines of a parse joined into the one text that is searched, when that gives the same matches.
-struct JoinedText
+// What the lines hold besides plain text: any surrogate (then characters and UTF-16 units differ)
+// and unpaired halves, which the regular expression engine cannot read. Each line that holds an
+// unpaired half is logged.
+struct LineForms
 {
-    QString text;       // as written: runs and index pieces are cut from it
-    QString searchable; // unpaired surrogate halves read as U+FFFD
     bool surrogates = false;
-    std::vector<qsizetype> lineEnds; // UTF-16 offset after each line and its delimiter
+    bool unpaired = false;
 };
 
-JoinedText joinLines(const QStringList& lines, const QString& delimiter)
+LineForms examineLines(const QStringList& lines)
 {
-    JoinedText joined;
-    joined.lineEnds.reserve(static_cast<size_t>(lines.size()));
-    qsizetype end = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        end += lines.at(i).size() + (i + 1 < lines.size() ? delimiter.size() : 0);
-        joined.lineEnds.push_back(end);
-    }
-    if (lines.size() == 1) {
-        joined.text = lines.first();
-        // The index may keep views into the text, so it must own its characters.
-        if (!joined.text.isEmpty() && !joined.text.data_ptr().isMutable()) {
-            joined.text = QString(joined.text.constData(), joined.text.size());
+    LineForms forms;
+    for (const QString& line : lines) {
+        if (!StringCounter::containsSurrogates(line)) {
+            continue;
         }
-    } else if (end > 0) {
-        // One allocation and one copy per line (QStringList::join grows its result as it goes).
-        joined.text = QString(end, Qt::Uninitialized);
-        QChar* out = joined.text.data();
-        for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString& line = lines.at(i);
-            std::copy_n(line.constData(), line.size(), out);
-            out += line.size();
-            if (i + 1 < lines.size()) {
-                std::copy_n(delimiter.constData(), delimiter.size(), out);
-                out += delimiter.size();
-            }
+        forms.surrogates = true;
+        if (isNotUtf8(line)) {
+            logNotUtf8();
+            forms.unpaired = true;
         }
     }
-    joined.surrogates = StringCounter::containsSurrogates(joined.text);
-    joined.searchable = joined.text;
-    if (joined.surrogates) {
-        bool unpaired = false;
-        for (const QString& line : lines) {
-            if (isNotUtf8(line)) {
-                logNotUtf8();
-                unpaired = true;
-            }
-        }
-        if (unpaired) {
-            joined.searchable = StringCounter::withUnpairedSurrogatesReplaced(joined.text);
-        }
-    }
-    return joined;
+    return forms;
 }
+
+void replaceUnpairedSurrogates(std::vector<char16_t>& units)
+{
+    const size_t size = units.size();
+    for (size_t i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        if ((unit & 0xF800) != 0xD800) {
+            continue;
+        }
+        if ((unit & 0xFC00) == 0xD800 && i + 1 < size && (units[i + 1] & 0xFC00) == 0xDC00) {
+            ++i;
+            continue;
+        }
+        units[i] = 0xFFFD;
+    }
+}
+
+// Hands the lines joined by an inert delimiter to onChunk(chunk, start) in consecutive chunks of
+// whole lines, each line followed by its delimiter; start is the chunk's UTF-16 offset in the
+// joined text. The chunks are copied into one buffer that is reused, so searching a long list of
+// lines needs neither a search per line nor a copy of the whole text. A single line is searched in
+// place. With unpaired halves the chunks read them as U+FFFD.
+template <typename OnChunk>
+void forEachChunk(const QStringList& lines, const QString& delimiter, bool unpaired, OnChunk onChunk)
+{
+    if (lines.isEmpty()) {
+        return;
+    }
+    if (lines.size() == 1 && !unpaired) {
+        onChunk(QStringView(lines.first()), 0);
+        return;
+    }
+    constexpr size_t kChunkUnits = size_t(1) << 15;
+    std::vector<char16_t> buffer;
+    buffer.reserve(kChunkUnits);
+    qsizetype chunkStart = 0;
+    qsizetype index = 0;
+    while (index < lines.size()) {
+        buffer.clear();
+        do {
+            const QStringView line(lines.at(index));
+            buffer.insert(buffer.end(), line.utf16(), line.utf16() + line.size());
+            if (index + 1 < lines.size()) {
+                const QStringView between(delimiter);
+                buffer.insert(buffer.end(), between.utf16(), between.utf16() + between.size());
+            }
+            ++index;
+        } while (index < lines.size() &&
+                 buffer.size() + size_t(lines.at(index).size() + delimiter.size()) <= kChunkUnits);
+        if (unpaired) {
+            replaceUnpairedSurrogates(buffer);
+        }
+        const QStringView chunk(buffer.data(), qsizetype(buffer.size()));
+        onChunk(chunk, chunkStart);
+        chunkStart += chunk.size();
+    }
+}
+
+// Counts characters up to increasing UTF-16 offsets of the joined text, chunk by chunk: each
+// stretch is counted once. Without surrogates the two units agree and nothing is counted.
+class CharacterCursor
+{
+public:
+    explicit CharacterCursor(bool surrogates) : mSurrogates(surrogates) {}
+
+    // The characters before the offset, which lies in the chunk that starts at chunkStart.
+    qint64 advance(QStringView chunk, qsizetype chunkStart, qsizetype offset)
+    {
+        if (!mSurrogates) {
+            return offset;
+        }
+        mChars += StringCounter::countCharacters(chunk.mid(mPoints - chunkStart, offset - mPoints));
+        mPoints = offset;
+        return mChars;
+    }
+
+private:
+    bool mSurrogates;
+    qsizetype mPoints = 0;
+    qint64 mChars = 0;
+};
 
 } // namespace
 
@@ -184,32 +236,34 @@ void TranscriptParser::parseTranscript()
         }
     };
     if (searchesJoined()) {
-        const JoinedText joined = joinLines(mLines, mLineDelimiter);
+        const LineForms forms = examineLines(mLines);
+        const TranscriptSource source(mLines, mLineDelimiter);
         // Runs end at the end of each line, delimiter included, as when each line is searched alone.
         size_t line = 0;
         const auto runs = [&](qsizetype from, qsizetype to) {
             while (from < to) {
-                while (line < joined.lineEnds.size() && joined.lineEnds[line] <= from) {
+                while (line + 1 < source.lineStarts().size() && source.lineEnd(line) <= from) {
                     ++line;
                 }
-                const qsizetype cut =
-                    line < joined.lineEnds.size() ? std::min(to, joined.lineEnds[line]) : to;
-                target->tpTextRun(joined.text.mid(from, cut - from));
+                const qsizetype cut = std::min(to, source.lineEnd(line));
+                target->tpTextRun(source.text(from, cut - from));
                 from = cut;
             }
         };
         qsizetype position = 0;
-        QRegularExpressionMatchIterator matches = expression.globalMatch(joined.searchable);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            if (reportRuns) {
-                runs(position, match.capturedStart(0));
+        forEachChunk(mLines, mLineDelimiter, forms.unpaired, [&](QStringView chunk, qsizetype chunkStart) {
+            QRegularExpressionMatchIterator matches = expression.globalMatch(chunk);
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                if (reportRuns) {
+                    runs(position, chunkStart + match.capturedStart(0));
+                }
+                report(match);
+                position = chunkStart + match.capturedEnd(0);
             }
-            report(match);
-            position = match.capturedEnd(0);
-        }
+        });
         if (reportRuns) {
-            runs(position, joined.text.size());
+            runs(position, source.size());
         }
         return;
     }
@@ -252,33 +306,32 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
     auto dom = std::make_shared<TranscriptDOM>(frameRate);
     const QRegularExpression expression = getSearchPattern();
     if (searchesJoined()) {
-        const JoinedText joined = joinLines(mLines, mLineDelimiter);
-        const QString& text = joined.text;
+        const LineForms forms = examineLines(mLines);
+        TranscriptSource source(mLines, mLineDelimiter);
+        const qsizetype total = source.size();
+        dom->setSource(std::move(source));
         // Room for a timecode every 64 characters; the lists grow beyond when there are more.
-        dom->reserve(text.size() / 64);
-        // Without surrogates characters and UTF-16 units are the same; with them every stretch is
-        // counted once: gap, timecode, gap, and so on.
-        const auto chars = [&](qsizetype from, qsizetype length) -> qint64 {
-            return joined.surrogates ? StringCounter::countCharacters(QStringView(text).mid(from, length))
-                                     : length;
-        };
-        qsizetype donePoints = 0;
-        qint64 doneChars = 0;
-        QRegularExpressionMatchIterator matches = expression.globalMatch(joined.searchable);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            const qsizetype start = match.capturedStart(0);
-            const qsizetype length = match.capturedEnd(0) - start;
-            const qint64 gapChars = chars(donePoints, start - donePoints);
-            if (start > donePoints && parseTextRuns) {
-                dom->tpTextRunIn(text, donePoints, start - donePoints);
+        dom->reserve(total / 64);
+        CharacterCursor cursor(forms.surrogates);
+        qsizetype done = 0;
+        forEachChunk(mLines, mLineDelimiter, forms.unpaired, [&](QStringView chunk, qsizetype chunkStart) {
+            QRegularExpressionMatchIterator matches = expression.globalMatch(chunk);
+            while (matches.hasNext()) {
+                const QRegularExpressionMatch match = matches.next();
+                const qsizetype start = chunkStart + match.capturedStart(0);
+                const qsizetype end = chunkStart + match.capturedEnd(0);
+                if (start > done && parseTextRuns) {
+                    dom->tpTextRunAt(done, start - done);
+                }
+                const qint64 startChars = cursor.advance(chunk, chunkStart, start);
+                const qint64 endChars = cursor.advance(chunk, chunkStart, end);
+                dom->tpTimeCodeAt(start, end - start, startChars, endChars - startChars);
+                done = end;
             }
-            dom->tpTimeCodeIn(text, start, length, doneChars + gapChars);
-            donePoints = start + length;
-            doneChars += gapChars + chars(start, length);
-        }
-        if (donePoints < text.size() && parseTextRuns) {
-            dom->tpTextRunIn(text, donePoints, text.size() - donePoints);
+            cursor.advance(chunk, chunkStart, chunkStart + chunk.size());
+        });
+        if (parseTextRuns) {
+            dom->tpTextRunAt(done, total - done);
         }
         return dom;
     }

@@ -2,7 +2,7 @@
 
 #include "timecode/TimeCode.h"
 #include "transcript/StringCounter.h"
-#include "transcript/StringPieces.h"
+#include "transcript/TranscriptSource.h"
 
 #include <mutex>
 
@@ -23,6 +23,8 @@ TranscriptTimeSpan::~TranscriptTimeSpan() = default;
 
 void TranscriptTimeSpan::addTime(const QString& text, qint64 offsetChars)
 {
+    mSource = nullptr;
+    mContentPoints = 0;
     mTime = text;
     mOffsetChar = offsetChars;
     mTimeLengthChars = StringCounter::countCharacters(text);
@@ -30,14 +32,18 @@ void TranscriptTimeSpan::addTime(const QString& text, qint64 offsetChars)
     mTimeCode.reset();
 }
 
-QString TranscriptTimeSpan::content() const
+void TranscriptTimeSpan::addTimeAt(const TranscriptSource* source, qsizetype from, qsizetype length,
+                                   qint64 offsetChars, qint64 lengthChars)
 {
-    return StringPieces::owned(mContent);
-}
-
-QString TranscriptTimeSpan::timeText() const
-{
-    return StringPieces::owned(mTime);
+    mSource = source;
+    mTime.clear();
+    mTimeFrom = from;
+    mTimePoints = length;
+    mContentPoints = 0;
+    mOffsetChar = offsetChars;
+    mTimeLengthChars = lengthChars;
+    mTimeCodeReady.store(nullptr, std::memory_order_relaxed);
+    mTimeCode.reset();
 }
 
 void TranscriptTimeSpan::addContent(QStringView text)
@@ -45,14 +51,37 @@ void TranscriptTimeSpan::addContent(QStringView text)
     mContent += text;
 }
 
-void TranscriptTimeSpan::addTimeView(QStringView text, qint64 offsetChars)
+void TranscriptTimeSpan::addContentAt(qsizetype from, qsizetype length)
 {
-    addTime(QString::fromRawData(reinterpret_cast<const QChar*>(text.utf16()), text.size()), offsetChars);
+    if (length <= 0) {
+        return;
+    }
+    if (mSource == nullptr) {
+        return;
+    }
+    if (mContent.isEmpty() && mContentPoints == 0) {
+        mContentFrom = from;
+        mContentPoints = length;
+    } else if (mContent.isEmpty() && mContentFrom + mContentPoints == from) {
+        mContentPoints += length;
+    } else {
+        mContent += mSource->text(from, length);
+    }
 }
 
-void TranscriptTimeSpan::addContentView(QStringView text)
+QString TranscriptTimeSpan::content() const
 {
-    StringPieces::appendView(mContent, text);
+    if (mSource == nullptr || mContentPoints == 0) {
+        return mContent;
+    }
+    QString result = mSource->text(mContentFrom, mContentPoints);
+    result += mContent;
+    return result;
+}
+
+QString TranscriptTimeSpan::timeText() const
+{
+    return mSource != nullptr ? mSource->text(mTimeFrom, mTimePoints) : mTime;
 }
 
 const TimeCode& TranscriptTimeSpan::time() const
@@ -65,7 +94,7 @@ const TimeCode& TranscriptTimeSpan::time() const
         return *ready;
     }
     auto parsed = std::make_unique<TimeCode>();
-    parsed->setTime(mTime, mFrameRate);
+    parsed->setTime(timeText(), mFrameRate);
     mTimeCode = std::move(parsed);
     mTimeCodeReady.store(mTimeCode.get(), std::memory_order_release);
     return *mTimeCode;

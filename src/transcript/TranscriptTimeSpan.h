@@ -9,6 +9,7 @@
 #include <vector>
 
 class TimeCode;
+class TranscriptSource;
 
 // One occurrence of a timecode in a transcript, as the navigation index records it: where the
 // timecode text starts (in characters), the text exactly as written (brackets, source name and sign
@@ -29,21 +30,20 @@ public:
     // Build steps.
     void addTime(const QString& text, qint64 offsetChars);
     void addContent(QStringView text);
-    // The same steps for pieces of a text that the span refers to instead of copying them. The
-    // caller keeps the characters alive and unchanged for the span's whole life (the navigation
-    // index does, for the spans it makes).
-    void addTimeView(QStringView text, qint64 offsetChars);
-    void addContentView(QStringView text);
+    // The same steps for pieces of the source the index was built from, which the span refers to
+    // by their UTF-16 offsets instead of copying them. The source must outlive the span (the
+    // navigation index keeps it for the spans it makes). `lengthChars` is the timecode's length in
+    // characters.
+    void addTimeAt(const TranscriptSource* source, qsizetype from, qsizetype length, qint64 offsetChars,
+                   qint64 lengthChars);
+    void addContentAt(qsizetype from, qsizetype length);
 
-    // The text after the timecode, line delimiters included. The views are valid while the span
-    // lives; the strings are the caller's own.
+    // The text after the timecode, line delimiters included.
     QString content() const;
-    QStringView contentView() const { return mContent; }
     // Character position of the timecode's first character in the transcript.
     qint64 offsetChars() const { return mOffsetChar; }
     // The timecode text as written.
     QString timeText() const;
-    QStringView timeTextView() const { return mTime; }
     qint64 frameRate() const { return mFrameRate; }
 
     // The time read from the timecode text at the span's frame rate; the same object on every call.
@@ -51,7 +51,7 @@ public:
 
     // Length of the timecode text in characters (code points) and in points (UTF-16 units).
     qint64 getTimeLengthChars() const { return mTimeLengthChars; }
-    qint64 getTimeLengthPoints() const { return mTime.size(); }
+    qint64 getTimeLengthPoints() const { return mSource != nullptr ? mTimePoints : mTime.size(); }
 
     // Whether the character at the position belongs to the timecode text.
     bool timecodeContainsCharPos(qint64 position) const;
@@ -60,11 +60,19 @@ public:
     bool timecodeContainsSelection(qint64 start, qint64 length) const;
 
 private:
+    // Content and timecode text held as copies (build steps with texts) ...
     QString mContent;
     qint64 mFrameRate = 0;
     qint64 mOffsetChar = 0;
     QString mTime;
     qint64 mTimeLengthChars = 0;
+    // ... or as stretches of the source: the timecode text, then the content; content copied after
+    // the stretch follows it in mContent.
+    const TranscriptSource* mSource = nullptr;
+    qsizetype mTimeFrom = 0;
+    qsizetype mTimePoints = 0;
+    qsizetype mContentFrom = 0;
+    qsizetype mContentPoints = 0;
     // The parsed time: owned by mTimeCode, published through mTimeCodeReady once complete.
     mutable std::unique_ptr<TimeCode> mTimeCode;
     mutable std::atomic<const TimeCode*> mTimeCodeReady{nullptr};

@@ -563,8 +563,6 @@ TEST(TranscriptParserTest, IndexPiecesOutliveTheirSources)
     // Strings handed out own their characters: they outlive the span and its index.
     const QString content = kept->content();
     const QString timeText = kept->timeText();
-    const QStringView view = kept->contentView();
-    EXPECT_EQ(view, QStringLiteral(" first part "));
     kept.reset();
     EXPECT_EQ(content, QStringLiteral(" first part "));
     EXPECT_EQ(timeText, QStringLiteral("[00:00:01.00]"));

@@ -1,0 +1,69 @@
+#include "transcript/TranscriptSource.h"
+
+#include <algorithm>
+
+TranscriptSource::TranscriptSource(const QStringList& lines, const QString& delimiter)
+    : mLines(lines), mDelimiter(delimiter)
+{
+    mLineStarts.reserve(static_cast<size_t>(mLines.size()));
+    for (qsizetype i = 0; i < mLines.size(); ++i) {
+        const QString& line = mLines.at(i);
+        // Characters that the string does not own could change or go away under the index.
+        if (!line.isEmpty() && !line.data_ptr().isMutable()) {
+            mLines[i] = QString(line.constData(), line.size());
+        }
+        mLineStarts.push_back(mSize);
+        mSize += mLines.at(i).size() + (i + 1 < mLines.size() ? mDelimiter.size() : 0);
+    }
+    if (!mDelimiter.isEmpty() && !mDelimiter.data_ptr().isMutable()) {
+        mDelimiter = QString(mDelimiter.constData(), mDelimiter.size());
+    }
+}
+
+qsizetype TranscriptSource::lineEnd(size_t line) const
+{
+    return line + 1 < mLineStarts.size() ? mLineStarts[line + 1] : mSize;
+}
+
+QString TranscriptSource::text(qsizetype from, qsizetype length) const
+{
+    const qsizetype end = from + std::max<qsizetype>(length, 0);
+    from = std::clamp<qsizetype>(from, 0, mSize);
+    const qsizetype to = std::clamp<qsizetype>(end, from, mSize);
+    if (from == to) {
+        return QString();
+    }
+    size_t line = static_cast<size_t>(std::upper_bound(mLineStarts.begin(), mLineStarts.end(), from) -
+                                      mLineStarts.begin()) -
+                  1;
+    // One line holds the whole piece: a shared copy when it is the whole line.
+    const QString& first = mLines.at(static_cast<qsizetype>(line));
+    const qsizetype firstStart = mLineStarts[line];
+    if (to <= firstStart + first.size()) {
+        if (from == firstStart && to == firstStart + first.size()) {
+            return first;
+        }
+        return first.mid(from - firstStart, to - from);
+    }
+    QString result;
+    result.reserve(to - from);
+    qsizetype at = from;
+    while (at < to && line < mLineStarts.size()) {
+        const QString& current = mLines.at(static_cast<qsizetype>(line));
+        const qsizetype start = mLineStarts[line];
+        const qsizetype textEnd = start + current.size();
+        if (at < textEnd) {
+            const qsizetype until = std::min(to, textEnd);
+            result += QStringView(current).mid(at - start, until - at);
+            at = until;
+        }
+        const qsizetype end = lineEnd(line);
+        if (at < to && at < end) {
+            const qsizetype until = std::min(to, end);
+            result += QStringView(mDelimiter).mid(at - textEnd, until - at);
+            at = until;
+        }
+        ++line;
+    }
+    return result;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <vector>
+
+// The text that a navigation index was built from, kept as its caller gave it: one text, or lines
+// and the delimiter that stands between them. The index refers to its pieces (a span's timecode and
+// content, the prologue) by their UTF-16 offsets in the lines joined by the delimiter, and reads
+// them back on demand, so that indexing a transcript neither joins nor copies it.
+//
+// QStrings are shared and copied on write: holding the lines keeps their characters alive and
+// unchanged whatever the caller does with its own copies. Lines that do not own their characters
+// are copied when the source is made.
+class TranscriptSource
+{
+public:
+    TranscriptSource() = default;
+    TranscriptSource(const QStringList& lines, const QString& delimiter);
+
+    const QStringList& lines() const { return mLines; }
+    const QString& delimiter() const { return mDelimiter; }
+    // UTF-16 offset of each line's first character in the joined text.
+    const std::vector<qsizetype>& lineStarts() const { return mLineStarts; }
+    // UTF-16 offset after each line and the delimiter that follows it (none after the last line).
+    qsizetype lineEnd(size_t line) const;
+    // Length of the joined text in UTF-16 units.
+    qsizetype size() const { return mSize; }
+
+    // The joined text from the offset, `length` units long (cut at the end of the text).
+    QString text(qsizetype from, qsizetype length) const;
+
+private:
+    QStringList mLines;
+    QString mDelimiter;
+    std::vector<qsizetype> mLineStarts;
+    qsizetype mSize = 0;
+};
