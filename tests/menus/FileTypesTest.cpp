@@ -8,6 +8,12 @@
 #include "menus/MediaFileTypes.h"
 #include "menus/SubtitleFileTypes.h"
 
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -292,6 +298,51 @@ TEST_F(FileTypesTest, InitialisingAgainKeepsTheRecords)
     FileTypes::InitFileTypes();
     EXPECT_TRUE(FileTypes::isInitialized());
     EXPECT_EQ(MediaFileTypes::VideoMP2T(), before);
+}
+
+// The file dialogs get each type as a name filter; the globs inside it, used the way the dialog
+// uses them on a folder, must offer exactly the files of that type.
+TEST_F(FileTypesTest, ImageAndSubtitleNameFiltersOfferTheirOwnFilesOnly)
+{
+    verbexa::test::TempFolder temp;
+    QDir folder(temp.path());
+    std::vector<const FileType*> types = ImageFileTypes::pAllFileTypes();
+    for (const FileType* t : SubtitleFileTypes::pAllFileTypes())
+        if (t != SubtitleFileTypes::AnyFile())
+            types.push_back(t);
+    QStringList allFiles;
+    for (const FileType* type : types)
+        for (const QString& key : type->extensionKeys()) {
+            const QString lower = QStringLiteral("a_%1.%2").arg(allFiles.size()).arg(key);
+            const QString upper = QStringLiteral("B_%1.%2").arg(allFiles.size()).arg(key.toUpper());
+            for (const QString& name : {lower, upper}) {
+                verbexa::test::writeBytes(folder.filePath(name), "x");
+                allFiles.append(name);
+            }
+        }
+    static const QRegularExpression globList(QStringLiteral("\\(([^()]*)\\)$"));
+    for (const FileType* type : types) {
+        SCOPED_TRACE(type->name().toStdString());
+        const QStringList filters = FileTypeRegistry::instance().nameFilters(type->toFilterText());
+        ASSERT_EQ(filters.size(), 1);
+        const QRegularExpressionMatch m = globList.match(filters[0]);
+        ASSERT_TRUE(m.hasMatch()) << filters[0].toStdString();
+        folder.setNameFilters(m.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        const QStringList offered = folder.entryList(QDir::Files);
+        QStringList expected;
+        for (const QString& name : allFiles)
+            if (type->matchesFileName(name))
+                expected.append(name);
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(QSet<QString>(offered.begin(), offered.end()),
+                  QSet<QString>(expected.begin(), expected.end()));
+        for (const QString& name : offered)
+            EXPECT_TRUE(FileTypeRegistry::instance().filterAccepts(type->name(), name)) << name.toStdString();
+    }
+    // Any File offers everything.
+    const QStringList any =
+        FileTypeRegistry::instance().nameFilters(SubtitleFileTypes::AnyFile()->toFilterText());
+    EXPECT_EQ(any, QStringList{QStringLiteral("Any File (*)")});
 }
 
 } // namespace
