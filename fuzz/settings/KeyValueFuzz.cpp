@@ -1,13 +1,69 @@
 // Feeds arbitrary bytes to the key=value line reader. Whatever it accepts must write back and read
-// again to the same dictionary; the escape routines and number parsers must take any text.
+// again to the same dictionary; the escape routines and number parsers must take any text. The
+// one-pass reader, writer and escapes must also agree with their plain statement below (whole-text
+// replacements, lines split one by one), whatever the input.
 #include "settings/StorageUtilities.h"
 #include "settings/ZDK_DictionaryFile.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <QStringDecoder>
+
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+
+namespace {
+
+QString referenceEncode(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\/"));
+    text.replace(QLatin1Char('='), QStringLiteral("\\e"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return text;
+}
+
+QString referenceDecode(QString text)
+{
+    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\\r"), QStringLiteral("\r"), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\\e"), QStringLiteral("="), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\\/"), QStringLiteral("\\"));
+    return text;
+}
+
+// The reader's result as the format states it, or false for bytes that are not UTF-8.
+bool referenceParse(QVariantMap& dictionary, const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return false;
+    for (QString line : StorageUtilities::splitLines(text)) {
+        line.remove(QChar(0xFEFF));
+        const StorageUtilities::KeyValueFields fields = StorageUtilities::splitKeyValue(line);
+        dictionary.insert(referenceDecode(fields.key), referenceDecode(fields.value));
+    }
+    return true;
+}
+
+QByteArray referenceBytes(const QVariantMap& dictionary)
+{
+    QByteArray bytes;
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        QString key = it.key();
+        QString value = it.value().toString();
+        key.remove(QChar(0xFEFF));
+        value.remove(QChar(0xFEFF));
+        bytes += (referenceEncode(key) + QLatin1Char('=') + referenceEncode(value)).toUtf8();
+        bytes += '\n';
+    }
+    return bytes;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
@@ -15,7 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QVariantMap dictionary;
     ZDK_DictionaryFile reader;
-    if (reader.parse(dictionary, bytes)) {
+    QVariantMap expected;
+    const bool parsed = reader.parse(dictionary, bytes);
+    if (parsed != referenceParse(expected, bytes) || dictionary != expected)
+        std::abort();
+    if (parsed && reader.toBytes(dictionary, false) != referenceBytes(dictionary))
+        std::abort();
+    if (parsed) {
         for (const bool sorted : {true, false}) {
             QVariantMap again;
             ZDK_DictionaryFile second;
@@ -27,6 +89,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(bytes);
     if (StorageUtilities::dfDecode(StorageUtilities::dfEncode(text)) != text)
         std::abort();
+    // Raw UTF-16 as well, so that lone surrogate halves reach the escapes too.
+    QString units(static_cast<qsizetype>(size / 2), Qt::Uninitialized);
+    std::memcpy(units.data(), data, static_cast<size_t>(units.size()) * sizeof(QChar));
+    for (const QString& input : {text, units}) {
+        if (StorageUtilities::dfEncode(input) != referenceEncode(input) ||
+            StorageUtilities::dfDecode(input) != referenceDecode(input))
+            std::abort();
+    }
     (void)StorageUtilities::dictDecode(text);
     (void)StorageUtilities::ZanStringToDictionary(text);
     (void)ZDK_DictionaryFile::stringToDouble(text);

@@ -1,25 +1,317 @@
 #include "settings/StorageUtilities.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace StorageUtilities {
+
+namespace {
+
+// The escape of a character of the written form, or 0 when it is written as it is.
+inline char16_t escapeLetter(char16_t c)
+{
+    switch (c) {
+    case u'\\':
+        return u'/';
+    case u'=':
+        return u'e';
+    case u'\r':
+        return u'r';
+    case u'\n':
+        return u'n';
+    default:
+        return 0;
+    }
+}
+
+// The character that backslash + c stands for, or 0 when the pair is no escape. The letters
+// count in either case; the slash has none.
+inline char16_t unescaped(char16_t c)
+{
+    switch (c) {
+    case u'n':
+    case u'N':
+        return u'\n';
+    case u'r':
+    case u'R':
+        return u'\r';
+    case u'e':
+    case u'E':
+        return u'=';
+    case u'/':
+        return u'\\';
+    default:
+        return 0;
+    }
+}
+
+// The first position in [from, size) holding one of the Count code units, else size. Inlined
+// into the escape loops: with escapes every few dozen characters, a call per search would cost
+// more than the search.
+template <std::size_t Count>
+Q_ALWAYS_INLINE qsizetype findAny(const char16_t* data, qsizetype from, qsizetype size,
+                                  const char16_t (&units)[Count])
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    __m128i needles[Count];
+    for (std::size_t n = 0; n < Count; ++n)
+        needles[n] = _mm_set1_epi16(static_cast<short>(units[n]));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        __m128i found = _mm_cmpeq_epi16(chunk, needles[0]);
+        for (std::size_t n = 1; n < Count; ++n)
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(chunk, needles[n]));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0)
+            return i + qCountTrailingZeroBits(static_cast<quint32>(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        for (std::size_t n = 0; n < Count; ++n) {
+            if (data[i] == units[n])
+                return i;
+        }
+    }
+    return size;
+}
+
+// Grows out by room code units and gives the place after its old end; the caller writes there
+// and then cuts out to what it wrote (finish).
+char16_t* extend(QString& out, qsizetype room)
+{
+    const qsizetype old = out.size();
+    out.resize(old + room);
+    return reinterpret_cast<char16_t*>(out.data()) + old;
+}
+
+void finish(QString& out, const char16_t* end)
+{
+    out.resize(end - reinterpret_cast<const char16_t*>(out.constData()));
+}
+
+template <std::size_t Count> void encodeInto(QString& out, QStringView text, const char16_t (&special)[Count])
+{
+    const char16_t* const data = text.utf16();
+    const qsizetype size = text.size();
+    // Every character takes at most two; the unused room is cut off again at the end.
+    char16_t* w = extend(out, 2 * size);
+    qsizetype plainStart = 0;
+    for (qsizetype i = findAny(data, 0, size, special); i < size; i = findAny(data, i + 1, size, special)) {
+        std::copy(data + plainStart, data + i, w);
+        w += i - plainStart;
+        if (const char16_t letter = escapeLetter(data[i])) {
+            *w++ = u'\\';
+            *w++ = letter;
+        }
+        plainStart = i + 1;
+    }
+    std::copy(data + plainStart, data + size, w);
+    w += size - plainStart;
+    finish(out, w);
+}
+
+} // namespace
+
+qsizetype indexOfAny(QStringView text, qsizetype from, QStringView units)
+{
+    const char16_t* const data = text.utf16();
+    const qsizetype size = text.size();
+    const qsizetype count = std::min<qsizetype>(units.size(), 8);
+    qsizetype i = std::max<qsizetype>(from, 0);
+#if defined(__SSE2__)
+    __m128i needles[8];
+    for (qsizetype n = 0; n < count; ++n)
+        needles[n] = _mm_set1_epi16(static_cast<short>(units.utf16()[n]));
+    for (; count > 0 && i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        __m128i found = _mm_cmpeq_epi16(chunk, needles[0]);
+        for (qsizetype n = 1; n < count; ++n)
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(chunk, needles[n]));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0)
+            return i + qCountTrailingZeroBits(static_cast<quint32>(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        for (qsizetype n = 0; n < count; ++n) {
+            if (data[i] == units.utf16()[n])
+                return i;
+        }
+    }
+    return -1;
+}
+
+// One scan instead of one replacement per escaped character: the result is the same, because
+// each character is escaped on its own and no escape writes a character that another one escapes
+// (the backslashes that the later escapes add are never escaped again).
+void appendDfEncoded(QString& out, QStringView text, bool dropByteOrderMarks)
+{
+    if (dropByteOrderMarks)
+        encodeInto(out, text, {u'\\', u'=', u'\r', u'\n', u'\uFEFF'});
+    else
+        encodeInto(out, text, {u'\\', u'=', u'\r', u'\n'});
+}
+
+// One scan instead of four whole-text replacements. The replacements never interact: each one
+// matches a backslash and the character right after it, none of them leaves a backslash behind
+// that a later one could pair (only the last one writes a backslash, and it looks no further),
+// and a backslash belongs to at most one pair. So every backslash followed by n, r, e (either
+// case) or a slash turns into its character, and every other character stays.
+void appendDfDecoded(QString& out, QStringView text)
+{
+    const char16_t* const data = text.utf16();
+    const qsizetype size = text.size();
+    // Decoding never lengthens a text.
+    char16_t* w = extend(out, size);
+    qsizetype plainStart = 0;
+    qsizetype i = findAny(data, 0, size, {u'\\'});
+    while (i + 1 < size) {
+        const char16_t replacement = unescaped(data[i + 1]);
+        if (replacement == 0) {
+            i = findAny(data, i + 1, size, {u'\\'});
+            continue;
+        }
+        std::copy(data + plainStart, data + i, w);
+        w += i - plainStart;
+        *w++ = replacement;
+        plainStart = i + 2;
+        i = findAny(data, plainStart, size, {u'\\'});
+    }
+    std::copy(data + plainStart, data + size, w);
+    w += size - plainStart;
+    finish(out, w);
+}
+
+void dfDecodeInPlace(QString& text, qsizetype from, qsizetype to)
+{
+    char16_t* const data = reinterpret_cast<char16_t*>(text.data());
+    // The write position never passes the read position, so the runs are moved within the text.
+    char16_t* w = data;
+    qsizetype plainStart = from;
+    qsizetype i = findAny(data, from, to, {u'\\'});
+    while (i + 1 < to) {
+        const char16_t replacement = unescaped(data[i + 1]);
+        if (replacement == 0) {
+            i = findAny(data, i + 1, to, {u'\\'});
+            continue;
+        }
+        std::memmove(w, data + plainStart, static_cast<size_t>(i - plainStart) * sizeof(char16_t));
+        w += i - plainStart;
+        *w++ = replacement;
+        plainStart = i + 2;
+        i = findAny(data, plainStart, to, {u'\\'});
+    }
+    std::memmove(w, data + plainStart, static_cast<size_t>(to - plainStart) * sizeof(char16_t));
+    w += to - plainStart;
+    text.truncate(w - data);
+}
+
+void appendDfEncodedUtf8(QByteArray& out, QStringView text)
+{
+    const char16_t* p = text.utf16();
+    const char16_t* const end = p + text.size();
+    // Room for plain text; more only when escapes and other characters need it, so that a large
+    // file never asks for the worst case of three bytes a code unit.
+    qsizetype used = out.size();
+    out.resize(used + text.size() + 16);
+    char* w = out.data() + used;
+    char* limit = out.data() + out.size();
+    // Each step below writes at most 8 bytes.
+    const auto makeRoom = [&]() {
+        if (limit - w >= 8)
+            return;
+        used = w - out.data();
+        const qsizetype left = end - p;
+        out.resize(used + std::max<qsizetype>(left + left / 2, 64) + 16);
+        w = out.data() + used;
+        limit = out.data() + out.size();
+    };
+    while (p < end) {
+        makeRoom();
+#if defined(__SSE2__)
+        // Runs of plain ASCII, the bulk of a transcript, eight code units at a time.
+        const __m128i asciiMask = _mm_set1_epi16(static_cast<short>(0xFF80));
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i backslash = _mm_set1_epi16(u'\\');
+        const __m128i equals = _mm_set1_epi16(u'=');
+        const __m128i cr = _mm_set1_epi16(u'\r');
+        const __m128i lf = _mm_set1_epi16(u'\n');
+        while (end - p >= 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i bad =
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, backslash), _mm_cmpeq_epi16(chunk, equals)),
+                             _mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
+            const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(chunk, asciiMask), zero);
+            if (_mm_movemask_epi8(_mm_andnot_si128(bad, ascii)) != 0xFFFF)
+                break;
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(chunk, chunk));
+            w += 8;
+            p += 8;
+            makeRoom();
+        }
+        if (p == end)
+            break;
+#endif
+        const char16_t c = *p++;
+        if (c < 0x80) {
+            if (const char16_t letter = escapeLetter(c)) {
+                *w++ = '\\';
+                *w++ = static_cast<char>(letter);
+            } else {
+                *w++ = static_cast<char>(c);
+            }
+        } else if (c == 0xFEFF) {
+            // Left out.
+        } else if (c < 0x800) {
+            *w++ = static_cast<char>(0xC0 | (c >> 6));
+            *w++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            *w++ = static_cast<char>(0xE0 | (c >> 12));
+            *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *w++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            // A high half pairs with the next low half once the U+FEFF between them are gone.
+            const char16_t* next = p;
+            while (next < end && *next == 0xFEFF)
+                ++next;
+            if (QChar::isHighSurrogate(c) && next < end && QChar::isLowSurrogate(*next)) {
+                const char32_t code = QChar::surrogateToUcs4(c, *next);
+                *w++ = static_cast<char>(0xF0 | (code >> 18));
+                *w++ = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                *w++ = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                *w++ = static_cast<char>(0x80 | (code & 0x3F));
+                p = next + 1;
+            } else {
+                *w++ = '?';
+            }
+        }
+    }
+    out.truncate(w - out.data());
+}
 
 QString dfEncode(const QString& text)
 {
-    // Backslashes first, so that the backslashes of the later escapes are not escaped again.
-    QString result = text;
-    result.replace(QLatin1Char('\\'), QStringLiteral("\\/"));
-    result.replace(QLatin1Char('='), QStringLiteral("\\e"));
-    result.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    result.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    QString result;
+    appendDfEncoded(result, text);
+    result.squeeze();
     return result;
 }
 
 QString dfDecode(const QString& text)
 {
-    QString result = text;
-    result.replace(QStringLiteral("\\n"), QStringLiteral("\n"), Qt::CaseInsensitive);
-    result.replace(QStringLiteral("\\r"), QStringLiteral("\r"), Qt::CaseInsensitive);
-    result.replace(QStringLiteral("\\e"), QStringLiteral("="), Qt::CaseInsensitive);
-    result.replace(QStringLiteral("\\/"), QStringLiteral("\\"));
+    if (indexOfAny(text, 0, u"\\") < 0)
+        return text;
+    QString result;
+    appendDfDecoded(result, text);
+    result.squeeze();
     return result;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QVariantMap>
 
 // The escapes of the key=value line files (documents and older settings files) and the looser
@@ -14,6 +16,26 @@ QString dfEncode(const QString& text);
 
 // Undoes the four escapes (the letter in any case); any other backslash is kept as it is.
 QString dfDecode(const QString& text);
+
+// The same escapes appended to out in one pass, for callers that build a large text from many
+// pieces (a document file holds a transcript of many megabytes in one value). appendDfEncoded
+// can leave out every U+FEFF on the way, as the line-file writer does.
+void appendDfEncoded(QString& out, QStringView text, bool dropByteOrderMarks = false);
+void appendDfDecoded(QString& out, QStringView text);
+
+// Replaces text by the decoding of its code units [from, to), in place: decoding never lengthens
+// a text, so a line read from a file can become its own value without a copy.
+void dfDecodeInPlace(QString& text, qsizetype from, qsizetype to);
+
+// Appends the text, every U+FEFF left out, escaped and converted to UTF-8, to out. The bytes are
+// those of encoding the text without its U+FEFF and converting the result with QString::toUtf8
+// (a lone surrogate half becomes "?"). out grows as needed, starting from one byte a code unit.
+void appendDfEncodedUtf8(QByteArray& out, QStringView text);
+
+// The first position at or after from that holds any of the code units in units (at most eight),
+// else -1. Searches eight code units at a time where the processor allows it, so that scanning a
+// text of many megabytes for its few special characters costs little more than reading it.
+qsizetype indexOfAny(QStringView text, qsizetype from, QStringView units);
 
 // Character by character: a backslash marks the next character, which gives "=" for e, LF for n,
 // CR for r (in any case) and itself otherwise; a backslash at the very end gives nothing.

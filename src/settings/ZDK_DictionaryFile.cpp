@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -121,9 +122,10 @@ QString ZDK_DictionaryFile::decode(const QString& text) const
 
 QString ZDK_DictionaryFile::encode(const QString& text) const
 {
-    QString clean = text;
-    clean.remove(kByteOrderMark);
-    return StorageUtilities::dfEncode(clean);
+    QString result;
+    StorageUtilities::appendDfEncoded(result, text, true);
+    result.squeeze();
+    return result;
 }
 
 bool ZDK_DictionaryFile::load(QVariantMap& dictionary, const QString& file)
@@ -156,21 +158,79 @@ bool ZDK_DictionaryFile::load(QVariantMap& dictionary, const QString& file)
     return true;
 }
 
+namespace {
+
+// One line of the file, decoded from UTF-8, becomes its entry: its U+FEFF removed, the key is the
+// text before the first "=", the value the text between it and the second one, both unescaped.
+// The line's own text turns into the value in place: a document's transcript is one line of many
+// megabytes, which is thus never copied.
+void insertLine(QVariantMap& entries, QString line)
+{
+    // The "=" and the U+FEFF are looked for together, in one pass over the line; text after the
+    // second "=" is dropped, so a U+FEFF there changes nothing.
+    const QStringView equalsOrMark(u"=\uFEFF");
+    qsizetype first = StorageUtilities::indexOfAny(line, 0, equalsOrMark);
+    qsizetype second = first < 0 ? -1 : StorageUtilities::indexOfAny(line, first + 1, equalsOrMark);
+    if ((first >= 0 && line[first] == kByteOrderMark) || (second >= 0 && line[second] == kByteOrderMark)) {
+        line.remove(kByteOrderMark);
+        first = StorageUtilities::indexOfAny(line, 0, u"=");
+        second = first < 0 ? -1 : StorageUtilities::indexOfAny(line, first + 1, u"=");
+    }
+    if (first < 0) {
+        StorageUtilities::dfDecodeInPlace(line, 0, line.size());
+        entries.insert(line, QString());
+        return;
+    }
+    QString key;
+    StorageUtilities::appendDfDecoded(key, QStringView(line).first(first));
+    StorageUtilities::dfDecodeInPlace(line, first + 1, second < 0 ? line.size() : second);
+    // A long line whose value is short (text dropped after a second "=") keeps no spare room.
+    if (line.capacity() > 2 * line.size() + 64)
+        line.squeeze();
+    entries.insert(key, line);
+}
+
+} // namespace
+
 bool ZDK_DictionaryFile::parse(QVariantMap& dictionary, const QByteArray& bytes)
 {
+    // Lines are found in the bytes and decoded one at a time: in UTF-8, CR and LF bytes are always
+    // those characters, so this splits the text exactly where the decoded text would be split,
+    // and every byte is still checked. Each line is its own decoding run, which changes nothing
+    // either: a sequence cut by a line end is as wrong in one run as in the other.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        // Decoding with replacement characters would lose the bad bytes for good at the next
-        // save; refusing keeps the file as it is.
-        mError = QStringLiteral("it is not UTF-8 text.");
-        return false;
-    }
     QVariantMap entries;
-    for (QString line : StorageUtilities::splitLines(text)) {
-        line.remove(kByteOrderMark);
-        const StorageUtilities::KeyValueFields fields = StorageUtilities::splitKeyValue(line);
-        entries.insert(decode(fields.key), decode(fields.value));
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    // The next LF and the next CR, each searched for again only once it is passed.
+    auto find = [&](char c, qsizetype from) -> qsizetype {
+        const void* hit =
+            from < size ? std::memchr(data + from, c, static_cast<size_t>(size - from)) : nullptr;
+        return hit != nullptr ? static_cast<const char*>(hit) - data : size;
+    };
+    qsizetype nextLF = find('\n', 0);
+    qsizetype nextCR = find('\r', 0);
+    // A byte-order mark that opens the file is not part of the text: a file of nothing else holds
+    // no line at all.
+    qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < size) {
+        if (nextLF < start)
+            nextLF = find('\n', start);
+        if (nextCR < start)
+            nextCR = find('\r', start);
+        // A final line without a line end counts too.
+        const qsizetype end = std::min(nextLF, nextCR);
+        QString line = decoder.decode(QByteArrayView(data + start, end - start));
+        if (decoder.hasError()) {
+            // Decoding with replacement characters would lose the bad bytes for good at the next
+            // save; refusing keeps the file as it is.
+            mError = QStringLiteral("it is not UTF-8 text.");
+            return false;
+        }
+        insertLine(entries, std::move(line));
+        start = end + 1;
+        if (end < size && data[end] == '\r' && start < size && data[start] == '\n')
+            ++start;
     }
     dictionary.insert(entries);
     return true;
@@ -181,22 +241,30 @@ QByteArray ZDK_DictionaryFile::toBytes(const QVariantMap& dictionary, bool sorte
     struct Entry
     {
         QString keyText;
-        QVariantMap::const_iterator it;
+        QString valueText;
     };
     std::vector<Entry> entries;
     entries.reserve(static_cast<size_t>(dictionary.size()));
-    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it)
-        entries.push_back({toString(it.key()), it});
+    qsizetype units = 0;
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        Entry entry{toString(it.key()), toString(it.value())};
+        units += entry.keyText.size() + entry.valueText.size();
+        entries.push_back(std::move(entry));
+    }
     if (sorted) {
         std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
             return QString::compare(a.keyText, b.keyText, Qt::CaseInsensitive) < 0;
         });
     }
+    // Escaped and converted in one pass, straight into the file's bytes: converting line by line
+    // or all at once gives the same bytes, as the lines are joined by ASCII characters.
     QByteArray bytes;
+    bytes.reserve(units + 2 * static_cast<qsizetype>(entries.size()) + 64);
     for (const Entry& entry : entries) {
-        const QString line = encode(entry.keyText) + QLatin1Char('=') + encode(toString(entry.it.value()));
-        bytes += line.toUtf8();
-        bytes += '\n';
+        StorageUtilities::appendDfEncodedUtf8(bytes, entry.keyText);
+        bytes.append('=');
+        StorageUtilities::appendDfEncodedUtf8(bytes, entry.valueText);
+        bytes.append('\n');
     }
     return bytes;
 }

@@ -137,6 +137,118 @@ TEST(StorageUtilitiesTest, DecodersDifferOnlyOnInputNeverWritten)
     }
 }
 
+// The escapes as four whole-text replacements, one after another: the plain statement of the
+// format that the one-pass routines must match on every input.
+QString referenceEncode(QString text)
+{
+    text.replace(QLatin1Char('\\'), QStringLiteral("\\/"));
+    text.replace(QLatin1Char('='), QStringLiteral("\\e"));
+    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
+    return text;
+}
+
+QString referenceDecode(QString text)
+{
+    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\\r"), QStringLiteral("\r"), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\\e"), QStringLiteral("="), Qt::CaseInsensitive);
+    text.replace(QStringLiteral("\\/"), QStringLiteral("\\"));
+    return text;
+}
+
+// Escape-heavy texts with the special characters at the very start and end, runs of backslashes,
+// line ends of every kind and surrogate halves on their own.
+QStringList escapeEdgeTexts()
+{
+    QStringList texts = trickyTexts();
+    texts += {
+        "\\",
+        "\\\\\\",
+        "\\\\n",
+        "\\\\\\n",
+        "\\/\\/",
+        "\\//",
+        "\\e\\E=\\",
+        "n\\",
+        "\\\r\n",
+        "\r\n\\",
+        "=\\n=",
+        "\\\\e",
+        "\\\\\\/",
+        "x\\\\",
+        "\\\\\\\\n\\",
+        "\r\r\n\n\r",
+        "\\\U0001F600\\",
+        "\\\\x\\",
+        QString(QChar(0xD83D)) + "\\n" + QChar(0xDE00),
+        QString(QChar(0xDC00)) + "=" + QChar(0xD800),
+        QString(QChar(0xFEFF)) + "\\" + QChar(0xFEFF) + "n",
+        "\\\u212Aa\\\u017F\\\u0130\\\u00C5",
+    };
+    return texts;
+}
+
+TEST(StorageUtilitiesTest, OnePassEscapesMatchTheReplacementChain)
+{
+    for (const QString& text : escapeEdgeTexts()) {
+        EXPECT_EQ(dfEncode(text), referenceEncode(text)) << qPrintable(text);
+        EXPECT_EQ(dfDecode(text), referenceDecode(text)) << qPrintable(text);
+        EXPECT_EQ(dfDecode(dfEncode(text)), text) << qPrintable(text);
+    }
+    // Every code unit after a backslash, before and after other text, so that no letter that
+    // folds to n, r or e in some other case is missed.
+    for (char32_t unit = 0; unit <= 0xFFFF; ++unit) {
+        const QChar c(static_cast<char16_t>(unit));
+        const QStringList texts{QString("\\") + c, QString("a\\") + c + "\\", QString(c) + "\\\\" + c};
+        for (const QString& text : texts) {
+            ASSERT_EQ(dfDecode(text), referenceDecode(text)) << "code unit " << unsigned(unit);
+            ASSERT_EQ(dfEncode(text), referenceEncode(text)) << "code unit " << unsigned(unit);
+        }
+    }
+}
+
+TEST(StorageUtilitiesTest, OnePassEscapesMatchOnLongRandomTexts)
+{
+    // Long enough for the block-wise search, with escapes on and across every block border.
+    const char16_t alphabet[] = {u'\\', u'=', u'\r', u'\n',  u'n',   u'N',   u'r',   u'e',
+                                 u'E',  u'/', u'x',  0xFEFF, 0xD83D, 0xDE00, 0x00E9, u' '};
+    QRandomGenerator random(42);
+    for (int round = 0; round < 200; ++round) {
+        QString text;
+        const int length = random.bounded(1, 300);
+        for (int i = 0; i < length; ++i)
+            text += QChar(alphabet[random.bounded(int(std::size(alphabet)))]);
+        ASSERT_EQ(dfEncode(text), referenceEncode(text)) << qPrintable(text);
+        ASSERT_EQ(dfDecode(text), referenceDecode(text)) << qPrintable(text);
+        QString appended = "prefix";
+        appendDfEncoded(appended, text, true);
+        QString withoutMarks = text;
+        withoutMarks.remove(QChar(0xFEFF));
+        ASSERT_EQ(appended, "prefix" + referenceEncode(withoutMarks));
+    }
+}
+
+TEST(StorageUtilitiesTest, IndexOfAnyFindsEveryPositionAndHonoursFrom)
+{
+    for (qsizetype size = 0; size <= 40; ++size) {
+        for (qsizetype at = 0; at < size; ++at) {
+            QString text(size, QLatin1Char('a'));
+            text[at] = QChar(0xFEFF);
+            for (qsizetype from = 0; from <= size + 1; ++from) {
+                const qsizetype expected = from <= at ? at : -1;
+                ASSERT_EQ(indexOfAny(text, from, u"\n\uFEFF="), expected)
+                    << "size " << size << " at " << at << " from " << from;
+            }
+            ASSERT_EQ(indexOfAny(text, 0, u"\n="), -1);
+        }
+    }
+    EXPECT_EQ(indexOfAny(u"x=y\nz", 0, u"\n="), 1);
+    EXPECT_EQ(indexOfAny(u"x=y\nz", 2, u"\n="), 3);
+    EXPECT_EQ(indexOfAny(u"abc", -5, u"c"), 2);
+    EXPECT_EQ(indexOfAny(u"abc", 0, u""), -1);
+}
+
 TEST(StorageUtilitiesTest, StringToDictionary)
 {
     const QVariantMap map = ZanStringToDictionary("a=1\r\nb\\e=2\rc=3=4\nnovalue\n");
@@ -215,6 +327,80 @@ TEST_F(KeyValueFileTest, HandWrittenLines)
         ASSERT_TRUE(reader.load(loaded, file)) << c.content.constData();
         EXPECT_EQ(loaded, c.expected) << c.content.constData();
     }
+}
+
+TEST_F(KeyValueFileTest, LinesAndEscapesAtTheEdgesOfTheText)
+{
+    struct Case
+    {
+        QByteArray content;
+        QVariantMap expected;
+    };
+    const Case cases[] = {
+        {"k=\\", {{"k", "\\"}}},
+        {"k=v\\\n", {{"k", "v\\"}}},
+        {"\\=1\n", {{"\\", "1"}}},
+        {"\\n=\\N\\r\\R\\e\\E\\/\n", {{"\n", "\n\r\r==\\"}}},
+        {"k=\\\\n\n", {{"k", "\\\n"}}},
+        {"k=a\r", {{"k", "a"}}},
+        {"k=a\r\n", {{"k", "a"}}},
+        {"\r\n", {{"", ""}}},
+        {"\r\r\n", {{"", ""}}},
+        {"a\r\r\nb", {{"a", ""}, {"", ""}, {"b", ""}}},
+        {"k=\\\r\nx=\\/", {{"k", "\\"}, {"x", "\\"}}},
+        {"k=\xF0\x9F\x98\x80\\n\xF0\x9F\x98\x80", {{"k", "\U0001F600\n\U0001F600"}}},
+        // A byte-order mark inside a line is dropped before the escapes are read.
+        {"k=\\\xEF\xBB\xBFn\n", {{"k", "\n"}}},
+        {"k\xEF\xBB\xBF=1\xEF\xBB\xBF\n\xEF\xBB\xBF", {{"k", "1"}, {"", ""}}},
+        {"=\n=", {{"", ""}}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF", {{"", ""}}},
+        {"\xEF\xBB\xBF\n", {{"", ""}}},
+    };
+    for (const Case& c : cases) {
+        QVariantMap loaded;
+        ZDK_DictionaryFile reader;
+        ASSERT_TRUE(reader.parse(loaded, c.content)) << c.content.constData();
+        EXPECT_EQ(loaded, c.expected) << c.content.constData();
+    }
+}
+
+TEST_F(KeyValueFileTest, WrittenBytesAreTheEscapedLinesInUtf8)
+{
+    const QVariantMap dictionary{{"b", QString("\\\r\n=\U0001F600\uFEFF")},
+                                 {"a\\", "="},
+                                 {"c", QString(QString(QChar(0xD800)) + "x")}};
+    ZDK_DictionaryFile writer;
+    EXPECT_EQ(writer.toBytes(dictionary, true), QByteArray("a\\/=\\e\nb=\\/\\r\\n\\e\xF0\x9F\x98\x80\nc=") +
+                                                    (QString(QChar(0xD800)) + "x").toUtf8() + "\n");
+}
+
+TEST_F(KeyValueFileTest, WrittenBytesMatchEscapingAndConvertingEachLine)
+{
+    // Lone surrogate halves next to escapes, pairs split by U+FEFF, marks at the ends.
+    QStringList values = escapeEdgeTexts();
+    values += {QString(QChar(0xD83D)) + QChar(0xFEFF) + QChar(0xDE00),
+               QString(QChar(0xD83D)) + "\\",
+               QString("=") + QChar(0xDE00),
+               QString(QChar(0xFEFF)) + QChar(0xD83D),
+               QString(300, QChar(0x00E9)),
+               QString(70, QLatin1Char('a')) + "=\\" + QChar(0x65E5) + QString(9, QLatin1Char('b'))};
+    // Long enough to make the output grow several times on its way.
+    values += QString(5000, QChar(0x65E5)) + "=\\\n" + QString(2000, QLatin1Char('z')) +
+              QString(3000, QLatin1Char('='));
+    QVariantMap dictionary;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        dictionary.insert(QString("k%1").arg(i, 3, 10, QLatin1Char('0')) + values[i], values[i]);
+    QByteArray expected;
+    for (auto it = dictionary.cbegin(); it != dictionary.cend(); ++it) {
+        QString key = it.key();
+        QString value = it.value().toString();
+        key.remove(QChar(0xFEFF));
+        value.remove(QChar(0xFEFF));
+        expected += (referenceEncode(key) + "=" + referenceEncode(value)).toUtf8() + "\n";
+    }
+    ZDK_DictionaryFile writer;
+    EXPECT_EQ(writer.toBytes(dictionary, true), expected);
 }
 
 TEST_F(KeyValueFileTest, LoadingKeepsEntriesTheFileDoesNotName)
