@@ -250,6 +250,24 @@ void MpvMediaProvider::checkLoadProgress()
 
 double MpvMediaProvider::mediaStartSeconds() const
 {
+    if (!playerReady()) {
+        return 0.0;
+    }
+    // A medium with pictures starts at its first picture: its sound may begin a few hundredths
+    // earlier (encoder priming), and counting from there would make frame N read a little later
+    // than N frames, so a seek to a time would read back as another time.
+    if (mProbe.ok) {
+        for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
+            if (isVideoStream(stream) && stream.startTime && std::isfinite(*stream.startTime)) {
+                return *stream.startTime;
+            }
+        }
+    }
+    return containerStartSeconds();
+}
+
+double MpvMediaProvider::containerStartSeconds() const
+{
     if (playerReady()) {
         if (const std::optional<double> start = mPlayer->startTime()) {
             if (std::isfinite(*start)) {
@@ -293,8 +311,10 @@ TimeCode MpvMediaProvider::rawEndTime()
     if (!seconds) {
         return TimeCode(600, 600);
     }
+    // The duration runs from the container's start, which may lie before the first picture.
+    const double end = std::max(0.0, *seconds + containerStartSeconds() - mediaStartSeconds());
     TimeCode time;
-    time.setTime(*seconds);
+    time.setTime(end);
     return time;
 }
 

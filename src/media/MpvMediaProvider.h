@@ -122,8 +122,11 @@ private:
     // 0 loading, 1 ready, 2 failed.
     int avLoadState() const;
     bool playerReady() const;
-    // The medium's own time at its start (raw time 0).
+    // The medium's own time at its start (raw time 0): its first picture, or without pictures
+    // the start of the container.
     double mediaStartSeconds() const;
+    // The container's own time at its start (where its duration counts from).
+    double containerStartSeconds() const;
     void connectPlayer();
 
     QPointer<MediaPlayer> mPlayer;

@@ -3,8 +3,10 @@
 #include "core/Logger.h"
 #include "platform/MpvSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <mpv/client.h>
@@ -113,7 +115,7 @@ MpvPlayer::~MpvPlayer()
 
 void MpvPlayer::create()
 {
-    mpv_handle* handle = mpv_create();
+    mpv_handle* handle = MpvSupport::create();
     if (!handle) {
         Logger::error(kCategory, QStringLiteral("mpv_create failed (is LC_NUMERIC \"C\"?)"));
         return;
@@ -202,10 +204,46 @@ bool MpvPlayer::checkUrl(const QString& url, QString* error)
     return true;
 }
 
+bool MpvPlayer::looksLikeTransportStream(const QString& source, bool isUrl)
+{
+    if (isUrl) {
+        static const QRegularExpression transportName(QStringLiteral("\\.(ts|m2ts|mts|m2t)$"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+        return transportName.match(QUrl(source).path()).hasMatch();
+    }
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(3 * 192 + 4);
+    auto syncAt = [&head](int first, int packet) {
+        for (int i = 0; i < 3; ++i) {
+            const int at = first + i * packet;
+            if (at >= head.size() || head.at(at) != '\x47')
+                return false;
+        }
+        return true;
+    };
+    // 188-byte packets, or 192-byte ones with a 4-byte time stamp in front (Blu-ray, AVCHD).
+    return syncAt(0, 188) || syncAt(4, 192);
+}
+
+void MpvPlayer::setDemuxerSeekMargin(bool transportStream)
+{
+    if (!mHandle)
+        return;
+    // The demuxer of MPEG transport streams seeks to a key frame after the target rather than
+    // before it, and an exact seek then shows a later frame: it is asked for a point this much
+    // earlier, from which the exact seek decodes up to the target. Other formats seek right and
+    // need no extra decoding.
+    double margin = transportStream ? kTransportStreamSeekMargin : 0.0;
+    mpv_set_property(mHandle, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &margin);
+}
+
 bool MpvPlayer::loadFile(const QString& absolutePath, QString* error)
 {
     if (!checkLocalFile(absolutePath, error))
         return false;
+    setDemuxerSeekMargin(looksLikeTransportStream(absolutePath, false));
     // An absolute path starts with "/", so the engine never takes it for a URL or a protocol.
     return startLoad(QFileInfo(absolutePath).absoluteFilePath().toUtf8(), error);
 }
@@ -214,6 +252,7 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
 {
     if (!checkUrl(url, error))
         return false;
+    setDemuxerSeekMargin(looksLikeTransportStream(url, true));
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
 }
 

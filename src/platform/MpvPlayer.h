@@ -116,6 +116,12 @@ public:
     // For the renderers in this folder, which attach a render context to the handle.
     mpv_handle* handle() const { return mHandle; }
 
+    // Whether a file starts like an MPEG transport stream (sync bytes every 188 or 192 bytes), or
+    // a URL's path names one. Their demuxer seeks to a key frame after the target rather than
+    // before it, so an exact seek in them asks it for a point this many seconds earlier.
+    static bool looksLikeTransportStream(const QString& source, bool isUrl);
+    static constexpr double kTransportStreamSeekMargin = 2.0;
+
     // The checks the load requests make, usable without a player.
     static bool checkLocalFile(const QString& absolutePath, QString* error);
     static bool checkUrl(const QString& url, QString* error);
@@ -136,6 +142,7 @@ private:
     bool startLoad(const QByteArray& target, QString* error);
     void drainEvents();
     void handleEvent(const mpv_event& event);
+    void setDemuxerSeekMargin(bool transportStream);
     void handleSeekReply(int error);
     void finishSeek(bool finished);
     void issueSeek(double target);

@@ -85,7 +85,7 @@ bool MpvStillFrameGrabber::open(QString* error)
         target = QFileInfo(mSource).absoluteFilePath().toUtf8();
     }
 
-    mHandle = mpv_create();
+    mHandle = MpvSupport::create();
     if (!mHandle)
         return broken(QStringLiteral("The media engine could not be started."));
     MpvSupport::applyCommon(mHandle);
@@ -94,6 +94,9 @@ bool MpvStillFrameGrabber::open(QString* error)
     MpvSupport::set(mHandle, "aid", "no");
     MpvSupport::set(mHandle, "sid", "no");
     MpvSupport::set(mHandle, "hwdec", "no");
+    if (MpvPlayer::looksLikeTransportStream(mSource, mIsUrl))
+        MpvSupport::set(mHandle, "hr-seek-demuxer-offset",
+                        QByteArray::number(MpvPlayer::kTransportStreamSeekMargin, 'f', 1).constData());
     if (mpv_initialize(mHandle) < 0) {
         mpv_terminate_destroy(mHandle);
         mHandle = nullptr;

@@ -4,9 +4,24 @@
 
 #include <QByteArray>
 
+#include <clocale>
+#include <cstring>
+
 #include <mpv/client.h>
 
 namespace MpvSupport {
+
+mpv_handle* create()
+{
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    if (numeric == nullptr || std::strcmp(numeric, "C") != 0) {
+        Logger::warning(QStringLiteral("media"),
+                        QStringLiteral("numeric locale '%1' set back to \"C\" for mpv")
+                            .arg(QString::fromLocal8Bit(numeric ? numeric : "")));
+        std::setlocale(LC_NUMERIC, "C");
+    }
+    return mpv_create();
+}
 
 void set(mpv_handle* handle, const char* name, const char* value)
 {

@@ -8,6 +8,11 @@ struct mpv_handle;
 // What the program's mpv handles share: their options, and reading their pictures.
 namespace MpvSupport {
 
+// A new, uninitialised handle (null when libmpv cannot start). libmpv starts only under the
+// numeric locale "C", which the application object replaces by the user's: a handle is made on
+// the main thread, so the locale is put back to "C" here first.
+mpv_handle* create();
+
 // Sets one option, logging a refusal (an option this libmpv does not know).
 void set(mpv_handle* handle, const char* name, const char* value);
 

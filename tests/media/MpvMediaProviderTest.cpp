@@ -505,6 +505,69 @@ TEST_F(MpvMediaProviderTest, AUrlPlaysFromAnHttpServer)
     EXPECT_GE(server.requestCount(), 1);
 }
 
+TEST_F(MpvMediaProviderTest, AFileWhoseTimestampsStartLateCountsFromItsFirstFrame)
+{
+    // A transport stream's timestamps begin later than 0 (here at 11.4 s, its sound a little
+    // earlier); the transport counts from its first frame, and seeks, still frames and
+    // transcript times agree on which frame a time names.
+    const QString path = folder.file(QStringLiteral("late.ts"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(path, 4.0, {QStringLiteral("-output_ts_offset"), QStringLiteral("10")}));
+    auto reference = RealMedia::fileReference(path);
+    reference->start = 5.0;
+    MpvMediaProvider& media = open(reference);
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 0.0, 0.001);
+    EXPECT_NEAR(media.rawEndTime().getSeconds(), 4.0, 0.05);
+    EXPECT_TRUE(media.atMediaStart());
+    EXPECT_FALSE(media.atMediaEnd());
+
+    // Exact seeks land on the asked frame (the demuxer of such streams alone lands on a later key
+    // frame) and read back as the time asked.
+    for (qint64 frame : {10, 30, 80, 62}) {
+        SCOPED_TRACE(frame);
+        EXPECT_EQ(seekTo(frame), frame);
+    }
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 2.48, 0.001);
+    EXPECT_NEAR(media.adjustedCurrentTime().getSeconds(), 7.48, 0.001);
+    EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(30))), 30);
+    EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), 62);
+
+    // A transcript time maps back onto the frame it was taken from.
+    media.setAdjustedCurrentTime(TimeCode((5 * 25 + 17) * 24, 600));
+    EXPECT_EQ(RealMedia::settledFrame(media, *player), 17);
+}
+
+TEST_F(MpvMediaProviderTest, SoundPlaysBackwardAndStopsAtItsStart)
+{
+    const QString path = folder.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(path, 3.0));
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    ASSERT_TRUE(media.attrs().canPlayBackwards);
+    ASSERT_TRUE(media.attrs().canRewind);
+    media.setRawCurrentTime(TimeCode(600, 600));
+    ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+    recorder->codes.clear();
+
+    media.doCommand(RemoteCommand(RemoteCommandIds::PlayBackwards));
+    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPlayBackwards);
+    EXPECT_TRUE(player->isPlayingBackward());
+    ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() < 0.8; }));
+    EXPECT_LT(media.rawCurrentTime().getSeconds(), 1.0);
+    // The pane's idle tick reads the state; at the start it stops.
+    ASSERT_TRUE(waitUntil([&] { return media.state().logicalState() == MediaState::TransportStop; }, 5000));
+    EXPECT_LT(media.rawCurrentTime().getSeconds(), 0.1);
+    EXPECT_EQ(
+        std::count(recorder->codes.begin(), recorder->codes.end(), MediaProvider::ProviderEventStateChanged),
+        2);
+
+    // Forward play afterwards goes forward again.
+    media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+    EXPECT_FALSE(player->isPlayingBackward());
+    ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > 0.3; }));
+    EXPECT_FALSE(player->isPaused());
+    media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+}
+
 TEST_F(MpvMediaProviderTest, RefusedSourcesShowTheirReasonAndFail)
 {
     struct Case

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -14,7 +15,9 @@
 
 #include <sys/stat.h>
 
+#include <clocale>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -560,6 +563,97 @@ TEST_F(MpvPlayerTest, PlaysSoundBackwardButNotVideo)
     EXPECT_NEAR(moved / seconds, 1.0, 0.25);
     player.setPlayBackward(false);
     EXPECT_FALSE(player.isPlayingBackward());
+}
+
+} // namespace
+
+namespace {
+
+// Every handle reads nothing but its medium, decodes on the processor, stays loaded at the end,
+// seeks exactly and keeps the medium's own timestamps; rendering never waits for display time.
+TEST(MpvPlayerOptionsTest, TheEngineIsSetUpToReadNothingButTheMedium)
+{
+    struct Row
+    {
+        const char* option;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"config", "no"},
+        {"load-scripts", "no"},
+        {"ytdl", "no"},
+        {"osc", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"load-unsafe-playlists", "no"},
+        {"access-references", "no"},
+        {"hwdec", "no"},
+        {"keep-open", "always"},
+        {"rebase-start-time", "no"},
+        {"hr-seek", "yes"},
+        {"audio-pitch-correction", "yes"},
+        {"pause", "yes"},
+    };
+    MpvPlayer player(quietOptions());
+    ASSERT_TRUE(player.isValid());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.option);
+        const QByteArray name = QByteArray("options/") + row.option;
+        EXPECT_EQ(player.stringProperty(name.constData()).value_or(QStringLiteral("<unset>")),
+                  QString::fromLatin1(row.value));
+    }
+    EXPECT_EQ(player.doubleProperty("options/video-timing-offset").value_or(-1.0), 0.0);
+}
+
+// Transport streams are told apart by their content (files) or their name (URLs).
+TEST(MpvPlayerOptionsTest, TransportStreamsAreRecognised)
+{
+    TempFolder folder;
+    const QString ts = folder.file(QStringLiteral("clip.mp4")); // the name does not decide
+    const QString mp4 = folder.file(QStringLiteral("clip.ts"));
+    ASSERT_TRUE(MediaFiles::makeVideo(ts, 1.0, {QStringLiteral("-f"), QStringLiteral("mpegts")}));
+    ASSERT_TRUE(MediaFiles::makeVideo(mp4, 1.0, {QStringLiteral("-f"), QStringLiteral("mp4")}));
+    EXPECT_TRUE(MpvPlayer::looksLikeTransportStream(ts, false));
+    EXPECT_FALSE(MpvPlayer::looksLikeTransportStream(mp4, false));
+    EXPECT_FALSE(MpvPlayer::looksLikeTransportStream(folder.file(QStringLiteral("missing.ts")), false));
+    EXPECT_TRUE(
+        MpvPlayer::looksLikeTransportStream(QStringLiteral("http://127.0.0.1/a/clip.M2TS?x=1"), true));
+    EXPECT_FALSE(
+        MpvPlayer::looksLikeTransportStream(QStringLiteral("http://127.0.0.1/clip.mp4?f=.ts"), true));
+}
+
+// The application object sets the numeric locale from the environment, and libmpv refuses to
+// start under a numeric locale other than "C" (one that writes 0,5 for a half).
+TEST(MpvPlayerOptionsTest, StartsUnderTheNumericLocaleTheApplicationLeft)
+{
+    TempFolder folder;
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), folder.file(QStringLiteral("de_DE.UTF-8"))});
+    if (!localedef.waitForFinished(30000) || localedef.exitCode() != 0) {
+        GTEST_SKIP() << "no German locale can be made here";
+    }
+    const QByteArray oldPath = qgetenv("LOCPATH");
+    qputenv("LOCPATH", folder.path().toLocal8Bit());
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (german) {
+        MpvPlayer player(quietOptions());
+        EXPECT_TRUE(player.isValid());
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        // The handle reads numbers the engine's way.
+        EXPECT_EQ(player.doubleProperty("options/video-timing-offset").value_or(-1.0), 0.0);
+    }
+    std::setlocale(LC_NUMERIC, before.c_str());
+    if (oldPath.isNull()) {
+        qunsetenv("LOCPATH");
+    } else {
+        qputenv("LOCPATH", oldPath);
+    }
+    if (!german) {
+        GTEST_SKIP() << "the German locale made here does not load";
+    }
 }
 
 } // namespace
