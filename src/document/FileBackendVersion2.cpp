@@ -22,6 +22,14 @@ double timeSeconds(const VXDocument& store, const char* key)
     return time.getSeconds();
 }
 
+// The store's change test ignores letter case, so a text that differs from the preference's
+// fill-in only in case would leave the fill-in in place: the document's own text must win.
+void setOwnText(VXDocument& store, const QString& key, const QString& value)
+{
+    store.deleteElement(key);
+    store.setElement(key, value);
+}
+
 QString timeText(const VXDocument& store, double seconds)
 {
     return TimeCode::fromSeconds(seconds).toString(store.getFrameRate(), false, false, QStringLiteral("."));
@@ -117,7 +125,7 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
     store.setElementInteger(QStringLiteral("print.units"), document.printUnits());
     store.setElementBoolean(QStringLiteral("warned.fpsconflict"), document.alreadyWarnedFPSConflict());
     store.setElementBoolean(QStringLiteral("tc.unbracketed"), document.timecodeAllowUnbracketed());
-    store.setElement(QStringLiteral("tc.format"), document.timecodeFormat());
+    setOwnText(store, QStringLiteral("tc.format"), document.timecodeFormat());
     store.setElementInteger(QStringLiteral("timecode.fps"), document.timecodeFPS());
     store.setElementBoolean(QStringLiteral("tc.includesourcename"), document.timecodeIncludeSource());
     store.setElementBoolean(QStringLiteral("tc.omitframes"), document.timecodeOmitFrames());
@@ -126,7 +134,7 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
     saveMediaReference(media, store);
 
     store.setElement(QStringLiteral("text"), document.transcript().toString());
-    store.setElement(QStringLiteral("font.name"), document.transcriptFont());
+    setOwnText(store, QStringLiteral("font.name"), document.transcriptFont());
     store.setElementInteger(QStringLiteral("font.size"), document.transcriptFontSize());
     if (isBackup())
         store.setElement(QStringLiteral("backup.name"), document.title());
