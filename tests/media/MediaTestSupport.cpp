@@ -126,6 +126,12 @@ void FakeProvider::updateAttributes()
     a.stepSize = mCapabilities.stepSize;
 }
 
+void FakeProvider::setRateForTest(double rate)
+{
+    fold();
+    mRate = rate;
+}
+
 void FakeProvider::subPause()
 {
     calls << QStringLiteral("pause");

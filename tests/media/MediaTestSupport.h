@@ -118,6 +118,9 @@ public:
     MediaAttributes& editableAttrs() { return mutableAttrs(); }
     void replaceAttributes() { resetAttributes(); }
     double currentRate() { return subCurrentRate(); }
+    // The medium stops moving by itself (a stalled stream) while the transport state stays.
+    void stall() { setRateForTest(0.0); }
+    void setRateForTest(double rate);
 
 protected:
     double subCurrentRate() override { return mRate; }

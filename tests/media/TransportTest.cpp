@@ -13,7 +13,7 @@ namespace {
 
 struct Op
 {
-    enum Kind { Command, Release, Advance, Scan, SetRate, ExpectState, ExpectPosition };
+    enum Kind { Command, Release, Advance, Scan, SetRate, Stall, ExpectState, ExpectPosition };
     Kind kind;
     qint64 id = 0;
     QVariantList params;
@@ -31,6 +31,10 @@ Op rel(qint64 id, QVariantList params = {})
 Op advance(double seconds)
 {
     return {Op::Advance, 0, {}, seconds};
+}
+Op stall()
+{
+    return {Op::Stall, 0, {}, 0.0};
 }
 Op scan()
 {
@@ -149,6 +153,30 @@ std::vector<Scenario> scenarios()
          kPause,
          0.0,
          12},
+        {"toggle while a backward state stands still plays backward at the play rate",
+         30,
+         {cmd(Id::SetPlayRate, {1.5}), cmd(Id::PlayBackwards), advance(1), stall()},
+         {cmd(Id::TogglePauseAndPlay, {2})},
+         kBack,
+         1.5,
+         28.5,
+         Codes{},
+         1.5,
+         {},
+         0,
+         -1.5},
+        {"toggle while play forward stands still plays, not pauses",
+         10,
+         {cmd(Id::Play), advance(1), stall()},
+         {cmd(Id::TogglePauseAndPlay, {2})},
+         kPlay,
+         1.0,
+         11,
+         Codes{},
+         1.0,
+         {},
+         0,
+         1.0},
         {"toggle after a stop plays forward",
          30,
          {cmd(Id::PlayBackwards), cmd(Id::Stop)},
@@ -477,6 +505,9 @@ void run(FakeProvider& provider, std::shared_ptr<FakeMediaClock>& clock, const O
         break;
     case Op::SetRate:
         provider.setPlayRate(op.value);
+        break;
+    case Op::Stall:
+        provider.stall();
         break;
     case Op::ExpectState: {
         const MediaState state = provider.state();
