@@ -96,6 +96,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (StorageUtilities::dfEncode(input) != referenceEncode(input) ||
             StorageUtilities::dfDecode(input) != referenceDecode(input))
             std::abort();
+        QString withoutMarks = input;
+        withoutMarks.remove(QChar(0xFEFF));
+        QByteArray written("x");
+        StorageUtilities::appendDfEncodedUtf8(written, input);
+        if (written != "x" + referenceEncode(withoutMarks).toUtf8())
+            std::abort();
     }
     (void)StorageUtilities::dictDecode(text);
     (void)StorageUtilities::ZanStringToDictionary(text);

@@ -250,15 +250,22 @@ void appendDfEncodedUtf8(QByteArray& out, QStringView text)
                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chunk, backslash), _mm_cmpeq_epi16(chunk, equals)),
                              _mm_or_si128(_mm_cmpeq_epi16(chunk, cr), _mm_cmpeq_epi16(chunk, lf)));
             const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(chunk, asciiMask), zero);
-            if (_mm_movemask_epi8(_mm_andnot_si128(bad, ascii)) != 0xFFFF)
-                break;
+            const int plain = _mm_movemask_epi8(_mm_andnot_si128(bad, ascii));
+            // Written whole; only the plain code units before the first other one count.
             _mm_storel_epi64(reinterpret_cast<__m128i*>(w), _mm_packus_epi16(chunk, chunk));
+            if (plain != 0xFFFF) {
+                const int count = static_cast<int>(qCountTrailingZeroBits(static_cast<quint32>(~plain))) / 2;
+                w += count;
+                p += count;
+                break;
+            }
             w += 8;
             p += 8;
             makeRoom();
         }
         if (p == end)
             break;
+        makeRoom();
 #endif
         const char16_t c = *p++;
         if (c < 0x80) {
