@@ -286,12 +286,16 @@ FileUtilities::OptionalItem dlgSaveDocumentAs(const FileUtilities::OptionalItem&
     request.filters = FileDialogFilters::document();
     request.title = QStringLiteral("Save Document As");
     request.suggestedName = suggestedName;
+    // A document saved under a name without an extension could not be opened again.
+    request.defaultSuffix = QStringLiteral("verdoc");
     request.initialFolder = currentFile ? folderOf(currentFile) : folderOf(mLastSavedDocFile);
     for (;;) {
         const auto chosen = askFile(request);
         if (!chosen)
             return std::nullopt;
-        const QFileInfo file(*chosen);
+        QFileInfo file(*chosen);
+        if (file.suffix().isEmpty() && !file.isDir())
+            file = QFileInfo(file.absoluteFilePath() + QStringLiteral(".verdoc"));
         if (isWriteable(file)) {
             mLastSavedDocFile = file;
             return file;

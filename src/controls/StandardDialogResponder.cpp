@@ -89,6 +89,9 @@ DialogAnswer StandardDialogResponder::showFileDialog(const DialogRequest& reques
         dialog.setDirectory(request.initialFolder);
     if (!request.suggestedName.isEmpty())
         dialog.selectFile(request.suggestedName);
+    // Added before the dialog asks about replacing a file, so the question names the real file.
+    if (!request.defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(request.defaultSuffix);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted)
         return DialogAnswer::closed();

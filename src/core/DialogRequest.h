@@ -50,6 +50,7 @@ public:
     QStringList filters;   // name filters such as "Verbexa Document (*.verdoc *.vdc)"
     QString initialFolder; // empty: the toolkit's default folder
     QString suggestedName; // save dialogs: the name filled in
+    QString defaultSuffix; // save dialogs: the extension added to a name typed without one
 
     static DialogRequest messageBox() { return DialogRequest(); }
     static DialogRequest fileDialog(Kind kind)

@@ -147,6 +147,22 @@ TEST_F(FileDialogs, SaveAsFolderAndSuggestedName)
     EXPECT_EQ(DialogUtilities::mLastSavedDocFile->absoluteFilePath(), target);
 }
 
+TEST_F(FileDialogs, SaveAsNameWithoutExtensionGetsTheDocumentExtension)
+{
+    touch("saved/keep.txt");
+    dialogs.responder->choose(path("saved/notes"));
+    const auto saved = DialogUtilities::dlgSaveDocumentAs(std::nullopt, "untitled.verdoc");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->absoluteFilePath(), path("saved/notes.verdoc"));
+    EXPECT_EQ(dialogs.responder->last().defaultSuffix, "verdoc");
+
+    // A name the user gave an extension keeps it.
+    dialogs.responder->choose(path("saved/notes.vdc"));
+    const auto older = DialogUtilities::dlgSaveDocumentAs(std::nullopt, "untitled.verdoc");
+    ASSERT_TRUE(older.has_value());
+    EXPECT_EQ(older->absoluteFilePath(), path("saved/notes.vdc"));
+}
+
 TEST_F(FileDialogs, UnwriteableTargetIsReportedAndAskedAgain)
 {
     // A folder that does not exist and a folder in place of the file cannot be written.
