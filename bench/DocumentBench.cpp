@@ -2,6 +2,7 @@
 // the same bytes (with and without the sync to disk that every document save makes).
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
+#include "settings/ZDK_DictionaryFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,35 @@ void BM_DocumentSave10MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(BM_DocumentSave10MB)->Unit(benchmark::kMillisecond);
+
+// The key=value layer alone: the document file's bytes to its elements and back.
+void BM_KeyValueParse10MB(benchmark::State& state)
+{
+    DocumentBenchFiles& f = files();
+    for (auto _ : state) {
+        QVariantMap elements;
+        ZDK_DictionaryFile reader;
+        if (!reader.parse(elements, f.bytes))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(elements);
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_KeyValueParse10MB)->Unit(benchmark::kMillisecond);
+
+void BM_KeyValueToBytes10MB(benchmark::State& state)
+{
+    DocumentBenchFiles& f = files();
+    QVariantMap elements;
+    ZDK_DictionaryFile dictFile;
+    dictFile.parse(elements, f.bytes);
+    for (auto _ : state) {
+        const QByteArray bytes = dictFile.toBytes(elements, true);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.SetBytesProcessed(state.iterations() * f.bytes.size());
+}
+BENCHMARK(BM_KeyValueToBytes10MB)->Unit(benchmark::kMillisecond);
 
 void BM_PlainRead10MB(benchmark::State& state)
 {
