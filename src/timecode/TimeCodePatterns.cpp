@@ -25,9 +25,15 @@ QString parsePattern()
 
 QString unbracketedSearchPattern()
 {
-    return QStringLiteral("(([[({<](") + sourceName() + QStringLiteral(" +)?)?)") + timeStartGuard() +
+    // The opening part is a bracket with its optional source name or, where the time does not follow
+    // a space, nothing; it is left out only for a bare time after a space. The closing bracket may
+    // follow only when the opening part took part: after a space a bare time stands in running text,
+    // and a bracket after it closes the text's own ("[two words 01:02:03]"), which a rewrite of the
+    // timecode must not swallow. A lone closing bracket elsewhere ("01:02:03]") still belongs to the
+    // time. The space is the only character looked at, and no inert line delimiter holds one.
+    return QStringLiteral("(([[({<](") + sourceName() + QStringLiteral(" +)?)|(?<! ))?") + timeStartGuard() +
            QStringLiteral("([-]?\\d\\d?(:\\d\\d)+([\\.;]\\d+)?)") + timeEndGuard() +
-           QStringLiteral("([])}>]?)");
+           QStringLiteral("((?(1)[])}>]?))");
 }
 
 QString bracketedSearchPattern()

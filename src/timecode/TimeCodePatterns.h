@@ -25,7 +25,9 @@ QString parsePattern();
 
 // Transcript search patterns. Groups: 1 opening part, 2 bracket with optional source name, 3 source
 // name with its spaces, 4 the time, 5 its last ":" field, 6 frames with separator, 7 closing bracket.
-// The first also accepts a time without brackets; the second requires an opening and a closing one.
+// The first also accepts a time without brackets, and a time with only one of them; but a bare time
+// after a space takes no closing bracket (group 1 is then unset). The second requires an opening and
+// a closing bracket.
 QString unbracketedSearchPattern();
 QString bracketedSearchPattern();
 

@@ -28,7 +28,10 @@ void TimecodeAdjuster::tpTimeCode(TimeCode time)
         throw NilObjectException(QStringLiteral("The timecode adjustment has no transcript window"));
     }
     const QString wrapper = mWindow->getTimeCodeFormat();
-    const bool includeSource = mWindow->getIncludeSourceName();
+    // A source name that the text carried is written again whatever the setting: the conversion to
+    // a new rate and the import rewrite every timecode, and would otherwise delete every reel name.
+    // A time without a name gets none either way.
+    const bool includeSource = mWindow->getIncludeSourceName() || !time.getSource().isEmpty();
     const bool omitFrames = mWindow->getOmitFrames();
     mResult.append(time.toFormattedString(wrapper, mOutputFrameRate, includeSource, omitFrames));
 }

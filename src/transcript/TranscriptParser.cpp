@@ -55,7 +55,7 @@ void logNotUtf8()
 // and no surrogate. Lines joined by such a delimiter can then be searched in one pass with exactly
 // the matches that searching each line (followed by its delimiter) finds, because a match can
 // neither reach into the delimiter nor be stopped by it: the patterns look only backwards, at one
-// digit or ":", and never at an end of text.
+// digit, ":" or space, and never at an end of text.
 bool isInertDelimiter(const QString& delimiter)
 {
     if (delimiter.isEmpty()) {

@@ -382,7 +382,9 @@ TEST(TimeCodePatterns, TranscriptPatternsFindWholeTimecodes)
         {"{A 1:2}", true, ""},
         {"01:02:03.15.16", true, "01:02:03.15"},
         {"[ 01:02:03 ]", true, "01:02:03"},
-        {"[two words 01:02:03]", true, "01:02:03]"},
+        // A bare time after a space stands in running text: a closing bracket after it is the text's.
+        {"[two words 01:02:03]", true, "01:02:03"},
+        {"01:02:03]", true, "01:02:03]"},
         // A time does not start inside a longer number.
         {"x 123:45 y", true, ""},
         {"x 123:45 y", false, ""},
@@ -392,7 +394,9 @@ TEST(TimeCodePatterns, TranscriptPatternsFindWholeTimecodes)
         {"x 12:345 y", true, ""},
         {"x 12:34:567 y", true, "12:34"},
         {"x 12:34.5 y", true, "12:34.5"},
-        {"x 12:34] 5", true, "12:34]"},
+        {"x 12:34] 5", true, "12:34"},
+        {"x(12:34] 5", true, "(12:34]"},
+        {"x-12:34] 5", true, "-12:34]"},
         {"x 1:23:45:6 z", true, "1:23:45"},
         {"[12:345]", false, ""},
     };

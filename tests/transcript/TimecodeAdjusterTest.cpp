@@ -104,7 +104,16 @@ TEST(TimecodeAdjusterTest, RewritesEveryTimecodeInTheDocumentStyle)
         {"drop-frame output", S("[01:00:36.03]"), S("[01:00:36;03]"), -29, -29},
         {"millisecond output", S("[00:00:41.13]"), S("[00:00:41.433]"), 30, 1000},
         {"adjacent stay adjacent", S("[00:00:01.00][00:00:02.00]"), S("[00:00:01.00][00:00:02.00]")},
-        {"source dropped", S("[REEL2 10:00:00.12] x"), S("[10:00:00.12] x")},
+        // A source name that the text carried is kept whatever the setting, so a rate conversion or an
+        // import never deletes reel names; the setting decides only for times that had none.
+        {"source kept with the setting off", S("[REEL2 10:00:00.12] x"), S("[REEL2 10:00:00.12] x")},
+        {"shifted source kept, setting off", S("[cam-1 01:02:03.04] text"), S("[cam-1 01:02:04.04] text"), 30,
+         0, 1},
+        {"shifted source kept, setting on", S("[cam-1 01:02:03.04] text"), S("[cam-1 01:02:04.04] text"), 30,
+         0, 1, S("[x]"), true},
+        {"shifted without source stays without", S("[01:02:03.04] text"), S("[01:02:04.04] text"), 30, 0, 1},
+        {"sources kept in a new wrapper and rate", S("a (Host  00:00:01.12) b {cam_2 00:00:02.00}"),
+         S("a <Host 00:00:01.14> b <cam_2 00:00:02.00>"), 25, 30, 0, S("<x>")},
         {"source kept with its hyphen", S("[cam-1 01:02:03.04] x"), S("[cam-1 01:02:03.04] x"), 30, 0, 0,
          S("[x]"), true},
         {"no source gets none", S("[01:02:03.04]"), S("[01:02:03.04]"), 30, 0, 0, S("[x]"), true},
@@ -115,6 +124,11 @@ TEST(TimecodeAdjusterTest, RewritesEveryTimecodeInTheDocumentStyle)
          false, true},
         // Numbers that merely contain a time-like tail are left alone.
         {"longer number untouched", S("x 123:45 y"), S("x 123:45 y"), 30, 0, 0, S("[x]"), false, false, true},
+        {"number ending in a longer one untouched", S("x 12:345 y"), S("x 12:345 y"), 30, 0, 0, S("[x]"),
+         false, false, true},
+        // The bracket after a bare time in running text stays in the text.
+        {"bracket around words kept", S("[two words 01:02:03]"), S("[two words [01:02:03.00]]"), 30, 0, 0,
+         S("[x]"), false, false, true},
     };
     for (const AdjustCase& c : cases) {
         SCOPED_TRACE(c.name);
