@@ -7,7 +7,6 @@
 #include "core/SafeFileSwapper.h"
 #include "document/TranscriptDocument.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -15,7 +14,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <csignal>
 #include <iostream>
 
 using verbexa::test::readBytes;
@@ -41,17 +39,8 @@ class DocumentKillNewFileTest : public verbexa::test::DocumentTestBase
 protected:
     std::unique_ptr<QProcess> startChild(const QString& target, const QString& step)
     {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kTargetVar, target);
-        if (!step.isEmpty())
-            env.insert(kStepVar, step);
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=DocumentKillNewFileTest.ChildSaver")});
-        EXPECT_TRUE(child->waitForStarted(10000));
-        return child;
+        return verbexa::test::startChildTest(QStringLiteral("DocumentKillNewFileTest.ChildSaver"),
+                                             {{kTargetVar, target}, {kStepVar, step}});
     }
 
     QByteArray expected()
@@ -73,17 +62,7 @@ TEST_F(DocumentKillNewFileTest, ChildSaver)
     const QString target = qEnvironmentVariable(kTargetVar);
     if (target.isEmpty())
         GTEST_SKIP() << "runs only as the child of the other tests";
-    const QStringList step = qEnvironmentVariable(kStepVar).split(u',', Qt::SkipEmptyParts);
-    if (step.size() == 2) {
-        const int wanted = step[0].toInt();
-        const int occurrence = step[1].toInt();
-        auto seen = std::make_shared<int>(0);
-        SafeFileSwapper::setStepHook([=](SafeFileSwapper::Step s) {
-            if (static_cast<int>(s) == wanted && ++*seen == occurrence)
-                ::raise(SIGKILL);
-            return 0;
-        });
-    }
+    verbexa::test::killAtReplacementStep(qEnvironmentVariable(kStepVar));
     auto doc = makeDocument();
     doc->backend().setFile(Item(target));
     std::cout << "saving" << std::endl;

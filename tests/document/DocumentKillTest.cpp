@@ -4,7 +4,6 @@
 #include "core/SafeFileSwapper.h"
 #include "document/TranscriptDocument.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -12,7 +11,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <csignal>
 #include <iostream>
 
 using verbexa::test::readBytes;
@@ -42,20 +40,11 @@ std::unique_ptr<TranscriptDocument> makeDocument(char variant)
 class DocumentKillTest : public verbexa::test::DocumentTestBase
 {
 protected:
-    // Runs this test program's child mode on the target; returns the finished process.
+    // Runs this test program's child mode on the target.
     std::unique_ptr<QProcess> startChild(const QString& target, const QString& step)
     {
-        auto child = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kTargetVar, target);
-        if (!step.isEmpty())
-            env.insert(kStepVar, step);
-        child->setProcessEnvironment(env);
-        child->setProcessChannelMode(QProcess::MergedChannels);
-        child->start(QCoreApplication::applicationFilePath(),
-                     {QStringLiteral("--gtest_filter=DocumentKillTest.ChildSaver")});
-        EXPECT_TRUE(child->waitForStarted(10000));
-        return child;
+        return verbexa::test::startChildTest(QStringLiteral("DocumentKillTest.ChildSaver"),
+                                             {{kTargetVar, target}, {kStepVar, step}});
     }
 
     void writeOld(const QString& target)
@@ -84,17 +73,8 @@ TEST_F(DocumentKillTest, ChildSaver)
     const QString target = qEnvironmentVariable(kTargetVar);
     if (target.isEmpty())
         GTEST_SKIP() << "runs only as the child of the other tests";
-    const QStringList step = qEnvironmentVariable(kStepVar).split(u',', Qt::SkipEmptyParts);
-    if (step.size() == 2) {
-        const int wanted = step[0].toInt();
-        const int occurrence = step[1].toInt();
-        auto seen = std::make_shared<int>(0);
-        SafeFileSwapper::setStepHook([=](SafeFileSwapper::Step s) {
-            if (static_cast<int>(s) == wanted && ++*seen == occurrence)
-                ::raise(SIGKILL);
-            return 0;
-        });
-    }
+    const QString step = qEnvironmentVariable(kStepVar);
+    verbexa::test::killAtReplacementStep(step);
     auto a = makeDocument('A');
     auto b = makeDocument('B');
     a->backend().setFile(Item(target));
@@ -104,7 +84,7 @@ TEST_F(DocumentKillTest, ChildSaver)
         TranscriptDocument& doc = round % 2 == 0 ? *b : *a;
         doc.setDirty(true, false);
         ASSERT_EQ(doc.save(), 1);
-        if (step.size() == 2)
+        if (!step.isEmpty())
             break; // the step never came: nothing to kill
     }
 }

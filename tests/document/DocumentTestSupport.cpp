@@ -5,7 +5,43 @@
 #include "core/ZDK_Message.h"
 #include "document/DocumentEnvironment.h"
 
+#include <QCoreApplication>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
 namespace verbexa::test {
+
+std::unique_ptr<QProcess> startChildTest(const QString& filter,
+                                         const QList<std::pair<QString, QString>>& variables)
+{
+    auto child = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : variables) {
+        if (!value.isEmpty())
+            env.insert(name, value);
+    }
+    child->setProcessEnvironment(env);
+    child->setProcessChannelMode(QProcess::MergedChannels);
+    child->start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + filter});
+    EXPECT_TRUE(child->waitForStarted(10000));
+    return child;
+}
+
+void killAtReplacementStep(const QString& spec)
+{
+    const QStringList step = spec.split(u',', Qt::SkipEmptyParts);
+    if (step.size() != 2)
+        return;
+    const int wanted = step[0].toInt();
+    const int occurrence = step[1].toInt();
+    auto seen = std::make_shared<int>(0);
+    SafeFileSwapper::setStepHook([=](SafeFileSwapper::Step s) {
+        if (static_cast<int>(s) == wanted && ++*seen == occurrence)
+            ::raise(SIGKILL);
+        return 0;
+    });
+}
 
 void ScriptedDialogs::displayMessage(const QString& message, const QString& explanation, const QString& title)
 {

@@ -4,6 +4,7 @@
 #include "document/DocumentDialogs.h"
 #include "settings/AppPreferences.h"
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -45,6 +46,15 @@ public:
     QStringList log;
     void clear() { log.clear(); }
 };
+
+// Starts this test program again as a child that runs only the test named by filter (its child
+// mode), with the variables added to its environment; the child writes a line once it is under way.
+std::unique_ptr<QProcess> startChildTest(const QString& filter,
+                                         const QList<std::pair<QString, QString>>& variables);
+
+// In a child: when spec reads "<step>,<occurrence>", the process kills itself the occurrence-th
+// time the safe file replacement reaches that step, so a parent can check what a kill leaves.
+void killAtReplacementStep(const QString& spec);
 
 // Every document test starts from a clean environment: its own preferences in memory, scripted
 // dialogs, no hooks.
