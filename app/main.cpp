@@ -2,6 +2,7 @@
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/StatusLogModel.h"
+#include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    MemoryTuning::keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationName(QStringLiteral("Verbexa"));

@@ -1,3 +1,5 @@
+#include "platform/MemoryTuning.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -7,6 +9,8 @@
 // Benchmarks of controls and menus need a widget application; none needs a display.
 int main(int argc, char** argv)
 {
+    // Measured as the program runs: it keeps freed memory for reuse.
+    MemoryTuning::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

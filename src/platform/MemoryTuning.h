@@ -1,0 +1,12 @@
+#pragma once
+
+// How the process's heap gives memory back to the system.
+namespace MemoryTuning {
+
+// Keeps freed heap memory for reuse instead of handing it back at once. Opening or parsing a long
+// transcript allocates tens of megabytes that the previous document has just freed; returning
+// them to the system and faulting them in again costs more than the work itself (a 10 MB document
+// opened in about 54 ms instead of 20). Call once at start-up, before the first large allocation.
+void keepFreedMemoryForReuse();
+
+} // namespace MemoryTuning
