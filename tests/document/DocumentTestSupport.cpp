@@ -28,9 +28,9 @@ std::unique_ptr<QProcess> startChildTest(const QString& filter,
     return child;
 }
 
-void killAtReplacementStep(const QString& spec)
+void killAtReplacementStep(const QString& when)
 {
-    const QStringList step = spec.split(u',', Qt::SkipEmptyParts);
+    const QStringList step = when.split(u',', Qt::SkipEmptyParts);
     if (step.size() != 2)
         return;
     const int wanted = step[0].toInt();

@@ -52,9 +52,9 @@ public:
 std::unique_ptr<QProcess> startChildTest(const QString& filter,
                                          const QList<std::pair<QString, QString>>& variables);
 
-// In a child: when spec reads "<step>,<occurrence>", the process kills itself the occurrence-th
+// In a child: when the text reads "<step>,<occurrence>", the process kills itself the occurrence-th
 // time the safe file replacement reaches that step, so a parent can check what a kill leaves.
-void killAtReplacementStep(const QString& spec);
+void killAtReplacementStep(const QString& when);
 
 // Every document test starts from a clean environment: its own preferences in memory, scripted
 // dialogs, no hooks.
