@@ -8,19 +8,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 using prefs_test::LogCapture;
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
 
 namespace {
-
-constexpr uid_t kNobody = 65534;
 
 // What the writing child found, one bit per fault.
 enum ChildFinding {
@@ -29,20 +22,11 @@ enum ChildFinding {
     SaveReportedSuccess = 1 << 2,
     NoNotSavedLogLine = 1 << 3,
     ValueLost = 1 << 4,
-    FileNotWritable = 1 << 5, // the scene is wrong: the file itself must be writable...
-    FolderWritable = 1 << 6,  // ...and its folder not, so that only the move aside fails
-    CouldNotDropRoot = 1 << 7,
 };
 
-int loadAndSave(const QString& folder, const QString& file, bool dropRoot)
+int loadAndSave(const QString& file)
 {
-    if (dropRoot && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0))
-        return CouldNotDropRoot;
     int found = 0;
-    if (::access(QFile::encodeName(file).constData(), W_OK) != 0)
-        found |= FileNotWritable;
-    if (::access(QFile::encodeName(folder).constData(), W_OK) == 0)
-        found |= FolderWritable;
     LogCapture log;
     AppPreferences prefs;
     prefs.setFile(file);
@@ -77,7 +61,6 @@ TEST(RejectedSettingsFile, ThatCannotBeMovedAsideIsNeverOverwritten)
         {"newer schema", R"({"__type__": "settings", "__schema__": 31, "autosave.interval": 3})"},
     };
     // As root every folder is writable, so the writer runs as an ordinary user in a child process.
-    const bool root = ::geteuid() == 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder home;
@@ -85,22 +68,9 @@ TEST(RejectedSettingsFile, ThatCannotBeMovedAsideIsNeverOverwritten)
         ASSERT_TRUE(QDir().mkpath(folder));
         const QString file = folder + QStringLiteral("/settings.json");
         ASSERT_TRUE(writeBytes(file, c.bytes));
-        ASSERT_EQ(::chmod(QFile::encodeName(home.path()).constData(), 0755), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0644), 0);
-        if (root)
-            ASSERT_EQ(::chown(QFile::encodeName(file).constData(), kNobody, kNobody), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
 
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0)
-            ::_exit(loadAndSave(folder, file, root));
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
-
-        ASSERT_TRUE(WIFEXITED(status)) << "the writing child crashed";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "findings (ChildFinding bits): " << WEXITSTATUS(status);
+        const int found = verbexa::test::runInClosedFolder(folder, file, [&] { return loadAndSave(file); });
+        EXPECT_EQ(found, 0) << "findings (ChildFinding bits, or a child code of TestSupport.h): " << found;
         EXPECT_EQ(readBytes(file), c.bytes);
         EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("settings.json")});

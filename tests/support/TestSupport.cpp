@@ -1,6 +1,11 @@
 #include "TestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace verbexa::test {
 
@@ -20,6 +25,39 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size();
+}
+
+int runInClosedFolder(const QString& folder, const QString& file, const std::function<int()>& work)
+{
+    constexpr uid_t nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    const QByteArray folderName = QFile::encodeName(folder);
+    const QByteArray fileName = QFile::encodeName(file);
+    // The child must reach the folder through its temporary parent.
+    ::chmod(QFile::encodeName(QFileInfo(folder).path()).constData(), 0755);
+    ::chmod(fileName.constData(), 0644);
+    if (root && ::chown(fileName.constData(), nobody, nobody) != 0)
+        return ChildSceneWrong;
+    ::chmod(folderName.constData(), 0555);
+
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::chmod(folderName.constData(), 0755);
+        return ChildCrashed;
+    }
+    if (child == 0) {
+        if (root && (::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(ChildStillRoot);
+        if (::access(fileName.constData(), W_OK) != 0 || ::access(folderName.constData(), W_OK) == 0)
+            ::_exit(ChildSceneWrong);
+        ::_exit(work());
+    }
+    int status = 0;
+    const bool waited = ::waitpid(child, &status, 0) == child;
+    ::chmod(folderName.constData(), 0755);
+    if (!waited || !WIFEXITED(status))
+        return ChildCrashed;
+    return WEXITSTATUS(status);
 }
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QString>
 #include <QTest>
 
-#include <functional>
 #include <QTemporaryDir>
+#include <functional>
 
 namespace verbexa::test {
 
@@ -32,5 +32,14 @@ bool writeBytes(const QString& path, const QByteArray& bytes);
 // Use it as ASSERT_TRUE(waitUntil(...)): Qt Test's QTRY_ and QVERIFY macros record nothing in
 // a GoogleTest program, so a failure there would pass unseen.
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Tests run as root, whom permission bits do not stop. For a failure that only an ordinary user
+// meets, this closes folder to everyone (mode 0555) while its file stays writable to that user,
+// runs work in a child process as user "nobody" (when run as root), opens the folder again and
+// answers the child's exit code (work's result, 0 to 127), or one of the codes below.
+constexpr int ChildCrashed = -1;
+constexpr int ChildSceneWrong = 254; // the file was not writable or the folder was
+constexpr int ChildStillRoot = 255;  // the child could not give up root
+int runInClosedFolder(const QString& folder, const QString& file, const std::function<int()>& work);
 
 } // namespace verbexa::test
