@@ -126,7 +126,7 @@ TEST_F(MpvMediaProviderTest, AudioOnlyMediaShowTheirMessageAndCannotStepOrGiveFr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         const QString path = folder.file(c.name);
-        ASSERT_TRUE(c.name.endsWith(QLatin1String(".mp3")) ? RealMedia::makeSongWithCoverArt(path)
+        ASSERT_TRUE(c.name.endsWith(QLatin1String(".mp3")) ? MediaFiles::makeSongWithCover(path)
                                                            : MediaFiles::makeTone(path, 3.0));
         provider.reset();
         canvas = FakeCanvas();

@@ -24,33 +24,6 @@ bool makeTimecodeMovie(const QString& path, const QString& timecode, double seco
     return MediaFiles::makeVideo(path, seconds, {QStringLiteral("-timecode"), timecode});
 }
 
-bool makeSongWithCoverArt(const QString& path)
-{
-    return MediaFiles::ffmpeg({QStringLiteral("-f"),
-                               QStringLiteral("lavfi"),
-                               QStringLiteral("-i"),
-                               QStringLiteral("sine=d=2"),
-                               QStringLiteral("-f"),
-                               QStringLiteral("lavfi"),
-                               QStringLiteral("-i"),
-                               QStringLiteral("color=c=red:s=64x64:d=0.04"),
-                               QStringLiteral("-map"),
-                               QStringLiteral("0"),
-                               QStringLiteral("-map"),
-                               QStringLiteral("1"),
-                               QStringLiteral("-frames:v"),
-                               QStringLiteral("1"),
-                               QStringLiteral("-c:a"),
-                               QStringLiteral("libmp3lame"),
-                               QStringLiteral("-b:a"),
-                               QStringLiteral("128k"),
-                               QStringLiteral("-c:v"),
-                               QStringLiteral("mjpeg"),
-                               QStringLiteral("-disposition:v"),
-                               QStringLiteral("attached_pic"),
-                               path});
-}
-
 std::unique_ptr<MpvPlayer> quietPlayer()
 {
     MpvPlayer::Options options;

@@ -19,8 +19,6 @@ namespace RealMedia {
 bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds = 3.0);
 // A QuickTime movie of the frame-numbered test video with a timecode track starting there.
 bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds = 2.0);
-// An MP3 song of two seconds with a cover picture.
-bool makeSongWithCoverArt(const QString& path);
 
 // A player that makes no sound and shows no picture (tests only look at frames it grabs).
 std::unique_ptr<MpvPlayer> quietPlayer();
