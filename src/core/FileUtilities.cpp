@@ -463,7 +463,9 @@ QStringList mountedVolumes()
 {
     if (volumesOverride())
         return volumesOverride()();
-    QStringList roots;
+    // The root folder always holds files, even where it is no mount point of its own (in a
+    // container or a changed root the mount table may not list it).
+    QStringList roots{QStringLiteral("/")};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         if (!volume.isValid() || !volume.isReady() || isPseudoFileSystem(volume))
             continue;
