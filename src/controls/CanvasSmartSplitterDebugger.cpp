@@ -1,5 +1,7 @@
 #include "controls/CanvasSmartSplitterDebugger.h"
 
+#include "controls/Graphic_Utilities.h"
+
 #include "controls/ControlKind.h"
 #include "controls/ControlLocks.h"
 #include "controls/DialogUtilities.h"
@@ -144,27 +146,10 @@ void CanvasSmartSplitterDebugger::lineInto(QImage& image, qint64 x1, qint64 y1, 
 {
     // Long lines far outside the picture are cut to it first, so each step stamps a visible pixel
     // or ends soon; both end points belong to the line.
-    const qint64 dx = std::abs(x2 - x1);
-    const qint64 dy = -std::abs(y2 - y1);
-    const qint64 sx = x1 < x2 ? 1 : -1;
-    const qint64 sy = y1 < y2 ? 1 : -1;
-    if (dx > 100000 || -dy > 100000)
+    if (std::abs(x2 - x1) > 100000 || std::abs(y2 - y1) > 100000)
         return;
-    qint64 error = dx + dy;
-    for (;;) {
-        stamp(image, x1, y1, pen, pen, value);
-        if (x1 == x2 && y1 == y2)
-            break;
-        const qint64 e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            y1 += sy;
-        }
-    }
+    Graphic_Utilities::forEachLinePixel(x1, y1, x2, y2,
+                                        [&](qint64 x, qint64 y) { stamp(image, x, y, pen, pen, value); });
 }
 
 void CanvasSmartSplitterDebugger::rectInto(QImage& image, qint64 x, qint64 y, qint64 w, qint64 h, qint64 pen,

@@ -4,6 +4,8 @@
 #include <QSize>
 #include <QtGlobal>
 
+#include <cstdlib>
+
 class QImage;
 class QPaintDevice;
 class QPainter;
@@ -30,5 +32,30 @@ bool validOffscreenFor(const QImage& offscreen, const QPaintDevice& target);
 void RectToTLBR(const QRectF& rect, double& top, double& left, double& bottom, double& right);
 // Edges are neither ordered nor checked: the rectangle may carry four margins rather than a size.
 QRectF TLBRtoRect(double top, double left, double bottom, double right);
+
+// Calls plot(x, y) for every pixel of the straight line between two points, both ends included,
+// walking from the first point to the second (Bresenham's integer steps).
+template <typename Plot> void forEachLinePixel(qint64 x1, qint64 y1, qint64 x2, qint64 y2, Plot&& plot)
+{
+    const qint64 dx = std::abs(x2 - x1);
+    const qint64 dy = -std::abs(y2 - y1);
+    const qint64 sx = x1 < x2 ? 1 : -1;
+    const qint64 sy = y1 < y2 ? 1 : -1;
+    qint64 error = dx + dy;
+    for (;;) {
+        plot(x1, y1);
+        if (x1 == x2 && y1 == y2)
+            break;
+        const qint64 e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x1 += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y1 += sy;
+        }
+    }
+}
 
 } // namespace Graphic_Utilities

@@ -1,5 +1,7 @@
 #include "controls/SmartSplitter.h"
 
+#include "controls/Graphic_Utilities.h"
+
 #include "controls/CanvasSmartSplitterDebugger.h"
 #include "controls/ControlKind.h"
 #include "controls/ControlLocks.h"
@@ -88,25 +90,8 @@ void drawPixelLine(QPainter& g, qint64 x1, qint64 y1, qint64 x2, qint64 y2, cons
         fillPixels(g, std::min(x1, x2), y1, std::abs(x2 - x1) + 1, 1, colour);
         return;
     }
-    const qint64 dx = std::abs(x2 - x1);
-    const qint64 dy = -std::abs(y2 - y1);
-    const qint64 sx = x1 < x2 ? 1 : -1;
-    const qint64 sy = y1 < y2 ? 1 : -1;
-    qint64 error = dx + dy;
-    for (;;) {
-        fillPixels(g, x1, y1, 1, 1, colour);
-        if (x1 == x2 && y1 == y2)
-            break;
-        const qint64 e2 = 2 * error;
-        if (e2 >= dy) {
-            error += dy;
-            x1 += sx;
-        }
-        if (e2 <= dx) {
-            error += dx;
-            y1 += sy;
-        }
-    }
+    Graphic_Utilities::forEachLinePixel(x1, y1, x2, y2,
+                                        [&](qint64 x, qint64 y) { fillPixels(g, x, y, 1, 1, colour); });
 }
 
 void drawPixelRect(QPainter& g, qint64 x, qint64 y, qint64 w, qint64 h, const QColor& colour)
