@@ -1,9 +1,11 @@
 // Feeds arbitrary bytes to the key=value line reader. Whatever it accepts must write back and read
 // again to the same dictionary; the escape routines and number parsers must take any text. The
-// one-pass reader, writer and escapes must also agree with their plain statement below (whole-text
+// one-pass reader, writer and escapes must also agree with their plain statement (KeyValueReference.h and below) (whole-text
 // replacements, lines split one by one), whatever the input.
 #include "settings/StorageUtilities.h"
 #include "settings/ZDK_DictionaryFile.h"
+
+#include "../../tests/settings/KeyValueReference.h"
 
 #include <QByteArray>
 #include <QString>
@@ -15,24 +17,6 @@
 #include <cstring>
 
 namespace {
-
-QString referenceEncode(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\/"));
-    text.replace(QLatin1Char('='), QStringLiteral("\\e"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return text;
-}
-
-QString referenceDecode(QString text)
-{
-    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("\\r"), QStringLiteral("\r"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("\\e"), QStringLiteral("="), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("\\/"), QStringLiteral("\\"));
-    return text;
-}
 
 // The reader's result as the format states it, or false for bytes that are not UTF-8.
 bool referenceParse(QVariantMap& dictionary, const QByteArray& bytes)

@@ -5,6 +5,7 @@
 #include "core/SafeFileSwapper.h"
 #include "core/TestResults.h"
 
+#include "KeyValueReference.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -135,26 +136,6 @@ TEST(StorageUtilitiesTest, DecodersDifferOnlyOnInputNeverWritten)
         EXPECT_EQ(dfDecode(c.input), c.df) << qPrintable(c.input);
         EXPECT_EQ(dictDecode(c.input), c.dict) << qPrintable(c.input);
     }
-}
-
-// The escapes as four whole-text replacements, one after another: the plain statement of the
-// format that the one-pass routines must match on every input.
-QString referenceEncode(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\/"));
-    text.replace(QLatin1Char('='), QStringLiteral("\\e"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("\\r"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    return text;
-}
-
-QString referenceDecode(QString text)
-{
-    text.replace(QStringLiteral("\\n"), QStringLiteral("\n"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("\\r"), QStringLiteral("\r"), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("\\e"), QStringLiteral("="), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("\\/"), QStringLiteral("\\"));
-    return text;
 }
 
 // Escape-heavy texts with the special characters at the very start and end, runs of backslashes,
