@@ -35,39 +35,42 @@ StringCounter::StringCounter(const QString& text) : mStringValue(text)
     mLengthPoints = size;
 }
 
-qint64 StringCounter::characterToCodepoint(qint64 position) const
+namespace {
+
+// Converts a position from one unit to the other through the rows: the last row that starts at or
+// before the position gives the offset; past a row's end both units advance together.
+qint64 convertPosition(const std::vector<StringCounter::Row>& rows, qint64 position,
+                       qint64 StringCounter::Row::*fromStart, qint64 StringCounter::Row::*fromLength,
+                       qint64 StringCounter::Row::*toStart, qint64 StringCounter::Row::*toLength)
 {
-    if (mRows.empty()) {
+    if (rows.empty()) {
         return 0;
     }
     if (position <= 0) {
         return position;
     }
-    // The last row whose character start is not after the position.
-    const auto next = std::upper_bound(mRows.begin(), mRows.end(), position,
-                                       [](qint64 value, const Row& row) { return value < row.charStart; });
-    const Row& row = *(next - 1);
-    if (position == row.charStart) {
-        return row.pointStart;
+    const auto next =
+        std::upper_bound(rows.begin(), rows.end(), position,
+                         [&](qint64 value, const StringCounter::Row& row) { return value < row.*fromStart; });
+    const StringCounter::Row& row = *(next - 1);
+    if (position == row.*fromStart) {
+        return row.*toStart;
     }
-    return row.pointStart + row.pointLength + (position - row.charStart - row.charLength);
+    return row.*toStart + row.*toLength + (position - row.*fromStart - row.*fromLength);
+}
+
+} // namespace
+
+qint64 StringCounter::characterToCodepoint(qint64 position) const
+{
+    return convertPosition(mRows, position, &Row::charStart, &Row::charLength, &Row::pointStart,
+                           &Row::pointLength);
 }
 
 qint64 StringCounter::codepointToCharacter(qint64 position) const
 {
-    if (mRows.empty()) {
-        return 0;
-    }
-    if (position <= 0) {
-        return position;
-    }
-    const auto next = std::upper_bound(mRows.begin(), mRows.end(), position,
-                                       [](qint64 value, const Row& row) { return value < row.pointStart; });
-    const Row& row = *(next - 1);
-    if (position == row.pointStart) {
-        return row.charStart;
-    }
-    return row.charStart + row.charLength + (position - row.pointStart - row.pointLength);
+    return convertPosition(mRows, position, &Row::pointStart, &Row::pointLength, &Row::charStart,
+                           &Row::charLength);
 }
 
 qint64 StringCounter::countCharacters(QStringView text)
