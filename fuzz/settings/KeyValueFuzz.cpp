@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the key=value line reader. Whatever it accepts must write back and read
 // again to the same dictionary; the escape routines and number parsers must take any text. The
-// one-pass reader, writer and escapes must also agree with their plain statement (KeyValueReference.h and below) (whole-text
-// replacements, lines split one by one), whatever the input.
+// one-pass reader, writer and escapes must also agree with their plain statement (KeyValueReference.h and
+// below) (whole-text replacements, lines split one by one), whatever the input.
 #include "settings/StorageUtilities.h"
 #include "settings/ZDK_DictionaryFile.h"
 

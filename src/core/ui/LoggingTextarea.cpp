@@ -1,7 +1,7 @@
 #include "core/ui/LoggingTextarea.h"
 
-#include <QTextCursor>
 #include <QTextCharFormat>
+#include <QTextCursor>
 
 LoggingTextarea::LoggingTextarea(QWidget* parent) : QTextEdit(parent)
 {
