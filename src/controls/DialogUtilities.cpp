@@ -2,6 +2,7 @@
 
 #include "controls/DialogResult.h"
 #include "controls/FileDialogFilters.h"
+#include "controls/ModalRun.h"
 #include "controls/StandardDialogResponder.h"
 #include "core/CoreAlert.h"
 #include "core/Logger.h"
@@ -71,12 +72,14 @@ template <class Window> std::unique_ptr<Window> makeWindow(const char* what, QWi
     return DialogFactory<Window>::make(parent);
 }
 
-// Shows the window modally (a sheet of parent when one is given) until it hides itself, then
-// closes it; the caller's unique_ptr destroys it, so no window is left behind.
-void runModal(QDialog& window, QWidget* sheetParent = nullptr)
+// Shows the window modally (a sheet of parent when one is given) until it hides itself. False when
+// the window was destroyed with its parent while it ran: the pointer is then empty, and the caller
+// answers as if the window had been cancelled. Otherwise the caller closes it, and its unique_ptr
+// destroys it, so no window is left behind.
+template <class Window> bool runModal(std::unique_ptr<Window>& window, QWidget* sheetParent = nullptr)
 {
-    window.setWindowModality(sheetParent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
-    window.exec();
+    window->setWindowModality(sheetParent != nullptr ? Qt::WindowModal : Qt::ApplicationModal);
+    return ModalRun::execSurvivingParent(window).has_value();
 }
 
 void closeWindow(QDialog& window)
@@ -328,7 +331,8 @@ bool dlgDisplayTracks(MediaPlayer* player)
     if (!window)
         return false;
     window->setMoviePlayer(player);
-    runModal(*window);
+    if (!runModal(window))
+        return false;
     const bool result = window->getResult();
     closeWindow(*window);
     return result;
@@ -342,8 +346,8 @@ void editShortcutSet(qint64 set, VX_Shortcut* shortcut)
         return;
     window->displaySet(set);
     window->selectShortcut(shortcut);
-    runModal(*window);
-    closeWindow(*window);
+    if (runModal(window))
+        closeWindow(*window);
 }
 } // namespace
 
@@ -365,8 +369,8 @@ void dlgExport(TranscriptDocument* document, const TimeCode& endTime, const QStr
     window->setDocument(document, endTime);
     window->displayFormat(formatID);
     window->preflight();
-    runModal(*window);
-    closeWindow(*window);
+    if (runModal(window))
+        closeWindow(*window);
 }
 
 void dlgExportAdvancedEncoding(BaseTextFormat* format)
@@ -375,8 +379,8 @@ void dlgExportAdvancedEncoding(BaseTextFormat* format)
     if (!window)
         return;
     window->setBaseTextFormat(format);
-    runModal(*window);
-    closeWindow(*window);
+    if (runModal(window))
+        closeWindow(*window);
 }
 
 std::shared_ptr<InputCombo> dlgGetShortcutDefinition(std::shared_ptr<InputCombo> trigger,
@@ -389,7 +393,8 @@ std::shared_ptr<InputCombo> dlgGetShortcutDefinition(std::shared_ptr<InputCombo>
     // shortcut out, so its own trigger is accepted without a prompt.
     window->setShortcut(shortcut);
     window->setTrigger(std::move(trigger));
-    runModal(*window);
+    if (!runModal(window))
+        return nullptr;
     auto result = window->getNewTrigger();
     closeWindow(*window);
     return result;
@@ -402,8 +407,8 @@ void dlgImportWizard(TranscriptImporter* importer, const QString& formatID)
         return;
     window->setImporter(importer);
     window->setFormatID(formatID);
-    runModal(*window);
-    closeWindow(*window);
+    if (runModal(window))
+        closeWindow(*window);
 }
 
 void dlgSearchOptions(TranscriptField* field)
@@ -417,8 +422,8 @@ void dlgSearchOptions(TranscriptField* field)
         return;
     }
     window->setOptions(options);
-    runModal(*window);
-    closeWindow(*window);
+    if (runModal(window))
+        closeWindow(*window);
 }
 
 std::shared_ptr<DialogResult> dlgSetTranscriptWidth(QWidget* parent, qint64 width)
@@ -429,7 +434,12 @@ std::shared_ptr<DialogResult> dlgSetTranscriptWidth(QWidget* parent, qint64 widt
         return result;
     window->setTranscriptWidth(width);
     window->setResult(result);
-    runModal(*window, parent);
+    if (!runModal(window, parent)) {
+        // Gone with its document window: whatever it held is dropped.
+        result->setCommandID(DialogResult::CommandCancel);
+        result->mParams.clear();
+        return result;
+    }
     closeWindow(*window);
     return result;
 }
@@ -439,8 +449,8 @@ void dlgSetupFootPedal()
     auto window = makeWindow<FootPedalDialogInterface>("the foot-pedal assistant");
     if (!window)
         return;
-    runModal(*window);
-    closeWindow(*window);
+    if (runModal(window))
+        closeWindow(*window);
 }
 
 void dlgWordCount(const QString& selectedText, const QString& wholeText)
@@ -449,8 +459,8 @@ void dlgWordCount(const QString& selectedText, const QString& wholeText)
     if (!window)
         return;
     window->setText(selectedText, wholeText);
-    runModal(*window);
-    closeWindow(*window);
+    if (runModal(window))
+        closeWindow(*window);
 }
 
 } // namespace DialogUtilities

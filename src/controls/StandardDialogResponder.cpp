@@ -1,10 +1,15 @@
 #include "controls/StandardDialogResponder.h"
 
+#include "controls/ModalRun.h"
+
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
+
+#include <memory>
 
 namespace {
 
@@ -41,31 +46,39 @@ DialogAnswer StandardDialogResponder::respond(const DialogRequest& request)
 DialogAnswer StandardDialogResponder::showMessage(const DialogRequest& request)
 {
     QWidget* parent = parentWindow(request);
-    QMessageBox box(parent);
-    box.setIcon(boxIcon(request.icon));
-    box.setWindowTitle(request.title);
-    box.setText(request.message);
-    box.setInformativeText(request.explanation);
-    box.setTextFormat(Qt::PlainText);
+    // On the heap: its parent window may be destroyed while it is up, and deletes it then.
+    auto box = std::make_unique<QMessageBox>(parent);
+    box->setIcon(boxIcon(request.icon));
+    box->setWindowTitle(request.title);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(request.message);
+    box->setInformativeText(request.explanation);
+    // The texts come from anywhere (file names, exception messages) and are shown as written. The
+    // box's text format covers its main text only, and the explanation's label would otherwise
+    // guess whether its text is markup.
+    for (QLabel* label : box->findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText);
 
     const QString actionCaption =
         request.action.caption.isEmpty() ? QMessageBox::tr("OK") : request.action.caption;
-    QPushButton* action = box.addButton(actionCaption, QMessageBox::AcceptRole);
+    QPushButton* action = box->addButton(actionCaption, QMessageBox::AcceptRole);
     QPushButton* cancel = nullptr;
     QPushButton* alternate = nullptr;
     if (request.alternate.visible)
-        alternate = box.addButton(request.alternate.caption, QMessageBox::DestructiveRole);
+        alternate = box->addButton(request.alternate.caption, QMessageBox::DestructiveRole);
     if (request.cancel.visible)
-        cancel = box.addButton(request.cancel.caption, QMessageBox::RejectRole);
-    box.setDefaultButton(action);
+        cancel = box->addButton(request.cancel.caption, QMessageBox::RejectRole);
+    box->setDefaultButton(action);
     // Escape and the window's close box must never pick the alternate (destructive) choice.
-    box.setEscapeButton(cancel != nullptr ? cancel : action);
+    box->setEscapeButton(cancel != nullptr ? cancel : action);
 
     const bool sheet = request.modality == DialogRequest::Modality::Sheet && parent != nullptr;
-    box.setWindowModality(sheet ? Qt::WindowModal : Qt::ApplicationModal);
-    box.exec();
+    box->setWindowModality(sheet ? Qt::WindowModal : Qt::ApplicationModal);
+    // Gone with its window: nothing was chosen, which counts as Cancel.
+    if (!ModalRun::execSurvivingParent(box))
+        return DialogAnswer::closed();
 
-    QAbstractButton* clicked = box.clickedButton();
+    QAbstractButton* clicked = box->clickedButton();
     if (clicked == nullptr)
         return DialogAnswer::closed();
     if (clicked == action)
@@ -79,23 +92,24 @@ DialogAnswer StandardDialogResponder::showMessage(const DialogRequest& request)
 
 DialogAnswer StandardDialogResponder::showFileDialog(const DialogRequest& request)
 {
-    QFileDialog dialog(parentWindow(request), request.title);
+    // On the heap, as a message box: a parent window destroyed while it is up deletes it.
+    auto dialog = std::make_unique<QFileDialog>(parentWindow(request), request.title);
     const bool save = request.kind == DialogRequest::Kind::SaveFile;
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!request.filters.isEmpty())
-        dialog.setNameFilters(request.filters);
+        dialog->setNameFilters(request.filters);
     if (!request.initialFolder.isEmpty())
-        dialog.setDirectory(request.initialFolder);
+        dialog->setDirectory(request.initialFolder);
     if (!request.suggestedName.isEmpty())
-        dialog.selectFile(request.suggestedName);
+        dialog->selectFile(request.suggestedName);
     // Added before the dialog asks about replacing a file, so the question names the real file.
     if (!request.defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(request.defaultSuffix);
-    dialog.setWindowModality(Qt::ApplicationModal);
-    if (dialog.exec() != QDialog::Accepted)
+        dialog->setDefaultSuffix(request.defaultSuffix);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    if (ModalRun::execSurvivingParent(dialog) != QDialog::Accepted)
         return DialogAnswer::closed();
-    const QStringList files = dialog.selectedFiles();
+    const QStringList files = dialog->selectedFiles();
     if (files.isEmpty())
         return DialogAnswer::closed();
     return DialogAnswer::chose(QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath()));

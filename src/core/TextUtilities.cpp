@@ -2,6 +2,7 @@
 
 #include "core/Logger.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace TextUtilities {
@@ -90,6 +91,83 @@ qint64 hexToInteger(const QString& text)
         value = value * 16 + static_cast<quint64>(digit);
     }
     return static_cast<qint64>(value);
+}
+
+namespace {
+
+inline bool isHighSurrogate(char16_t unit)
+{
+    return (unit & 0xFC00) == 0xD800;
+}
+
+inline bool isLowSurrogate(char16_t unit)
+{
+    return (unit & 0xFC00) == 0xDC00;
+}
+
+inline bool isSurrogate(char16_t unit)
+{
+    return (unit & 0xF800) == 0xD800;
+}
+
+// The position of the first unpaired half at or after `from`, or `size` when there is none.
+qsizetype nextUnpairedSurrogate(const char16_t* units, qsizetype size, qsizetype from)
+{
+    for (qsizetype i = from; i < size; ++i) {
+        if (!isSurrogate(units[i])) {
+            continue;
+        }
+        if (isHighSurrogate(units[i]) && i + 1 < size && isLowSurrogate(units[i + 1])) {
+            ++i;
+            continue;
+        }
+        return i;
+    }
+    return size;
+}
+
+} // namespace
+
+bool containsSurrogates(QStringView text)
+{
+    const char16_t* units = text.utf16();
+    const qsizetype size = text.size();
+    // Checked in blocks without a branch per unit, so that long runs of plain text vectorise.
+    constexpr qsizetype kBlock = 4096;
+    for (qsizetype from = 0; from < size; from += kBlock) {
+        const qsizetype to = std::min(size, from + kBlock);
+        int found = 0;
+        for (qsizetype i = from; i < to; ++i) {
+            found |= static_cast<int>(isSurrogate(units[i]));
+        }
+        if (found != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool hasUnpairedSurrogates(QStringView text)
+{
+    return containsSurrogates(text) && nextUnpairedSurrogate(text.utf16(), text.size(), 0) < text.size();
+}
+
+void replaceUnpairedSurrogates(char16_t* units, qsizetype size)
+{
+    for (qsizetype i = nextUnpairedSurrogate(units, size, 0); i < size;
+         i = nextUnpairedSurrogate(units, size, i + 1)) {
+        units[i] = 0xFFFD;
+    }
+}
+
+QString withUnpairedSurrogatesReplaced(const QString& text)
+{
+    if (!hasUnpairedSurrogates(text)) {
+        return text;
+    }
+    QString result = text;
+    replaceUnpairedSurrogates(reinterpret_cast<char16_t*>(result.data()), result.size());
+    return result;
 }
 
 } // namespace TextUtilities

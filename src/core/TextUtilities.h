@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 
 // Small text helpers: the "{}" template formatter, file-name extensions and
 // the colour texts stored in settings and documents.
@@ -39,5 +40,16 @@ QColor textToColor(const QString& text);
 // Sixteen digits give the 64-bit pattern as a signed number. Throws
 // std::invalid_argument for any other character or for more than 64 bits.
 qint64 hexToInteger(const QString& text);
+
+// Whether the text holds any UTF-16 surrogate half, paired or not. One branch-free pass.
+bool containsSurrogates(QStringView text);
+// Whether the text holds a surrogate half without its partner: a text that cannot be written as
+// UTF-8, and one in which Qt's regular expressions find no match at all.
+bool hasUnpairedSurrogates(QStringView text);
+// Replaces every unpaired surrogate half of the units by U+FFFD in place, as Qt reads them; the
+// length stays, so a position found in the result holds in the original in either unit.
+void replaceUnpairedSurrogates(char16_t* units, qsizetype size);
+// The text with every unpaired surrogate replaced by U+FFFD (the text itself when it holds none).
+QString withUnpairedSurrogatesReplaced(const QString& text);
 
 } // namespace TextUtilities

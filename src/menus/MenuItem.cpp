@@ -10,7 +10,7 @@ MenuItem::MenuItem(const QString& name, const QString& caption, const QString& s
 {
     setObjectName(name);
     if (caption == QLatin1String("-")) {
-        setSeparator(true);
+        becomeSeparator();
     } else {
         setText(caption);
         setShortcut(keySequenceFor(shortcutText));
@@ -39,6 +39,13 @@ MenuItem::MenuItem(const QString& name, const QString& caption, const QString& s
 bool MenuItem::isSubmenu() const
 {
     return menu<QMenu*>() != nullptr;
+}
+
+void MenuItem::becomeSeparator()
+{
+    setText(QString());
+    setShortcut(QKeySequence());
+    setSeparator(true);
 }
 
 void MenuItem::setCheckMark(bool on)

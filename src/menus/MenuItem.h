@@ -41,6 +41,10 @@ public:
     QVariant tag() const { return data(); }
     void setTag(const QVariant& value) { setData(value); }
 
+    // Turns the item into a separator. Its caption and shortcut go: a menu draws the text of a
+    // separator that has one, so a caption left over ("-", or a template's) would show on the line.
+    void becomeSeparator();
+
     // Sets or clears the check mark; an item becomes checkable the first time it is checked.
     void setCheckMark(bool on);
 

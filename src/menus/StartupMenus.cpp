@@ -25,8 +25,7 @@ void fillFormats(MenuBar1& menus, const QString& arrayName, const QStringList& i
         MenuItem* member = memberAt(menus, arrayName, j);
         const QString& id = ids[j];
         if (id == QLatin1String("-")) {
-            member->setText(QStringLiteral("-"));
-            member->setSeparator(true);
+            member->becomeSeparator();
         } else {
             const QString shown = sources.displayName ? sources.displayName(id) : id;
             member->setText(shown + QStringLiteral("..."));
@@ -42,8 +41,7 @@ void fillPlugins(MenuBar1& menus, const QString& arrayName, const QString& list,
     for (const QString& id : ids) {
         MenuItem* member = menus.newArrayMember(arrayName);
         if (id == QLatin1String("-")) {
-            member->setText(QStringLiteral("-"));
-            member->setSeparator(true);
+            member->becomeSeparator();
             continue;
         }
         const std::optional<StartupMenus::Plugin> plugin = sources.plugin ? sources.plugin(id) : std::nullopt;
@@ -78,8 +76,7 @@ void StartupMenus::fill(MenuBar1& menus, const Sources& sources, bool showDebugM
     fillFormats(menus, exportArray, sources.exportMenuList, sources);
     fillPlugins(menus, exportArray, QStringLiteral("-;fcpmarker;scc"), sources);
     MenuItem* separator = menus.newArrayMember(exportArray);
-    separator->setText(QStringLiteral("-"));
-    separator->setSeparator(true);
+    separator->becomeSeparator();
     MenuItem* labs = menus.newArrayMember(exportArray);
     labs->setText(QStringLiteral("Visit Verbexa Labs for More Exporters......"));
     labs->setTag(QStringLiteral("labs"));

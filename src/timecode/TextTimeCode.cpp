@@ -1,10 +1,14 @@
 #include "timecode/TextTimeCode.h"
 
+#include "timecode/SaturatingMath.h"
+
 #include <limits>
 
 bool TextTimeCode::containsSelection(qint64 start, qint64 length) const
 {
-    return mOffset < start && start + length < mOffset + mLength;
+    // Saturated, so that a selection reaching past the end of every text ends after the timecode.
+    return mOffset < start &&
+           SaturatingMath::satAdd(start, length) < SaturatingMath::satAdd(mOffset, mLength);
 }
 
 void TextTimeCode::setTimeFromLocation(const QString& text, qint64 offset, qint64 length, qint64 rate)

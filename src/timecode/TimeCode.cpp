@@ -1,5 +1,6 @@
 #include "timecode/TimeCode.h"
 
+#include "core/TextUtilities.h"
 #include "core/ZDK_Debug.h"
 #include "timecode/MediaTimeCodeRecord.h"
 #include "timecode/SaturatingMath.h"
@@ -50,8 +51,6 @@ RateInfo rateInfo(qint64 rate)
         return {23976, 1000, 24, 1.0 / 23.98, "23.98 fps"};
     case 5994:
         return {5994, 100, 60, 1.0 / 59.94, "59.94 fps"};
-    case -5994:
-        return {5994, 100, 60, 1.0 / 59.94, "59.94 fps DF"};
     case 0:
         return {30, 1, 30, 0.0, "undefined"};
     default:
@@ -66,11 +65,6 @@ bool dropFrameCounting(qint64 rate, qint64& nominal, qint64& dropped)
     if (rate == TimeCode::kRate2997Drop) {
         nominal = 30;
         dropped = 2;
-        return true;
-    }
-    if (rate == TimeCode::kRate5994Drop) {
-        nominal = 60;
-        dropped = 4;
         return true;
     }
     return false;
@@ -375,7 +369,10 @@ QString TimeCode::convertWhitespace(const QString& text)
 bool TimeCode::parseTimeCodeString(const QString& text, QString& source, bool& negative, qint64& hours,
                                    qint64& minutes, qint64& seconds, qint64& frames)
 {
-    const QRegularExpressionMatch match = TimeCodePatterns::parseExpression().match(text);
+    // Qt's regular expressions match nothing in a text holding an unpaired surrogate half; such a
+    // half cannot be part of a timecode, so it is read as U+FFFD, which leaves every position as it is.
+    const QString searchable = TextUtilities::withUnpairedSurrogatesReplaced(text);
+    const QRegularExpressionMatch match = TimeCodePatterns::parseExpression().match(searchable);
     if (!match.hasMatch()) {
         return false;
     }
@@ -531,7 +528,7 @@ QString TimeCode::frameRateAsString(qint64 rate)
 
 bool TimeCode::isDropFrameRate(qint64 rate)
 {
-    return rate == kRate2997Drop || rate == kRate5994Drop;
+    return rate == kRate2997Drop;
 }
 
 qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)

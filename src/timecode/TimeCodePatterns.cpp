@@ -4,7 +4,9 @@ namespace TimeCodePatterns {
 
 QString sourceName()
 {
-    return QStringLiteral("\\w[\\w-]*");
+    // The look-behind lets a name start only where no name could have started earlier, so that a
+    // search over a long run of name characters tries each run once instead of once per position.
+    return QStringLiteral("(?<![\\w-])-*\\w[\\w-]*");
 }
 
 QString timeStartGuard()

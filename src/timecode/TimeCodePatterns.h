@@ -7,8 +7,9 @@
 // the transcript scans agree on what a source name is and where a time may start.
 namespace TimeCodePatterns {
 
-// A source (reel) name: a word character followed by word characters or "-" ("cam-1", "reel_001").
-// It must not start with "-", so that a minus sign before a time is never taken for a name.
+// A source (reel) name: word characters and "-" in any order, at least one word character among
+// them ("cam-1", "reel_001", "-x"). A name is always followed by blanks, so the minus sign of a time
+// ("x -01:02:03") is never taken into one, and a lone "-" before a blank is no name.
 QString sourceName();
 
 // A zero-width guard placed before a time: the time may not start inside a longer number or right

@@ -1,5 +1,7 @@
 #include "transcript/StringCounter.h"
 
+#include "core/TextUtilities.h"
+
 #include <algorithm>
 
 namespace {
@@ -100,61 +102,15 @@ qint64 StringCounter::pointsForCharacters(QStringView text, qint64 from, qint64 
 
 bool StringCounter::containsSurrogates(QStringView text)
 {
-    const char16_t* units = text.utf16();
-    const qint64 size = text.size();
-    constexpr qint64 kBlock = 4096;
-    for (qint64 from = 0; from < size; from += kBlock) {
-        const qint64 to = std::min(size, from + kBlock);
-        int found = 0;
-        for (qint64 i = from; i < to; ++i) {
-            found |= static_cast<int>((units[i] & 0xF800) == 0xD800);
-        }
-        if (found != 0) {
-            return true;
-        }
-    }
-    return false;
+    return TextUtilities::containsSurrogates(text);
 }
 
 bool StringCounter::hasUnpairedSurrogates(QStringView text)
 {
-    if (!containsSurrogates(text)) {
-        return false;
-    }
-    const char16_t* units = text.utf16();
-    const qint64 size = text.size();
-    for (qint64 i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if ((unit & 0xF800) != 0xD800) {
-            continue;
-        }
-        if (isHigh(unit) && i + 1 < size && isLow(units[i + 1])) {
-            ++i;
-            continue;
-        }
-        return true;
-    }
-    return false;
+    return TextUtilities::hasUnpairedSurrogates(text);
 }
 
 QString StringCounter::withUnpairedSurrogatesReplaced(const QString& text)
 {
-    if (!hasUnpairedSurrogates(text)) {
-        return text;
-    }
-    QString result = text;
-    char16_t* units = reinterpret_cast<char16_t*>(result.data());
-    const qint64 size = result.size();
-    for (qint64 i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if ((unit & 0xF800) != 0xD800) {
-            continue;
-        }
-        if (isHigh(unit) && i + 1 < size && isLow(units[i + 1])) {
-            ++i;
-            continue;
-        }
-        units[i] = 0xFFFD;
-    }
-    return result;
+    return TextUtilities::withUnpairedSurrogatesReplaced(text);
 }

@@ -2,6 +2,7 @@
 
 #include "core/CoreAlert.h"
 #include "core/Logger.h"
+#include "core/TextUtilities.h"
 #include "timecode/TextTimeCode.h"
 #include "timecode/TimeCode.h"
 #include "timecode/TimeCodePatterns.h"
@@ -96,22 +97,6 @@ LineForms examineLines(const QStringList& lines)
     return forms;
 }
 
-void replaceUnpairedSurrogates(std::vector<char16_t>& units)
-{
-    const size_t size = units.size();
-    for (size_t i = 0; i < size; ++i) {
-        const char16_t unit = units[i];
-        if ((unit & 0xF800) != 0xD800) {
-            continue;
-        }
-        if ((unit & 0xFC00) == 0xD800 && i + 1 < size && (units[i + 1] & 0xFC00) == 0xDC00) {
-            ++i;
-            continue;
-        }
-        units[i] = 0xFFFD;
-    }
-}
-
 // Hands the lines joined by an inert delimiter to onChunk(chunk, start) in consecutive chunks of
 // whole lines, each line followed by its delimiter; start is the chunk's UTF-16 offset in the
 // joined text. The chunks are copied into one buffer that is reused, so searching a long list of
@@ -145,7 +130,7 @@ void forEachChunk(const QStringList& lines, const QString& delimiter, bool unpai
         } while (index < lines.size() &&
                  buffer.size() + size_t(lines.at(index).size() + delimiter.size()) <= kChunkUnits);
         if (unpaired) {
-            replaceUnpairedSurrogates(buffer);
+            TextUtilities::replaceUnpairedSurrogates(buffer.data(), qsizetype(buffer.size()));
         }
         const QStringView chunk(buffer.data(), qsizetype(buffer.size()));
         onChunk(chunk, chunkStart);

@@ -1,5 +1,6 @@
 #include "transcript/TranscriptTimeSpan.h"
 
+#include "timecode/SaturatingMath.h"
 #include "timecode/TimeCode.h"
 #include "transcript/StringCounter.h"
 #include "transcript/TranscriptSource.h"
@@ -107,8 +108,10 @@ bool TranscriptTimeSpan::timecodeContainsCharPos(qint64 position) const
 
 bool TranscriptTimeSpan::timecodeContainsSelection(qint64 start, qint64 length) const
 {
+    const qint64 timeEndChar = SaturatingMath::satAdd(mOffsetChar, mTimeLengthChars);
     if (length == 0) {
-        return mOffsetChar < start && start < mOffsetChar + mTimeLengthChars;
+        return mOffsetChar < start && start < timeEndChar;
     }
-    return mOffsetChar <= start && start + length <= mOffsetChar + mTimeLengthChars;
+    // Saturated, so that a selection reaching past the end of every text ends after the timecode.
+    return mOffsetChar <= start && SaturatingMath::satAdd(start, length) <= timeEndChar;
 }

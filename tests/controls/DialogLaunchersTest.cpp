@@ -391,3 +391,33 @@ TEST_F(DialogLaunchers, RealModalRunEndsWhenTheWindowHidesItself)
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_EQ(dynamic_cast<HidingPedal*>(w), nullptr);
 }
+
+// A transcript-width sheet that runs for real while its document window, deleted on close, is
+// closed under it (on this desktop a sheet blocks only its own window, so another window's menu
+// can do that): the sheet goes with its window and the answer is Cancel.
+class OrphanedWidth : public TranscriptWidthDialogInterface
+{
+public:
+    explicit OrphanedWidth(QWidget* parent) : TranscriptWidthDialogInterface(parent)
+    {
+        gWindows.append(this);
+        QTimer::singleShot(20, parent, [parent] { parent->close(); });
+    }
+    void setTranscriptWidth(qint64) override {}
+    void setResult(std::shared_ptr<DialogResult>) override {}
+};
+
+TEST_F(DialogLaunchers, TranscriptWidthSheetSurvivesTheDestructionOfItsWindow)
+{
+    registerFake<TranscriptWidthDialogInterface, OrphanedWidth>();
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    const QPointer<QWidget> alive(window);
+    const auto result = DialogUtilities::dlgSetTranscriptWidth(window, 480);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->getCommandID(), DialogResult::CommandCancel);
+    EXPECT_FALSE(result->mParams.contains("width"));
+    QApplication::processEvents();
+    EXPECT_TRUE(alive.isNull());
+}

@@ -1,13 +1,17 @@
 #include "ControlsTestSupport.h"
+#include "TestSupport.h"
 
 #include "controls/DialogUtilities.h"
 #include "core/CoreAlert.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -324,6 +328,87 @@ TEST(RealMessageBox, DisplayMessageShowsTitleTextAndExplanation)
     EXPECT_EQ(text, "Message <b>x</b>");
     EXPECT_EQ(informative, "Explanation");
     EXPECT_EQ(buttons, 1);
+}
+
+namespace {
+
+// The text a label shows, as QLabel decides it: markup when the format is rich text, or when it is
+// automatic and the text looks like markup; the text itself otherwise.
+QString shownText(const QLabel* label)
+{
+    const QString text = label->text();
+    const bool rich = label->textFormat() == Qt::RichText ||
+                      (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (!rich)
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+} // namespace
+
+// Texts come from anywhere (file names, exception messages): every text of a message box is shown
+// as written, the explanation as well as the message, never read as markup.
+TEST(RealMessageBox, EveryTextIsShownAsWritten)
+{
+    const QString message = QStringLiteral("<b>x</b> & y");
+    const QString explanation = QStringLiteral("<b>x</b> & y\n<i>/tmp/a&b.txt</i>  two  spaces");
+    QStringList shown;
+    bool allPlain = true;
+    auto ran = whenShown<QMessageBox>([&](QMessageBox* box) {
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue; // the icon
+            shown << shownText(label);
+            allPlain = allPlain && label->textFormat() == Qt::PlainText;
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    DialogUtilities::dlgDisplayMessage(message, explanation, QStringLiteral("<b>Title</b>"));
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown.contains(message)) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(shown.contains(explanation)) << shown.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(allPlain);
+}
+
+// On this desktop a sheet blocks only its own window, so another window's menu can close a
+// document window, deleted on close, while its save-changes prompt is up, or quit the program. The
+// prompt then answers Cancel and touches nothing of the window or of itself afterwards.
+TEST(RealMessageBox, SaveChangesSurvivesTheDestructionOfItsWindow)
+{
+    using Ending = std::function<void(QWidget*)>;
+    const struct
+    {
+        const char* name;
+        Ending end;
+    } cases[] = {
+        {"closed", [](QWidget* w) { w->close(); }},
+        {"deleted", [](QWidget* w) { delete w; }},
+        {"deleted later", [](QWidget* w) { w->deleteLater(); }},
+    };
+    for (const auto& c : cases) {
+        auto* window = new QWidget;
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->resize(400, 300);
+        window->show();
+        const QPointer<QWidget> alive(window);
+        Qt::WindowModality seenModality = Qt::NonModal;
+        auto end = c.end;
+        auto ran = whenShown<QMessageBox>([&, end](QMessageBox* box) {
+            seenModality = box->windowModality();
+            QTimer::singleShot(10, window, [window, end] { end(window); });
+        });
+        EXPECT_EQ(DialogUtilities::dlgSaveChanges("Notes", window), DialogUtilities::SaveChangesCancel)
+            << c.name;
+        EXPECT_TRUE(*ran) << c.name;
+        EXPECT_EQ(seenModality, Qt::WindowModal) << c.name;
+        ASSERT_TRUE(verbexa::test::waitUntil([&] { return alive.isNull(); })) << c.name;
+        QApplication::processEvents();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_EQ(qobject_cast<QMessageBox*>(w), nullptr) << c.name;
+    }
 }
 
 // ---- front window ----

@@ -395,6 +395,33 @@ TEST(MenuBarTest, StartupFillsTheSubmenusAndDropsWhatIsNotOffered)
     EXPECT_EQ(separators, 3);
 }
 
+// A menu draws the text of a separator that has one: every separator, those that the start-up fill
+// makes in File > Export and File > Import included, carries no caption and no shortcut.
+TEST(MenuBarTest, SeparatorsCarryNoCaption)
+{
+    MenuBar1 bar;
+    StartupMenus::fill(bar, formatSources(), false);
+    int separators = 0;
+    for (const Seen& seen : walkBar(bar)) {
+        if (!seen.item->isSeparator())
+            continue;
+        ++separators;
+        EXPECT_EQ(seen.item->text(), QString()) << seen.path.toStdString();
+        EXPECT_TRUE(seen.item->shortcut().isEmpty()) << seen.path.toStdString();
+    }
+    EXPECT_GT(separators, 4);
+    for (const char* array : {"FileExportFormat", "FileImportFormat"}) {
+        int found = 0;
+        for (int i = 0; MenuItem* member = bar.arrayMember(QString::fromLatin1(array), i); ++i) {
+            if (member->isSeparator()) {
+                ++found;
+                EXPECT_EQ(member->text(), QString()) << array << " " << i;
+            }
+        }
+        EXPECT_GT(found, 0) << array;
+    }
+}
+
 TEST(MenuBarTest, StartupKeepsTheDebugMenuWhenAskedFor)
 {
     MenuBar1 bar;

@@ -42,7 +42,7 @@ TEST(TimeCodeFormatter, DefaultTemplates)
     };
     const Case cases[] = {
         {30, false, "%-%2h:%2m:%2s.%2f"},    {-29, false, "%-%2h:%2m:%2s;%2f"},
-        {-5994, false, "%-%2h:%2m:%2s;%2f"}, {1000, false, "%-%2h:%2m:%2s.%3f"},
+        {-5994, false, "%-%2h:%2m:%2s.%2f"}, {1000, false, "%-%2h:%2m:%2s.%3f"},
         {29, false, "%-%2h:%2m:%2s.%2f"},    {2398, false, "%-%2h:%2m:%2s.%2f"},
         {1000, true, "%-%2h:%2m:%2s"},       {-29, true, "%-%2h:%2m:%2s"},
         {0, false, "%-%2h:%2m:%2s.%2f"},
@@ -75,7 +75,7 @@ TEST(TimeCodeFormatter, DefaultTemplateMatchesToStringAtEveryRate)
         }(),
         QStringLiteral("02:10:33;24"));
     const qint64 times[] = {0, 358200, -358200, 3723900, 24855, 4721300};
-    for (qint64 rate : {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994}) {
+    for (qint64 rate : {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994, 7}) {
         for (bool omit : {false, true}) {
             TimeCodeFormatter formatter(rate, omit);
             formatter.defaultTemplate(true);

@@ -10,7 +10,7 @@
 
 namespace {
 
-const qint64 kAllRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994};
+const qint64 kAllRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994};
 
 TimeCode units(qint64 time, qint64 base)
 {
@@ -128,7 +128,7 @@ TEST(TimeCode, GetFramesTruncatesWhileFieldsRound)
     EXPECT_EQ(units(6000, 6000).getFrames(1000), 1000);
     EXPECT_EQ(units(6000, 6000).getFrames(2398), 23); // 23.976 frames
     // A value on a rate's own frame grid counts its frames exactly.
-    for (qint64 rate : {29, -29, 2398, 5994, -5994, 24, 1000}) {
+    for (qint64 rate : {29, -29, 2398, 5994, 24, 1000}) {
         for (qint64 n = 0; n < 100000; n += 7) {
             ASSERT_EQ(units(n * TimeCode::fpsFrameSize(rate), TimeCode::fpsFrameBase(rate)).getFrames(rate),
                       n)
@@ -363,7 +363,8 @@ TEST(TimeCode, RateTable)
         {1000, "Milliseconds", 1000, 1, 1000, 0.001, 1000},
         {2398, "23.98 fps", 23976, 1000, 24, 1.0 / 23.98, 23.976},
         {5994, "59.94 fps", 5994, 100, 60, 1.0 / 59.94, 59.94},
-        {-5994, "59.94 fps DF", 5994, 100, 60, 1.0 / 59.94, 59.94},
+        // No 59.94 drop-frame code: -5994 is outside the table like any other.
+        {-5994, "unknown", 30, 1, 30, 0.0, 30},
         {0, "undefined", 30, 1, 30, 0.0, 30},
         {31, "unknown", 30, 1, 30, 0.0, 30},
         {-30, "unknown", 30, 1, 30, 0.0, 30},
@@ -380,7 +381,7 @@ TEST(TimeCode, RateTable)
     // The 23.976 tolerance is 1/23.98 s, slightly less than one frame.
     EXPECT_LT(TimeCode::fpsErrorTolerance(2398), TimeCode::fpsFrameDuration(2398));
     EXPECT_TRUE(TimeCode::isDropFrameRate(-29));
-    EXPECT_TRUE(TimeCode::isDropFrameRate(-5994));
+    EXPECT_FALSE(TimeCode::isDropFrameRate(-5994));
     EXPECT_FALSE(TimeCode::isDropFrameRate(29));
 }
 
@@ -441,7 +442,7 @@ const RateRow kRateRows[] = {
     {1000, 3723500, {1, 2, 3, 500, false}, "01:02:03.500"},
     {2398, 89274, {1, 1, 59, 19, false}, "01:01:59.19"},
     {5994, 223186, {1, 1, 59, 47, false}, "01:01:59.47"},
-    {-5994, 223186, {1, 2, 3, 31, false}, "01:02:03;31"},
+    {-5994, 111705, {1, 2, 3, 15, false}, "01:02:03.15"}, // unknown: counted as 30 fps
 };
 
 TEST(TimeCodeRates, SecondsFramesAndFieldsAtEveryRate)
@@ -494,7 +495,7 @@ TEST(TimeCodeRates, ArithmeticOnTimecodesAtEveryRate)
         const TimeCodeFields next = last.getFields(rate);
         EXPECT_EQ(next.minutes, 1) << rate;
         EXPECT_EQ(next.seconds, 0) << rate;
-        EXPECT_EQ(next.frames, rate == -29 ? 2 : rate == -5994 ? 4 : 0) << rate;
+        EXPECT_EQ(next.frames, rate == -29 ? 2 : 0) << rate;
     }
 }
 

@@ -9,10 +9,11 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
-const qint64 kTableRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994};
+const qint64 kTableRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994};
 
 TimeCode read(const QString& text, qint64 rate)
 {
@@ -85,7 +86,7 @@ TEST(TimeCodeText, WrittenForms)
         {24855, 30, "00:00:41.13"},
         {0, 30, "00:00:00.00"},
         {0, 1000, "00:00:00.000"},
-        {0, -5994, "00:00:00;00"},
+        {0, -5994, "00:00:00.00"}, // a code outside the table counts as 30 fps
         {600 * 3600 * 123, 25, "123:00:00.00"},
     };
     for (const Case& c : cases) {
@@ -153,7 +154,7 @@ TEST(TimeCodeText, SourceNames)
 
     EXPECT_EQ(read(QStringLiteral("at 5:06"), 30).getSource(), QStringLiteral("at"));
 
-    // A source name may hold "-" (but not start with it), like the names the transcript scan finds.
+    // A source name may hold "-", like the names the transcript scan finds.
     const TimeCode cam = read(QStringLiteral("[cam-1 01:02:03.04]"), 30);
     EXPECT_EQ(cam.getSource(), QStringLiteral("cam-1"));
     EXPECT_EQ(cam.toFormattedString(QStringLiteral("[x]"), 30, true, false),
@@ -167,6 +168,64 @@ TEST(TimeCodeText, SourceNames)
     cleared.setSource(QStringLiteral("old"));
     cleared.setTime(QStringLiteral("[01:00:00.00]"), 30);
     EXPECT_EQ(cleared.getSource(), QString());
+}
+
+// "-" may stand anywhere in a source name, its first place included; a minus sign that belongs to
+// the time, or a lone "-" in the text, is never taken for a name.
+TEST(TimeCodeText, SourceNamesHoldingMinusSigns)
+{
+    struct Case
+    {
+        const char* text;
+        const char* source;
+        qint64 units; // at 30 fps
+    };
+    const Case cases[] = {
+        {"[-x 01:02:03]", "-x", 3723 * 30},
+        {"-x 01:02:03", "-x", 3723 * 30},
+        {"[--cam-1- 00:00:01.05]", "--cam-1-", 35},
+        {"[-x -00:00:02.00]", "-x", -60},
+        {"[x -00:00:02.00]", "x", -60},
+        {"[- 00:00:02.00]", "", 60},
+        {"[-- 00:00:02.00]", "", 60},
+        {"a - 00:00:02.00", "", 60},
+        {"a-00:00:02.00", "", -60},
+        {"well -00:00:02.00", "well", -60},
+    };
+    for (const Case& c : cases) {
+        const TimeCode value = read(QString::fromLatin1(c.text), 30);
+        EXPECT_EQ(value.getSource(), QString::fromLatin1(c.source)) << c.text;
+        EXPECT_EQ(value.units(), c.units) << c.text;
+    }
+}
+
+// Qt's regular expressions find nothing in a text holding an unpaired surrogate half, which cannot
+// be part of a timecode: the time around it is still read, as the transcript parser finds it.
+TEST(TimeCodeText, UnpairedSurrogatesDoNotHideTheTime)
+{
+    const QString high(QChar(char16_t(0xD83D)));
+    const QString low(QChar(char16_t(0xDE00)));
+    const QString pair = high + low;
+    const QString texts[] = {
+        high + QStringLiteral(" [reel 00:00:02.10]"),
+        QStringLiteral("[reel 00:00:02.10] ") + low,
+        low + high + QStringLiteral("[reel 00:00:02.10]") + pair + high,
+        pair + QStringLiteral(" [reel 00:00:02.10]"),
+    };
+    for (const QString& text : texts) {
+        const TimeCode value = read(text, 30);
+        EXPECT_EQ(value.units(), 70) << text.toStdU16String().size();
+        EXPECT_EQ(value.getSource(), QStringLiteral("reel"));
+    }
+
+    // Read at a location too: the half is one character before the timecode, as in the parser.
+    const QString located = QStringLiteral("a") + high + QStringLiteral(" [reel 00:00:02.10] b");
+    TextTimeCode value;
+    value.setTimeFromLocation(located, 4, 19, 30);
+    EXPECT_EQ(value.units(), 70);
+    EXPECT_EQ(value.getSource(), QStringLiteral("reel"));
+    value.setTimeFromLocation(located + high, 1, 1000, 30);
+    EXPECT_EQ(value.units(), 70);
 }
 
 TEST(TimeCodeText, ParseTimeCodeStringReportsFieldsAndLeavesOutputsWithoutAMatch)
@@ -333,6 +392,9 @@ TEST(TextTimeCode, ContainsSelectionStrictlyInside)
     EXPECT_TRUE(value.containsSelection(5, 2));
     EXPECT_FALSE(value.containsSelection(4, 2));
     EXPECT_FALSE(value.containsSelection(5, 3));
+    // A selection reaching past every position is inside nothing; its end does not wrap around.
+    EXPECT_FALSE(value.containsSelection(5, std::numeric_limits<qint64>::max()));
+    EXPECT_FALSE(value.containsSelection(std::numeric_limits<qint64>::max(), 1));
 }
 
 TEST(TextTimeCode, SetTimeFromLocationCountsCodePointsFromOne)
@@ -399,6 +461,18 @@ TEST(TimeCodePatterns, TranscriptPatternsFindWholeTimecodes)
         {"x-12:34] 5", true, "-12:34]"},
         {"x 1:23:45:6 z", true, "1:23:45"},
         {"[12:345]", false, ""},
+        // A source name may start with "-"; a "-" of the text before a time joins no name.
+        {"[-x 01:02:03]", true, "[-x 01:02:03]"},
+        {"[-x 01:02:03]", false, "[-x 01:02:03]"},
+        {"a [-cam-1- 01:02:03]", false, "[-cam-1- 01:02:03]"},
+        {"(- 01:02:03)", true, "01:02:03"},
+        {"(- 01:02:03)", false, ""},
+        {"[-- 01:02:03]", true, "01:02:03"},
+        {"note -x 01:02:03", true, "01:02:03"},
+        {"[note -x 01:02:03]", true, "01:02:03"},
+        {"[note -x 01:02:03]", false, ""},
+        {"[-01:02:03]", false, "[-01:02:03]"},
+        {"x -01:02:03", true, "-01:02:03"},
     };
     for (const Case& c : cases) {
         const QRegularExpression pattern(c.unbracketed ? TimeCodePatterns::unbracketedSearchPattern()

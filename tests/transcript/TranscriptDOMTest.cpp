@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -130,12 +131,33 @@ TEST(TranscriptDOMTest, PositionLookups)
 {
     const auto dom = indexOf(threeLines());
     const std::vector<PositionCase> cases = {
-        {"at", 6, 0, 6},         {"at", 18, 0, 6},       {"at", 5, 0, -1},         {"at", 19, 0, -1},
-        {"at", 26, 0, 26},       {"at", 38, 0, 26},      {"at", 39, 0, -1},        {"at", -1, 0, -1},
-        {"selection", 6, 0, -1}, {"selection", 7, 0, 6}, {"selection", 18, 0, 6},  {"selection", 19, 0, -1},
-        {"selection", 6, 13, 6}, {"selection", 8, 3, 6}, {"selection", 6, 14, -1}, {"selection", 5, 2, -1},
-        {"after", 6, 0, 26},     {"after", 5, 0, 6},     {"after", 26, 0, -1},     {"after", -10, 0, 6},
-        {"before", 26, 0, 6},    {"before", 27, 0, 26},  {"before", 6, 0, -1},     {"before", 1000, 0, 26},
+        {"at", 6, 0, 6},
+        {"at", 18, 0, 6},
+        {"at", 5, 0, -1},
+        {"at", 19, 0, -1},
+        {"at", 26, 0, 26},
+        {"at", 38, 0, 26},
+        {"at", 39, 0, -1},
+        {"at", -1, 0, -1},
+        {"selection", 6, 0, -1},
+        {"selection", 7, 0, 6},
+        {"selection", 18, 0, 6},
+        {"selection", 19, 0, -1},
+        {"selection", 6, 13, 6},
+        {"selection", 8, 3, 6},
+        {"selection", 6, 14, -1},
+        {"selection", 5, 2, -1},
+        // A selection reaching past every text holds no timecode; its end does not wrap around.
+        {"selection", 6, std::numeric_limits<qint64>::max(), -1},
+        {"selection", 8, std::numeric_limits<qint64>::max(), -1},
+        {"after", 6, 0, 26},
+        {"after", 5, 0, 6},
+        {"after", 26, 0, -1},
+        {"after", -10, 0, 6},
+        {"before", 26, 0, 6},
+        {"before", 27, 0, 26},
+        {"before", 6, 0, -1},
+        {"before", 1000, 0, 26},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.query) + " " + std::to_string(c.start) + "/" + std::to_string(c.length));

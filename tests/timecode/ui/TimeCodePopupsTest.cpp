@@ -47,7 +47,7 @@ TEST(TimeCodeRatePopup, OffersTheDocumentRatesInOrderWith30Selected)
         popup.setCurrentIndex(row);
         EXPECT_EQ(popup.getRate(), rows[row].rate);
     }
-    EXPECT_FALSE(popup.rates().contains(TimeCode::kRate5994Drop));
+    EXPECT_FALSE(popup.rates().contains(-5994));
 
     TimeCodeRatePopup fresh;
     EXPECT_EQ(fresh.currentIndex(), 5);
@@ -61,7 +61,7 @@ TEST(TimeCodeRatePopup, SetRateSelectsKnownCodesOnly)
     popup.setRate(-29);
     EXPECT_EQ(popup.currentIndex(), 4);
     EXPECT_EQ(popup.currentText(), QStringLiteral("29.97 fps (NTSC Drop-Frame)"));
-    for (const qint64 unknown : {qint64(7), qint64(0), TimeCode::kRate5994Drop, qint64(-30)}) {
+    for (const qint64 unknown : {qint64(7), qint64(0), qint64(-5994), qint64(-30)}) {
         popup.setRate(unknown);
         EXPECT_EQ(popup.currentIndex(), 4) << unknown;
         EXPECT_EQ(popup.getRate(), -29) << unknown;
@@ -112,20 +112,13 @@ TEST(TimeFormatPopup, ExampleShowsTheLastFrameOfEachRate)
         qint64 rate;
         const char* example;
     } cases[] = {
-        {2398, "00:01:23.23"},
-        {24, "00:01:23.23"},
-        {25, "00:01:23.24"},
-        {29, "00:01:23.29"},
-        {30, "00:01:23.29"},
-        {-29, "00:01:23;29"},
-        {48, "00:01:23.47"},
-        {50, "00:01:23.49"},
-        {5994, "00:01:23.59"},
-        {60, "00:01:23.59"},
-        {1000, "00:01:23.999"},
-        {7, "00:01:23.29"}, // a code outside the table counts as 30
-        // The time value's 59.94 drop-frame code is written with ";" as its formatter does.
-        {TimeCode::kRate5994Drop, "00:01:23;59"},
+        {2398, "00:01:23.23"},  {24, "00:01:23.23"},
+        {25, "00:01:23.24"},    {29, "00:01:23.29"},
+        {30, "00:01:23.29"},    {-29, "00:01:23;29"},
+        {48, "00:01:23.47"},    {50, "00:01:23.49"},
+        {5994, "00:01:23.59"},  {60, "00:01:23.59"},
+        {1000, "00:01:23.999"}, {7, "00:01:23.29"}, // a code outside the table counts as 30
+        {-5994, "00:01:23.29"},                     // no 59.94 drop-frame code either
     };
     TimeFormatPopup popup;
     popup.setFormat(QStringLiteral("[x]"));
