@@ -38,12 +38,15 @@ function(verbexa_add_test name)
 endfunction()
 
 # verbexa_add_folder_tests([LIBS ...] [WIDGETS]): one test executable for each
-# *Test.cpp file in the calling tests/<folder>/, named <folder>_<File>, labelled
-# <folder>, with tests/<folder>/fixtures as its fixture folder when present.
-# Helper sources shared by the folder's tests go in LIBS or in *Support.cpp files.
+# *Test.cpp file in the calling tests/<folder>/, named <area>_<File>, labelled
+# <area>, with tests/<folder>/fixtures as its fixture folder when present. The
+# area is the folder's path under tests/ with "_" for "/" (platform/system gives
+# platform_system). Helper sources shared by the folder's tests go in LIBS or in
+# *Support.cpp files.
 function(verbexa_add_folder_tests)
   cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
-  get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" _folder ${_folder})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Support.cpp)
   set(_extra)

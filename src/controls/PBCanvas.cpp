@@ -1,8 +1,8 @@
 #include "controls/PBCanvas.h"
 
 #include "controls/PictureButton.h"
+#include "platform/system/TickClock.h"
 
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
@@ -16,17 +16,9 @@ qint64 coordinate(qreal value)
     return static_cast<qint64>(std::floor(value));
 }
 
-qint64 processTicks()
-{
-    static QElapsedTimer timer;
-    if (!timer.isValid())
-        timer.start();
-    return timer.elapsed() * 60 / 1000;
-}
-
 } // namespace
 
-PBCanvas::PBCanvas(QWidget* parent) : Canvas(parent), mTicks(processTicks) {}
+PBCanvas::PBCanvas(QWidget* parent) : Canvas(parent), mTicks(&TickClock::sixtieths) {}
 
 PBCanvas::~PBCanvas() = default;
 
@@ -72,7 +64,7 @@ void PBCanvas::setState(qint64 state)
 
 void PBCanvas::setTickSource(TickSource ticks)
 {
-    mTicks = ticks ? std::move(ticks) : TickSource(processTicks);
+    mTicks = ticks ? std::move(ticks) : TickSource(&TickClock::sixtieths);
 }
 
 void PBCanvas::waitTicks(qint64 ticks)

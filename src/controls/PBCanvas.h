@@ -19,7 +19,7 @@ class PBCanvas : public Canvas
 {
     Q_OBJECT
 public:
-    // The tick counter: 60 ticks a second.
+    // The tick counter: 60 ticks a second; the program's tick clock unless a test sets another.
     using TickSource = std::function<qint64()>;
 
     explicit PBCanvas(QWidget* parent = nullptr);

@@ -4,16 +4,13 @@
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
 #include "core/TextUtilities.h"
+#include "platform/system/DesktopServices.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
-#include <QUrl>
 
 #include <stdexcept>
 
@@ -100,12 +97,6 @@ OptionalItem usableOrNone(const OptionalItem& item)
     if (item && isUsableItem(nativePath(*item)))
         return item;
     return std::nullopt;
-}
-
-RevealServices& currentRevealServices()
-{
-    static RevealServices services = defaultRevealServices();
-    return services;
 }
 
 std::function<QStringList()>& volumesOverride()
@@ -233,54 +224,25 @@ bool hasAncestor(const Item& item, const OptionalItem& ancestor)
 
 // Revealing ---------------------------------------------------------------------
 
-RevealServices defaultRevealServices()
-{
-    RevealServices services;
-    services.showItem = [](const QString& path) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected())
-            return false;
-        QDBusMessage call = QDBusMessage::createMethodCall(
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-            QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
-        call << QStringList{QUrl::fromLocalFile(path).toString()} << QString();
-        const QDBusMessage reply = bus.call(call, QDBus::Block, 5000);
-        return reply.type() == QDBusMessage::ReplyMessage;
-    };
-    services.openFolder = [](const QString& folderPath) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(folderPath));
-    };
-    return services;
-}
-
-void setRevealServices(const RevealServices& services)
-{
-    currentRevealServices() = services;
-}
-
-void resetRevealServices()
-{
-    currentRevealServices() = defaultRevealServices();
-}
-
 void reveal(const Item& item)
 {
     const QString path = nativePath(item);
-    bool revealed = false;
+    const auto failed = [path] {
+        Logger::error(QStringLiteral("file"), QStringLiteral("Failed to reveal ") + path);
+    };
+    if (!QFileInfo::exists(path)) {
+        failed();
+        return;
+    }
     try {
-        const RevealServices& services = currentRevealServices();
-        if (QFileInfo::exists(path)) {
-            if (services.showItem)
-                revealed = services.showItem(path);
-            if (!revealed && services.openFolder)
-                revealed = services.openFolder(parentPath(path).value_or(path));
-        }
+        DesktopServices::reveal(path, [failed](bool revealed) {
+            if (!revealed)
+                failed();
+        });
     } catch (...) {
         // Revealing is a convenience; whatever goes wrong is only logged.
-        revealed = false;
+        failed();
     }
-    if (!revealed)
-        Logger::error(QStringLiteral("file"), QStringLiteral("Failed to reveal ") + path);
 }
 
 // Paths -------------------------------------------------------------------------

@@ -65,22 +65,8 @@ bool hasAncestor(const Item& item, const OptionalItem& ancestor);
 
 // Revealing -------------------------------------------------------------------
 
-// How reveal reaches the desktop; tests put their own in place.
-struct RevealServices
-{
-    // Asks the desktop's file manager to select the file; true when it accepted.
-    std::function<bool(const QString& path)> showItem;
-    // Opens a folder in the desktop's file browser; true when it did.
-    std::function<bool(const QString& folderPath)> openFolder;
-};
-
-// The services reveal uses: D-Bus org.freedesktop.FileManager1.ShowItems, then
-// opening the containing folder through QDesktopServices.
-RevealServices defaultRevealServices();
-void setRevealServices(const RevealServices& services);
-void resetRevealServices();
-
-// Shows item selected in the desktop's file browser. A failure is logged
+// Shows item selected in the desktop's file browser, or else opens its folder (DesktopServices,
+// which tests replace). Returns at once; a failure is logged when the desktop answers
 // ("Failed to reveal <path>", category "file") and never raised.
 void reveal(const Item& item);
 

@@ -4,13 +4,13 @@
 #include "core/LoggerFile.h"
 #include "core/RuntimeException.h"
 #include "core/StatusLogModel.h"
+#include "platform/system/TickClock.h"
 
 #include <QCoreApplication>
 #include <QHash>
 #include <QPointer>
 #include <QThread>
 
-#include <chrono>
 #include <cmath>
 #include <utility>
 
@@ -22,20 +22,12 @@ struct LoggerState
     std::unique_ptr<LoggerFile> file;
     QPointer<StatusLogModel> window;
     QHash<QString, double> timeKeys;
-    std::function<double()> clock;
 };
 
 LoggerState& state()
 {
     static LoggerState sState;
     return sState;
-}
-
-double systemMicroseconds()
-{
-    // steady_clock is CLOCK_MONOTONIC here: time since the computer started.
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return static_cast<double>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
 }
 
 // Runs on the main thread only.
@@ -196,14 +188,9 @@ StatusLogModel* Logger::logWindow()
     return state().window;
 }
 
-void Logger::setMicrosecondClock(std::function<double()> clock)
-{
-    state().clock = std::move(clock);
-}
-
 double Logger::microseconds()
 {
-    return state().clock ? state().clock() : systemMicroseconds();
+    return TickClock::microseconds();
 }
 
 void Logger::time(const QString& key)
@@ -290,5 +277,4 @@ void Logger::resetForTesting()
     s.file.reset();
     s.window = nullptr;
     s.timeKeys.clear();
-    s.clock = nullptr;
 }

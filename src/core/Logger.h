@@ -55,9 +55,7 @@ StatusLogModel* logWindow();
 // 10,000,000 bytes to its last 500,000 characters; the status list; the "startup" stopwatch.
 void startup(const QString& logFilePath, StatusLogModel* window, bool shiftHeld);
 
-// Stopwatches. The clock reads microseconds since the computer started; tests may replace it
-// (an empty function restores the system clock).
-void setMicrosecondClock(std::function<double()> clock);
+// Stopwatches. They read the tick clock (TickClock), in microseconds; tests step that clock.
 double microseconds();
 void time(const QString& key);
 void timeLog(const QString& key, const QString& message);
@@ -76,7 +74,7 @@ void assertCondition(bool condition, const QString& message);
 // explanation the exception's message. Does not log.
 void displayException(const std::exception& exception, const QString& title);
 
-// Forgets file, window, level, stopwatches and clock (tests).
+// Forgets file, window, level and stopwatches (tests). The clock is the tick clock's own hook.
 void resetForTesting();
 
 } // namespace Logger

@@ -1,11 +1,11 @@
 #include "core/ProfileTimer.h"
 
 #include "core/Logger.h"
+#include "platform/system/TickClock.h"
 
-#include <chrono>
 #include <cmath>
 
-ProfileTimer::ProfileTimer(qint64 reportingPeriod, QObject* parent, TickClock clock)
+ProfileTimer::ProfileTimer(qint64 reportingPeriod, QObject* parent, TickSource clock)
     : QTimer(parent), mReportingPeriod(reportingPeriod), mClock(std::move(clock))
 {
     connect(this, &QTimer::timeout, this, &ProfileTimer::checkTime);
@@ -13,8 +13,7 @@ ProfileTimer::ProfileTimer(qint64 reportingPeriod, QObject* parent, TickClock cl
 
 qint64 ProfileTimer::systemTicks()
 {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return std::chrono::duration_cast<std::chrono::milliseconds>(now).count() * 60 / 1000;
+    return TickClock::sixtieths();
 }
 
 qint64 ProfileTimer::ticks() const

@@ -12,10 +12,10 @@ class ProfileTimer : public QTimer
     Q_OBJECT
 
 public:
-    using TickClock = std::function<qint64()>;
+    using TickSource = std::function<qint64()>;
 
-    // An empty clock means the system's tick count.
-    explicit ProfileTimer(qint64 reportingPeriod, QObject* parent = nullptr, TickClock clock = {});
+    // An empty clock means the program's tick clock (TickClock) in sixtieths of a second.
+    explicit ProfileTimer(qint64 reportingPeriod, QObject* parent = nullptr, TickSource clock = {});
 
     // Counts one firing; reports and starts a new window when the current one is over.
     void checkTime();
@@ -27,7 +27,7 @@ public:
 
     // The report line for the given figures.
     static QString reportLine(int periodMs, qint64 calls, qint64 elapsedTicks);
-    // Sixtieths of a second since the computer started.
+    // The tick clock's reading in sixtieths of a second.
     static qint64 systemTicks();
 
 protected:
@@ -39,5 +39,5 @@ private:
     qint64 mCalls = 0;
     qint64 mLastReportTime = 0;
     qint64 mReportingPeriod;
-    TickClock mClock;
+    TickSource mClock;
 };

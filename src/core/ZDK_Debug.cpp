@@ -3,22 +3,18 @@
 #include "core/Logger.h"
 #include "core/OutOfBoundsException.h"
 #include "core/RuntimeException.h"
+#include "platform/system/ProcessMemory.h"
+#include "platform/system/TypeNames.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QSaveFile>
 #include <QWindow>
 
-#include <cxxabi.h>
-#include <malloc.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <cstdlib>
 #include <typeinfo>
 
 namespace {
@@ -37,15 +33,6 @@ DebugState& state()
     return sState;
 }
 
-QString demangledName(const std::type_info& type)
-{
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    QString result = QString::fromUtf8(status == 0 && name != nullptr ? name : type.name());
-    std::free(name); // NOLINT: __cxa_demangle hands over a malloc block
-    return result;
-}
-
 void countTree(const QObject* object, QMap<QString, qint64>& counts)
 {
     counts[QString::fromLatin1(object->metaObject()->className())] += 1;
@@ -54,28 +41,10 @@ void countTree(const QObject* object, QMap<QString, qint64>& counts)
     }
 }
 
-// Heap bytes in use; where the allocator does not say (a sanitizer's allocator replaces it), the
-// resident size of the process.
-qint64 bytesInUse()
-{
-    const struct mallinfo2 info = mallinfo2();
-    const auto heap = static_cast<qint64>(info.uordblks + info.hblkhd);
-    if (heap > 0) {
-        return heap;
-    }
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    return fields.size() > 1 ? fields.at(1).toLongLong() * static_cast<qint64>(pageSize) : 0;
-}
-
 ZDK_Debug::Census defaultCensus()
 {
     ZDK_Debug::Census census;
-    census.bytes = bytesInUse();
+    census.bytes = ProcessMemory::bytesInUse();
     if (const QCoreApplication* app = QCoreApplication::instance()) {
         countTree(app, census.objectsByClass);
         if (qobject_cast<const QGuiApplication*>(app) != nullptr) {
@@ -158,7 +127,7 @@ QString ZDK_Debug::describeException(const std::exception& error)
         name = own->className();
         message = own->message();
     } else {
-        name = demangledName(typeid(error));
+        name = TypeNames::readable(typeid(error));
         message = QString::fromUtf8(error.what());
     }
     if (message.isEmpty()) {

@@ -2,9 +2,6 @@
 
 #include <QString>
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
@@ -44,20 +41,8 @@ public:
     bool operator==(const ZDK_Sender& other) const { return mIdentity == other.mIdentity; }
 
 private:
-    static QString demangle(const char* mangled)
-    {
-        int status = 0;
-        char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-        QString result = QString::fromUtf8(status == 0 && name != nullptr ? name : mangled);
-        std::free(name); // NOLINT: __cxa_demangle hands over a malloc block
-        // Drop namespaces and template arguments' qualification at the outer level only.
-        const int lt = result.indexOf(QLatin1Char('<'));
-        const int colons = result.lastIndexOf(QStringLiteral("::"), lt < 0 ? -1 : lt);
-        if (colons >= 0) {
-            result = result.mid(colons + 2);
-        }
-        return result;
-    }
+    // The class name of a type_info's mangled name, without its namespaces.
+    static QString demangle(const char* mangled);
 
     const void* mIdentity = nullptr;
     QString mClassName;

@@ -5,14 +5,13 @@
 #include "document/FileBackendVersion2.h"
 #include "document/TranscriptDocument.h"
 #include "document/VXDocument.h"
+#include "platform/system/TickClock.h"
 #include "settings/AppLocations.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <exception>
-
-#include <time.h>
 
 namespace {
 
@@ -62,10 +61,10 @@ std::shared_ptr<BackupManager> BackupManager::installed()
 
 qint64 BackupManager::systemTicks()
 {
-    timespec now{};
-    if (clock_gettime(CLOCK_BOOTTIME, &now) != 0)
-        clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<qint64>(now.tv_sec) * 60 + static_cast<qint64>(now.tv_nsec) * 60 / 1000000000;
+    // The program's one tick clock, which does not count time spent suspended. The names only need
+    // to be fresh: a taken name moves on to the next number, and nothing orders backups by their
+    // names, so counting suspended time as well (a boot-time clock) would buy nothing.
+    return TickClock::sixtieths();
 }
 
 qint64 BackupManager::ticks() const

@@ -30,7 +30,7 @@ class BackupManager : public DocumentBackupHandler
 public:
     using Item = FileUtilities::Item;
     using OptionalItem = FileUtilities::OptionalItem;
-    using TickClock = std::function<qint64()>;
+    using TickSource = std::function<qint64()>;
     // Open documents (by identity; never dereferenced) to the file of their current backup.
     using DocumentMap = std::map<const TranscriptDocument*, Item>;
 
@@ -85,13 +85,13 @@ public:
     void setStartupTime(const QDateTime& time) { mStartupTime = time; }
 
     // The tick counter the names come from; an empty clock means the system's.
-    void setTickClock(TickClock clock) { mTickClock = std::move(clock); }
+    void setTickClock(TickSource clock) { mTickClock = std::move(clock); }
     qint64 ticks() const;
-    // Sixtieths of a second since the computer started (suspended time included).
+    // The tick clock's reading in sixtieths of a second (TickClock).
     static qint64 systemTicks();
 
 private:
     QDateTime mStartupTime;
-    TickClock mTickClock;
+    TickSource mTickClock;
     DocumentMap mDocumentMap;
 };

@@ -1,12 +1,12 @@
 #include "media/MediaClock.h"
 
-#include <chrono>
+#include "platform/system/TickClock.h"
+
 #include <cmath>
 
 double MediaClock::microseconds() const
 {
-    const auto now = std::chrono::steady_clock::now().time_since_epoch();
-    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) / 1000.0;
+    return TickClock::microseconds();
 }
 
 qint64 MediaClock::ticks() const

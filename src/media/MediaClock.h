@@ -17,7 +17,7 @@ public:
     MediaClock(const MediaClock&) = delete;
     MediaClock& operator=(const MediaClock&) = delete;
 
-    // Microseconds of a counter that only grows (since the computer started).
+    // Microseconds of the program's tick clock (TickClock), which only grows.
     virtual double microseconds() const;
     // Sixtieths of a second of the same counter.
     virtual qint64 ticks() const;

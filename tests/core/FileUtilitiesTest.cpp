@@ -4,7 +4,9 @@
 #include "core/RuntimeException.h"
 #include "core/SafeFileSwapper.h"
 #include "core/StatusLogModel.h"
+#include "platform/system/DesktopServices.h"
 
+#include "ScriptedDesktop.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include <sys/stat.h>
 
 using verbexa::test::readBytes;
+using verbexa::test::ScriptedDesktop;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
 
@@ -39,7 +42,7 @@ protected:
     void TearDown() override
     {
         FileUtilities::setMountedVolumesForTesting({});
-        FileUtilities::resetRevealServices();
+        DesktopServices::reset();
         SafeFileSwapper::setStepHook({});
         Logger::resetForTesting();
     }
@@ -196,14 +199,16 @@ TEST_F(FileUtilitiesTest, RevealAsksTheFileManagerThenOpensTheFolder)
     const Item clip = make("A/" + kEmoji + ".mov");
     QStringList calls;
     bool showWorks = true;
-    FileUtilities::setRevealServices({[&](const QString& p) {
-                                          calls << "show " + p;
-                                          return showWorks;
-                                      },
-                                      [&](const QString& p) {
-                                          calls << "open " + p;
-                                          return true;
-                                      }});
+    auto desktop = std::make_shared<ScriptedDesktop>();
+    desktop->fileManager = [&](const QString& p) {
+        calls << "show " + p;
+        return showWorks;
+    };
+    desktop->opener = [&](const QUrl& url) {
+        calls << "open " + url.toLocalFile();
+        return true;
+    };
+    DesktopServices::install(desktop);
     FileUtilities::reveal(clip);
     EXPECT_EQ(calls, QStringList{"show " + clip.filePath()});
     calls.clear();
@@ -218,11 +223,13 @@ TEST_F(FileUtilitiesTest, RevealFailuresAreLoggedNeverThrown)
     StatusLogModel window;
     Logger::setLogWindow(&window);
     int calls = 0;
-    FileUtilities::setRevealServices({[&](const QString&) -> bool {
-                                          ++calls;
-                                          throw std::runtime_error("bus gone");
-                                      },
-                                      [&](const QString&) { return false; }});
+    auto desktop = std::make_shared<ScriptedDesktop>();
+    desktop->fileManager = [&](const QString&) -> bool {
+        ++calls;
+        throw std::runtime_error("bus gone");
+    };
+    desktop->opener = [](const QUrl&) { return false; };
+    DesktopServices::install(desktop);
     const Item clip = make("clip.mov");
     EXPECT_NO_THROW(FileUtilities::reveal(clip));
     EXPECT_NO_THROW(FileUtilities::reveal(Item(path("missing.mov"))));

@@ -6,6 +6,7 @@
 #include "core/RuntimeException.h"
 #include "core/StatusLogModel.h"
 #include "core/ZanException.h"
+#include "platform/system/TickClock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <thread>
 
@@ -23,6 +25,12 @@ using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
 
 namespace {
+
+// Makes the tick clock read the test's own count of microseconds (a double or an atomic one).
+template <typename Microseconds> void readClockFrom(Microseconds& now)
+{
+    TickClock::install([&now] { return std::chrono::nanoseconds(std::llround(double(now) * 1000.0)); });
+}
 
 // A Logger wired to a real log file in a fresh folder and to a status list.
 class LoggerTest : public ::testing::Test
@@ -317,7 +325,7 @@ TEST(LoggerStopwatch, TimesWithTheInjectedClock)
     StatusLogModel window;
     Logger::setLogWindow(&window);
     double now = 5000000.0;
-    Logger::setMicrosecondClock([&now] { return now; });
+    readClockFrom(now);
 
     Logger::time(QStringLiteral("startup"));
     now += 1250000.0;
@@ -337,6 +345,7 @@ TEST(LoggerStopwatch, TimesWithTheInjectedClock)
     // 9,000,400 microseconds, rounded to three decimals.
     EXPECT_EQ(window.row(3).message, QStringLiteral("[timer:startup] 9s: after end"));
     Logger::resetForTesting();
+    TickClock::reset();
 }
 
 TEST(LoggerStopwatch, SecondsAreWrittenWithAtMostThreeDecimals)
@@ -433,7 +442,7 @@ TEST(LoggerStartup, WiresLevelFileWindowAndStartupStopwatch)
         ASSERT_TRUE(writeBytes(path, QByteArray(10000001, 'z')));
         StatusLogModel window;
         double now = 1000000.0;
-        Logger::setMicrosecondClock([&now] { return now; });
+        readClockFrom(now);
 
         Logger::startup(path, &window, c.shift);
         EXPECT_EQ(Logger::level(), c.level);
@@ -450,6 +459,7 @@ TEST(LoggerStartup, WiresLevelFileWindowAndStartupStopwatch)
         EXPECT_TRUE(readBytes(path).endsWith(" DEBUG [timer:startup] 3.5s: ended\n"));
     }
     Logger::resetForTesting();
+    TickClock::reset();
 }
 
 TEST(LoggerStopwatch, WorkerCallsAreAppliedOnTheMainThreadWithTheirOwnReading)
@@ -458,7 +468,7 @@ TEST(LoggerStopwatch, WorkerCallsAreAppliedOnTheMainThreadWithTheirOwnReading)
     StatusLogModel window;
     Logger::setLogWindow(&window);
     std::atomic<double> now = 2000000.0;
-    Logger::setMicrosecondClock([&now] { return now.load(); });
+    readClockFrom(now);
 
     std::thread worker([&now] {
         Logger::time(QStringLiteral("parse"));
@@ -472,4 +482,5 @@ TEST(LoggerStopwatch, WorkerCallsAreAppliedOnTheMainThreadWithTheirOwnReading)
     ASSERT_EQ(window.rowCount(), 1);
     EXPECT_EQ(window.row(0).message, QStringLiteral("[timer:parse] 0.5s: ended"));
     Logger::resetForTesting();
+    TickClock::reset();
 }

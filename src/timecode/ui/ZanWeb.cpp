@@ -1,10 +1,9 @@
 #include "timecode/ui/ZanWeb.h"
 
 #include "core/Logger.h"
+#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
-
-#include <QDesktopServices>
 
 #include <memory>
 
@@ -12,7 +11,6 @@ namespace {
 
 struct WebState
 {
-    ZanWeb::UrlOpener opener;
     const AppPreferences* preferences = nullptr;
     std::unique_ptr<AppPreferences> defaultPreferences;
 };
@@ -58,15 +56,8 @@ QString getLinkURL(const QString& key, const QString& serverURL)
 void openLinkURL(const QString& key)
 {
     const QUrl url(getLinkURL(key), QUrl::StrictMode);
-    const UrlOpener& opener = state().opener;
-    const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
-    if (!opened)
+    if (!DesktopServices::open(url))
         Logger::warning(QStringLiteral("web"), QStringLiteral("could not open ") + url.toString());
-}
-
-void setUrlOpener(UrlOpener opener)
-{
-    state().opener = std::move(opener);
 }
 
 void setPreferences(const AppPreferences* preferences)

@@ -1,9 +1,11 @@
 #include "BackupTestSupport.h"
+#include "ScriptedDesktop.h"
 
 #include "controls/CP_PushButton.h"
 #include "controls/DialogUtilities.h"
 #include "controls/ExportableListBox.h"
 #include "document/ui/BackupWindow.h"
+#include "platform/system/DesktopServices.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,21 +29,23 @@ protected:
     {
         BackupTestBase::SetUp();
         DialogUtilities::resetRememberedFiles();
-        FileUtilities::setRevealServices({[this](const QString& path) {
-                                              revealed.append(path);
-                                              return true;
-                                          },
-                                          [this](const QString& path) {
-                                              openedFolders.append(path);
-                                              return true;
-                                          }});
+        auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
+        desktop->fileManager = [this](const QString& path) {
+            revealed.append(path);
+            return true;
+        };
+        desktop->opener = [this](const QUrl& url) {
+            openedFolders.append(url.toLocalFile());
+            return true;
+        };
+        DesktopServices::install(desktop);
         ASSERT_TRUE(QDir().mkpath(home.file("Documents")));
     }
 
     void TearDown() override
     {
         window.reset();
-        FileUtilities::resetRevealServices();
+        DesktopServices::reset();
         BackupTestBase::TearDown();
     }
 

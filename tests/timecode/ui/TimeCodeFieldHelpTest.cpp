@@ -1,4 +1,6 @@
 #include "timecode/ui/TimeCodeFieldHelp.h"
+#include "ScriptedDesktop.h"
+#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "timecode/ui/ZanWeb.h"
@@ -22,15 +24,17 @@ class HelpLinkTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ZanWeb::setUrlOpener([this](const QUrl& url) {
+        auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
+        desktop->opener = [this](const QUrl& url) {
             opened.append(url);
             return openerAnswer;
-        });
+        };
+        DesktopServices::install(desktop);
     }
 
     void TearDown() override
     {
-        ZanWeb::setUrlOpener({});
+        DesktopServices::reset();
         ZanWeb::setPreferences(nullptr);
     }
 

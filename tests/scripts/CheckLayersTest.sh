@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# CheckLayersTest.sh <source tree>: scripts/check-layers passes on the tree and fails on each kind
+# of fault planted in a copy of it.
+set -euo pipefail
+source_tree=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+copy_tree() {
+  rm -rf "$work/tree"
+  mkdir -p "$work/tree"
+  cp -r "$source_tree/CMakeLists.txt" "$source_tree/scripts" "$source_tree/src" "$work/tree/"
+}
+
+check() {
+  "$work/tree/scripts/check-layers" "$work/tree" >"$work/out" 2>&1
+}
+
+passes() {
+  local what=$1
+  if ! check; then
+    echo "FAIL: check-layers refused $what:" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# fails_on <what> <text the report must hold>
+fails_on() {
+  local what=$1 expected=$2
+  if check; then
+    echo "FAIL: check-layers passed $what" >&2
+    failures=$((failures + 1))
+  elif ! grep -qF -- "$expected" "$work/out"; then
+    echo "FAIL: check-layers refused $what without saying \"$expected\":" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# plant <file under the copy> <line>: the copy with one more line in file, and nothing else
+# planted before.
+planted=()
+plant() {
+  local file
+  for file in "${planted[@]}"; do
+    if [ -f "$source_tree/$file" ]; then
+      cp "$source_tree/$file" "$work/tree/$file"
+    else
+      rm -f "$work/tree/$file"
+    fi
+  done
+  planted=()
+  add "$@"
+}
+
+# add <file under the copy> <line>: one more planted line.
+add() {
+  mkdir -p "$(dirname "$work/tree/$1")"
+  printf '%s\n' "$2" >>"$work/tree/$1"
+  planted+=("$1")
+}
+
+copy_tree
+passes "the tree as it is"
+
+plant src/core/Planted.cpp '#include "document/TranscriptDocument.h"'
+fails_on "an upward include" 'src/core must not use document, which lies above it'
+
+plant src/settings/Planted.h '#include "settings/migration/VXPreferences.h"'
+fails_on "settings including its migration, which lies above timecode" \
+  'src/settings must not use settings/migration'
+
+plant src/settings/migration/Planted.cpp '#include "timecode/TimeCode.h"'
+passes "the migration including timecodes"
+
+plant src/media/Planted.cpp '#include "document/ui/BackupWindow.h"'
+fails_on "a model including a window layer" 'must not use a window layer (document/ui)'
+
+plant src/timecode/ui/Planted.cpp '#include "controls/PBCanvas.h"'
+passes "a window layer including the controls"
+
+plant src/timecode/ui/Planted.cpp '#include "menus/MenuModel.h"'
+fails_on "a window layer including the menus above the controls" 'src/timecode/ui must not use menus'
+
+headers=(unistd.h sys/stat.h linux/input.h cxxabi.h malloc.h dlfcn.h pthread.h mpv/client.h
+  libavformat/avformat.h libavcodec/avcodec.h libavutil/frame.h libevdev/libevdev.h
+  xkbcommon/xkbcommon.h)
+plant src/platform/system/Planted.cpp "#include <${headers[0]}>"
+for header in "${headers[@]:1}"; do
+  add src/platform/system/Planted.cpp "#include <$header>"
+done
+passes "operating-system and media headers in src/platform/system/"
+plant src/transcript/Planted0.cpp '// nothing yet'
+for i in "${!headers[@]}"; do
+  add "src/transcript/Planted$i.cpp" "#include <${headers[i]}>"
+done
+fails_on "operating-system and media headers outside src/platform/" "only src/platform/ may include"
+for i in "${!headers[@]}"; do
+  if ! grep -qF "src/transcript/Planted$i.cpp:" "$work/out"; then
+    echo "FAIL: check-layers passed <${headers[i]}> outside src/platform/" >&2
+    failures=$((failures + 1))
+  fi
+done
+
+plant src/document/Planted.h '#include <QWidget>'
+fails_on "Qt Widgets below the user interface" 'src/document is below the user interface and must not use Qt Widgets'
+
+plant src/document/ui/Planted.h '#include <QWidget>'
+passes "Qt Widgets in a window layer"
+
+plant src/core/CMakeLists.txt 'target_link_libraries(verbexa_core PRIVATE Qt6::Widgets)'
+fails_on "a Widgets library linked below the user interface" 'must not link Qt6::Widgets'
+
+plant src/timecode/CMakeLists.txt 'target_link_libraries(verbexa_timecode PUBLIC
+  verbexa_core verbexa_transcript)'
+fails_on "an upward link" 'src/timecode/CMakeLists.txt links verbexa_transcript'
+
+plant src/gadgets/Planted.cpp '// in no listed folder'
+fails_on "a folder missing from the list" 'src/gadgets/Planted.cpp is in no folder of VERBEXA_FOLDERS'
+
+# The order is read from CMakeLists.txt, not kept in the script: with settings listed below the
+# core, the settings' includes of the core point upward.
+plant src/core/Planted.cpp '// nothing'
+sed -i 's/^  platform\/system core settings /  platform\/system settings core /' "$work/tree/CMakeLists.txt"
+planted+=(CMakeLists.txt)
+fails_on "the tree under a changed folder order" 'src/settings must not use core'
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) of check-layers failed" >&2
+  exit 1
+fi
+echo "check-layers passes the tree and refuses every planted fault"
