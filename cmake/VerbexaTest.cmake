@@ -1,13 +1,33 @@
 # verbexa_add_test(<name> SOURCES ... [LIBS ...] [LABEL <area>] [FIXTURES <dir>] [WIDGETS])
 #
 # One GoogleTest executable whose cases become CTest tests labelled with their
-# area, so `ctest -L settings` runs one area. Every test runs on the offscreen
-# platform with HOME and the XDG folders pointed into the build tree, so no test
-# can touch the real home folder. WIDGETS gives the test a QApplication instead
-# of a QCoreApplication. FIXTURES names a folder of input files, reachable in the
-# test as VERBEXA_FIXTURES.
+# area, so `ctest -L settings` runs one area. Every test runs in the environment
+# of verbexa_test_environment, so no test can touch the real home folder. WIDGETS
+# gives the test a QApplication instead of a QGuiApplication. FIXTURES names a
+# folder of input files, reachable in the test as VERBEXA_FIXTURES.
 include(GoogleTest)
 find_package(GTest REQUIRED)
+
+# verbexa_test_environment(<variable>): the environment every test and fuzz target
+# runs in: the offscreen platform, HOME and the XDG folders inside the build tree,
+# numbers and texts in one locale, and the sanitizers' options.
+function(verbexa_test_environment out)
+  set(_home ${PROJECT_BINARY_DIR}/test-home)
+  file(MAKE_DIRECTORY ${_home} ${_home}/run)
+  file(CHMOD ${_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out}
+    QT_QPA_PLATFORM=offscreen
+    HOME=${_home}
+    XDG_DATA_HOME=${_home}/.local/share
+    XDG_CONFIG_HOME=${_home}/.config
+    XDG_CACHE_HOME=${_home}/.cache
+    XDG_RUNTIME_DIR=${_home}/run
+    LC_ALL=C.UTF-8
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp
+    PARENT_SCOPE)
+endfunction()
 
 function(verbexa_add_test name)
   cmake_parse_arguments(ARG "WIDGETS" "LABEL;FIXTURES" "SOURCES;LIBS" ${ARGN})
@@ -25,16 +45,23 @@ function(verbexa_add_test name)
     get_filename_component(_fix ${ARG_FIXTURES} ABSOLUTE)
     target_compile_definitions(${name} PRIVATE VERBEXA_FIXTURES="${_fix}")
   endif()
-  set(_home ${PROJECT_BINARY_DIR}/test-home)
-  file(MAKE_DIRECTORY ${_home} ${_home}/run)
-  file(CHMOD ${_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS
     PROPERTIES
       LABELS ${ARG_LABEL}
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/.local/share;XDG_CONFIG_HOME=${_home}/.config;XDG_CACHE_HOME=${_home}/.cache;XDG_RUNTIME_DIR=${_home}/run;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+      TIMEOUT 300)
+  # gtest_discover_tests flattens a list-valued property into separate arguments,
+  # so only the first variable would reach the tests. A file of our own, read by
+  # CTest after the discovered tests, gives each of them the whole environment.
+  verbexa_test_environment(_env)
+  set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${_env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${_env}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
 endfunction()
 
 # verbexa_add_folder_tests([LIBS ...] [WIDGETS]): one test executable for each
