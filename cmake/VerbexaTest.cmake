@@ -64,26 +64,55 @@ function(verbexa_add_test name)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
 endfunction()
 
-# verbexa_add_folder_tests([LIBS ...] [WIDGETS]): one test executable for each
-# *Test.cpp file in the calling tests/<folder>/, named <folder>_<File>, labelled
-# <folder>, with tests/<folder>/fixtures as its fixture folder when present.
-# Helper sources shared by the folder's tests go in LIBS or in *Support.cpp files.
+# verbexa_add_folder_tests([LIBS ...] [UI_LIBS ...] [WIDGETS]): one test
+# executable for each *Test.cpp file in the calling tests/<folder>/, named
+# <folder>_<File>, labelled <folder>, linked to LIBS, with tests/<folder>/fixtures
+# as its fixture folder when present. The folder's *Support.cpp files make one
+# library, verbexa_test_<folder>, built once and linked by each of its tests; its
+# headers are found by name from the folder and from its ui/ subfolder. Each
+# tests/<folder>/ui/*Test.cpp becomes a widgets test of the same kind, linked to
+# UI_LIBS as well (verbexa_<folder>_ui unless given).
 function(verbexa_add_folder_tests)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS;UI_LIBS" ${ARGN})
   get_filename_component(_folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB _ui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*Test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Support.cpp)
-  set(_extra)
-  if(ARG_WIDGETS)
-    set(_extra WIDGETS)
-  endif()
   set(_fixtures)
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
     set(_fixtures FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
   endif()
+  set(_libs ${ARG_LIBS})
+  if(_support)
+    add_library(verbexa_test_${_folder} STATIC ${_support})
+    target_link_libraries(verbexa_test_${_folder} PUBLIC ${ARG_LIBS} verbexa_test_support
+      GTest::gtest GTest::gmock Qt6::Test verbexa_options)
+    target_include_directories(verbexa_test_${_folder} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(_fixtures)
+      target_compile_definitions(verbexa_test_${_folder} PRIVATE
+        VERBEXA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+    endif()
+    set(_libs verbexa_test_${_folder})
+  endif()
+  set(_extra)
+  if(ARG_WIDGETS)
+    set(_extra WIDGETS)
+  endif()
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)
-    verbexa_add_test(${_folder}_${_name} SOURCES ${_t} ${_support}
-      LIBS ${ARG_LIBS} LABEL ${_folder} ${_fixtures} ${_extra})
+    verbexa_add_test(${_folder}_${_name} SOURCES ${_t}
+      LIBS ${_libs} LABEL ${_folder} ${_fixtures} ${_extra})
   endforeach()
+  if(_ui_tests)
+    set(_ui_libs ${ARG_UI_LIBS})
+    if(NOT _ui_libs)
+      set(_ui_libs verbexa_${_folder}_ui)
+    endif()
+    foreach(_t IN LISTS _ui_tests)
+      get_filename_component(_name ${_t} NAME_WE)
+      verbexa_add_test(${_folder}_${_name} SOURCES ${_t}
+        LIBS ${_ui_libs} ${_libs} LABEL ${_folder} ${_fixtures} WIDGETS)
+      target_include_directories(${_folder}_${_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    endforeach()
+  endif()
 endfunction()

@@ -60,28 +60,6 @@ std::optional<QString> ScriptedDialogs::saveDocumentAs(const std::optional<QStri
     return answer;
 }
 
-MessageRecorder::MessageRecorder(ZDK_Sender sender, const QString& pattern)
-{
-    Globals::broadcaster().addPatternListener(this, sender, pattern);
-}
-
-MessageRecorder::~MessageRecorder()
-{
-    Globals::broadcaster().removeListener(this);
-}
-
-void MessageRecorder::handleMessage(const ZDK_MessagePtr& message)
-{
-    QString entry = message->getType();
-    if (message->countParams() > 0) {
-        const QVariant param = message->getParam(1);
-        entry += u'=' + (param.typeId() == QMetaType::Bool
-                             ? (param.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                             : param.toString());
-    }
-    log.append(entry);
-}
-
 void DocumentTestBase::SetUp()
 {
     DocumentEnvironment::resetForTesting();
