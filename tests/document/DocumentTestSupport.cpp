@@ -1,8 +1,6 @@
 #include "DocumentTestSupport.h"
 
-#include "core/Globals.h"
 #include "core/SafeFileSwapper.h"
-#include "core/ZDK_Message.h"
 #include "document/DocumentEnvironment.h"
 
 #include <QCoreApplication>

@@ -9,7 +9,6 @@
 #include <QStringList>
 
 #include <string>
-#include <vector>
 
 namespace prefs_test {
 
