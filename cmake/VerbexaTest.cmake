@@ -1,13 +1,33 @@
 # verbexa_add_test(<name> SOURCES ... [LIBS ...] [LABEL <area>] [FIXTURES <dir>] [WIDGETS])
 #
 # One GoogleTest executable whose cases become CTest tests labelled with their
-# area, so `ctest -L settings` runs one area. Every test runs on the offscreen
-# platform with HOME and the XDG folders pointed into the build tree, so no test
-# can touch the real home folder. WIDGETS gives the test a QApplication instead
-# of a QCoreApplication. FIXTURES names a folder of input files, reachable in the
-# test as VERBEXA_FIXTURES.
+# area, so `ctest -L settings` runs one area. Every test runs in the environment
+# of verbexa_test_environment, so no test can touch the real home folder. WIDGETS
+# gives the test a QApplication instead of a QGuiApplication. FIXTURES names a
+# folder of input files, reachable in the test as VERBEXA_FIXTURES.
 include(GoogleTest)
 find_package(GTest REQUIRED)
+
+# verbexa_test_environment(<variable>): the environment every test and fuzz target
+# runs in: the offscreen platform, HOME and the XDG folders inside the build tree,
+# numbers and texts in one locale, and the sanitizers' options.
+function(verbexa_test_environment out)
+  set(_home ${PROJECT_BINARY_DIR}/test-home)
+  file(MAKE_DIRECTORY ${_home} ${_home}/run)
+  file(CHMOD ${_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  set(${out}
+    QT_QPA_PLATFORM=offscreen
+    HOME=${_home}
+    XDG_DATA_HOME=${_home}/.local/share
+    XDG_CONFIG_HOME=${_home}/.config
+    XDG_CACHE_HOME=${_home}/.cache
+    XDG_RUNTIME_DIR=${_home}/run
+    LC_ALL=C.UTF-8
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp
+    PARENT_SCOPE)
+endfunction()
 
 function(verbexa_add_test name)
   cmake_parse_arguments(ARG "WIDGETS" "LABEL;FIXTURES" "SOURCES;LIBS" ${ARGN})
@@ -25,41 +45,76 @@ function(verbexa_add_test name)
     get_filename_component(_fix ${ARG_FIXTURES} ABSOLUTE)
     target_compile_definitions(${name} PRIVATE VERBEXA_FIXTURES="${_fix}")
   endif()
-  set(_home ${PROJECT_BINARY_DIR}/test-home)
-  file(MAKE_DIRECTORY ${_home} ${_home}/run)
-  file(CHMOD ${_home}/run PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_TESTS
     PROPERTIES
       LABELS ${ARG_LABEL}
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;HOME=${_home};XDG_DATA_HOME=${_home}/.local/share;XDG_CONFIG_HOME=${_home}/.config;XDG_CACHE_HOME=${_home}/.cache;XDG_RUNTIME_DIR=${_home}/run;LC_ALL=C.UTF-8;ASAN_OPTIONS=detect_leaks=1:abort_on_error=0;UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp")
+      TIMEOUT 300)
+  # gtest_discover_tests flattens a list-valued property into separate arguments,
+  # so only the first variable would reach the tests. A file of our own, read by
+  # CTest after the discovered tests, gives each of them the whole environment.
+  verbexa_test_environment(_env)
+  set(_env_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+  file(WRITE ${_env_file}
+    "if(${name}_TESTS)\n"
+    "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT [==[${_env}]==])\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_env_file})
 endfunction()
 
-# verbexa_add_folder_tests([LIBS ...] [WIDGETS]): one test executable for each
-# *Test.cpp file in the calling tests/<folder>/, named <area>_<File>, labelled
-# <area>, with tests/<folder>/fixtures as its fixture folder when present. The
-# area is the folder's path under tests/ with "_" for "/" (platform/system gives
-# platform_system). Helper sources shared by the folder's tests go in LIBS or in
-# *Support.cpp files.
+# verbexa_add_folder_tests([LIBS ...] [UI_LIBS ...] [WIDGETS]): one test
+# executable for each *Test.cpp file in the calling tests/<folder>/, named
+# <area>_<File>, labelled <area>, linked to LIBS, with tests/<folder>/fixtures
+# as its fixture folder when present. The area is the folder's path under tests/
+# with "_" for "/" (platform/system gives platform_system). The folder's *Support.cpp files make one
+# library, verbexa_test_<area>, built once and linked by each of its tests; its
+# headers are found by name from the folder and from its ui/ subfolder. Each
+# tests/<folder>/ui/*Test.cpp becomes a widgets test of the same kind, linked to
+# UI_LIBS as well (verbexa_<folder>_ui unless given).
 function(verbexa_add_folder_tests)
-  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "" "LIBS;UI_LIBS" ${ARGN})
   file(RELATIVE_PATH _folder ${PROJECT_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   string(REPLACE "/" "_" _folder ${_folder})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Test.cpp)
+  file(GLOB _ui_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*Test.cpp)
   file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*Support.cpp)
-  set(_extra)
-  if(ARG_WIDGETS)
-    set(_extra WIDGETS)
-  endif()
   set(_fixtures)
   if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
     set(_fixtures FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/fixtures)
   endif()
+  set(_libs ${ARG_LIBS})
+  if(_support)
+    add_library(verbexa_test_${_folder} STATIC ${_support})
+    target_link_libraries(verbexa_test_${_folder} PUBLIC ${ARG_LIBS} verbexa_test_support
+      GTest::gtest GTest::gmock Qt6::Test verbexa_options)
+    target_include_directories(verbexa_test_${_folder} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    if(_fixtures)
+      target_compile_definitions(verbexa_test_${_folder} PRIVATE
+        VERBEXA_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+    endif()
+    set(_libs verbexa_test_${_folder})
+  endif()
+  set(_extra)
+  if(ARG_WIDGETS)
+    set(_extra WIDGETS)
+  endif()
   foreach(_t IN LISTS _tests)
     get_filename_component(_name ${_t} NAME_WE)
-    verbexa_add_test(${_folder}_${_name} SOURCES ${_t} ${_support}
-      LIBS ${ARG_LIBS} LABEL ${_folder} ${_fixtures} ${_extra})
+    verbexa_add_test(${_folder}_${_name} SOURCES ${_t}
+      LIBS ${_libs} LABEL ${_folder} ${_fixtures} ${_extra})
   endforeach()
+  if(_ui_tests)
+    set(_ui_libs ${ARG_UI_LIBS})
+    if(NOT _ui_libs)
+      set(_ui_libs verbexa_${_folder}_ui)
+    endif()
+    foreach(_t IN LISTS _ui_tests)
+      get_filename_component(_name ${_t} NAME_WE)
+      verbexa_add_test(${_folder}_${_name} SOURCES ${_t}
+        LIBS ${_ui_libs} ${_libs} LABEL ${_folder} ${_fixtures} WIDGETS)
+      target_include_directories(${_folder}_${_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    endforeach()
+  endif()
 endfunction()

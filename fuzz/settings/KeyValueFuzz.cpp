@@ -5,7 +5,7 @@
 #include "settings/StorageUtilities.h"
 #include "settings/ZDK_DictionaryFile.h"
 
-#include "../../tests/settings/KeyValueReference.h"
+#include "KeyValueReference.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,8 +1,6 @@
 #include "DocumentTestSupport.h"
 
-#include "core/Globals.h"
 #include "core/SafeFileSwapper.h"
-#include "core/ZDK_Message.h"
 #include "document/DocumentEnvironment.h"
 
 #include <QCoreApplication>
@@ -58,28 +56,6 @@ std::optional<QString> ScriptedDialogs::saveDocumentAs(const std::optional<QStri
     std::optional<QString> answer = saveAnswers.front();
     saveAnswers.pop_front();
     return answer;
-}
-
-MessageRecorder::MessageRecorder(ZDK_Sender sender, const QString& pattern)
-{
-    Globals::broadcaster().addPatternListener(this, sender, pattern);
-}
-
-MessageRecorder::~MessageRecorder()
-{
-    Globals::broadcaster().removeListener(this);
-}
-
-void MessageRecorder::handleMessage(const ZDK_MessagePtr& message)
-{
-    QString entry = message->getType();
-    if (message->countParams() > 0) {
-        const QVariant param = message->getParam(1);
-        entry += u'=' + (param.typeId() == QMetaType::Bool
-                             ? (param.toBool() ? QStringLiteral("true") : QStringLiteral("false"))
-                             : param.toString());
-    }
-    log.append(entry);
 }
 
 void DocumentTestBase::SetUp()

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/ZDK_Listener.h"
+#include "MessageRecorder.h"
+
 #include "document/DocumentDialogs.h"
 #include "settings/AppPreferences.h"
 
@@ -31,20 +32,6 @@ public:
     QStringList messages;
     QStringList suggestedNames;
     QList<std::optional<QString>> startFiles;
-};
-
-// Records every message whose type matches a pattern, from one sender or from any.
-class MessageRecorder : public ZDK_Listener
-{
-public:
-    explicit MessageRecorder(ZDK_Sender sender = nullptr,
-                             const QString& pattern = QStringLiteral("^transcript\\."));
-    ~MessageRecorder() override;
-    void handleMessage(const ZDK_MessagePtr& message) override;
-
-    // "type=param" for each message, in order.
-    QStringList log;
-    void clear() { log.clear(); }
 };
 
 // Starts this test program again as a child that runs only the test named by filter (its child

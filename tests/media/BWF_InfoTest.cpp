@@ -1,5 +1,6 @@
 #include "media/BWF_Info.h"
 
+#include "MediaFilesSupport.h"
 #include "TestSupport.h"
 #include "WavBuilderSupport.h"
 
@@ -14,6 +15,7 @@
 #include <optional>
 
 using namespace WavBuilder;
+using MediaFiles::ffmpeg;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
 

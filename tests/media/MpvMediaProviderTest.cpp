@@ -16,9 +16,9 @@
 
 namespace {
 
-using MediaFiles::waitUntil;
 using RealMedia::frameTime;
 using verbexa::test::TempFolder;
+using verbexa::test::waitUntil;
 
 // One provider on a real player, as the media pane builds it.
 class MpvMediaProviderTest : public ::testing::Test
@@ -178,7 +178,7 @@ TEST_F(MpvMediaProviderTest, TheBroadcastWavTimeReferenceIsTheStartOfAdjustedTim
 {
     const QString path = folder.file(QStringLiteral("take.wav"));
     // 10:00:00 after midnight at 48 kHz.
-    ASSERT_TRUE(RealMedia::makeBroadcastWav(path, 36000ull * 48000ull));
+    ASSERT_TRUE(MediaFiles::makeBroadcastWav(path, 36000ull * 48000ull));
     auto reference = RealMedia::fileReference(path);
     reference->start = 5.0;
     MpvMediaProvider& media = open(reference);
@@ -211,7 +211,7 @@ TEST_F(MpvMediaProviderTest, TheBroadcastWavTimeReferenceIsTheStartOfAdjustedTim
 TEST_F(MpvMediaProviderTest, AMovieTimecodeTrackGivesTheEmbeddedStart)
 {
     const QString path = folder.file(QStringLiteral("tc.mov"));
-    ASSERT_TRUE(RealMedia::makeTimecodeMovie(path, QStringLiteral("01:00:00:00")));
+    ASSERT_TRUE(MediaFiles::makeTimecodeMovie(path, QStringLiteral("01:00:00:00")));
     MpvMediaProvider& media = open(RealMedia::fileReference(path));
     const MediaAttributes& a = media.attrs();
     EXPECT_TRUE(a.hasEmbeddedTimecode);

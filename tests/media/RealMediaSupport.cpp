@@ -1,28 +1,12 @@
 #include "RealMediaSupport.h"
 
+#include "TestSupport.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QTest>
 
 namespace RealMedia {
-
-bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds)
-{
-    return MediaFiles::ffmpeg(
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
-         QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-write_bext"),
-         QStringLiteral("1"), QStringLiteral("-metadata"),
-         QStringLiteral("time_reference=%1").arg(timeReference), QStringLiteral("-metadata"),
-         QStringLiteral("origination_date=2023-04-05"), QStringLiteral("-metadata"),
-         QStringLiteral("origination_time=06:07:08"), QStringLiteral("-metadata"),
-         QStringLiteral("description=Interview take 3"), path});
-}
-
-bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds)
-{
-    return MediaFiles::makeVideo(path, seconds, {QStringLiteral("-timecode"), timecode});
-}
 
 std::unique_ptr<MpvPlayer> quietPlayer()
 {
@@ -51,7 +35,7 @@ int shownFrame(MpvPlayer& player)
 
 int settledFrame(MpvMediaProvider& provider, MpvPlayer& player, int timeoutMs)
 {
-    MediaFiles::waitUntil([&] { return !provider.seekInProgress() && !player.isSeeking(); }, timeoutMs);
+    verbexa::test::waitUntil([&] { return !provider.seekInProgress() && !player.isSeeking(); }, timeoutMs);
     // A frame step has no completion of its own: wait until the frame stays the same.
     int last = -2;
     int same = 0;

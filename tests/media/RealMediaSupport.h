@@ -1,8 +1,7 @@
 #pragma once
 
-#include "../platform/HttpFileServerSupport.h"
-#include "../platform/MediaFilesSupport.h"
-
+#include "HttpFileServerSupport.h"
+#include "MediaFilesSupport.h"
 #include "MediaTestSupport.h"
 
 #include "media/MpvMediaProvider.h"
@@ -12,13 +11,9 @@
 
 #include <memory>
 
-// Real media for the provider tests, written by the ffmpeg tool into a test's folder.
+// Real media played by real players for the provider tests; the media files themselves come from
+// MediaFiles.
 namespace RealMedia {
-
-// A Broadcast WAV of the given length whose time reference is that many samples at 48 kHz.
-bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds = 3.0);
-// A QuickTime movie of the frame-numbered test video with a timecode track starting there.
-bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds = 2.0);
 
 // A player that makes no sound and shows no picture (tests only look at frames it grabs).
 std::unique_ptr<MpvPlayer> quietPlayer();

@@ -22,8 +22,8 @@
 namespace {
 
 using MediaFiles::frameCode;
-using MediaFiles::waitUntil;
 using verbexa::test::TempFolder;
+using verbexa::test::waitUntil;
 
 constexpr int kTimeout = 10000;
 

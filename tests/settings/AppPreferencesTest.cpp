@@ -19,7 +19,7 @@
 #include <functional>
 
 using prefs_test::LogCapture;
-using prefs_test::MessageRecorder;
+using verbexa::test::MessageRecorder;
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;

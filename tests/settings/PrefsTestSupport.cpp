@@ -36,14 +36,6 @@ int LogCapture::count(const QString& part) const
     return n;
 }
 
-QStringList MessageRecorder::firstParams() const
-{
-    QStringList result;
-    for (const auto& m : messages)
-        result.append(m->getParam(1).toString());
-    return result;
-}
-
 CommaDecimalLocale::CommaDecimalLocale() : mPrevious(QLocale())
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

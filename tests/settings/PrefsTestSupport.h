@@ -1,14 +1,14 @@
 #pragma once
 
+#include "MessageRecorder.h"
+
 #include "core/StatusLogModel.h"
-#include "core/ZDK_Listener.h"
 
 #include <QLocale>
 #include <QString>
 #include <QStringList>
 
 #include <string>
-#include <vector>
 
 namespace prefs_test {
 
@@ -30,16 +30,6 @@ public:
 
 private:
     StatusLogModel mModel;
-};
-
-// Records the messages it receives.
-class MessageRecorder : public ZDK_Listener
-{
-public:
-    void handleMessage(const ZDK_MessagePtr& message) override { messages.push_back(message); }
-    // The first parameter of each message, as text.
-    QStringList firstParams() const;
-    std::vector<ZDK_MessagePtr> messages;
 };
 
 // Switches numbers to a comma-decimal locale (Qt's default locale and the C

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 using prefs_test::CommaDecimalLocale;
-using prefs_test::MessageRecorder;
+using verbexa::test::MessageRecorder;
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;

@@ -2,6 +2,8 @@
 
 #include <clocale>
 
+// Widget tests get a QApplication; every other test a QGuiApplication, as the code below the
+// user interface draws icons and pictures.
 #ifdef VERBEXA_TEST_WIDGETS
 #include <QApplication>
 using TestApplication = QApplication;

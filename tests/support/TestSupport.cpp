@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -62,12 +63,11 @@ int runInClosedFolder(const QString& folder, const QString& file, const std::fun
 
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
-    QElapsedTimer timer;
-    timer.start();
+    QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
-        if (timer.elapsed() >= timeoutMs)
-            return false;
-        QTest::qWait(10);
+        if (deadline.hasExpired())
+            return condition();
+        QTest::qWait(5);
     }
     return true;
 }

@@ -28,10 +28,11 @@ QByteArray readBytes(const QString& path);
 // Writes bytes to a file, replacing it; returns false on failure.
 bool writeBytes(const QString& path, const QByteArray& bytes);
 
-// Runs the event loop until the condition holds or the time is up; answers whether it holds.
-// Use it as ASSERT_TRUE(waitUntil(...)): Qt Test's QTRY_ and QVERIFY macros record nothing in
-// a GoogleTest program, so a failure there would pass unseen.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+// Runs the event loop until the condition holds or the time is up; answers whether it holds,
+// looking once more when the time is up. Use it as ASSERT_TRUE(waitUntil(...)): Qt Test's QTRY_
+// and QVERIFY macros record nothing in a GoogleTest program, so a failure there would pass
+// unseen. The default time allows for real media playback under the sanitizers.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 // Tests run as root, whom permission bits do not stop. For a failure that only an ordinary user
 // meets, this closes folder to everyone (mode 0555) while its file stays writable to that user,

@@ -1,4 +1,4 @@
-#include "../RealMediaSupport.h"
+#include "RealMediaSupport.h"
 #include "TestSupport.h"
 
 #include "controls/CP_PushButton.h"
@@ -99,7 +99,7 @@ TEST_F(DisplayTracksDialogTest, TrackNamesFollowTheMediaType)
 TEST_F(DisplayTracksDialogTest, UncheckingVideoAndOkSwitchesTheVideoOff)
 {
     const QString path = folder.file(QStringLiteral("tc.mov"));
-    ASSERT_TRUE(RealMedia::makeTimecodeMovie(path, QStringLiteral("01:00:00:00")));
+    ASSERT_TRUE(MediaFiles::makeTimecodeMovie(path, QStringLiteral("01:00:00:00")));
     MpvMediaProvider& media = open(path);
 
     DisplayTracksDialog dialog;
@@ -116,7 +116,7 @@ TEST_F(DisplayTracksDialogTest, UncheckingVideoAndOkSwitchesTheVideoOff)
     QTest::mouseClick(dialog.OKButton(), Qt::LeftButton);
     EXPECT_TRUE(dialog.getResult());
     EXPECT_FALSE(dialog.isVisible());
-    ASSERT_TRUE(MediaFiles::waitUntil([&] { return !selected(*player, QStringLiteral("video")); }));
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !selected(*player, QStringLiteral("video")); }));
     EXPECT_TRUE(selected(*player, QStringLiteral("audio")));
 
     // The pane has the provider refresh its attributes after OK.
@@ -131,7 +131,7 @@ TEST_F(DisplayTracksDialogTest, UncheckingVideoAndOkSwitchesTheVideoOff)
     EXPECT_EQ(row(again, QStringLiteral("Video"))->checkState(0), Qt::Unchecked);
     row(again, QStringLiteral("Video"))->setCheckState(0, Qt::Checked);
     again.dismiss(true);
-    ASSERT_TRUE(MediaFiles::waitUntil([&] { return selected(*player, QStringLiteral("video")); }));
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return selected(*player, QStringLiteral("video")); }));
     media.updateAttributes();
     EXPECT_FALSE(canvas.visible);
 }
@@ -163,14 +163,14 @@ TEST_F(DisplayTracksDialogTest, OfTwoSoundTracksTheCheckedOnePlays)
     dialog.TrackList()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
     dialog.TrackList()->topLevelItem(1)->setCheckState(0, Qt::Checked);
     dialog.dismiss(true);
-    ASSERT_TRUE(MediaFiles::waitUntil([&] { return playing() != first && playing() != -1; }));
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return playing() != first && playing() != -1; }));
 
     // Both unchecked: no sound track plays.
     DisplayTracksDialog none;
     none.setMoviePlayer(player.get());
     none.TrackList()->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
     none.dismiss(true);
-    ASSERT_TRUE(MediaFiles::waitUntil([&] { return playing() == -1; }));
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return playing() == -1; }));
 }
 
 TEST_F(DisplayTracksDialogTest, CancelAndEscapeChangeNothing)

@@ -4,10 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
 // Media made by the ffmpeg tool for the tests, and reading back the frame number that the test
-// videos draw into each picture.
+// videos draw into each picture. Files put together byte by byte are in WavBuilderSupport.h.
 namespace MediaFiles {
 
 // Width and height of the test videos; each shows its frame number in binary in the top third:
@@ -28,12 +26,12 @@ bool makeVideo(const QString& path, double seconds = 10.0, const QStringList& ex
 bool makeTone(const QString& path, double seconds = 3.0, int sampleRate = 48000);
 // An MP3 song of two seconds with a red 64 x 64 cover picture.
 bool makeSongWithCover(const QString& path);
+// A Broadcast WAV of the given length whose time reference is that many samples at 48 kHz.
+bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds = 3.0);
+// A QuickTime movie of the frame-numbered test video with a timecode track starting there.
+bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds = 2.0);
 
 // The frame number drawn in a test video picture, or -1 when the picture is not one of them.
 int frameCode(const QImage& image);
-
-// Runs the event loop until the condition holds or the time is up; answers the condition. (Qt's
-// QTRY_ macros report to Qt's test runner, which these GoogleTest tests do not use.)
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
 
 } // namespace MediaFiles

@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
-#include <QStringList>
 
-// RIFF/WAVE files put together byte by byte, for the Broadcast WAV reader's tests, and the ffmpeg
-// tool for files made independently of our reader.
+// RIFF/WAVE files put together byte by byte, for the Broadcast WAV reader's tests. Files made
+// independently of our reader, by the ffmpeg tool, come from MediaFiles (MediaFilesSupport.h).
 namespace WavBuilder {
 
 QByteArray u16(quint16 value);
@@ -33,8 +31,5 @@ struct Bext
 QByteArray bextData(const Bext& bext);
 // "RIFF", the size of the rest, "WAVE", then the chunks.
 QByteArray riff(const QByteArray& chunks);
-
-// Runs ffmpeg with "-v error -y" and the arguments; false (with its output) when it fails.
-bool ffmpeg(const QStringList& arguments, QString* output = nullptr);
 
 } // namespace WavBuilder

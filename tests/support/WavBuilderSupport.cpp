@@ -1,6 +1,6 @@
 #include "WavBuilderSupport.h"
 
-#include <QProcess>
+#include <QStringBuilder>
 
 namespace WavBuilder {
 
@@ -66,25 +66,6 @@ QByteArray bextData(const Bext& bext)
 QByteArray riff(const QByteArray& chunks)
 {
     return QByteArray("RIFF") + u32(quint32(chunks.size() + 4)) + QByteArray("WAVE") + chunks;
-}
-
-bool ffmpeg(const QStringList& arguments, QString* output)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral("ffmpeg"),
-                  QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
-                      arguments);
-    if (!process.waitForStarted(10000) || !process.waitForFinished(60000)) {
-        if (output != nullptr) {
-            *output = QStringLiteral("ffmpeg did not run");
-        }
-        return false;
-    }
-    if (output != nullptr) {
-        *output = QString::fromLocal8Bit(process.readAll());
-    }
-    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 } // namespace WavBuilder

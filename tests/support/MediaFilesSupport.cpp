@@ -1,9 +1,7 @@
 #include "MediaFilesSupport.h"
 
 #include <QColor>
-#include <QDeadlineTimer>
 #include <QProcess>
-#include <QTest>
 
 namespace MediaFiles {
 
@@ -82,6 +80,23 @@ bool makeSongWithCover(const QString& path)
                    path});
 }
 
+bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds)
+{
+    return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                   QStringLiteral("sine=frequency=440:sample_rate=48000:duration=%1").arg(seconds),
+                   QStringLiteral("-c:a"), QStringLiteral("pcm_s16le"), QStringLiteral("-write_bext"),
+                   QStringLiteral("1"), QStringLiteral("-metadata"),
+                   QStringLiteral("time_reference=%1").arg(timeReference), QStringLiteral("-metadata"),
+                   QStringLiteral("origination_date=2023-04-05"), QStringLiteral("-metadata"),
+                   QStringLiteral("origination_time=06:07:08"), QStringLiteral("-metadata"),
+                   QStringLiteral("description=Interview take 3"), path});
+}
+
+bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds)
+{
+    return makeVideo(path, seconds, {QStringLiteral("-timecode"), timecode});
+}
+
 int frameCode(const QImage& image)
 {
     if (image.isNull())
@@ -102,17 +117,6 @@ int frameCode(const QImage& image)
             return -1; // neither black nor white: not a clean frame
     }
     return code;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return condition();
-        QTest::qWait(5);
-    }
-    return true;
 }
 
 } // namespace MediaFiles
