@@ -4,6 +4,7 @@
 #include "core/LoggerFile.h"
 #include "core/RuntimeException.h"
 #include "core/StatusLogModel.h"
+#include "platform/system/ProcessHook.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -28,6 +29,8 @@ struct LoggerState
 LoggerState& state()
 {
     static LoggerState sState;
+    // No test leaves its log file, window or level behind for the next.
+    static ProcessStateReset sReset([] { Logger::resetForTesting(); });
     return sState;
 }
 

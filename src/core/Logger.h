@@ -76,7 +76,7 @@ void assertCondition(bool condition, const QString& message);
 // explanation the exception's message. Does not log.
 void displayException(const std::exception& exception, const QString& title);
 
-// Forgets file, window, level, stopwatches and clock (tests).
+// Forgets file, window, level, stopwatches and clock (tests; resetting the process hooks does it too).
 void resetForTesting();
 
 } // namespace Logger

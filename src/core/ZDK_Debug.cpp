@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/OutOfBoundsException.h"
 #include "core/RuntimeException.h"
+#include "platform/system/ProcessHook.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -34,6 +35,7 @@ struct DebugState
 DebugState& state()
 {
     static DebugState sState;
+    static ProcessStateReset sReset([] { ZDK_Debug::resetForTesting(); });
     return sState;
 }
 

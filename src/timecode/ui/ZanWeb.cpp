@@ -3,34 +3,21 @@
 #include "core/Logger.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
+#include "settings/InstalledPreferences.h"
 
 #include <QDesktopServices>
-
-#include <memory>
 
 namespace {
 
 struct WebState
 {
     ZanWeb::UrlOpener opener;
-    const AppPreferences* preferences = nullptr;
-    std::unique_ptr<AppPreferences> defaultPreferences;
 };
 
 WebState& state()
 {
     static WebState instance;
     return instance;
-}
-
-const AppPreferences& preferences()
-{
-    WebState& s = state();
-    if (s.preferences != nullptr)
-        return *s.preferences;
-    if (!s.defaultPreferences)
-        s.defaultPreferences = std::make_unique<AppPreferences>();
-    return *s.defaultPreferences;
 }
 
 } // namespace
@@ -44,7 +31,7 @@ QString platformName()
 
 QString getLinkURL(const QString& key)
 {
-    return getLinkURL(key, preferences().serverURL());
+    return getLinkURL(key, InstalledPreferences::get().serverURL());
 }
 
 QString getLinkURL(const QString& key, const QString& serverURL)
@@ -67,11 +54,6 @@ void openLinkURL(const QString& key)
 void setUrlOpener(UrlOpener opener)
 {
     state().opener = std::move(opener);
-}
-
-void setPreferences(const AppPreferences* preferences)
-{
-    state().preferences = preferences;
 }
 
 } // namespace ZanWeb

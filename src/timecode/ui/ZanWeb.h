@@ -5,15 +5,12 @@
 
 #include <functional>
 
-class AppPreferences;
-
 // The program's links to pages on the product web server. A link is made from the server address
 // of the preferences, the platform, the program's major and minor version and a link key, so the
 // server can send each version to the page that fits it.
 //
-// Links open in the user's default browser through an opener that tests replace. The preferences
-// are installed by the application core at start-up; until then the links use a default set of
-// preferences kept in memory. Main thread only.
+// Links open in the user's default browser through an opener that tests replace. The server
+// address comes from the preferences in force (InstalledPreferences). Main thread only.
 namespace ZanWeb {
 
 // Opens a link; true when it was handed to a browser.
@@ -32,8 +29,5 @@ void openLinkURL(const QString& key);
 
 // An empty opener restores the desktop's default (QDesktopServices::openUrl).
 void setUrlOpener(UrlOpener opener);
-
-// Not owned: the caller keeps the preferences alive until it installs others or none (nullptr).
-void setPreferences(const AppPreferences* preferences);
 
 } // namespace ZanWeb

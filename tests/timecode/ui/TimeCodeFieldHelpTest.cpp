@@ -1,6 +1,7 @@
 #include "timecode/ui/TimeCodeFieldHelp.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
+#include "settings/InstalledPreferences.h"
 #include "timecode/ui/ZanWeb.h"
 
 #include <QTest>
@@ -28,11 +29,7 @@ protected:
         });
     }
 
-    void TearDown() override
-    {
-        ZanWeb::setUrlOpener({});
-        ZanWeb::setPreferences(nullptr);
-    }
+    void TearDown() override { ZanWeb::setUrlOpener({}); }
 
     QList<QUrl> opened;
     bool openerAnswer = true;
@@ -52,11 +49,11 @@ TEST_F(HelpLinkTest, LinksFollowTheInstalledPreferencesServer)
 {
     AppPreferences preferences;
     preferences.setString(AppPreferences::KeyDebugServer, QStringLiteral("staging"));
-    ZanWeb::setPreferences(&preferences);
+    InstalledPreferences::install(&preferences);
     EXPECT_EQ(ZanWeb::getLinkURL(QStringLiteral("timecodefields")),
               AppPreferences::StagingServer + QStringLiteral("/applink/linux/") + version() +
                   QStringLiteral("/timecodefields/"));
-    ZanWeb::setPreferences(nullptr);
+    InstalledPreferences::install(nullptr);
     EXPECT_TRUE(ZanWeb::getLinkURL(QStringLiteral("x")).startsWith(AppPreferences::ProductionServer + '/'));
 }
 
