@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to the document reader as a ".verdoc" file. Opening must never crash or
 // throw anything but the documented errors, and a document it accepts must save and open back
 // with the same transcript text and media type.
-#include "core/CoreAlert.h"
+#include "core/DialogResponder.h"
 #include "core/Logger.h"
+#include "core/ScriptedDialogResponder.h"
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
 
@@ -18,11 +19,7 @@ namespace {
 
 struct Setup
 {
-    Setup()
-    {
-        Logger::setLevel(Logger::LevelCritical);
-        CoreAlert::setPresenter([](const CoreAlert::Alert&) {});
-    }
+    Setup() { Logger::setLevel(Logger::LevelCritical); }
     // Saves sync to disk; a memory file system keeps the runs fast where there is one.
     QTemporaryDir folder{QDir(QStringLiteral("/dev/shm")).exists()
                              ? QStringLiteral("/dev/shm/verbexa-docfuzz-XXXXXX")
@@ -34,6 +31,8 @@ struct Setup
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static Setup setup;
+    // Alerts are answered silently; a fresh script per input keeps its record from growing.
+    DialogResponder::install(std::make_shared<ScriptedDialogResponder>());
     const QString input = setup.folder.filePath(QStringLiteral("input.verdoc"));
     const QString output = setup.folder.filePath(QStringLiteral("output.verdoc"));
     {

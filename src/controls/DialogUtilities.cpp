@@ -4,8 +4,8 @@
 #include "controls/FileDialogFilters.h"
 #include "controls/ModalRun.h"
 #include "controls/StandardDialogResponder.h"
-#include "core/CoreAlert.h"
 #include "core/Logger.h"
+#include "platform/system/ProcessHook.h"
 #include "timecode/TimeCode.h"
 
 #include <QApplication>
@@ -49,27 +49,28 @@ QString folderOf(const FileUtilities::OptionalItem& file)
     return file->absolutePath();
 }
 
-DialogUtilities::SearchOptionsSource& searchOptionsSource()
+ProcessHook<DialogUtilities::SearchOptionsSource>& searchOptionsSource()
 {
-    static DialogUtilities::SearchOptionsSource source;
-    return source;
+    static ProcessHook<DialogUtilities::SearchOptionsSource> hook;
+    return hook;
 }
 
-std::function<void()>& beepFunction()
+ProcessHook<std::function<void()>>& beepFunction()
 {
-    static std::function<void()> beep = [] { QApplication::beep(); };
-    return beep;
+    static ProcessHook<std::function<void()>> hook([] { QApplication::beep(); });
+    return hook;
 }
 
 // A fresh window from its registered factory; null (and logged) when no window class is
 // registered, in which case the launcher answers as if the window had been cancelled.
 template <class Window> std::unique_ptr<Window> makeWindow(const char* what, QWidget* parent = nullptr)
 {
-    if (!DialogFactory<Window>::make) {
+    const typename DialogFactory<Window>::Make make = DialogFactory<Window>::make.get();
+    if (!make) {
         Logger::error(kCategory, QStringLiteral("No window is registered for ") + QString::fromLatin1(what));
         return nullptr;
     }
-    return DialogFactory<Window>::make(parent);
+    return make(parent);
 }
 
 // Shows the window modally (a sheet of parent when one is given) until it hides itself. False when
@@ -102,25 +103,6 @@ std::shared_ptr<DialogResponder> responder()
 void installStandardResponder()
 {
     DialogResponder::install(std::make_shared<StandardDialogResponder>());
-    // The core's own alerts (the exception dialog, self-check summaries) take the same road.
-    CoreAlert::setPresenter([](const CoreAlert::Alert& alert) {
-        DialogRequest request;
-        request.title = alert.title;
-        request.message = alert.message;
-        request.explanation = alert.explanation;
-        switch (alert.icon) {
-        case CoreAlert::Icon::Note:
-            request.icon = DialogRequest::Icon::Note;
-            break;
-        case CoreAlert::Icon::Caution:
-            request.icon = DialogRequest::Icon::Caution;
-            break;
-        case CoreAlert::Icon::Stop:
-            request.icon = DialogRequest::Icon::Stop;
-            break;
-        }
-        DialogResponder::ask(request);
-    });
 }
 
 void dlgDisplayMessage(const QString& message, const QString& explanation, const QString& title)
@@ -282,8 +264,8 @@ FileUtilities::OptionalItem dlgSelectMediaFile(const FileUtilities::OptionalItem
     return mLastOpenedMediaFile;
 }
 
-FileUtilities::OptionalItem dlgSaveDocumentAs(const FileUtilities::OptionalItem& currentFile,
-                                              const QString& suggestedName)
+namespace {
+FileUtilities::OptionalItem saveDocumentFrom(const QString& folder, const QString& suggestedName)
 {
     DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::SaveFile);
     request.filters = FileDialogFilters::document();
@@ -291,7 +273,7 @@ FileUtilities::OptionalItem dlgSaveDocumentAs(const FileUtilities::OptionalItem&
     request.suggestedName = suggestedName;
     // A document saved under a name without an extension could not be opened again.
     request.defaultSuffix = QStringLiteral("verdoc");
-    request.initialFolder = currentFile ? folderOf(currentFile) : folderOf(mLastSavedDocFile);
+    request.initialFolder = folder.isEmpty() ? folderOf(mLastSavedDocFile) : folder;
     for (;;) {
         const auto chosen = askFile(request);
         if (!chosen)
@@ -308,23 +290,38 @@ FileUtilities::OptionalItem dlgSaveDocumentAs(const FileUtilities::OptionalItem&
                           QStringLiteral("File Not Writeable"));
     }
 }
+} // namespace
+
+FileUtilities::OptionalItem dlgSaveDocumentAs(const FileUtilities::OptionalItem& currentFile,
+                                              const QString& suggestedName)
+{
+    return saveDocumentFrom(folderOf(currentFile), suggestedName);
+}
+
+DialogAnswer answerDocumentSave(const DialogRequest& request)
+{
+    const FileUtilities::OptionalItem chosen = saveDocumentFrom(request.initialFolder, request.suggestedName);
+    if (!chosen)
+        return DialogAnswer::closed();
+    return DialogAnswer::chose(FileUtilities::nativePath(*chosen));
+}
 
 // ---- launchers ----
 
 void setSearchOptionsSource(SearchOptionsSource source)
 {
-    searchOptionsSource() = std::move(source);
+    searchOptionsSource().install(std::move(source));
 }
 
 void setBeep(std::function<void()> beep)
 {
-    beepFunction() = beep ? std::move(beep) : [] { QApplication::beep(); };
+    beepFunction().install(std::move(beep));
 }
 
 bool dlgDisplayTracks(MediaPlayer* player)
 {
     if (player == nullptr) {
-        beepFunction()();
+        beepFunction().get()();
         return false;
     }
     auto window = makeWindow<DisplayTracksDialogInterface>("the track list");
@@ -416,7 +413,8 @@ void dlgSearchOptions(TranscriptField* field)
     auto window = makeWindow<FindWindowInterface>("the find window");
     if (!window)
         return;
-    SearchOptions* options = searchOptionsSource() ? searchOptionsSource()(field) : nullptr;
+    const SearchOptionsSource source = searchOptionsSource().get();
+    SearchOptions* options = source ? source(field) : nullptr;
     if (options == nullptr) {
         Logger::error(kCategory, QStringLiteral("No search options are available for the find window"));
         return;

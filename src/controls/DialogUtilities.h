@@ -27,8 +27,8 @@ enum SaveChangesChoice : qint64 { SaveChangesCancel = 0, SaveChangesSave = 1, Sa
 
 // The responder the dialogs use: the installed one, else the one that shows real dialogs.
 std::shared_ptr<DialogResponder> responder();
-// Installs the real-dialog responder globally, so code below the user interface asks through it,
-// and routes the core's alerts (CoreAlert) through the installed responder too.
+// Installs the real-dialog responder globally, so code below the user interface (the core's
+// alerts, the document dialogs) asks through it.
 void installStandardResponder();
 
 // ---- messages and prompts ----
@@ -92,6 +92,11 @@ FileUtilities::OptionalItem dlgSelectMediaFile(const FileUtilities::OptionalItem
 // The save dialog; asks again while the chosen file cannot be written.
 FileUtilities::OptionalItem dlgSaveDocumentAs(const FileUtilities::OptionalItem& currentFile,
                                               const QString& suggestedName);
+
+// Answers a save-document request put by code below the user interface
+// (DialogRequest::documentFile) as dlgSaveDocumentAs does: its folder, else the last one, asking
+// again while the file cannot be written.
+DialogAnswer answerDocumentSave(const DialogRequest& request);
 
 // A file can be written when it exists as a writeable file, or when it does not exist yet and its
 // folder exists and is writeable.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -19,18 +21,19 @@ class VX_Shortcut;
 
 // What the dialog launchers of DialogUtilities call on the modal windows of the other parts of
 // the program. Each window class derives from its interface here and registers a factory
-// (DialogFactory<Interface>::make) at start-up, so the launchers can open windows of folders
+// (DialogFactory<Interface>::make.install) at start-up, so the launchers can open windows of folders
 // that are built on top of this one. Every object handed in is only borrowed for the
 // time the window is open.
 //
 // A window ends its modal run from its own buttons (by hiding itself or with accept/reject); the
 // launcher closes and destroys it afterwards.
 
-// Makes a fresh window of one interface; parent is the window it belongs to (may be null).
+// Makes a fresh window of one interface; parent is the window it belongs to (may be null). A
+// process-wide hook: the window's folder installs it (make.install), tests install stand-ins.
 template <class Window> struct DialogFactory
 {
     using Make = std::function<std::unique_ptr<Window>(QWidget* parent)>;
-    static inline Make make;
+    static inline ProcessHook<Make> make;
 };
 
 // The track list of a movie player as check boxes, with OK and Cancel.

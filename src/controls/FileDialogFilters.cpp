@@ -1,10 +1,16 @@
 #include "controls/FileDialogFilters.h"
 
+#include "platform/system/ProcessHook.h"
+
 namespace {
-FileDialogFilters::Source& source()
+ProcessHook<FileDialogFilters::Source>& sourceHook()
 {
-    static FileDialogFilters::Source theSource;
-    return theSource;
+    static ProcessHook<FileDialogFilters::Source> hook;
+    return hook;
+}
+FileDialogFilters::Source source()
+{
+    return sourceHook().get();
 }
 } // namespace
 
@@ -12,12 +18,12 @@ namespace FileDialogFilters {
 
 void setSource(const Source& newSource)
 {
-    source() = newSource;
+    sourceHook().install(newSource);
 }
 
 void resetSource()
 {
-    source() = Source();
+    sourceHook().reset();
 }
 
 QStringList defaultDocument()
@@ -32,18 +38,21 @@ QStringList defaultAnyFile()
 
 QStringList document()
 {
-    return source().document ? source().document() : defaultDocument();
+    const Source current = source();
+    return current.document ? current.document() : defaultDocument();
 }
 
 QStringList anyFile()
 {
-    return source().anyFile ? source().anyFile() : defaultAnyFile();
+    const Source current = source();
+    return current.anyFile ? current.anyFile() : defaultAnyFile();
 }
 
 QStringList openFileTypes(bool any)
 {
-    if (source().openFileTypes)
-        return source().openFileTypes(any);
+    const Source current = source();
+    if (current.openFileTypes)
+        return current.openFileTypes(any);
     return anyFile();
 }
 

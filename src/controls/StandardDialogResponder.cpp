@@ -1,6 +1,7 @@
 #include "controls/StandardDialogResponder.h"
 
 #include "controls/ModalRun.h"
+#include "controls/DialogUtilities.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -40,6 +41,8 @@ DialogAnswer StandardDialogResponder::respond(const DialogRequest& request)
 {
     if (request.kind == DialogRequest::Kind::Message)
         return showMessage(request);
+    if (request.kind == DialogRequest::Kind::SaveFile && request.documentFile)
+        return DialogUtilities::answerDocumentSave(request);
     return showFileDialog(request);
 }
 

@@ -1,24 +1,23 @@
 #include "core/CoreAlert.h"
 
+#include "core/DialogResponder.h"
+
 #include <QtGlobal>
 
-namespace {
-CoreAlert::Presenter& presenter()
+DialogRequest CoreAlert::request(const Alert& alert)
 {
-    static CoreAlert::Presenter sPresenter;
-    return sPresenter;
-}
-} // namespace
-
-void CoreAlert::setPresenter(Presenter newPresenter)
-{
-    presenter() = std::move(newPresenter);
+    DialogRequest notice = DialogRequest::messageBox();
+    notice.title = alert.title;
+    notice.message = alert.message;
+    notice.explanation = alert.explanation;
+    notice.icon = alert.icon;
+    return notice;
 }
 
 void CoreAlert::show(const Alert& alert)
 {
-    if (presenter()) {
-        presenter()(alert);
+    if (DialogResponder::installed()) {
+        DialogResponder::ask(request(alert));
         return;
     }
     qWarning("%s: %s %s", qUtf8Printable(alert.title), qUtf8Printable(alert.message),

@@ -1,15 +1,16 @@
 #pragma once
 
+#include "core/DialogRequest.h"
+
 #include <QString>
 
-#include <functional>
-
 // The few modal messages the core services show (the exception dialog, the self-check summary).
-// The core cannot draw; the user interface installs a presenter at start-up, and tests install
-// their own. Without a presenter the message goes to the Qt warning output.
+// An alert is a notice with the standard OK button, asked through the installed DialogResponder
+// like every other question the program puts. Without a responder the message goes to the Qt
+// warning output, never to the log, which reports its own failures through alerts.
 namespace CoreAlert {
 
-enum class Icon { Note, Caution, Stop };
+using Icon = DialogRequest::Icon;
 
 struct Alert
 {
@@ -19,9 +20,8 @@ struct Alert
     Icon icon = Icon::Note;
 };
 
-using Presenter = std::function<void(const Alert&)>;
-
-void setPresenter(Presenter presenter);
+// The notice that shows the alert.
+DialogRequest request(const Alert& alert);
 // Shows the alert modally; returns when the user has closed it.
 void show(const Alert& alert);
 

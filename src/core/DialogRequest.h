@@ -51,6 +51,11 @@ public:
     QString initialFolder; // empty: the toolkit's default folder
     QString suggestedName; // save dialogs: the name filled in
     QString defaultSuffix; // save dialogs: the extension added to a name typed without one
+    // Save dialogs: the program's own save-document dialog, asked for by code that cannot reach it.
+    // The standard dialogs show it as they show every document save: starting in the folder of the
+    // last document saved when no folder is given, asking again while the chosen file cannot be
+    // written, and remembering the choice.
+    bool documentFile = false;
 
     static DialogRequest messageBox() { return DialogRequest(); }
     static DialogRequest fileDialog(Kind kind)

@@ -1,28 +1,29 @@
 #include "core/DialogResponder.h"
 
 #include "core/Logger.h"
+#include "platform/system/ProcessHook.h"
 
 namespace {
-std::shared_ptr<DialogResponder>& installedResponder()
+ProcessHook<std::shared_ptr<DialogResponder>>& installedResponder()
 {
-    static std::shared_ptr<DialogResponder> responder;
-    return responder;
+    static ProcessHook<std::shared_ptr<DialogResponder>> hook;
+    return hook;
 }
 } // namespace
 
 void DialogResponder::install(std::shared_ptr<DialogResponder> responder)
 {
-    installedResponder() = std::move(responder);
+    installedResponder().install(std::move(responder));
 }
 
 std::shared_ptr<DialogResponder> DialogResponder::installed()
 {
-    return installedResponder();
+    return installedResponder().get();
 }
 
 DialogAnswer DialogResponder::ask(const DialogRequest& request)
 {
-    if (auto responder = installedResponder())
+    if (auto responder = installedResponder().get())
         return responder->respond(request);
     Logger::warning(QStringLiteral("dialogs"),
                     QStringLiteral("No dialog can be shown; treated as cancelled: ") + request.title +
@@ -30,12 +31,13 @@ DialogAnswer DialogResponder::ask(const DialogRequest& request)
     return DialogAnswer::closed();
 }
 
-DialogResponder::Scope::Scope(std::shared_ptr<DialogResponder> responder) : mPrevious(installedResponder())
+DialogResponder::Scope::Scope(std::shared_ptr<DialogResponder> responder)
+    : mPrevious(installedResponder().get())
 {
-    installedResponder() = std::move(responder);
+    installedResponder().install(std::move(responder));
 }
 
 DialogResponder::Scope::~Scope()
 {
-    installedResponder() = std::move(mPrevious);
+    installedResponder().install(std::move(mPrevious));
 }

@@ -18,7 +18,8 @@ public:
     // Shows the dialog and returns once the user has ended it.
     virtual DialogAnswer respond(const DialogRequest& request) = 0;
 
-    // Makes responder the global one; null removes it. Main thread only.
+    // Makes responder the global one (a process-wide hook, reset after every test); null removes
+    // it. Dialogs themselves are shown on the main thread only.
     static void install(std::shared_ptr<DialogResponder> responder);
     static std::shared_ptr<DialogResponder> installed();
 

@@ -5,6 +5,7 @@
 #include "core/RuntimeException.h"
 #include "core/StatusLogModel.h"
 #include "platform/system/TickClock.h"
+#include "platform/system/ProcessHook.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -27,6 +28,8 @@ struct LoggerState
 LoggerState& state()
 {
     static LoggerState sState;
+    // No test leaves its log file, window or level behind for the next.
+    static ProcessStateReset sReset([] { Logger::resetForTesting(); });
     return sState;
 }
 

@@ -74,7 +74,8 @@ void assertCondition(bool condition, const QString& message);
 // explanation the exception's message. Does not log.
 void displayException(const std::exception& exception, const QString& title);
 
-// Forgets file, window, level and stopwatches (tests). The clock is the tick clock's own hook.
+// Forgets file, window, level and stopwatches (tests; resetting the process hooks does it too).
+// The clock is the tick clock's own hook.
 void resetForTesting();
 
 } // namespace Logger

@@ -3,6 +3,7 @@
 DialogAnswer ScriptedDialogResponder::respond(const DialogRequest& request)
 {
     mRequests.append(request);
+    mHistory.append(request);
     if (mHandler)
         return mHandler(request);
     if (mAnswers.empty()) {

@@ -25,6 +25,8 @@ public:
     void setHandler(Handler handler) { mHandler = std::move(handler); }
 
     const QList<DialogRequest>& requests() const { return mRequests; }
+    // Every request since the responder was made, whatever clear() forgot.
+    const QList<DialogRequest>& history() const { return mHistory; }
     qsizetype count() const { return mRequests.size(); }
     // The most recent request; a default one when there was none.
     DialogRequest last() const { return mRequests.isEmpty() ? DialogRequest() : mRequests.last(); }
@@ -34,6 +36,7 @@ public:
 
 private:
     QList<DialogRequest> mRequests;
+    QList<DialogRequest> mHistory;
     std::deque<DialogAnswer> mAnswers;
     Handler mHandler;
     qsizetype mUnexpected = 0;

@@ -5,6 +5,7 @@
 #include "core/RuntimeException.h"
 #include "platform/system/ProcessMemory.h"
 #include "platform/system/TypeNames.h"
+#include "platform/system/ProcessHook.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -30,6 +31,7 @@ struct DebugState
 DebugState& state()
 {
     static DebugState sState;
+    static ProcessStateReset sReset([] { ZDK_Debug::resetForTesting(); });
     return sState;
 }
 

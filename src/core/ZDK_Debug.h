@@ -54,7 +54,7 @@ QString dumpObjects(const QString& folder);
 // Raises the out-of-bounds error of a checked store past the end of an array.
 [[noreturn]] void crash();
 
-// Forgets the flag and the remembered counts (tests).
+// Forgets the flag and the remembered counts (tests; resetting the process hooks does it too).
 void resetForTesting();
 
 } // namespace ZDK_Debug

@@ -6,6 +6,7 @@
 #include "document/TranscriptDocument.h"
 #include "document/VXDocument.h"
 #include "platform/system/TickClock.h"
+#include "platform/system/ProcessHook.h"
 #include "settings/AppLocations.h"
 
 #include <QDir>
@@ -15,10 +16,10 @@
 
 namespace {
 
-std::weak_ptr<BackupManager>& installedManager()
+ProcessHook<std::weak_ptr<BackupManager>>& installedManager()
 {
-    static std::weak_ptr<BackupManager> manager;
-    return manager;
+    static ProcessHook<std::weak_ptr<BackupManager>> hook;
+    return hook;
 }
 
 bool nameIsTaken(const QFileInfo& file)
@@ -47,13 +48,13 @@ std::shared_ptr<BackupManager> BackupManager::install(const QDateTime& startupTi
 {
     auto manager = std::make_shared<BackupManager>(startupTime);
     DocumentEnvironment::setBackupHandler(manager);
-    installedManager() = manager;
+    installedManager().install(manager);
     return manager;
 }
 
 std::shared_ptr<BackupManager> BackupManager::installed()
 {
-    std::shared_ptr<BackupManager> manager = installedManager().lock();
+    std::shared_ptr<BackupManager> manager = installedManager().get().lock();
     if (!manager || DocumentEnvironment::backupHandler() != manager.get())
         return nullptr;
     return manager;

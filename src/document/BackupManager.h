@@ -44,7 +44,8 @@ public:
     BackupManager(const BackupManager&) = delete;
     BackupManager& operator=(const BackupManager&) = delete;
 
-    // Makes a store the one documents use (DocumentEnvironment) and returns it.
+    // Makes a store the one documents use (DocumentEnvironment) and returns it; both are
+    // process-wide hooks, reset after every test.
     static std::shared_ptr<BackupManager> install(const QDateTime& startupTime);
     // The installed store, or none (also when the documents' backup handler was replaced since).
     static std::shared_ptr<BackupManager> installed();

@@ -1,21 +1,46 @@
 #include "document/DocumentDialogs.h"
 
-#include "core/CoreAlert.h"
-#include "core/Logger.h"
+#include "core/DialogResponder.h"
 
-void DocumentDialogs::displayMessage(const QString& message, const QString& explanation, const QString& title)
+#include <QFileInfo>
+
+namespace DocumentDialogs {
+
+DialogRequest message(const QString& message, const QString& explanation, const QString& title)
 {
-    CoreAlert::Alert alert;
-    alert.title = title;
-    alert.message = message;
-    alert.explanation = explanation;
-    CoreAlert::show(alert);
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Note;
+    request.title = title;
+    request.message = message;
+    request.explanation = explanation;
+    return request;
 }
 
-std::optional<QString> DocumentDialogs::saveDocumentAs(const std::optional<QString>& startFile,
-                                                       const QString& suggestedName)
+void displayMessage(const QString& text, const QString& explanation, const QString& title)
 {
-    Logger::debug(QStringLiteral("file"), QStringLiteral("No save dialog available; saving ") +
-                                              suggestedName + QStringLiteral(" was cancelled"));
-    return std::nullopt;
+    DialogResponder::ask(message(text, explanation, title));
 }
+
+DialogRequest saveDocumentAsRequest(const std::optional<QString>& startFile, const QString& suggestedName)
+{
+    DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::SaveFile);
+    request.documentFile = true;
+    request.title = QStringLiteral("Save Document As");
+    request.filters = QStringList{QStringLiteral("Verbexa Document (*.verdoc *.vdc)")};
+    request.suggestedName = suggestedName;
+    // A document saved under a name without an extension could not be opened again.
+    request.defaultSuffix = QStringLiteral("verdoc");
+    if (startFile)
+        request.initialFolder = QFileInfo(*startFile).absolutePath();
+    return request;
+}
+
+std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile, const QString& suggestedName)
+{
+    const DialogAnswer answer = DialogResponder::ask(saveDocumentAsRequest(startFile, suggestedName));
+    if (!answer.file || answer.file->isEmpty())
+        return std::nullopt;
+    return answer.file;
+}
+
+} // namespace DocumentDialogs

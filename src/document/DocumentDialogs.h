@@ -1,27 +1,26 @@
 #pragma once
 
+#include "core/DialogRequest.h"
+
 #include <QString>
 
 #include <optional>
 
-// The few dialogs that opening and saving documents need. The document layer cannot draw, so the
-// user interface installs an implementation (DocumentEnvironment::setDialogs) that shows the
-// program's standard dialogs; tests install one that answers from a script.
-//
-// The default implementation shows messages through the core's alert presenter and answers every
-// save dialog with "cancelled", so nothing is written to a place nobody chose.
-class DocumentDialogs
-{
-public:
-    virtual ~DocumentDialogs() = default;
+// The few dialogs that opening and saving documents need, built as DialogRequests and asked
+// through the installed DialogResponder: the program's standard dialogs once the user interface
+// has installed them, a scripted responder in tests. Without a responder every message is only
+// logged and every save dialog answers "cancelled", so nothing is written to a place nobody chose.
+namespace DocumentDialogs {
 
-    // A modal message with the standard OK button; returns when it was closed.
-    virtual void displayMessage(const QString& message, const QString& explanation, const QString& title);
+// A notice with the standard OK button; returns when it was closed.
+DialogRequest message(const QString& message, const QString& explanation, const QString& title);
+void displayMessage(const QString& message, const QString& explanation, const QString& title);
 
-    // The "Save Document As" dialog, filtered to document files, offering suggestedName and
-    // starting in the folder of startFile (the last folder chosen when there is none). It keeps
-    // asking while the chosen file cannot be written. The chosen absolute path, or none when the
-    // user cancelled.
-    virtual std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile,
-                                                  const QString& suggestedName);
-};
+// The "Save Document As" dialog, filtered to document files, offering suggestedName and starting
+// in the folder of startFile (the standard dialogs: else in the last folder chosen, and asking
+// again while the chosen file cannot be written).
+DialogRequest saveDocumentAsRequest(const std::optional<QString>& startFile, const QString& suggestedName);
+// The chosen absolute path, or none when the user cancelled.
+std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile, const QString& suggestedName);
+
+} // namespace DocumentDialogs

@@ -1,102 +1,77 @@
 #include "document/DocumentEnvironment.h"
 
-#include "settings/AppPreferences.h"
+#include "platform/system/ProcessHook.h"
+#include "settings/InstalledPreferences.h"
 
 #include <QDir>
 #include <QStandardPaths>
 
 namespace {
 
-struct State
+ProcessHook<std::shared_ptr<DocumentDataFormatFactory>>& formats()
 {
-    AppPreferences* preferences = nullptr;
-    std::unique_ptr<AppPreferences> defaultPreferences;
-    std::shared_ptr<DocumentDialogs> dialogs;
-    std::shared_ptr<DocumentDataFormatFactory> formats;
-    std::shared_ptr<DocumentBackupHandler> backups;
-    DocumentEnvironment::RecentFileHook recentFiles;
-};
+    static ProcessHook<std::shared_ptr<DocumentDataFormatFactory>> hook;
+    return hook;
+}
 
-State& state()
+ProcessHook<std::shared_ptr<DocumentBackupHandler>>& backups()
 {
-    static State s;
-    return s;
+    static ProcessHook<std::shared_ptr<DocumentBackupHandler>> hook;
+    return hook;
+}
+
+ProcessHook<DocumentEnvironment::RecentFileHook>& recentFiles()
+{
+    static ProcessHook<DocumentEnvironment::RecentFileHook> hook;
+    return hook;
 }
 
 } // namespace
 
 AppPreferences& DocumentEnvironment::preferences()
 {
-    State& s = state();
-    if (s.preferences != nullptr)
-        return *s.preferences;
-    if (!s.defaultPreferences)
-        s.defaultPreferences = std::make_unique<AppPreferences>();
-    return *s.defaultPreferences;
+    return InstalledPreferences::get();
 }
 
 void DocumentEnvironment::setPreferences(AppPreferences* preferences)
 {
-    state().preferences = preferences;
-}
-
-DocumentDialogs& DocumentEnvironment::dialogs()
-{
-    State& s = state();
-    if (!s.dialogs)
-        s.dialogs = std::make_shared<DocumentDialogs>();
-    return *s.dialogs;
-}
-
-void DocumentEnvironment::setDialogs(std::shared_ptr<DocumentDialogs> dialogs)
-{
-    state().dialogs = std::move(dialogs);
+    InstalledPreferences::install(preferences);
 }
 
 const DocumentDataFormatFactory* DocumentEnvironment::dataFormatFactory()
 {
-    return state().formats.get();
+    // The installed registry lives as long as it stays installed.
+    return formats().get().get();
 }
 
 void DocumentEnvironment::setDataFormatFactory(std::shared_ptr<DocumentDataFormatFactory> factory)
 {
-    state().formats = std::move(factory);
+    formats().install(std::move(factory));
 }
 
 DocumentBackupHandler* DocumentEnvironment::backupHandler()
 {
-    return state().backups.get();
+    return backups().get().get();
 }
 
 void DocumentEnvironment::setBackupHandler(std::shared_ptr<DocumentBackupHandler> handler)
 {
-    state().backups = std::move(handler);
+    backups().install(std::move(handler));
 }
 
 void DocumentEnvironment::setRecentFileHook(RecentFileHook hook)
 {
-    state().recentFiles = std::move(hook);
+    recentFiles().install(std::move(hook));
 }
 
 void DocumentEnvironment::addRecentFile(const QString& path)
 {
-    if (state().recentFiles)
-        state().recentFiles(path);
+    if (const RecentFileHook hook = recentFiles().get())
+        hook(path);
 }
 
 QString DocumentEnvironment::desktopFolder()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     return desktop.isEmpty() ? QDir::homePath() : desktop;
-}
-
-void DocumentEnvironment::resetForTesting()
-{
-    State& s = state();
-    s.preferences = nullptr;
-    s.defaultPreferences.reset();
-    s.dialogs.reset();
-    s.formats.reset();
-    s.backups.reset();
-    s.recentFiles = nullptr;
 }

@@ -2,7 +2,6 @@
 
 #include "document/DocumentBackupHandler.h"
 #include "document/DocumentDataFormatFactory.h"
-#include "document/DocumentDialogs.h"
 
 #include <QString>
 
@@ -12,10 +11,11 @@
 class AppPreferences;
 
 // What documents need from the layers above them: the application's preferences (the fallback
-// of every document setting), the dialogs, the format registry, the backup store and the recent
-// files list. The application core installs each at start-up; until then documents work with an
-// in-memory set of default preferences, dialogs that cancel, no formats, no backups and no recent
-// files. Main thread only.
+// of every document setting), the format registry, the backup store and the recent files list.
+// Each is a process-wide hook that the application core installs at start-up and that is reset
+// after every test; until then documents work with the default preferences kept in memory
+// (InstalledPreferences), no formats, no backups and no recent files. Documents ask the user
+// through DocumentDialogs. Main thread only.
 class DocumentEnvironment
 {
 public:
@@ -23,9 +23,6 @@ public:
     static AppPreferences& preferences();
     // Not owned: the caller keeps the preferences alive until it installs others or none.
     static void setPreferences(AppPreferences* preferences);
-
-    static DocumentDialogs& dialogs();
-    static void setDialogs(std::shared_ptr<DocumentDialogs> dialogs);
 
     // None until the formats layer installs its registry.
     static const DocumentDataFormatFactory* dataFormatFactory();
@@ -42,7 +39,4 @@ public:
 
     // The user's desktop folder (the home folder when there is none).
     static QString desktopFolder();
-
-    // Back to the state before start-up: default preferences (fresh), dialogs, no hooks.
-    static void resetForTesting();
 };

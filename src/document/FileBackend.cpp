@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/TextUtilities.h"
 #include "core/ZanException.h"
+#include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
 
@@ -72,7 +73,7 @@ qint64 FileBackend::saveAs(TranscriptDocument& document)
     std::optional<QString> startFile;
     if (mFile)
         startFile = FileUtilities::nativePath(*mFile);
-    const std::optional<QString> chosen = DocumentEnvironment::dialogs().saveDocumentAs(startFile, name);
+    const std::optional<QString> chosen = DocumentDialogs::saveDocumentAs(startFile, name);
     if (!chosen)
         return SaveResultCancelled;
 

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Logger.h"
+#include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
 #include "settings/AppPreferences.h"
 #include "settings/PrintMargins.h"
@@ -172,9 +173,8 @@ bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
         return true;
     }
     if (!quiet) {
-        DocumentEnvironment::dialogs().displayMessage(
-            QStringLiteral("This does not appear to be an Verbexa file."), QString(),
-            QStringLiteral("Error Opening File"));
+        DocumentDialogs::displayMessage(QStringLiteral("This does not appear to be an Verbexa file."),
+                                        QString(), QStringLiteral("Error Opening File"));
     }
     return false;
 }
@@ -192,7 +192,7 @@ qint64 VXDocument::save()
 qint64 VXDocument::saveAs()
 {
     const std::optional<QString> chosen =
-        DocumentEnvironment::dialogs().saveDocumentAs(std::nullopt, QStringLiteral("untitled.verdoc"));
+        DocumentDialogs::saveDocumentAs(std::nullopt, QStringLiteral("untitled.verdoc"));
     if (!chosen)
         return 2;
     const qint64 result = saveToFile(FileUtilities::Item(*chosen));

@@ -2,14 +2,16 @@
 
 #include "core/CoreAlert.h"
 
+#include "platform/system/ProcessHook.h"
+
 #include <QSet>
 
-#include <memory>
-
 namespace {
-std::unique_ptr<QSet<QString>>& priorWarnings()
+// The keys warned about in this run; a test's keys are forgotten when the hooks are reset.
+QSet<QString>& priorWarnings()
 {
-    static std::unique_ptr<QSet<QString>> warnings;
+    static QSet<QString> warnings;
+    static ProcessStateReset forget([] { warnings.clear(); });
     return warnings;
 }
 } // namespace
@@ -34,25 +36,17 @@ void notifyUser(QObject* window)
 
 void notifyUserOnce(const QString& key, QObject* window)
 {
-    auto& warnings = priorWarnings();
-    if (!warnings) {
-        warnings = std::make_unique<QSet<QString>>();
-    }
-    if (warnings->contains(key)) {
+    QSet<QString>& warnings = priorWarnings();
+    if (warnings.contains(key)) {
         return;
     }
-    warnings->insert(key);
+    warnings.insert(key);
     notifyUser(window);
 }
 
 bool hasWarned(const QString& key)
 {
-    return priorWarnings() && priorWarnings()->contains(key);
-}
-
-void resetForTesting()
-{
-    priorWarnings().reset();
+    return priorWarnings().contains(key);
 }
 
 } // namespace ImpreciseTiming

@@ -13,9 +13,7 @@ void notifyUser(QObject* window);
 // warning shows, so a second window loading the same source while the first warning is still
 // open does not show it again.
 void notifyUserOnce(const QString& key, QObject* window);
-// Whether the key has had its warning (tests).
+// Whether the key has had its warning (tests). Resetting the process hooks forgets every key.
 bool hasWarned(const QString& key);
-// Forgets every key (tests).
-void resetForTesting();
 
 } // namespace ImpreciseTiming

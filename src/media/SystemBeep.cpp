@@ -1,12 +1,13 @@
 #include "media/SystemBeep.h"
 
 #include "core/Logger.h"
+#include "platform/system/ProcessHook.h"
 
 namespace {
-std::function<void()>& beeper()
+ProcessHook<std::function<void()>>& beeper()
 {
-    static std::function<void()> instance;
-    return instance;
+    static ProcessHook<std::function<void()>> hook;
+    return hook;
 }
 } // namespace
 
@@ -14,13 +15,13 @@ namespace SystemBeep {
 
 void setBeeper(std::function<void()> function)
 {
-    beeper() = std::move(function);
+    beeper().install(std::move(function));
 }
 
 void beep()
 {
-    if (beeper()) {
-        beeper()();
+    if (const std::function<void()> sound = beeper().get()) {
+        sound();
     } else {
         Logger::debug(QStringLiteral("media"), QStringLiteral("beep"));
     }

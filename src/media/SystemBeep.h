@@ -4,7 +4,7 @@
 
 // The system's alert sound for a request that nothing could carry out. Below the user interface
 // nothing can sound it, so the application installs the sound at start-up; tests install a
-// counter. Without one the request is logged.
+// counter (a process-wide hook, reset after every test). Without one the request is logged.
 namespace SystemBeep {
 
 void setBeeper(std::function<void()> beeper);

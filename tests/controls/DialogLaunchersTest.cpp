@@ -185,7 +185,7 @@ public:
 
 template <class Interface, class F> void registerFake()
 {
-    DialogFactory<Interface>::make = [](QWidget* parent) { return std::make_unique<F>(parent); };
+    DialogFactory<Interface>::make.install([](QWidget* parent) { return std::make_unique<F>(parent); });
 }
 
 class DialogLaunchers : public ::testing::Test
@@ -217,8 +217,6 @@ protected:
         // Every launcher leaves no window behind.
         for (const auto& w : gWindows)
             EXPECT_TRUE(w.isNull());
-        DialogUtilities::setSearchOptionsSource(nullptr);
-        DialogUtilities::setBeep(nullptr);
         gCaptured.reset();
         gWidthAnswer = nullptr;
         gTracksOK = false;
@@ -356,9 +354,9 @@ TEST_F(DialogLaunchers, TranscriptWidthResult)
 
 TEST_F(DialogLaunchers, WithoutARegisteredWindowNothingOpensAndTheAnswerIsCancelled)
 {
-    DialogFactory<TranscriptWidthDialogInterface>::make = nullptr;
-    DialogFactory<CaptureShortcutDialogInterface>::make = nullptr;
-    DialogFactory<DisplayTracksDialogInterface>::make = nullptr;
+    DialogFactory<TranscriptWidthDialogInterface>::make.reset();
+    DialogFactory<CaptureShortcutDialogInterface>::make.reset();
+    DialogFactory<DisplayTracksDialogInterface>::make.reset();
     MediaPlayer player;
     EXPECT_EQ(DialogUtilities::dlgSetTranscriptWidth(nullptr, 300)->getCommandID(), 0);
     EXPECT_EQ(DialogUtilities::dlgGetShortcutDefinition(nullptr, nullptr), nullptr);

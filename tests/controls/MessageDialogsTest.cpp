@@ -463,5 +463,4 @@ TEST(MessageDialogs, StandardInstallationRoutesCoreAlertsThroughTheResponder)
         EXPECT_EQ(dialogs.responder->last().icon, Icon::Stop);
     }
     DialogResponder::install(nullptr);
-    CoreAlert::setPresenter(nullptr);
 }

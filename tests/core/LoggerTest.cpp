@@ -1,9 +1,10 @@
 #include "TestSupport.h"
 
-#include "core/CoreAlert.h"
+#include "core/DialogResponder.h"
 #include "core/Logger.h"
 #include "core/LoggerFile.h"
 #include "core/RuntimeException.h"
+#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "core/ZanException.h"
 #include "platform/system/TickClock.h"
@@ -383,15 +384,15 @@ TEST_F(LoggerTest, AssertLogsAndRaisesThePlainRunTimeError)
 
 TEST_F(LoggerTest, DisplayExceptionShowsTitleNumberAndMessageWithoutLogging)
 {
-    std::vector<CoreAlert::Alert> shown;
-    CoreAlert::setPresenter([&shown](const CoreAlert::Alert& alert) { shown.push_back(alert); });
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::install(responder);
     Logger::displayException(ZanException(QStringLiteral("Undefined file")),
                              QStringLiteral("Error opening file"));
     Logger::displayException(RuntimeException(QStringLiteral("numbered"), 7), QStringLiteral("T"));
     Logger::displayException(std::runtime_error("plain"), QStringLiteral("T"));
-    CoreAlert::setPresenter({});
+    const QList<DialogRequest>& shown = responder->requests();
 
-    ASSERT_EQ(shown.size(), 3u);
+    ASSERT_EQ(shown.size(), 3);
     EXPECT_EQ(shown[0].title, QStringLiteral("Error opening file"));
     EXPECT_EQ(shown[0].message, QStringLiteral("Error opening file (0)"));
     EXPECT_EQ(shown[0].explanation, QStringLiteral("Undefined file"));

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
 #include "core/CoreAlert.h"
+#include "core/DialogResponder.h"
 #include "core/IOException.h"
+#include "core/ScriptedDialogResponder.h"
 #include "core/TestResults.h"
 #include "core/Tests.h"
 
@@ -24,9 +26,8 @@ protected:
     void SetUp() override
     {
         logPath = folder.file(QStringLiteral("tests.log"));
-        CoreAlert::setPresenter([this](const CoreAlert::Alert& alert) { alerts.push_back(alert); });
+        DialogResponder::install(alerts);
     }
-    void TearDown() override { CoreAlert::setPresenter({}); }
 
     // The report's lines with the dated line checked and replaced by "<date>".
     QStringList reportLines() const
@@ -45,7 +46,7 @@ protected:
 
     TempFolder folder;
     QString logPath;
-    std::vector<CoreAlert::Alert> alerts;
+    std::shared_ptr<ScriptedDialogResponder> alerts = std::make_shared<ScriptedDialogResponder>();
 };
 
 } // namespace
@@ -56,7 +57,7 @@ TEST_F(TestResultsTest, NewResultsReportNothingRun)
     results.report(true, logPath);
     EXPECT_EQ(reportLines(), (QStringList{QString(), QStringLiteral("<date>"),
                                           QStringLiteral("0 tests: 0 skipped, 0 failed"), QString()}));
-    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(alerts->requests().isEmpty());
 }
 
 TEST_F(TestResultsTest, CountsAndRecordsPassesSkipsAndFailures)
@@ -74,7 +75,7 @@ TEST_F(TestResultsTest, CountsAndRecordsPassesSkipsAndFailures)
     EXPECT_EQ(reportLines(), (QStringList{QString(), QStringLiteral("<date>"),
                                           QStringLiteral("4 tests: 1 skipped, 1 failed"),
                                           QStringLiteral("S a: b"), QStringLiteral("F c: d"), QString()}));
-    EXPECT_TRUE(alerts.empty()); // failures, but no dialog asked for
+    EXPECT_TRUE(alerts->requests().isEmpty()); // failures, but no dialog asked for
 }
 
 TEST_F(TestResultsTest, AssertionsRecordTheirNameAsMessage)
@@ -115,14 +116,14 @@ TEST_F(TestResultsTest, ReportsAppendAndTheDialogShowsOnlyForFailures)
     TestResults results;
     results.testPassed();
     results.report(true, logPath); // no failures: no dialog
-    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(alerts->requests().isEmpty());
 
     results.testFailed(QStringLiteral("frames"), QStringLiteral("01:00:00:00 gave 107890"));
     results.report(true, logPath);
-    ASSERT_EQ(alerts.size(), 1u);
-    EXPECT_EQ(alerts[0].message, QStringLiteral("2 tests: 0 skipped, 1 failed"));
-    EXPECT_EQ(alerts[0].explanation, QStringLiteral("See tests.log. "));
-    EXPECT_EQ(alerts[0].icon, CoreAlert::Icon::Caution);
+    ASSERT_EQ(alerts->count(), 1);
+    EXPECT_EQ(alerts->requests()[0].message, QStringLiteral("2 tests: 0 skipped, 1 failed"));
+    EXPECT_EQ(alerts->requests()[0].explanation, QStringLiteral("See tests.log. "));
+    EXPECT_EQ(alerts->requests()[0].icon, CoreAlert::Icon::Caution);
 
     EXPECT_EQ(reportLines(),
               (QStringList{QStringLiteral("earlier"), QString(), QStringLiteral("<date>"),
@@ -136,7 +137,7 @@ TEST_F(TestResultsTest, UnwritableLogRaisesAndShowsNoDialog)
     TestResults results;
     results.testFailed(QStringLiteral("x"), QStringLiteral("y"));
     EXPECT_THROW(results.report(true, folder.file(QStringLiteral("missing/tests.log"))), IOException);
-    EXPECT_TRUE(alerts.empty());
+    EXPECT_TRUE(alerts->requests().isEmpty());
 }
 
 TEST_F(TestResultsTest, DefaultLogIsInTheCurrentFolder)

@@ -151,13 +151,13 @@ TEST_F(BackupManagerTest, SaveSaveAsAndCloseDeleteTheBackup)
     const Case cases[] = {
         {"save of a new document through the dialog",
          [this](TranscriptDocument& d) {
-             dialogs().saveAnswers.push_back(documentsFile("Saved.verdoc"));
+             responder->choose(documentsFile("Saved.verdoc"));
              return d.save();
          },
          1, false},
         {"save as",
          [this](TranscriptDocument& d) {
-             dialogs().saveAnswers.push_back(documentsFile("SavedAs.verdoc"));
+             responder->choose(documentsFile("SavedAs.verdoc"));
              return d.saveAs();
          },
          1, false},
@@ -190,7 +190,7 @@ TEST_F(BackupManagerTest, ADocumentEditedAfterItsSaveGetsANewBackup)
     ASSERT_TRUE(QDir().mkpath(home.file("Documents")));
     auto document = dirtyDocument("draft");
     document->saveBackup();
-    dialogs().saveAnswers.push_back(documentsFile("Talk.verdoc"));
+    responder->choose(documentsFile("Talk.verdoc"));
     ASSERT_EQ(document->save(), 1);
     EXPECT_TRUE(backupNames().isEmpty());
     document->saveBackup();
@@ -222,7 +222,7 @@ TEST_F(BackupManagerTest, AFailedSaveIsNoSaveTheDocumentStaysDirtyAndKeepsItsBac
         SafeFileSwapper::setStepHook([failing](Step s) { return s == failing ? EIO : 0; });
         qint64 result = 0;
         EXPECT_NO_THROW(result = document->save());
-        dialogs().saveAnswers.push_back(documentsFile("Elsewhere.verdoc"));
+        responder->choose(documentsFile("Elsewhere.verdoc"));
         qint64 resultAs = 0;
         EXPECT_NO_THROW(resultAs = document->saveAs());
         SafeFileSwapper::setStepHook(nullptr);
@@ -330,7 +330,7 @@ TEST_F(BackupManagerTest, TitlesAreReadQuietlyAndDamagedBackupsGoByTheirFileName
 {
     ASSERT_TRUE(QDir().mkpath(home.file("Documents")));
     auto talk = dirtyDocument("talk");
-    dialogs().saveAnswers.push_back(documentsFile("Talk.verdoc"));
+    responder->choose(documentsFile("Talk.verdoc"));
     ASSERT_EQ(talk->save(), 1);
     talk->setTranscript(TranscriptContent::fromString("talk, edited"));
     talk->saveBackup(); // 5000.verdoc with backup.name Talk.verdoc

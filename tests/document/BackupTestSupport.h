@@ -7,7 +7,6 @@
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
-#include "core/CoreAlert.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
 #include "core/ScriptedDialogResponder.h"
@@ -40,10 +39,6 @@ protected:
         qputenv("XDG_DATA_HOME", QFile::encodeName(home.file(".local/share")));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.file(".config")));
         Logger::setLogWindow(&logModel);
-        responder = std::make_shared<ScriptedDialogResponder>();
-        DialogResponder::install(responder);
-        CoreAlert::setPresenter(
-            [this](const CoreAlert::Alert& alert) { alerts.append(alert.title + ": " + alert.message); });
         manager = BackupManager::install(QDateTime::currentDateTime());
         manager->setTickClock([this] { return tick; });
     }
@@ -51,8 +46,6 @@ protected:
     void TearDown() override
     {
         manager.reset();
-        DialogResponder::install(nullptr);
-        CoreAlert::setPresenter(nullptr);
         Logger::resetForTesting();
         for (size_t i = 0; i < kVariables.size(); ++i) {
             if (mHadVariable[i])
@@ -109,13 +102,37 @@ protected:
         return lines.join(u'\n');
     }
 
-    // Anything a user would have seen: standard dialogs, core alerts, document dialogs.
-    qsizetype dialogsShown() const { return responder->count() + alerts.size() + mDialogs->messages.size(); }
+    // Anything a user would have seen: the dialogs since the responder was last cleared and every
+    // notice of the test. The documents' save dialogs that set a test up do not count.
+    qsizetype dialogsShown() const
+    {
+        qsizetype shown = notices().size();
+        for (const DialogRequest& request : responder->requests()) {
+            if (!isNotice(request) && !request.documentFile)
+                ++shown;
+        }
+        return shown;
+    }
+
+    // The notices (a message with only its OK button) shown in this test: "title: message".
+    QStringList notices() const
+    {
+        QStringList shown;
+        for (const DialogRequest& request : responder->history()) {
+            if (isNotice(request))
+                shown.append(request.title + QStringLiteral(": ") + request.message);
+        }
+        return shown;
+    }
+
+    static bool isNotice(const DialogRequest& request)
+    {
+        return request.kind == DialogRequest::Kind::Message && !request.cancel.visible &&
+               !request.alternate.visible;
+    }
 
     TempFolder home;
     StatusLogModel logModel;
-    std::shared_ptr<ScriptedDialogResponder> responder;
-    QStringList alerts;
     std::shared_ptr<BackupManager> manager;
     qint64 tick = 5000;
 

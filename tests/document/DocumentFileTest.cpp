@@ -1,7 +1,6 @@
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
-#include "core/CoreAlert.h"
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
 #include "core/StatusLogModel.h"
@@ -53,16 +52,12 @@ protected:
         Logger::resetForTesting();
         Logger::setLevel(Logger::LevelWarning);
         Logger::setLogWindow(&logModel);
-        alerts.clear();
-        CoreAlert::setPresenter(
-            [this](const CoreAlert::Alert& a) { alerts.append(a.message + " | " + a.explanation); });
         ASSERT_TRUE(QDir().mkpath(tmp.file("Projects/Docs")));
         ASSERT_TRUE(QDir().mkpath(tmp.file("Projects/Media")));
         ASSERT_TRUE(writeBytes(tmp.file("Projects/Media/clip.mov"), "media bytes"));
     }
     void TearDown() override
     {
-        CoreAlert::setPresenter(nullptr);
         Logger::resetForTesting();
         DocumentTestBase::TearDown();
     }
@@ -111,7 +106,6 @@ protected:
 
     TempFolder tmp;
     StatusLogModel logModel;
-    QStringList alerts;
 };
 
 TEST_F(DocumentFileTest, SavesAndOpensBackIdentical)
@@ -121,10 +115,10 @@ TEST_F(DocumentFileTest, SavesAndOpensBackIdentical)
     const QString path = tmp.file("Projects/Docs/Talk.verdoc");
     QStringList recents;
     DocumentEnvironment::setRecentFileHook([&](const QString& p) { recents.append(p); });
-    dialogs().saveAnswers.push_back(path);
+    responder->choose(path);
     MessageRecorder rec(doc.get());
     ASSERT_EQ(doc->save(), 1);
-    EXPECT_EQ(dialogs().suggestedNames, QStringList{"untitled.verdoc"});
+    EXPECT_EQ(suggestedNames(), QStringList{"untitled.verdoc"});
     EXPECT_FALSE(doc->isDirty());
     EXPECT_EQ(rec.log, (QStringList{"transcript.dirty=false", "transcript.change=virtual.file"}));
     EXPECT_EQ(recents, QStringList{path});
@@ -355,9 +349,9 @@ TEST_F(DocumentFileTest, SaveAsOffersTheTitleWithTheExtension)
         doc.setUntitledIndex(c.index);
         if (c.file != nullptr)
             doc.backend().setFile(Item(tmp.file(c.file)));
-        dialogs().suggestedNames.clear();
+        responder->clear();
         EXPECT_EQ(doc.saveAs(), 2);
-        EXPECT_EQ(dialogs().suggestedNames, QStringList{c.offered});
+        EXPECT_EQ(suggestedNames(), QStringList{c.offered});
     }
 }
 
@@ -376,7 +370,7 @@ TEST_F(DocumentFileTest, FailedSaveAsReturnsThreeKeepsTheOldFileAndStaysDirty)
     DocumentEnvironment::setRecentFileHook([&](const QString& p) { recents.append(p); });
     MessageRecorder rec(doc.get());
     const QString bad = tmp.file("no/such/folder/New.verdoc");
-    dialogs().saveAnswers.push_back(bad);
+    responder->choose(bad);
     EXPECT_EQ(doc->saveAs(), 3);
     EXPECT_TRUE(doc->isDirty());
     ASSERT_TRUE(doc->file());
@@ -482,8 +476,7 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
         SCOPED_TRACE(c.name);
         const QString path = tmp.file(QStringLiteral("Projects/Docs/%1.verdoc").arg(QLatin1String(c.name)));
         ASSERT_TRUE(writeBytes(path, c.bytes));
-        alerts.clear();
-        dialogs().messages.clear();
+        responder->clear();
         std::unique_ptr<TranscriptDocument> doc;
         ASSERT_NO_THROW(doc = TranscriptDocument::openFile(Item(path)));
         EXPECT_EQ(doc != nullptr, c.opens);
@@ -496,9 +489,9 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
                     << m.getFileRefusal().toStdString();
             EXPECT_NO_THROW((void)m.getName());
         } else {
-            ASSERT_EQ(alerts.size(), 1);
-            EXPECT_TRUE(alerts[0].startsWith("Error opening file (0) | Could not open the file"))
-                << alerts[0].toStdString();
+            ASSERT_EQ(alerts().size(), 1);
+            EXPECT_TRUE(alerts()[0].startsWith("Error opening file (0) | Could not open the file"))
+                << alerts()[0].toStdString();
         }
         EXPECT_EQ(readBytes(path), c.bytes) << "opening writes nothing";
     }
@@ -506,10 +499,9 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
     EXPECT_EQ(QDir(tmp.file("Projects/Docs")).entryList(QDir::Files).size(), static_cast<int>(cases.size()));
 
     // A readable file that is not ours is named as such.
-    dialogs().messages.clear();
+    responder->clear();
     EXPECT_EQ(TranscriptDocument::openFile(Item(placeFixture("not_ours.verdoc"))), nullptr);
-    EXPECT_EQ(dialogs().messages,
-              QStringList{"Error Opening File: This does not appear to be an Verbexa file."});
+    EXPECT_EQ(messages(), QStringList{"Error Opening File: This does not appear to be an Verbexa file."});
 
     // A document name that is a pipe or a folder is refused without blocking.
     ASSERT_EQ(::mkfifo(tmp.file("pipe.verdoc").toLocal8Bit().constData(), 0600), 0);
@@ -524,9 +516,9 @@ TEST_F(DocumentFileTest, SaveAsElsewhereRecordsTheMediaFromTheNewPlace)
     doc->backend().setFile(Item(tmp.file("Projects/Docs/A.verdoc")));
     ASSERT_EQ(doc->save(), 1);
     ASSERT_TRUE(QDir().mkpath(tmp.file("Other/Deep")));
-    dialogs().saveAnswers.push_back(tmp.file("Other/Deep/B.verdoc"));
+    responder->choose(tmp.file("Other/Deep/B.verdoc"));
     ASSERT_EQ(doc->saveAs(), 1);
-    EXPECT_EQ(dialogs().startFiles.last(), tmp.file("Projects/Docs/A.verdoc"));
+    EXPECT_EQ(responder->last().initialFolder, tmp.file("Projects/Docs"));
     const SavedFileDescription d(readKeys(tmp.file("Other/Deep/B.verdoc")).value("file.data").toString());
     EXPECT_EQ(d.relativePath, "../../Projects/Media/clip.mov");
     EXPECT_EQ(doc->title(), "B.verdoc");
@@ -539,9 +531,9 @@ TEST_F(DocumentFileTest, VersionThreeFilesRoundTrip)
                                       QByteArray(R"({"__type__": "settings", "__schema__": 30})"),
                                       QByteArray(R"({"__type__": "transcript", "__schema__": 31})")}) {
         ASSERT_TRUE(writeBytes(path, refused));
-        alerts.clear();
+        responder->clear();
         EXPECT_EQ(TranscriptDocument::openFile(Item(path)), nullptr) << refused.toStdString();
-        EXPECT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts().size(), 1);
         EXPECT_EQ(readBytes(path), refused);
     }
 

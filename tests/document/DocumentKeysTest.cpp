@@ -3,7 +3,6 @@
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
-#include "core/CoreAlert.h"
 #include "core/ZanException.h"
 #include "document/FileBackendVersion2.h"
 #include "document/TranscriptDocument.h"
@@ -44,18 +43,10 @@ protected:
     void SetUp() override
     {
         DocumentTestBase::SetUp();
-        CoreAlert::setPresenter(
-            [this](const CoreAlert::Alert& a) { alerts.append(a.message + " | " + a.explanation); });
         ASSERT_TRUE(QDir().mkpath(tmp.file("Docs")));
         ASSERT_TRUE(QDir().mkpath(tmp.file("Media")));
         ASSERT_TRUE(writeBytes(tmp.file("Media/clip.mov"), "media"));
     }
-    void TearDown() override
-    {
-        CoreAlert::setPresenter(nullptr);
-        DocumentTestBase::TearDown();
-    }
-
     // Settings that all differ from the preferences' defaults ("[x]", 30, Helvetica 12, margins
     // 1/1/1/1 inches, every flag off).
     static void changeEverySetting(TranscriptDocument& doc)
@@ -90,7 +81,6 @@ protected:
     }
 
     TempFolder tmp;
-    QStringList alerts;
 };
 
 const QMap<QString, QString> kSettingLines{
@@ -476,10 +466,10 @@ TEST_F(DocumentKeysTest, BackendOpenChecksComeBeforeTheFormat)
 
     // A name of the right extension that is no file gives the I/O reason.
     ASSERT_TRUE(QDir().mkpath(tmp.file("Docs/folder.verbexa3")));
-    alerts.clear();
+    responder->clear();
     EXPECT_EQ(TranscriptDocument::openFile(Item(tmp.file("Docs/folder.verbexa3"))), nullptr);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_TRUE(alerts[0].startsWith("Error opening file (0) | IO Error: ")) << alerts[0].toStdString();
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_TRUE(alerts()[0].startsWith("Error opening file (0) | IO Error: ")) << alerts()[0].toStdString();
 
     // An empty backup name is no backup name.
     auto blank = TranscriptDocument::openFile(Item(fixture("blank.verdoc", "app=Verbexa\nbackup.name=\n")));

@@ -1,5 +1,6 @@
 #include "DocumentTestSupport.h"
 
+#include "core/DialogResponder.h"
 #include "core/SafeFileSwapper.h"
 #include "document/DocumentEnvironment.h"
 
@@ -41,37 +42,50 @@ void killAtReplacementStep(const QString& when)
     });
 }
 
-void ScriptedDialogs::displayMessage(const QString& message, const QString& explanation, const QString& title)
-{
-    messages.append(title + QStringLiteral(": ") + message);
-}
-
-std::optional<QString> ScriptedDialogs::saveDocumentAs(const std::optional<QString>& startFile,
-                                                       const QString& suggestedName)
-{
-    suggestedNames.append(suggestedName);
-    startFiles.append(startFile);
-    if (saveAnswers.empty())
-        return std::nullopt;
-    std::optional<QString> answer = saveAnswers.front();
-    saveAnswers.pop_front();
-    return answer;
 }
 
 void DocumentTestBase::SetUp()
 {
-    DocumentEnvironment::resetForTesting();
     mPreferences = std::make_unique<AppPreferences>();
-    mDialogs = std::make_shared<ScriptedDialogs>();
+    responder = std::make_shared<ScriptedDialogResponder>();
     DocumentEnvironment::setPreferences(mPreferences.get());
-    DocumentEnvironment::setDialogs(mDialogs);
+    DialogResponder::install(responder);
 }
 
 void DocumentTestBase::TearDown()
 {
     SafeFileSwapper::setStepHook(nullptr);
     SafeFileSwapper::setFolderWritableCheck(nullptr);
-    DocumentEnvironment::resetForTesting();
+}
+
+QStringList DocumentTestBase::messages() const
+{
+    QStringList shown;
+    for (const DialogRequest& request : responder->requests()) {
+        if (request.kind == DialogRequest::Kind::Message && request.icon == DialogRequest::Icon::Note)
+            shown.append(request.title + QStringLiteral(": ") + request.message);
+    }
+    return shown;
+}
+
+QStringList DocumentTestBase::alerts() const
+{
+    QStringList shown;
+    for (const DialogRequest& request : responder->requests()) {
+        if (request.kind == DialogRequest::Kind::Message && request.icon != DialogRequest::Icon::Note)
+            shown.append(request.message + QStringLiteral(" | ") + request.explanation);
+    }
+    return shown;
+}
+
+QStringList DocumentTestBase::suggestedNames() const
+{
+    QStringList names;
+    for (const DialogRequest& request : responder->requests()) {
+        if (request.kind == DialogRequest::Kind::SaveFile)
+            names.append(request.suggestedName);
+    }
+    return names;
 }
 
 } // namespace verbexa::test

@@ -2,7 +2,7 @@
 
 #include "MessageRecorder.h"
 
-#include "document/DocumentDialogs.h"
+#include "core/ScriptedDialogResponder.h"
 #include "settings/AppPreferences.h"
 
 #include <QProcess>
@@ -19,21 +19,6 @@
 
 namespace verbexa::test {
 
-// Dialogs that answer from a script and remember what they were asked.
-class ScriptedDialogs : public DocumentDialogs
-{
-public:
-    void displayMessage(const QString& message, const QString& explanation, const QString& title) override;
-    std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile,
-                                          const QString& suggestedName) override;
-
-    // Answers for the next save dialogs: a path, or none for Cancel. Without answers: Cancel.
-    std::deque<std::optional<QString>> saveAnswers;
-    QStringList messages;
-    QStringList suggestedNames;
-    QList<std::optional<QString>> startFiles;
-};
-
 // Starts this test program again as a child that runs only the test named by filter (its child
 // mode), with the variables added to its environment; the child writes a line once it is under way.
 std::unique_ptr<QProcess> startChildTest(const QString& filter,
@@ -43,8 +28,9 @@ std::unique_ptr<QProcess> startChildTest(const QString& filter,
 // time the safe file replacement reaches that step, so a parent can check what a kill leaves.
 void killAtReplacementStep(const QString& when);
 
-// Every document test starts from a clean environment: its own preferences in memory, scripted
-// dialogs, no hooks.
+// Every document test starts from a clean environment (the test main resets every hook after each
+// test): its own preferences in memory and a scripted responder for every dialog. Save dialogs
+// are answered with responder->choose(path); without an answer they are cancelled.
 class DocumentTestBase : public ::testing::Test
 {
 protected:
@@ -52,10 +38,17 @@ protected:
     void TearDown() override;
 
     AppPreferences& prefs() { return *mPreferences; }
-    ScriptedDialogs& dialogs() { return *mDialogs; }
+
+    // The documents' own messages (notes) shown since the responder was last cleared:
+    // "title: message".
+    QStringList messages() const;
+    // The error alerts (cautions) shown since then: "message | explanation".
+    QStringList alerts() const;
+    // The names the save dialogs offered since the responder was last cleared.
+    QStringList suggestedNames() const;
 
     std::unique_ptr<AppPreferences> mPreferences;
-    std::shared_ptr<ScriptedDialogs> mDialogs;
+    std::shared_ptr<ScriptedDialogResponder> responder;
 };
 
 } // namespace verbexa::test

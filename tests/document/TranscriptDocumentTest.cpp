@@ -1,7 +1,7 @@
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
-#include "core/CoreAlert.h"
+#include "core/DialogResponder.h"
 #include "core/TypeError.h"
 #include "document/DocumentEnvironment.h"
 #include "document/FileBackend.h"
@@ -232,13 +232,9 @@ TEST_F(TranscriptDocumentTest, OpenFileChoosesTheBackendByExtension)
     for (const char* name : {"Notes.vdc", "Notes.txt", "Notes"})
         EXPECT_THROW(TranscriptDocument::openFile(Item(tmp.file(name))), TypeError) << name;
 
-    QStringList alerts;
-    CoreAlert::setPresenter(
-        [&](const CoreAlert::Alert& a) { alerts.append(a.message + " | " + a.explanation); });
     EXPECT_EQ(TranscriptDocument::openFile(Item(tmp.file("Missing.VERDOC"))), nullptr);
-    ASSERT_EQ(alerts.size(), 1);
-    EXPECT_EQ(alerts[0], "Error opening file (0) | File " + tmp.file("Missing.VERDOC") + " does not exist");
-    CoreAlert::setPresenter(nullptr);
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts()[0], "Error opening file (0) | File " + tmp.file("Missing.VERDOC") + " does not exist");
 }
 
 } // namespace
@@ -247,7 +243,7 @@ namespace {
 
 TEST_F(TranscriptDocumentTest, WithoutInstalledDialogsSaveIsCancelled)
 {
-    DocumentEnvironment::setDialogs(nullptr);
+    DialogResponder::install(nullptr);
     TranscriptDocument doc;
     doc.setTranscript(TranscriptContent::fromString("unsaved"));
     EXPECT_EQ(doc.save(), 2);

@@ -109,20 +109,20 @@ TEST_F(VXDocumentTest, IdentificationAndUpgrade)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.toStdString());
         VXDocument store;
-        dialogs().messages.clear();
+        responder->clear();
         EXPECT_EQ(store.open(Item(fileWith(c.bytes)), false), c.ours);
         if (c.ours) {
             EXPECT_EQ(store.getElement("version"), "1.1");
             EXPECT_EQ(store.getElement("app"), "Verbexa");
             EXPECT_FALSE(store.isDirty());
-            EXPECT_TRUE(dialogs().messages.isEmpty());
+            EXPECT_TRUE(messages().isEmpty());
         } else {
-            EXPECT_EQ(dialogs().messages,
+            EXPECT_EQ(messages(),
                       QStringList{"Error Opening File: This does not appear to be an Verbexa file."});
             VXDocument quiet;
-            dialogs().messages.clear();
+            responder->clear();
             EXPECT_FALSE(quiet.open(Item(fileWith(c.bytes)), true));
-            EXPECT_TRUE(dialogs().messages.isEmpty());
+            EXPECT_TRUE(messages().isEmpty());
         }
     }
     VXDocument old;
@@ -134,7 +134,7 @@ TEST_F(VXDocumentTest, IdentificationAndUpgrade)
 
     VXDocument missing;
     EXPECT_FALSE(missing.open(Item(tmp.file("absent.verdoc")), false));
-    EXPECT_TRUE(dialogs().messages.isEmpty() || dialogs().messages.size() == 1);
+    EXPECT_TRUE(messages().isEmpty() || messages().size() == 1);
 }
 
 TEST_F(VXDocumentTest, MissingEmbeddedFlagFollowsTheStartText)

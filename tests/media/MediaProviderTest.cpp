@@ -2,8 +2,9 @@
 #include "TestSupport.h"
 #include "WavBuilderSupport.h"
 
-#include "core/CoreAlert.h"
+#include "core/DialogResponder.h"
 #include "core/Logger.h"
+#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "media/ImpreciseTiming.h"
 #include "media/UndefinedProvider.h"
@@ -162,15 +163,17 @@ TEST(MediaProviderTest, IconsOfATypeComeFromTheNameWithoutAnyFile)
 
 TEST(MediaProviderTest, ImpreciseTimingWarnsOncePerSource)
 {
-    ImpreciseTiming::resetForTesting();
     int shown = 0;
     QString message;
-    CoreAlert::setPresenter([&](const CoreAlert::Alert& alert) {
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    alerts->setHandler([&](const DialogRequest& alert) {
         ++shown;
         message = alert.message;
-        EXPECT_EQ(alert.icon, CoreAlert::Icon::Caution);
+        EXPECT_EQ(alert.icon, DialogRequest::Icon::Caution);
         EXPECT_TRUE(alert.explanation.contains(QStringLiteral("\n\n")));
+        return DialogAnswer::pressed(DialogAnswer::Button::Action);
     });
+    DialogResponder::install(alerts);
     auto clock = std::make_shared<FakeMediaClock>();
     FakeProvider first(clock);
     FakeProvider second(clock);
@@ -191,8 +194,6 @@ TEST(MediaProviderTest, ImpreciseTimingWarnsOncePerSource)
     second.editableAttrs().hasPreciseTiming = false;
     second.checkImpreciseTiming(nullptr);
     EXPECT_EQ(shown, 2);
-    CoreAlert::setPresenter({});
-    ImpreciseTiming::resetForTesting();
 }
 
 TEST(MediaProviderTest, BroadcastWavDataBecomesTheEmbeddedStartTime)
@@ -254,7 +255,6 @@ TEST(MediaProviderTest, BroadcastWavDataBecomesTheEmbeddedStartTime)
 
 TEST(MediaProviderTest, ImpreciseTimingIsRememberedBeforeTheWarningShows)
 {
-    ImpreciseTiming::resetForTesting();
     auto clock = std::make_shared<FakeMediaClock>();
     FakeProvider first(clock);
     FakeProvider second(clock);
@@ -262,14 +262,15 @@ TEST(MediaProviderTest, ImpreciseTimingIsRememberedBeforeTheWarningShows)
     second.editableAttrs().hasPreciseTiming = false;
     int shown = 0;
     // While the first warning is open, timers still run: a second window loads the same source.
-    CoreAlert::setPresenter([&](const CoreAlert::Alert&) {
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    alerts->setHandler([&](const DialogRequest&) {
         ++shown;
         second.checkImpreciseTiming(nullptr);
+        return DialogAnswer::pressed(DialogAnswer::Button::Action);
     });
+    DialogResponder::install(alerts);
     first.checkImpreciseTiming(nullptr);
     EXPECT_EQ(shown, 1);
-    CoreAlert::setPresenter({});
-    ImpreciseTiming::resetForTesting();
 }
 
 TEST(MediaProviderTest, TransportAndLoadStateAreLogged)

@@ -1,3 +1,5 @@
+#include "HookResetListener.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -24,5 +26,6 @@ int main(int argc, char** argv)
     // The application object resets LC_NUMERIC from the environment; libmpv
     // and every number we write need the C form.
     std::setlocale(LC_NUMERIC, "C");
+    ::testing::UnitTest::GetInstance()->listeners().Append(new HookResetListener);
     return RUN_ALL_TESTS();
 }

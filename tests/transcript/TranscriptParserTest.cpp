@@ -1,7 +1,8 @@
 #include "ParserTestSupport.h"
 
-#include "core/CoreAlert.h"
+#include "core/DialogResponder.h"
 #include "core/Logger.h"
+#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "timecode/TextTimeCode.h"
 #include "timecode/TimeCode.h"
@@ -130,7 +131,7 @@ void checkAllScans(const QString& text, bool unbracketed, const std::vector<Piec
     }
     {
         SCOPED_TRACE("whole-text scans");
-        CoreAlert::setPresenter([](const CoreAlert::Alert&) {});
+        const DialogResponder::Scope quiet(std::make_shared<ScriptedDialogResponder>());
         TranscriptParser parser;
         parser.recognizeUnbracketedTimeCodes = unbracketed;
         QList<qint64> expected;
@@ -151,7 +152,6 @@ void checkAllScans(const QString& text, bool unbracketed, const std::vector<Piec
                 expectSameTime(time, timeOf(codes[i], rate));
             }
         }
-        CoreAlert::setPresenter({});
     }
 }
 
@@ -418,12 +418,8 @@ struct OffsetCase
 
 TEST(TranscriptParserTest, WholeTextScansGiveCharacterOffsets)
 {
-    int alerts = 0;
-    QString alertText;
-    CoreAlert::setPresenter([&](const CoreAlert::Alert& alert) {
-        ++alerts;
-        alertText = alert.message;
-    });
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::install(alerts);
     const QString bom(QChar(0xFEFF));
     const std::vector<OffsetCase> cases = {
         {"one bracketed", QStringLiteral("Speaker [01:23:45.15] hello"), true, {8, 13}},
@@ -449,8 +445,8 @@ TEST(TranscriptParserTest, WholeTextScansGiveCharacterOffsets)
         EXPECT_EQ(parser.parseTranscriptOffsets_MBS(), c.offsets);
         EXPECT_EQ(parser.parseTranscriptOffsets_OLD(), c.offsets);
     }
-    EXPECT_EQ(alerts, calls);
-    EXPECT_EQ(alertText, QStringLiteral("Don't call parseTranscriptOffsets anymore!"));
+    EXPECT_EQ(alerts->count(), calls);
+    EXPECT_EQ(alerts->last().message, QStringLiteral("Don't call parseTranscriptOffsets anymore!"));
 
     TranscriptParser unset;
     EXPECT_TRUE(unset.parseTranscriptOffsets_OLD().isEmpty());
@@ -463,7 +459,6 @@ TEST(TranscriptParserTest, WholeTextScansGiveCharacterOffsets)
     EXPECT_EQ(times[0].getLength(), 13);
     EXPECT_DOUBLE_EQ(times[0].getSeconds(), 10.0);
     EXPECT_EQ(times[0].base(), 25);
-    CoreAlert::setPresenter({});
 }
 
 } // namespace

@@ -29,9 +29,8 @@ DisplayTracksDialog::~DisplayTracksDialog() = default;
 
 void DisplayTracksDialog::registerWindow()
 {
-    DialogFactory<DisplayTracksDialogInterface>::make = [](QWidget* parent) {
-        return std::make_unique<DisplayTracksDialog>(parent);
-    };
+    DialogFactory<DisplayTracksDialogInterface>::make.install(
+        [](QWidget* parent) { return std::make_unique<DisplayTracksDialog>(parent); });
 }
 
 void DisplayTracksDialog::CreateControls()

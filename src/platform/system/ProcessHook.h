@@ -5,10 +5,22 @@
 #include <utility>
 
 // Every process-wide replaceable service (a presenter, a clock, a beeper, an
-// opener, a failure injection) is a ProcessHook: installed with install(), put
-// back to its default with reset(), and listed here so that one call puts every
-// hook back. The test harness calls ProcessHooks::resetAll() after each test, so
-// no test can leave a stand-in behind for the next.
+// opener, a failure injection, a registered window factory, the preferences in
+// force) is a ProcessHook: installed with install(), put back to its default
+// with reset(), and listed here so that one call puts every hook back. The test
+// harness calls ProcessHooks::resetAll() after each test, so no test can leave a
+// stand-in behind for the next.
+//
+// The convention:
+// - A hook is a function-local static (or an inline static member) of the code
+//   that reads it, so it exists, and registers, before its first use.
+// - Its owner may offer a named setter where callers read better (setBeeper,
+//   install), implemented on the hook; there is no other way to replace it and
+//   no per-hook "reset for testing".
+// - Start-up installs the real services once; tests install stand-ins and never
+//   put them back by hand: the harness resets every hook after each test.
+// - Process state that is no service but must not outlive a test either (the
+//   log's level, warnings already given) registers a ProcessStateReset.
 class ProcessHookBase
 {
 public:
@@ -32,6 +44,22 @@ private:
     friend class ProcessHookBase;
     static void add(ProcessHookBase* hook);
     static void remove(ProcessHookBase* hook);
+};
+
+// Process-wide state that a test may change but must not pass on: its reset
+// function runs whenever every hook is reset.
+class ProcessStateReset final : public ProcessHookBase
+{
+public:
+    explicit ProcessStateReset(std::function<void()> reset) : m_reset(std::move(reset)) {}
+    void reset() override
+    {
+        if (m_reset)
+            m_reset();
+    }
+
+private:
+    const std::function<void()> m_reset;
 };
 
 // A value (usually a std::function or a std::shared_ptr to an interface) that

@@ -1,5 +1,7 @@
 #include "timecode/ui/TimeCodeField.h"
 
+#include "platform/system/ProcessHook.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -10,18 +12,15 @@
 
 namespace {
 
-TimeCodeField::AlertSound& alertSound()
+ProcessHook<TimeCodeField::AlertSound>& alertSound()
 {
-    static TimeCodeField::AlertSound instance;
-    return instance;
+    static ProcessHook<TimeCodeField::AlertSound> hook([] { QApplication::beep(); });
+    return hook;
 }
 
 void soundAlert()
 {
-    if (alertSound())
-        alertSound()();
-    else
-        QApplication::beep();
+    alertSound().get()();
 }
 
 bool clipboardHoldsText()
@@ -95,7 +94,7 @@ void TimeCodeField::setFormatter(const TimeCodeFormatter& formatter)
 
 void TimeCodeField::setAlertSound(AlertSound sound)
 {
-    alertSound() = std::move(sound);
+    alertSound().install(std::move(sound));
 }
 
 // ---- events -------------------------------------------------------------------------------------

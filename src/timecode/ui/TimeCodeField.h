@@ -62,7 +62,7 @@ public:
     bool contextualMenuAction(const QString& itemText);
 
     // The alert sound for a text that does not convert. An empty function restores the desktop's
-    // own (QApplication::beep). Tests count with it.
+    // own (QApplication::beep). Tests count with it (a process-wide hook, reset after every test).
     using AlertSound = std::function<void()>;
     static void setAlertSound(AlertSound sound);
 

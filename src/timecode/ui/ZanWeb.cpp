@@ -4,34 +4,7 @@
 #include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
-
-#include <memory>
-
-namespace {
-
-struct WebState
-{
-    const AppPreferences* preferences = nullptr;
-    std::unique_ptr<AppPreferences> defaultPreferences;
-};
-
-WebState& state()
-{
-    static WebState instance;
-    return instance;
-}
-
-const AppPreferences& preferences()
-{
-    WebState& s = state();
-    if (s.preferences != nullptr)
-        return *s.preferences;
-    if (!s.defaultPreferences)
-        s.defaultPreferences = std::make_unique<AppPreferences>();
-    return *s.defaultPreferences;
-}
-
-} // namespace
+#include "settings/InstalledPreferences.h"
 
 namespace ZanWeb {
 
@@ -42,7 +15,7 @@ QString platformName()
 
 QString getLinkURL(const QString& key)
 {
-    return getLinkURL(key, preferences().serverURL());
+    return getLinkURL(key, InstalledPreferences::get().serverURL());
 }
 
 QString getLinkURL(const QString& key, const QString& serverURL)
@@ -58,11 +31,6 @@ void openLinkURL(const QString& key)
     const QUrl url(getLinkURL(key), QUrl::StrictMode);
     if (!DesktopServices::open(url))
         Logger::warning(QStringLiteral("web"), QStringLiteral("could not open ") + url.toString());
-}
-
-void setPreferences(const AppPreferences* preferences)
-{
-    state().preferences = preferences;
 }
 
 } // namespace ZanWeb

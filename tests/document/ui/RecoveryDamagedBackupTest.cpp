@@ -68,7 +68,7 @@ TEST_F(RecoveryDamagedBackupTest, ADamagedBackupIsListedQuietlyAndRecoveredAsItI
     EXPECT_FALSE(QFileInfo::exists(backupPath("4711.verdoc")));
     EXPECT_EQ(opened, QStringList{rescued});
     EXPECT_EQ(list->topLevelItemCount(), 0);
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(", ").toStdString();
 }
 
 } // namespace

@@ -55,8 +55,9 @@ protected:
     void leaveBackupsOfAnEarlierRun()
     {
         auto talk = dirtyDocument("talk as saved");
-        dialogs().saveAnswers.push_back(documentsFile("Talk.verdoc"));
+        responder->choose(documentsFile("Talk.verdoc"));
         ASSERT_EQ(talk->save(), 1);
+        responder->clear(); // the save dialog only set the test up
         talk->setTranscript(TranscriptContent::fromString("[00:00:02.00] talk, edited after the save"));
         talk->saveBackup(); // 5000.verdoc
         auto fresh = dirtyDocument("[00:01:00.00] never saved\nsecond line");
@@ -254,7 +255,7 @@ TEST_F(RecoveryWindowTest, RecoverSavesAVerdocThatOpensAndDeletesTheBackup)
         EXPECT_EQ(document->title(), QFileInfo(recovered).fileName());
     }
     EXPECT_TRUE(BackupManager::getBackupFiles().isEmpty());
-    EXPECT_TRUE(alerts.isEmpty());
+    EXPECT_TRUE(notices().isEmpty()) << notices().join(", ").toStdString();
 }
 
 TEST_F(RecoveryWindowTest, RecoverRefusesOrStopsWithoutLosingTheBackup)

@@ -2,12 +2,29 @@
 #include "BackupTestSupport.h"
 
 #include "controls/DialogUtilities.h"
-#include "document/ui/StandardDocumentDialogs.h"
+#include "controls/StandardDialogResponder.h"
 
 using verbexa::test::writeBytes;
 using Item = FileUtilities::Item;
 
 namespace {
+
+// The standard responder, with the script in place of the dialogs it would show.
+class ScriptedStandardResponder : public StandardDialogResponder
+{
+public:
+    explicit ScriptedStandardResponder(std::shared_ptr<ScriptedDialogResponder> script)
+        : mScript(std::move(script))
+    {
+    }
+
+protected:
+    DialogAnswer showMessage(const DialogRequest& request) override { return mScript->respond(request); }
+    DialogAnswer showFileDialog(const DialogRequest& request) override { return mScript->respond(request); }
+
+private:
+    std::shared_ptr<ScriptedDialogResponder> mScript;
+};
 
 class StandardDocumentDialogsTest : public verbexa::test::BackupTestBase
 {
@@ -16,7 +33,7 @@ protected:
     {
         BackupTestBase::SetUp();
         DialogUtilities::resetRememberedFiles();
-        StandardDocumentDialogs::install();
+        DialogResponder::install(std::make_shared<ScriptedStandardResponder>(responder));
         ASSERT_TRUE(QDir().mkpath(home.file("Documents")));
         ASSERT_TRUE(QDir().mkpath(home.file("Other")));
     }
@@ -63,6 +80,35 @@ TEST_F(StandardDocumentDialogsTest, AFileThatIsNoDocumentIsToldInTheStandardMess
     ASSERT_GE(responder->count(), 1);
     EXPECT_EQ(responder->requests().at(0).title, "Error Opening File");
     EXPECT_EQ(responder->requests().at(0).message, "This does not appear to be an Verbexa file.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StandardDocumentDialogsTest, AnUnwritablePlaceIsRefusedAndTheChosenFolderRemembered)
+{
+    auto document = dirtyDocument("words");
+    responder->choose(home.file("Missing/Talk.verdoc"));
+    responder->press(DialogAnswer::Button::Action);
+    responder->choose(home.file("Documents/Talk"));
+    ASSERT_EQ(document->save(), 1);
+    ASSERT_EQ(responder->count(), 3);
+    EXPECT_EQ(responder->requests().at(0).kind, DialogRequest::Kind::SaveFile);
+    EXPECT_EQ(responder->requests().at(1).title, "File Not Writeable");
+    EXPECT_EQ(responder->requests().at(1).message, "That file is not writeable.");
+    EXPECT_EQ(responder->requests().at(2).kind, DialogRequest::Kind::SaveFile);
+    EXPECT_EQ(document->title(), "Talk.verdoc");
+    EXPECT_TRUE(QFileInfo::exists(home.file("Documents/Talk.verdoc")));
+
+    // The next untitled document starts where the last one was saved.
+    auto second = dirtyDocument("more");
+    responder->clear();
+    responder->cancelFile();
+    EXPECT_EQ(second->save(), 2);
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(QDir(responder->last().initialFolder).absolutePath(),
+              QDir(home.file("Documents")).absolutePath());
 }
 
 } // namespace

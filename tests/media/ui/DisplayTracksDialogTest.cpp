@@ -216,7 +216,6 @@ TEST_F(DisplayTracksDialogTest, TheStandardLauncherOpensItModally)
         QTest::mouseClick(window->OKButton(), Qt::LeftButton);
     });
     EXPECT_TRUE(DialogUtilities::dlgDisplayTracks(player.get()));
-    DialogFactory<DisplayTracksDialogInterface>::make = nullptr;
 }
 
 } // namespace

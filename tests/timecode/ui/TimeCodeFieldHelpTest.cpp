@@ -3,6 +3,7 @@
 #include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
+#include "settings/InstalledPreferences.h"
 #include "timecode/ui/ZanWeb.h"
 
 #include <QTest>
@@ -32,11 +33,7 @@ protected:
         DesktopServices::install(desktop);
     }
 
-    void TearDown() override
-    {
-        DesktopServices::reset();
-        ZanWeb::setPreferences(nullptr);
-    }
+    void TearDown() override { DesktopServices::reset(); }
 
     QList<QUrl> opened;
     bool openerAnswer = true;
@@ -56,11 +53,11 @@ TEST_F(HelpLinkTest, LinksFollowTheInstalledPreferencesServer)
 {
     AppPreferences preferences;
     preferences.setString(AppPreferences::KeyDebugServer, QStringLiteral("staging"));
-    ZanWeb::setPreferences(&preferences);
+    InstalledPreferences::install(&preferences);
     EXPECT_EQ(ZanWeb::getLinkURL(QStringLiteral("timecodefields")),
               AppPreferences::StagingServer + QStringLiteral("/applink/linux/") + version() +
                   QStringLiteral("/timecodefields/"));
-    ZanWeb::setPreferences(nullptr);
+    InstalledPreferences::install(nullptr);
     EXPECT_TRUE(ZanWeb::getLinkURL(QStringLiteral("x")).startsWith(AppPreferences::ProductionServer + '/'));
 }
 

@@ -1,0 +1,8 @@
+#include "HookResetListener.h"
+
+#include "platform/system/ProcessHook.h"
+
+void HookResetListener::OnTestEnd(const ::testing::TestInfo&)
+{
+    ProcessHooks::resetAll();
+}
