@@ -1,7 +1,7 @@
 #include "controls/StandardDialogResponder.h"
 
-#include "controls/ModalRun.h"
 #include "controls/DialogUtilities.h"
+#include "controls/ModalRun.h"
 
 #include <QDir>
 #include <QFileDialog>

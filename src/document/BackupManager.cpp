@@ -5,8 +5,8 @@
 #include "document/FileBackendVersion2.h"
 #include "document/TranscriptDocument.h"
 #include "document/VXDocument.h"
-#include "platform/system/TickClock.h"
 #include "platform/system/ProcessHook.h"
+#include "platform/system/TickClock.h"
 #include "settings/AppLocations.h"
 
 #include <QDir>

@@ -42,8 +42,6 @@ void killAtReplacementStep(const QString& when)
     });
 }
 
-}
-
 void DocumentTestBase::SetUp()
 {
     mPreferences = std::make_unique<AppPreferences>();
