@@ -27,9 +27,10 @@ class TimeCode;
 //   "transcript.dirty"         the dirty flag after a change (or when forced)
 //   "transcript.media.change"  whether the new media reference needs loading anew
 //
-// Threads: main thread, except that the colouring worker may read timecodeFPS() and
-// timecodeAllowUnbracketed() while the main thread runs; the dictionary and the preferences
-// guard their content with a lock, so such reads see either the old or the new value.
+// Threads: main thread only; a worker never reads a live document or the preferences. The
+// colouring parse and the word count are handed, on the main thread, copies of what they read:
+// the text, and the values of timecodeFPS() and timecodeAllowUnbracketed() set into the worker's
+// own parser. clone() gives the document's own keys only, without the preferences it falls back to.
 class TranscriptDocument : public TypedDictionary
 {
 public:
