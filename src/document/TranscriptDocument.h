@@ -66,9 +66,9 @@ public:
     // cannot be read is shown to the user ("Error opening file") and gives none.
     static std::unique_ptr<TranscriptDocument> openFile(const FileUtilities::Item& file);
 
-    // 1 saved, 2 cancelled, 3 failed (logged). A successful save removes the backup copy.
-    qint64 save();
-    qint64 saveAs();
+    // Saved, cancelled or failed (logged). A successful save removes the backup copy.
+    FileBackend::SaveResult save();
+    FileBackend::SaveResult saveAs();
     // Writes a backup copy when the document is dirty; the dirty state stays as it is.
     void saveBackup();
     // Removes the backup copy; does not save.

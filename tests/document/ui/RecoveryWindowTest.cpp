@@ -52,7 +52,7 @@ protected:
     {
         auto talk = dirtyDocument("talk as saved");
         dialogs().saveAnswers.push_back(documentsFile("Talk.verdoc"));
-        ASSERT_EQ(talk->save(), 1);
+        ASSERT_EQ(talk->save(), FileBackend::SaveResultSaved);
         talk->setTranscript(TranscriptContent::fromString("[00:00:02.00] talk, edited after the save"));
         talk->saveBackup(); // 5000.verdoc
         auto fresh = dirtyDocument("[00:01:00.00] never saved\nsecond line");
