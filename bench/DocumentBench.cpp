@@ -29,7 +29,7 @@ struct DocumentBenchFiles
         doc.setMedia(
             MediaReference::newURLReference(QStringLiteral("https://media.example/talk.mp4"), std::nullopt));
         doc.backend().setFile(FileUtilities::Item(document));
-        if (doc.save() != 1)
+        if (doc.save() != FileBackend::SaveResultSaved)
             std::abort();
         QFile file(document);
         file.open(QIODevice::ReadOnly);
@@ -65,7 +65,7 @@ void BM_DocumentSave10MB(benchmark::State& state)
     auto doc = TranscriptDocument::openFile(FileUtilities::Item(f.document));
     for (auto _ : state) {
         doc->setDirty(true, false);
-        if (doc->save() != 1)
+        if (doc->save() != FileBackend::SaveResultSaved)
             state.SkipWithError("save failed");
     }
     state.SetBytesProcessed(state.iterations() * f.bytes.size());

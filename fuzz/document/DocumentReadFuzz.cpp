@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     doc->backend().setFile(FileUtilities::Item(output));
     doc->setDirty(true, false);
-    if (doc->save() != 1)
+    if (doc->save() != FileBackend::SaveResultSaved)
         std::abort();
     std::unique_ptr<TranscriptDocument> back = TranscriptDocument::openFile(FileUtilities::Item(output));
     if (!back)

@@ -97,13 +97,14 @@ void BackupManager::backupDocument(TranscriptDocument& document)
     if (!file)
         return;
 
-    qint64 result = FileBackend::SaveResultError;
+    FileBackend::SaveResult result = FileBackend::SaveResultError;
     try {
         FileBackendVersion2 backend(*file);
         backend.setBackup(true);
         result = backend.save(document);
     } catch (const std::exception& error) {
-        // The backend reports failed writes as 3; anything else must not stop the autosave either.
+        // The backend reports failed writes as SaveResultError; anything else must not stop the autosave
+        // either.
         Logger::error(Category, QStringLiteral("Error writing backup ") + FileUtilities::nativePath(*file) +
                                     QStringLiteral(": ") + QString::fromUtf8(error.what()));
         result = FileBackend::SaveResultError;

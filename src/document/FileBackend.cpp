@@ -40,7 +40,7 @@ void FileBackend::open(TranscriptDocument& document)
     rememberFileState();
 }
 
-qint64 FileBackend::save(TranscriptDocument& document)
+FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
 {
     if (!mFile)
         return saveAs(document);
@@ -63,7 +63,7 @@ qint64 FileBackend::save(TranscriptDocument& document)
     return SaveResultSaved;
 }
 
-qint64 FileBackend::saveAs(TranscriptDocument& document)
+FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
 {
     const QString extension = getExtension();
     QString name = document.title();
@@ -82,7 +82,7 @@ qint64 FileBackend::saveAs(TranscriptDocument& document)
     const OptionalItem oldFile = mFile;
     mPreviousFile = oldFile;
     mFile = Item(*chosen);
-    qint64 result = SaveResultError;
+    SaveResult result = SaveResultError;
     try {
         result = save(document);
     } catch (...) {

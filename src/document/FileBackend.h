@@ -12,7 +12,7 @@ class TranscriptDocument;
 // logging of failed writes, the recent-files entry and the message about a new file. A subclass
 // gives the extension and the two format steps.
 //
-// A save either writes the whole document or reports 3 with a log line ("Error saving <title>:
+// A save either writes the whole document or reports SaveResultError with a log line ("Error saving <title>:
 // <reason>", category "file"): it never throws for a failed write, and a failed write never marks
 // the document clean. Save As adopts the chosen file only once the document was written there.
 class FileBackend
@@ -21,11 +21,15 @@ public:
     using Item = FileUtilities::Item;
     using OptionalItem = FileUtilities::OptionalItem;
 
-    enum SaveResult : qint64 {
-        SaveResultSaved = 1,
-        SaveResultCancelled = 2,
-        SaveResultError = 3,
+    // What a save did. The numbers are the ones callers have always been given.
+    enum class SaveResult : qint64 {
+        Saved = 1,
+        Cancelled = 2,
+        Error = 3,
     };
+    static constexpr SaveResult SaveResultSaved = SaveResult::Saved;
+    static constexpr SaveResult SaveResultCancelled = SaveResult::Cancelled;
+    static constexpr SaveResult SaveResultError = SaveResult::Error;
 
     explicit FileBackend(const OptionalItem& file);
     virtual ~FileBackend() = default;
@@ -40,10 +44,10 @@ public:
     // Reads the file into the document. Throws ZanException: "Undefined file", "File <path> does
     // not exist", "IO Error: <reason>", or the format's own message.
     virtual void open(TranscriptDocument& document);
-    // Writes the document to the file (Save As when there is none): 1, 2 or 3.
-    virtual qint64 save(TranscriptDocument& document);
-    // Asks for a file, then writes there: 1, 2 or 3.
-    virtual qint64 saveAs(TranscriptDocument& document);
+    // Writes the document to the file (Save As when there is none).
+    virtual SaveResult save(TranscriptDocument& document);
+    // Asks for a file, then writes there.
+    virtual SaveResult saveAs(TranscriptDocument& document);
     // Broadcasts "transcript.change" with "virtual.file", the document as sender.
     virtual void sendFileChangeEvent(TranscriptDocument& document);
 

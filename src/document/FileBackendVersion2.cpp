@@ -139,11 +139,11 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
     if (isBackup())
         store.setElement(QStringLiteral("backup.name"), document.title());
 
-    const qint64 result = store.save();
-    if (result != 1) {
-        throw ZanException(QStringLiteral("Saving ") +
-                           (file() ? FileUtilities::nativePath(*file()) : QString()) +
-                           QStringLiteral(" returned error code ") + QString::number(result));
+    const SaveResult result = store.save();
+    if (result != SaveResultSaved) {
+        throw ZanException(
+            QStringLiteral("Saving ") + (file() ? FileUtilities::nativePath(*file()) : QString()) +
+            QStringLiteral(" returned error code ") + QString::number(static_cast<qint64>(result)));
     }
 }
 

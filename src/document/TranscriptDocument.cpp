@@ -58,9 +58,9 @@ std::unique_ptr<TranscriptDocument> TranscriptDocument::openFile(const FileUtili
     return document;
 }
 
-qint64 TranscriptDocument::save()
+FileBackend::SaveResult TranscriptDocument::save()
 {
-    const qint64 result = mBackend->save(*this);
+    const FileBackend::SaveResult result = mBackend->save(*this);
     if (result == FileBackend::SaveResultSaved) {
         if (DocumentBackupHandler* backups = DocumentEnvironment::backupHandler())
             backups->removeBackup(*this);
@@ -68,9 +68,9 @@ qint64 TranscriptDocument::save()
     return result;
 }
 
-qint64 TranscriptDocument::saveAs()
+FileBackend::SaveResult TranscriptDocument::saveAs()
 {
-    const qint64 result = mBackend->saveAs(*this);
+    const FileBackend::SaveResult result = mBackend->saveAs(*this);
     if (result == FileBackend::SaveResultSaved) {
         if (DocumentBackupHandler* backups = DocumentEnvironment::backupHandler())
             backups->removeBackup(*this);

@@ -27,9 +27,10 @@ class TimeCode;
 //   "transcript.dirty"         the dirty flag after a change (or when forced)
 //   "transcript.media.change"  whether the new media reference needs loading anew
 //
-// Threads: main thread, except that the colouring worker may read timecodeFPS() and
-// timecodeAllowUnbracketed() while the main thread runs; the dictionary and the preferences
-// guard their content with a lock, so such reads see either the old or the new value.
+// Threads: main thread only; a worker never reads a live document or the preferences. The
+// colouring parse and the word count are handed, on the main thread, copies of what they read:
+// the text, and the values of timecodeFPS() and timecodeAllowUnbracketed() set into the worker's
+// own parser. clone() gives the document's own keys only, without the preferences it falls back to.
 class TranscriptDocument : public TypedDictionary
 {
 public:
@@ -65,9 +66,9 @@ public:
     // cannot be read is shown to the user ("Error opening file") and gives none.
     static std::unique_ptr<TranscriptDocument> openFile(const FileUtilities::Item& file);
 
-    // 1 saved, 2 cancelled, 3 failed (logged). A successful save removes the backup copy.
-    qint64 save();
-    qint64 saveAs();
+    // Saved, cancelled or failed (logged). A successful save removes the backup copy.
+    FileBackend::SaveResult save();
+    FileBackend::SaveResult saveAs();
     // Writes a backup copy when the document is dirty; the dirty state stays as it is.
     void saveBackup();
     // Removes the backup copy; does not save.

@@ -179,40 +179,40 @@ bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
     return false;
 }
 
-qint64 VXDocument::save()
+FileBackend::SaveResult VXDocument::save()
 {
     if (!mFile)
         return saveAs();
-    const qint64 result = saveToFile(*mFile);
-    if (result == 1)
+    const FileBackend::SaveResult result = saveToFile(*mFile);
+    if (result == FileBackend::SaveResultSaved)
         setDirty(false, false);
     return result;
 }
 
-qint64 VXDocument::saveAs()
+FileBackend::SaveResult VXDocument::saveAs()
 {
     const std::optional<QString> chosen =
         DocumentDialogs::saveDocumentAs(std::nullopt, QStringLiteral("untitled.verdoc"));
     if (!chosen)
-        return 2;
-    const qint64 result = saveToFile(FileUtilities::Item(*chosen));
-    if (result == 1) {
+        return FileBackend::SaveResultCancelled;
+    const FileBackend::SaveResult result = saveToFile(FileUtilities::Item(*chosen));
+    if (result == FileBackend::SaveResultSaved) {
         setFile(FileUtilities::Item(*chosen));
         setDirty(false, false);
     }
     return result;
 }
 
-qint64 VXDocument::saveToFile(const FileUtilities::Item& file)
+FileBackend::SaveResult VXDocument::saveToFile(const FileUtilities::Item& file)
 {
     ZDK_DictionaryFile writer;
     // The writer replaces the file as a whole through a synced temporary sibling.
     if (writer.save(mElements, FileUtilities::nativePath(file), true))
-        return 1;
+        return FileBackend::SaveResultSaved;
     Logger::error(QStringLiteral("doc"), QStringLiteral("Could not write ") +
                                              FileUtilities::nativePath(file) + QStringLiteral(": ") +
                                              writer.errorString());
-    return 3;
+    return FileBackend::SaveResultError;
 }
 
 void VXDocument::setFile(const OptionalItem& file)

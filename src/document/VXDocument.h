@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileUtilities.h"
+#include "document/FileBackend.h"
 #include "settings/DefaultDictionary.h"
 
 #include <QString>
@@ -29,10 +30,10 @@ public:
     // Reads the file. False when it cannot be read (nothing shown) or is not a document (then,
     // unless quiet, the message "This does not appear to be an Verbexa file." is shown).
     bool open(const FileUtilities::Item& file, bool quiet);
-    // Writes the stored elements to the file: 1 written, 2 cancelled (no file and the dialog was
-    // cancelled), 3 failed. Clean after a successful write only.
-    qint64 save();
-    qint64 saveAs();
+    // Writes the stored elements to the file: saved, cancelled (no file and the dialog was
+    // cancelled) or failed. Clean after a successful write only.
+    FileBackend::SaveResult save();
+    FileBackend::SaveResult saveAs();
 
     void setFile(const OptionalItem& file);
     OptionalItem getFile() const { return mFile; }
@@ -76,7 +77,7 @@ protected:
     void assureMinimalDocument();
     void updateFileFormat();
     void updateToVersion1dot1();
-    qint64 saveToFile(const FileUtilities::Item& file);
+    FileBackend::SaveResult saveToFile(const FileUtilities::Item& file);
 
 private:
     bool loadElements(const QString& path, QString& problem);

@@ -154,8 +154,8 @@ public:
     // Stored as given, unchecked.
     void setTimecodeColorName(const QString& name);
     // The colour pair of timecodeColorName(); timecodeColor() is its variant
-    // for the current appearance. A worker thread should take the pair (or the
-    // colour) before it starts rather than ask for the appearance itself.
+    // for the current appearance. A worker is handed the pair (or the colour),
+    // taken on the main thread before it starts; it never reads the preferences.
     ColorPair timecodeColorPair() const;
     QColor timecodeColor() const;
     // Writes "timecode.color"; the colour read back comes from the colour name.

@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
 
 namespace {
 
@@ -46,25 +45,9 @@ QString nativePathOf(const QFileInfo& file)
 
 TypedDictionary::TypedDictionary() = default;
 
-TypedDictionary::TypedDictionary(const TypedDictionary& other)
-{
-    std::shared_lock lock(other.mLock);
-    mDict = other.mDict;
-    mSendChangeEvents = other.mSendChangeEvents;
-}
+TypedDictionary::TypedDictionary(const TypedDictionary& other) = default;
 
-TypedDictionary& TypedDictionary::operator=(const TypedDictionary& other)
-{
-    if (this == &other)
-        return *this;
-    const QJsonObject content = other.snapshot();
-    {
-        std::unique_lock lock(mLock);
-        mDict = content;
-    }
-    mSendChangeEvents = other.mSendChangeEvents;
-    return *this;
-}
+TypedDictionary& TypedDictionary::operator=(const TypedDictionary& other) = default;
 
 TypedDictionary::~TypedDictionary() = default;
 
@@ -75,18 +58,16 @@ TypedDictionary TypedDictionary::clone() const
 
 QJsonObject TypedDictionary::copyInternalDictionary() const
 {
-    return snapshot();
+    return mDict;
 }
 
 void TypedDictionary::setInternalDictionary(const QJsonObject& dict)
 {
-    std::unique_lock lock(mLock);
     mDict = dict;
 }
 
 void TypedDictionary::resetDictionary()
 {
-    std::unique_lock lock(mLock);
     mDict = QJsonObject();
 }
 
@@ -102,25 +83,21 @@ void TypedDictionary::enableChangeEvents()
 
 bool TypedDictionary::hasKey(const QString& key) const
 {
-    std::shared_lock lock(mLock);
     return mDict.contains(key);
 }
 
 void TypedDictionary::removeKey(const QString& key)
 {
-    std::unique_lock lock(mLock);
     mDict.remove(key);
 }
 
 QStringList TypedDictionary::keys() const
 {
-    std::shared_lock lock(mLock);
     return mDict.keys();
 }
 
 QJsonValue TypedDictionary::value(const QString& key) const
 {
-    std::shared_lock lock(mLock);
     return mDict.value(key);
 }
 
@@ -431,7 +408,7 @@ void TypedDictionary::setAutoArray(const QString& key, const QJsonArray& value)
 
 QByteArray TypedDictionary::toJSONBytes() const
 {
-    return QJsonDocument(snapshot()).toJson(QJsonDocument::Indented);
+    return QJsonDocument(mDict).toJson(QJsonDocument::Indented);
 }
 
 QString TypedDictionary::toJSONString() const
@@ -485,7 +462,6 @@ void TypedDictionary::loadJSONBytes(const QByteArray& bytes, const QString& orig
         Logger::error(kCategory, message);
         throw TypeError(message);
     }
-    std::unique_lock lock(mLock);
     mDict = document.object();
 }
 
@@ -541,7 +517,6 @@ void TypedDictionary::notifyKeyChange(const QString& key)
 
 void TypedDictionary::store(const QString& key, const QJsonValue& value)
 {
-    std::unique_lock lock(mLock);
     mDict.insert(key, value);
 }
 
@@ -549,10 +524,4 @@ void TypedDictionary::storeAndNotify(const QString& key, const QJsonValue& value
 {
     store(key, value);
     notifyKeyChange(key);
-}
-
-QJsonObject TypedDictionary::snapshot() const
-{
-    std::shared_lock lock(mLock);
-    return mDict;
 }

@@ -14,7 +14,6 @@
 #include <QVariantList>
 
 #include <optional>
-#include <shared_mutex>
 
 // A JSON-backed key/value store: one JSON object in memory, typed getters that
 // return the caller's default for a missing key or a value of an unusable kind,
@@ -31,8 +30,14 @@
 // Text comparisons in the change tests are exact: a text that differs from the
 // stored one only in letter case is a change, so such an edit is kept.
 //
-// Threads: all changes are made on the main thread; getters may be called from
-// a worker thread at the same time (an internal lock guards the content).
+// Threads: a dictionary is used on one thread only (the main thread for the
+// preferences and the documents) and has no lock. A worker is handed a snapshot
+// instead: clone() (or a plain copy) taken on the main thread, read-only on the
+// worker. The copy shares its content with the original until the original
+// changes (Qt's implicit sharing counts its users atomically), so taking it is
+// cheap and the main thread may go on changing the original meanwhile. Of a
+// TranscriptDocument the copy holds the document's own keys only, not the
+// preferences it falls back to: such a worker is given the values it needs.
 //
 // JSON forms: colour "#rrggbb" or "#rrggbbaa" (alpha only when the colour is not
 // opaque; alpha counts transparency, Qt's alpha 255 is written as 00), date
@@ -156,9 +161,7 @@ private:
     void notifyKeyChange(const QString& key);
     void store(const QString& key, const QJsonValue& value);
     void storeAndNotify(const QString& key, const QJsonValue& value);
-    QJsonObject snapshot() const;
 
     QJsonObject mDict;
     bool mSendChangeEvents = true;
-    mutable std::shared_mutex mLock;
 };

@@ -29,29 +29,29 @@ struct RateInfo
 RateInfo rateInfo(qint64 rate)
 {
     switch (rate) {
-    case 24:
+    case TimeCode::kRate24:
         return {24, 1, 24, 1.0 / 24.0, "24 fps"};
-    case 25:
+    case TimeCode::kRate25:
         return {25, 1, 25, 0.04, "25 fps"};
-    case 29:
+    case TimeCode::kRate2997:
         return {2997, 100, 30, 1.0 / 29.97, "29.97 fps NDF"};
-    case -29:
+    case TimeCode::kRate2997Drop:
         return {2997, 100, 30, 1.0 / 29.97, "29.97 fps DF"};
-    case 30:
+    case TimeCode::kRate30:
         return {30, 1, 30, 1.0 / 30.0, "30 fps"};
-    case 48:
+    case TimeCode::kRate48:
         return {48, 1, 48, 1.0 / 48.0, "48 fps"};
-    case 50:
+    case TimeCode::kRate50:
         return {50, 1, 50, 0.02, "50 fps"};
-    case 60:
+    case TimeCode::kRate60:
         return {60, 1, 60, 1.0 / 60.0, "60 fps"};
-    case 1000:
+    case TimeCode::kRateMilliseconds:
         return {1000, 1, 1000, 0.001, "Milliseconds"};
-    case 2398:
+    case TimeCode::kRate23976:
         return {23976, 1000, 24, 1.0 / 23.98, "23.98 fps"};
-    case 5994:
+    case TimeCode::kRate5994:
         return {5994, 100, 60, 1.0 / 59.94, "59.94 fps"};
-    case 0:
+    case TimeCode::kRateNone:
         return {30, 1, 30, 0.0, "undefined"};
     default:
         return {30, 1, 30, 0.0, "unknown"};
@@ -553,15 +553,15 @@ qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)
 double TimeCode::rateEnumToFrameRate(qint64 rate)
 {
     switch (rate) {
-    case 24:
-    case 25:
-    case 48:
-    case 50:
-    case 60:
-    case 1000:
+    case kRate24:
+    case kRate25:
+    case kRate48:
+    case kRate50:
+    case kRate60:
+    case kRateMilliseconds:
         return double(rate);
-    case 29:
-    case -29:
+    case kRate2997:
+    case kRate2997Drop:
         return 29.97;
     default:
         return 30.0;

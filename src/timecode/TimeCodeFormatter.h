@@ -1,9 +1,9 @@
 #pragma once
 
+#include "timecode/TimeCode.h"
+
 #include <QString>
 #include <QtGlobal>
-
-class TimeCode;
 
 // Renders a time through a template and an optional wrapper. Template directives: "%h" hours,
 // "%m" minutes, "%s" seconds, "%f" frames (each at the current width), "%p" the source name,
@@ -51,7 +51,7 @@ public:
 
 private:
     bool mOmitFrames = false;
-    qint64 mRate = 30;
+    qint64 mRate = TimeCode::kDefaultRate;
     QString mSourceTemplate;
     QString mTemplate;
     QString mWrapper;

@@ -8,10 +8,10 @@
 class TranscriptDOM;
 
 // Holds a window's current navigation index and hands it between threads. The colouring parse
-// builds a whole new index on its worker thread and publishes it with setDom in one step; a reader
-// on any thread gets either the old index or the new one, never a half-built one, and keeps the
-// index it got alive for as long as it needs it. Published indexes are const: nothing changes them
-// after their build (their lazy caches guard themselves).
+// builds a whole new index on its worker thread, from its own copy of the text, and publishes it
+// with setDom in one step; a reader on any thread gets either the old index or the new one, never
+// a half-built one, and keeps the index it got alive for as long as it needs it. Published indexes
+// are const: nothing changes them after their build (their lazy caches guard themselves).
 class TranscriptDOMHolder
 {
 public:

@@ -27,6 +27,10 @@ class TranscriptParserTarget;
 // A line holding a surrogate half without its partner cannot be written as UTF-8: it is logged
 // ("parser", "transcript is not UTF-8") and scanned all the same, with each such half read as
 // U+FFFD so that the timecodes around it are still found at their positions.
+//
+// Threads: a parser reads nothing but its own fields and the text it is given, so it may run on a
+// worker. The thread that owns the document sets it up with copies (rate code, pattern choice,
+// text) and then hands it over whole; the worker never reads the document or the preferences.
 class TranscriptParser
 {
 public:

@@ -3,6 +3,7 @@
 
 #include "controls/DialogUtilities.h"
 #include "core/CoreAlert.h"
+#include "timecode/TimeCode.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -157,7 +158,11 @@ TEST(MessageDialogs, BooleanPromptsAnswerMapping)
          Button::Alternate},
         {"override", [] { return DialogUtilities::dlgOverrideConflictingShortcut("Play", "F5"); },
          Button::Action},
-        {"frameRate", [] { return DialogUtilities::dlgSwitchToMediaFrameRate(nullptr, 30, -29); },
+        {"frameRate",
+         [] {
+             return DialogUtilities::dlgSwitchToMediaFrameRate(nullptr, TimeCode::kRate30,
+                                                               TimeCode::kRate2997Drop);
+         },
          Button::Action},
     };
     for (const auto& p : prompts) {

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 
 using verbexa::test::writeBytes;
 using Item = FileUtilities::Item;
@@ -144,8 +145,8 @@ TEST_F(BackupManagerTest, SaveSaveAsAndCloseDeleteTheBackup)
     struct Case
     {
         const char* what;
-        std::function<qint64(TranscriptDocument&)> act; // the result code, or 0 for close
-        qint64 expected;
+        std::function<std::optional<FileBackend::SaveResult>(TranscriptDocument&)> act; // none for close
+        std::optional<FileBackend::SaveResult> expected;
         bool backupStays;
     };
     const Case cases[] = {
@@ -154,20 +155,21 @@ TEST_F(BackupManagerTest, SaveSaveAsAndCloseDeleteTheBackup)
              responder->choose(documentsFile("Saved.verdoc"));
              return d.save();
          },
-         1, false},
+         FileBackend::SaveResultSaved, false},
         {"save as",
          [this](TranscriptDocument& d) {
              responder->choose(documentsFile("SavedAs.verdoc"));
              return d.saveAs();
          },
-         1, false},
+         FileBackend::SaveResultSaved, false},
         {"close without saving",
          [](TranscriptDocument& d) {
              d.close();
-             return qint64(0);
+             return std::optional<FileBackend::SaveResult>();
          },
-         0, false},
-        {"save cancelled in the dialog", [](TranscriptDocument& d) { return d.save(); }, 2, true},
+         std::nullopt, false},
+        {"save cancelled in the dialog", [](TranscriptDocument& d) { return d.save(); },
+         FileBackend::SaveResultCancelled, true},
     };
     ASSERT_TRUE(QDir().mkpath(home.file("Documents")));
     for (const Case& c : cases) {
@@ -191,7 +193,7 @@ TEST_F(BackupManagerTest, ADocumentEditedAfterItsSaveGetsANewBackup)
     auto document = dirtyDocument("draft");
     document->saveBackup();
     responder->choose(documentsFile("Talk.verdoc"));
-    ASSERT_EQ(document->save(), 1);
+    ASSERT_EQ(document->save(), FileBackend::SaveResultSaved);
     EXPECT_TRUE(backupNames().isEmpty());
     document->saveBackup();
     EXPECT_TRUE(backupNames().isEmpty()) << "a saved document is clean";
@@ -213,22 +215,22 @@ TEST_F(BackupManagerTest, AFailedSaveIsNoSaveTheDocumentStaysDirtyAndKeepsItsBac
         logModel.clear();
         auto document = dirtyDocument("saved once");
         document->backend().setFile(Item(documentsFile("Failing.verdoc")));
-        ASSERT_EQ(document->save(), 1);
+        ASSERT_EQ(document->save(), FileBackend::SaveResultSaved);
         document->setTranscript(TranscriptContent::fromString("unsaved work"));
         document->saveBackup();
         ASSERT_TRUE(manager->backupFileOf(*document).has_value());
         const QString backup = FileUtilities::nativePath(*manager->backupFileOf(*document));
 
         SafeFileSwapper::setStepHook([failing](Step s) { return s == failing ? EIO : 0; });
-        qint64 result = 0;
+        FileBackend::SaveResult result{};
         EXPECT_NO_THROW(result = document->save());
         responder->choose(documentsFile("Elsewhere.verdoc"));
-        qint64 resultAs = 0;
+        FileBackend::SaveResult resultAs{};
         EXPECT_NO_THROW(resultAs = document->saveAs());
         SafeFileSwapper::setStepHook(nullptr);
 
-        EXPECT_EQ(result, 3);
-        EXPECT_EQ(resultAs, 3);
+        EXPECT_EQ(result, FileBackend::SaveResultError);
+        EXPECT_EQ(resultAs, FileBackend::SaveResultError);
         EXPECT_TRUE(document->isDirty());
         EXPECT_TRUE(QFileInfo::exists(backup)) << "the unsaved work is still backed up";
         EXPECT_TRUE(manager->backupFileOf(*document).has_value());
@@ -331,7 +333,7 @@ TEST_F(BackupManagerTest, TitlesAreReadQuietlyAndDamagedBackupsGoByTheirFileName
     ASSERT_TRUE(QDir().mkpath(home.file("Documents")));
     auto talk = dirtyDocument("talk");
     responder->choose(documentsFile("Talk.verdoc"));
-    ASSERT_EQ(talk->save(), 1);
+    ASSERT_EQ(talk->save(), FileBackend::SaveResultSaved);
     talk->setTranscript(TranscriptContent::fromString("talk, edited"));
     talk->saveBackup(); // 5000.verdoc with backup.name Talk.verdoc
     ASSERT_TRUE(QFile::copy(documentsFile("Talk.verdoc"), backupPath("plain.verdoc")));

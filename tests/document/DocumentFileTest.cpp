@@ -10,6 +10,7 @@
 #include "settings/StorageUtilities.h"
 #include "settings/VideoAspectRatio.h"
 #include "settings/ZDK_DictionaryFile.h"
+#include "timecode/TimeCode.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,7 @@ protected:
         media.description = "Main camera";
         media.aspectRatio = &VideoAspectRatio::fromDouble(16.0 / 9.0);
         doc->setMedia(media);
-        doc->setTimecodeFPS(25);
+        doc->setTimecodeFPS(TimeCode::kRate25);
         doc->setTimecodeFormat("{x}");
         doc->setTimecodeIncludeSource(true);
         doc->setTimecodeOmitFrames(false);
@@ -117,7 +118,7 @@ TEST_F(DocumentFileTest, SavesAndOpensBackIdentical)
     DocumentEnvironment::setRecentFileHook([&](const QString& p) { recents.append(p); });
     responder->choose(path);
     MessageRecorder rec(doc.get());
-    ASSERT_EQ(doc->save(), 1);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
     EXPECT_EQ(suggestedNames(), QStringList{"untitled.verdoc"});
     EXPECT_FALSE(doc->isDirty());
     EXPECT_EQ(rec.log, (QStringList{"transcript.dirty=false", "transcript.change=virtual.file"}));
@@ -155,7 +156,7 @@ TEST_F(DocumentFileTest, SavesAndOpensBackIdentical)
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->isDirty());
     EXPECT_EQ(back->transcript().toString(), doc->transcript().toString());
-    EXPECT_EQ(back->timecodeFPS(), 25);
+    EXPECT_EQ(back->timecodeFPS(), TimeCode::kRate25);
     EXPECT_EQ(back->timecodeFormat(), "{x}");
     EXPECT_TRUE(back->timecodeIncludeSource());
     EXPECT_FALSE(back->timecodeOmitFrames());
@@ -178,7 +179,7 @@ TEST_F(DocumentFileTest, SavesAndOpensBackIdentical)
     // Saving the reopened document writes the same bytes.
     const QByteArray before = readBytes(path);
     back->setDirty(true, false);
-    ASSERT_EQ(back->save(), 1);
+    ASSERT_EQ(back->save(), FileBackend::SaveResultSaved);
     EXPECT_EQ(readBytes(path), before);
 }
 
@@ -211,7 +212,7 @@ TEST_F(DocumentFileTest, EveryMediaTypeRoundTrips)
         doc.setMedia(c.ref);
         const QString path = tmp.file(QStringLiteral("m%1.verdoc").arg(++n));
         doc.backend().setFile(Item(path));
-        ASSERT_EQ(doc.save(), 1);
+        ASSERT_EQ(doc.save(), FileBackend::SaveResultSaved);
         const QVariantMap keys = readKeys(path);
         QStringList found;
         for (const QString& k : keys.keys()) {
@@ -251,7 +252,7 @@ TEST_F(DocumentFileTest, ReadsHandMadeFilesOfOtherSystems)
     EXPECT_TRUE(doc->alreadyWarnedFPSConflict());
     EXPECT_TRUE(doc->timecodeAllowUnbracketed());
     EXPECT_EQ(doc->timecodeFormat(), "<x>");
-    EXPECT_EQ(doc->timecodeFPS(), 25);
+    EXPECT_EQ(doc->timecodeFPS(), TimeCode::kRate25);
     EXPECT_TRUE(doc->timecodeIncludeSource());
     EXPECT_EQ(doc->transcript().toString(), "Line one\nLine two \\ back=slash\r\nend");
     EXPECT_EQ(doc->transcriptFont(), "Courier");
@@ -259,7 +260,7 @@ TEST_F(DocumentFileTest, ReadsHandMadeFilesOfOtherSystems)
 
     // The next save drops the key nobody reads and records the media as this system's.
     doc->setDirty(true, false);
-    ASSERT_EQ(doc->save(), 1);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
     const QVariantMap keys = readKeys(mac);
     EXPECT_FALSE(keys.contains("state.windowpos"));
     EXPECT_EQ(keys.value("file.start").toString(), "00:00:10.00");
@@ -322,12 +323,12 @@ TEST_F(DocumentFileTest, BackupCopiesKeepTheDocumentDirty)
     doc->setUntitledIndex(2);
     FileBackendVersion2 backup(Item(tmp.file("123.verdoc")));
     backup.setBackup(true);
-    ASSERT_EQ(backup.save(*doc), 1);
+    ASSERT_EQ(backup.save(*doc), FileBackend::SaveResultSaved);
     EXPECT_TRUE(doc->isDirty());
     EXPECT_EQ(readKeys(tmp.file("123.verdoc")).value("backup.name").toString(), "untitled 2");
 
     doc->backend().setFile(Item(tmp.file("own.verdoc")));
-    ASSERT_EQ(doc->save(), 1);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
     EXPECT_FALSE(doc->isDirty());
     EXPECT_FALSE(readKeys(tmp.file("own.verdoc")).contains("backup.name"));
 }
@@ -350,7 +351,7 @@ TEST_F(DocumentFileTest, SaveAsOffersTheTitleWithTheExtension)
         if (c.file != nullptr)
             doc.backend().setFile(Item(tmp.file(c.file)));
         responder->clear();
-        EXPECT_EQ(doc.saveAs(), 2);
+        EXPECT_EQ(doc.saveAs(), FileBackend::SaveResultCancelled);
         EXPECT_EQ(suggestedNames(), QStringList{c.offered});
     }
 }
@@ -360,7 +361,7 @@ TEST_F(DocumentFileTest, FailedSaveAsReturnsThreeKeepsTheOldFileAndStaysDirty)
     auto doc = filledDocument();
     const QString good = tmp.file("Projects/Docs/Good.verdoc");
     doc->backend().setFile(Item(good));
-    ASSERT_EQ(doc->save(), 1);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
     doc->setTranscriptFont("Changed");
     ASSERT_TRUE(doc->isDirty());
 
@@ -371,7 +372,7 @@ TEST_F(DocumentFileTest, FailedSaveAsReturnsThreeKeepsTheOldFileAndStaysDirty)
     MessageRecorder rec(doc.get());
     const QString bad = tmp.file("no/such/folder/New.verdoc");
     responder->choose(bad);
-    EXPECT_EQ(doc->saveAs(), 3);
+    EXPECT_EQ(doc->saveAs(), FileBackend::SaveResultError);
     EXPECT_TRUE(doc->isDirty());
     ASSERT_TRUE(doc->file());
     EXPECT_EQ(FileUtilities::nativePath(*doc->file()), good);
@@ -384,7 +385,7 @@ TEST_F(DocumentFileTest, FailedSaveAsReturnsThreeKeepsTheOldFileAndStaysDirty)
     EXPECT_FALSE(QFileInfo::exists(bad));
 
     // The next plain save still goes to the old file.
-    EXPECT_EQ(doc->save(), 1);
+    EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
     EXPECT_EQ(readKeys(good).value("font.name").toString(), "Changed");
     EXPECT_EQ(backups->removals, 1);
 }
@@ -399,13 +400,13 @@ TEST_F(DocumentFileTest, FailedSwapIsNoSaveAndTheOldFileStaysWhole)
         auto doc = filledDocument();
         const QString path = tmp.file("Projects/Docs/Swap.verdoc");
         doc->backend().setFile(Item(path));
-        ASSERT_EQ(doc->save(), 1);
+        ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
         const QByteArray before = readBytes(path);
         doc->setTranscript(TranscriptContent::fromString("new text that must not count as saved"));
         auto backups = std::make_shared<CountingBackups>();
         DocumentEnvironment::setBackupHandler(backups);
         SafeFileSwapper::setStepHook([failing](SafeFileSwapper::Step s) { return s == failing ? EIO : 0; });
-        EXPECT_EQ(doc->save(), 3);
+        EXPECT_EQ(doc->save(), FileBackend::SaveResultError);
         SafeFileSwapper::setStepHook(nullptr);
         EXPECT_TRUE(doc->isDirty());
         EXPECT_EQ(backups->removals, 0);
@@ -426,7 +427,7 @@ TEST_F(DocumentFileTest, BackupHooksFollowSavesAndClose)
     doc.saveBackup();
     EXPECT_EQ(backups->backups, 1);
     EXPECT_TRUE(doc.isDirty());
-    EXPECT_EQ(doc.save(), 2);
+    EXPECT_EQ(doc.save(), FileBackend::SaveResultCancelled);
     EXPECT_EQ(backups->removals, 0);
     doc.close();
     EXPECT_EQ(backups->removals, 1);
@@ -438,7 +439,7 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
     {
         auto doc = filledDocument();
         doc->backend().setFile(Item(good));
-        ASSERT_EQ(doc->save(), 1);
+        ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
     }
     const QByteArray goodBytes = readBytes(good);
     ASSERT_EQ(::mkfifo(tmp.file("Projects/Media/pipe.mov").toLocal8Bit().constData(), 0600), 0);
@@ -514,10 +515,10 @@ TEST_F(DocumentFileTest, SaveAsElsewhereRecordsTheMediaFromTheNewPlace)
 {
     auto doc = filledDocument();
     doc->backend().setFile(Item(tmp.file("Projects/Docs/A.verdoc")));
-    ASSERT_EQ(doc->save(), 1);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
     ASSERT_TRUE(QDir().mkpath(tmp.file("Other/Deep")));
     responder->choose(tmp.file("Other/Deep/B.verdoc"));
-    ASSERT_EQ(doc->saveAs(), 1);
+    ASSERT_EQ(doc->saveAs(), FileBackend::SaveResultSaved);
     EXPECT_EQ(responder->last().initialFolder, tmp.file("Projects/Docs"));
     const SavedFileDescription d(readKeys(tmp.file("Other/Deep/B.verdoc")).value("file.data").toString());
     EXPECT_EQ(d.relativePath, "../../Projects/Media/clip.mov");
@@ -548,16 +549,16 @@ TEST_F(DocumentFileTest, VersionThreeFilesRoundTrip)
     auto original = filledDocument();
     tagged->setTranscript(original->transcript());
     tagged->setMedia(original->media());
-    tagged->setTimecodeFPS(24);
+    tagged->setTimecodeFPS(TimeCode::kRate24);
     tagged->setPrintUnits(3);
     tagged->setPrintMargins(original->printMargins());
-    ASSERT_EQ(tagged->save(), 1);
+    ASSERT_EQ(tagged->save(), FileBackend::SaveResultSaved);
     EXPECT_FALSE(tagged->isDirty());
     auto back = TranscriptDocument::openFile(Item(path));
     ASSERT_TRUE(back);
     EXPECT_FALSE(back->isDirty());
     EXPECT_EQ(back->transcript().toString(), original->transcript().toString());
-    EXPECT_EQ(back->timecodeFPS(), 24);
+    EXPECT_EQ(back->timecodeFPS(), TimeCode::kRate24);
     EXPECT_EQ(back->printUnits(), 3);
     EXPECT_EQ(back->printMargins(), original->printMargins());
     MediaReference media = back->media();

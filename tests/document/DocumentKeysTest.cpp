@@ -10,6 +10,7 @@
 #include "settings/StorageUtilities.h"
 #include "settings/VideoAspectRatio.h"
 #include "settings/ZDK_DictionaryFile.h"
+#include "timecode/TimeCode.h"
 
 #include <QDir>
 
@@ -53,7 +54,7 @@ protected:
     {
         doc.setTranscript(TranscriptContent::fromString(
             QStringLiteral("[00:00:01.05] A = B \\ C\r\nline two\n\ttabbed \U0001F600\\")));
-        doc.setTimecodeFPS(25);
+        doc.setTimecodeFPS(TimeCode::kRate25);
         doc.setTimecodeFormat(QStringLiteral("{x}"));
         doc.setTimecodeIncludeSource(true);
         doc.setTimecodeOmitFrames(true);
@@ -69,7 +70,7 @@ protected:
     {
         const QString path = tmp.file(QStringLiteral("Docs/") + name);
         doc.backend().setFile(Item(path));
-        EXPECT_EQ(doc.save(), 1);
+        EXPECT_EQ(doc.save(), FileBackend::SaveResultSaved);
         return path;
     }
 
@@ -200,7 +201,7 @@ TEST_F(DocumentKeysTest, EveryKeyIsWrittenAndReadBackForEveryMediaType)
         ASSERT_TRUE(back);
         EXPECT_FALSE(back->isDirty());
         EXPECT_EQ(back->transcript().toString(), doc.transcript().toString());
-        EXPECT_EQ(back->timecodeFPS(), 25);
+        EXPECT_EQ(back->timecodeFPS(), TimeCode::kRate25);
         EXPECT_EQ(back->timecodeFormat(), "{x}");
         EXPECT_TRUE(back->timecodeIncludeSource());
         EXPECT_TRUE(back->timecodeOmitFrames());
@@ -230,7 +231,7 @@ TEST_F(DocumentKeysTest, EveryKeyIsWrittenAndReadBackForEveryMediaType)
         // Saved again unchanged, the file is the same to the byte.
         const QByteArray before = readBytes(path);
         back->setDirty(true, false);
-        ASSERT_EQ(back->save(), 1);
+        ASSERT_EQ(back->save(), FileBackend::SaveResultSaved);
         EXPECT_EQ(readBytes(path), before);
     }
 }
@@ -243,7 +244,7 @@ TEST_F(DocumentKeysTest, ABackupCopyAddsOnlyTheBackupName)
     const QString path = tmp.file("Docs/777.verdoc");
     FileBackendVersion2 backup{Item(path)};
     backup.setBackup(true);
-    ASSERT_EQ(backup.save(doc), 1);
+    ASSERT_EQ(backup.save(doc), FileBackend::SaveResultSaved);
     QMap<QString, QString> expected = kSettingLines;
     expected.insert("type", "none");
     expected.insert("state.aspectratio", "0");
@@ -276,7 +277,7 @@ TEST_F(DocumentKeysTest, TextSettingsKeepTheirLetterCaseAgainstThePreferences)
 
 TEST_F(DocumentKeysTest, MissingSettingsOpenAsThePreferencesAndAreWrittenOnTheNextSave)
 {
-    prefs().setTimecodeFPS(24);
+    prefs().setTimecodeFPS(TimeCode::kRate24);
     prefs().setTimecodeFormat("<x>");
     prefs().setTimecodeIncludeSource(true);
     prefs().setTimecodeOmitFrames(true);
@@ -289,7 +290,7 @@ TEST_F(DocumentKeysTest, MissingSettingsOpenAsThePreferencesAndAreWrittenOnTheNe
     auto doc = TranscriptDocument::openFile(Item(path));
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->isDirty());
-    EXPECT_EQ(doc->timecodeFPS(), 24);
+    EXPECT_EQ(doc->timecodeFPS(), TimeCode::kRate24);
     EXPECT_EQ(doc->timecodeFormat(), "<x>");
     EXPECT_TRUE(doc->timecodeIncludeSource());
     EXPECT_TRUE(doc->timecodeOmitFrames());
@@ -300,11 +301,11 @@ TEST_F(DocumentKeysTest, MissingSettingsOpenAsThePreferencesAndAreWrittenOnTheNe
     EXPECT_EQ(doc->printMargins(), PrintMargins::newPrintMargins(2, 3, 4, 5));
     EXPECT_EQ(doc->media().type, "undefined");
     // The document now holds the values: later preference changes no longer reach it.
-    prefs().setTimecodeFPS(30);
-    EXPECT_EQ(doc->timecodeFPS(), 24);
+    prefs().setTimecodeFPS(TimeCode::kRate30);
+    EXPECT_EQ(doc->timecodeFPS(), TimeCode::kRate24);
 
     doc->setDirty(true, false);
-    ASSERT_EQ(doc->save(), 1);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
     const QMap<QString, QString> written = fileLines(path);
     const QMap<QString, QString> expected{
         {"timecode.fps", "24"}, {"tc.format", "<x>"},    {"tc.includesourcename", "1"},
@@ -433,7 +434,7 @@ TEST_F(DocumentKeysTest, HandMadeMediaRecordsReadAsTheFormatSays)
         EXPECT_EQ(m.aspectRatio->name(), c.ratio);
 
         doc->setDirty(true, false);
-        ASSERT_EQ(doc->save(), 1);
+        ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
         const QMap<QString, QString> written = fileLines(path);
         QStringList mediaKeys;
         for (const QString& key : written.keys()) {

@@ -6,6 +6,7 @@
 
 #include "core/SafeFileSwapper.h"
 #include "document/TranscriptDocument.h"
+#include "timecode/TimeCode.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -30,7 +31,7 @@ std::unique_ptr<TranscriptDocument> makeDocument()
     auto doc = std::make_unique<TranscriptDocument>();
     doc->setTranscript(TranscriptContent::fromString(
         QStringLiteral("[00:02:00.00] the first save of a new document = \\ text\n").repeated(40'000)));
-    doc->setTimecodeFPS(25);
+    doc->setTimecodeFPS(TimeCode::kRate25);
     return doc;
 }
 
@@ -48,7 +49,7 @@ protected:
         const QString path = tmp.file("expected.verdoc");
         auto doc = makeDocument();
         doc->backend().setFile(Item(path));
-        EXPECT_EQ(doc->save(), 1);
+        EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
         return readBytes(path);
     }
 
@@ -66,7 +67,7 @@ TEST_F(DocumentKillNewFileTest, ChildSaver)
     auto doc = makeDocument();
     doc->backend().setFile(Item(target));
     std::cout << "saving" << std::endl;
-    ASSERT_EQ(doc->save(), 1);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
 }
 
 TEST_F(DocumentKillNewFileTest, KilledAtEveryStepOfTheFirstSave)

@@ -3,6 +3,7 @@
 
 #include "core/SafeFileSwapper.h"
 #include "document/TranscriptDocument.h"
+#include "timecode/TimeCode.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,7 +34,7 @@ std::unique_ptr<TranscriptDocument> makeDocument(char variant)
     doc->setTranscript(TranscriptContent::fromString(line.repeated(40'000)));
     doc->setMedia(MediaReference::newURLReference(QStringLiteral("https://media.example/") + QChar(variant),
                                                   std::nullopt));
-    doc->setTimecodeFPS(variant == 'A' ? 25 : 30);
+    doc->setTimecodeFPS(variant == 'A' ? TimeCode::kRate25 : TimeCode::kRate30);
     return doc;
 }
 
@@ -51,7 +52,7 @@ protected:
     {
         auto a = makeDocument('A');
         a->backend().setFile(Item(target));
-        ASSERT_EQ(a->save(), 1);
+        ASSERT_EQ(a->save(), FileBackend::SaveResultSaved);
     }
 
     QByteArray expected(char variant)
@@ -59,7 +60,7 @@ protected:
         const QString path = tmp.file(QStringLiteral("expected-%1.verdoc").arg(QChar(variant)));
         auto doc = makeDocument(variant);
         doc->backend().setFile(Item(path));
-        EXPECT_EQ(doc->save(), 1);
+        EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
         return readBytes(path);
     }
 
@@ -83,7 +84,7 @@ TEST_F(DocumentKillTest, ChildSaver)
     for (int round = 0;; ++round) {
         TranscriptDocument& doc = round % 2 == 0 ? *b : *a;
         doc.setDirty(true, false);
-        ASSERT_EQ(doc.save(), 1);
+        ASSERT_EQ(doc.save(), FileBackend::SaveResultSaved);
         if (!step.isEmpty())
             break; // the step never came: nothing to kill
     }

@@ -60,13 +60,13 @@ TEST_F(TranscriptDocumentTest, NewDocumentIsCleanUntitledAndFollowsThePreference
     EXPECT_EQ(doc.media().type, "undefined");
     EXPECT_EQ(doc.transcript().toString(), "");
 
-    prefs().setTimecodeFPS(25);
-    EXPECT_EQ(doc.timecodeFPS(), 25);
-    prefs().setTimecodeFPS(30);
-    EXPECT_EQ(doc.timecodeFPS(), 30);
-    doc.setTimecodeFPS(24);
-    prefs().setTimecodeFPS(25);
-    EXPECT_EQ(doc.timecodeFPS(), 24);
+    prefs().setTimecodeFPS(TimeCode::kRate25);
+    EXPECT_EQ(doc.timecodeFPS(), TimeCode::kRate25);
+    prefs().setTimecodeFPS(TimeCode::kRate30);
+    EXPECT_EQ(doc.timecodeFPS(), TimeCode::kRate30);
+    doc.setTimecodeFPS(TimeCode::kRate24);
+    prefs().setTimecodeFPS(TimeCode::kRate25);
+    EXPECT_EQ(doc.timecodeFPS(), TimeCode::kRate24);
 
     prefs().setTranscriptFont("Courier");
     prefs().setTranscriptFontSize(17);
@@ -106,14 +106,14 @@ TEST_F(TranscriptDocumentTest, ChangesMarkDirtyAndAnnounceInOrder)
 {
     TranscriptDocument doc;
     MessageRecorder rec(&doc);
-    doc.setTimecodeFPS(25);
+    doc.setTimecodeFPS(TimeCode::kRate25);
     doc.setTranscriptFont("Times");
     EXPECT_EQ(rec.log, (QStringList{"transcript.dirty=true", "transcript.change=timecode.fps",
                                     "transcript.change=transcript.font"}));
     EXPECT_TRUE(doc.isDirty());
 
     rec.clear();
-    doc.setTimecodeFPS(25);
+    doc.setTimecodeFPS(TimeCode::kRate25);
     doc.setTranscriptFont("Times");
     EXPECT_TRUE(rec.log.isEmpty()) << "storing the held value sends nothing";
 
@@ -166,7 +166,7 @@ TEST_F(TranscriptDocumentTest, TimecodeTextsUseTheDocumentSettings)
     TranscriptDocument doc;
     EXPECT_EQ(doc.formatTimeCode(nullptr), "");
     EXPECT_EQ(doc.formatRawTimeCode(nullptr), "");
-    doc.setTimecodeFPS(25);
+    doc.setTimecodeFPS(TimeCode::kRate25);
     doc.setTimecodeFormat("[x]");
     const TimeCode t = TimeCode::fromSeconds(3723.5);
     EXPECT_EQ(doc.formatRawTimeCode(&t), t.toString(25, false, false, "."));
@@ -246,7 +246,7 @@ TEST_F(TranscriptDocumentTest, WithoutInstalledDialogsSaveIsCancelled)
     DialogResponder::install(nullptr);
     TranscriptDocument doc;
     doc.setTranscript(TranscriptContent::fromString("unsaved"));
-    EXPECT_EQ(doc.save(), 2);
+    EXPECT_EQ(doc.save(), FileBackend::SaveResultCancelled);
     EXPECT_TRUE(doc.isDirty());
     EXPECT_FALSE(doc.file());
 }
@@ -257,13 +257,13 @@ TEST_F(TranscriptDocumentTest, NoticesAChangeOnDiskOnce)
     const QString path = tmp.file("Watched.verdoc");
     doc.backend().setFile(Item(path));
     EXPECT_FALSE(doc.fileIsModified()) << "never read or written";
-    ASSERT_EQ(doc.save(), 1);
+    ASSERT_EQ(doc.save(), FileBackend::SaveResultSaved);
     EXPECT_FALSE(doc.fileIsModified());
     ASSERT_TRUE(verbexa::test::writeBytes(path, "app=Verbexa\ntext=changed by another program, longer\n"));
     EXPECT_TRUE(doc.fileIsModified());
     EXPECT_FALSE(doc.fileIsModified()) << "told once";
     doc.setDirty(true, false);
-    ASSERT_EQ(doc.save(), 1);
+    ASSERT_EQ(doc.save(), FileBackend::SaveResultSaved);
     EXPECT_FALSE(doc.fileIsModified());
 }
 

@@ -31,7 +31,7 @@ TEST_F(UnwritableFolderTest, SaveReturnsThreeAndAutosaveGoesOn)
     const QString path = home.file("Documents/Talk.verdoc");
     auto document = dirtyDocument("as saved");
     document->backend().setFile(Item(path));
-    ASSERT_EQ(document->save(), 1);
+    ASSERT_EQ(document->save(), FileBackend::SaveResultSaved);
     const QByteArray saved = readBytes(path);
     document->setTranscript(TranscriptContent::fromString("unsaved work, rather longer than before"));
 
@@ -47,9 +47,9 @@ TEST_F(UnwritableFolderTest, SaveReturnsThreeAndAutosaveGoesOn)
         EXPECT_TRUE(logText().contains("[backup] Could not write a backup of Talk.verdoc"))
             << logText().toStdString();
 
-        qint64 result = 0;
+        FileBackend::SaveResult result{};
         EXPECT_NO_THROW(result = document->save());
-        EXPECT_EQ(result, 3);
+        EXPECT_EQ(result, FileBackend::SaveResultError);
         EXPECT_TRUE(document->isDirty());
         EXPECT_EQ(readBytes(path), saved) << "the document file keeps its previous content";
         EXPECT_TRUE(logText().contains("[file] Error saving Talk.verdoc")) << logText().toStdString();
@@ -60,7 +60,7 @@ TEST_F(UnwritableFolderTest, SaveReturnsThreeAndAutosaveGoesOn)
     SafeFileSwapper::setStepHook(nullptr);
     document->saveBackup();
     ASSERT_TRUE(manager->backupFileOf(*document).has_value());
-    EXPECT_EQ(document->save(), 1);
+    EXPECT_EQ(document->save(), FileBackend::SaveResultSaved);
     EXPECT_FALSE(document->isDirty());
     EXPECT_TRUE(backupNames().isEmpty());
     auto back = TranscriptDocument::openFile(Item(path));

@@ -35,7 +35,7 @@ const QStringList kFillIns{
 
 TEST_F(VXDocumentTest, NewStoreHoldsTheFillInsOnly)
 {
-    prefs().setTimecodeFPS(25);
+    prefs().setTimecodeFPS(TimeCode::kRate25);
     prefs().setTranscriptFont("Courier");
     VXDocument store;
     QStringList keys = store.storedKeys();
@@ -52,7 +52,7 @@ TEST_F(VXDocumentTest, NewStoreHoldsTheFillInsOnly)
 
     const QString path = tmp.file("new.verdoc");
     store.setFile(Item(path));
-    ASSERT_EQ(store.save(), 1);
+    ASSERT_EQ(store.save(), FileBackend::SaveResultSaved);
     const QString text = QString::fromUtf8(readBytes(path));
     QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
     for (QString& line : lines)

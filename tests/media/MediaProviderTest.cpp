@@ -7,6 +7,7 @@
 #include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "media/ImpreciseTiming.h"
+#include "media/RemoteCommandIds.h"
 #include "media/UndefinedProvider.h"
 
 #include <QDir>
@@ -34,24 +35,26 @@ TEST(MediaProviderTest, LoadStateAnnouncesEveryAssignmentAndLoadedOnlyOnChangeTo
 
     provider.setLoadState(MediaProvider::LoadStateLoading);
     provider.setLoadState(MediaProvider::LoadStateLoading);
-    EXPECT_EQ(events.codes, codes({1, 1}));
+    EXPECT_EQ(events.codes,
+              codes({MediaProvider::ProviderEventLoadChanged, MediaProvider::ProviderEventLoadChanged}));
     EXPECT_EQ(provider.attributeDerivations, 2);
 
     events.codes.clear();
     provider.checkLoadProgress();
     EXPECT_EQ(provider.loadState(), MediaProvider::LoadStateReady);
-    EXPECT_EQ(events.codes, codes({1, 2}));
+    EXPECT_EQ(events.codes,
+              codes({MediaProvider::ProviderEventLoadChanged, MediaProvider::ProviderEventLoaded}));
     EXPECT_EQ(provider.attrs().provider, "Fake");
 
     events.codes.clear();
     provider.checkLoadProgress();
-    EXPECT_EQ(events.codes, codes({1}));
+    EXPECT_EQ(events.codes, codes({MediaProvider::ProviderEventLoadChanged}));
     EXPECT_EQ(provider.attributeDerivations, 4);
 
     events.codes.clear();
     provider.setDisplayMessage(QStringLiteral("Hello"));
     EXPECT_EQ(provider.getDisplayMessage(), "Hello");
-    EXPECT_EQ(events.codes, codes({1}));
+    EXPECT_EQ(events.codes, codes({MediaProvider::ProviderEventLoadChanged}));
 }
 
 TEST(MediaProviderTest, StatusIsEmptyWhileReady)
@@ -282,9 +285,9 @@ TEST(MediaProviderTest, TransportAndLoadStateAreLogged)
     FakeProvider provider(clock);
     provider.checkLoadProgress();
     provider.checkLoadProgress();
-    provider.doCommand(command(10));
-    provider.doCommand(command(13, {1.5}));
-    provider.doCommandReleased(command(15));
+    provider.doCommand(command(RemoteCommandIds::Play));
+    provider.doCommand(command(RemoteCommandIds::PlayAtCustomRate, {1.5}));
+    provider.doCommandReleased(command(RemoteCommandIds::Cue));
     Logger::setLogWindow(nullptr);
     Logger::resetForTesting();
     QStringList lines;

@@ -76,8 +76,10 @@ TEST(MediaStateTest, RestoreCommands)
 
 TEST(MediaStateTest, MatchesIsExact)
 {
-    EXPECT_TRUE(MediaState(10, 1.0).matches(MediaState(10, 1.0)));
-    EXPECT_FALSE(MediaState(10, 1.0).matches(MediaState(10, 1.0000001)));
-    EXPECT_TRUE(MediaState(1, 0.0).matches(MediaState(1, 0.0)));
-    EXPECT_FALSE(MediaState(1, 0.0).matches(MediaState(2, 0.0)));
+    const qint64 play = MediaState::TransportPlayForward;
+    const qint64 stop = MediaState::TransportStop;
+    EXPECT_TRUE(MediaState(play, 1.0).matches(MediaState(play, 1.0)));
+    EXPECT_FALSE(MediaState(play, 1.0).matches(MediaState(play, 1.0000001)));
+    EXPECT_TRUE(MediaState(stop, 0.0).matches(MediaState(stop, 0.0)));
+    EXPECT_FALSE(MediaState(stop, 0.0).matches(MediaState(MediaState::TransportPause, 0.0)));
 }

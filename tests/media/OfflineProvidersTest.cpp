@@ -6,6 +6,7 @@
 #include "media/OfflineStopwatchProvider.h"
 #include "media/RemoteCommandIds.h"
 #include "media/UndefinedProvider.h"
+#include "timecode/TimeCode.h"
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ TEST(OfflineProvidersTest, StopwatchMovesWhileRunningAndStepsOneFrame)
     EXPECT_EQ(p.state().logicalState(), MediaState::TransportPause);
 
     // The document's frame rate gives the frame of a step.
-    p.updateFrameRate(25);
+    p.updateFrameRate(TimeCode::kRate25);
     const qint64 before = p.rawCurrentTime().units();
     p.doCommand(command(Id::RewindOneFrame));
     EXPECT_EQ(p.rawCurrentTime().units(), before - 240);

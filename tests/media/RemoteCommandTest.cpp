@@ -1,4 +1,5 @@
 #include "media/RemoteCommand.h"
+#include "media/RemoteCommandIds.h"
 
 #include "core/OutOfBoundsException.h"
 
@@ -6,8 +7,8 @@
 
 TEST(RemoteCommandTest, ParametersReadAsNumbersWithEmptyTextBeyondTheList)
 {
-    RemoteCommand command(3);
-    EXPECT_EQ(command.getCommand(), 3);
+    RemoteCommand command(RemoteCommandIds::TogglePauseAndPlay);
+    EXPECT_EQ(command.getCommand(), RemoteCommandIds::TogglePauseAndPlay);
     EXPECT_EQ(command.getParam(0), QVariant(QString()));
     EXPECT_EQ(command.getParamAsNumber(0), 0.0);
     command.addParam(5);
@@ -24,19 +25,19 @@ TEST(RemoteCommandTest, ParametersReadAsNumbersWithEmptyTextBeyondTheList)
 
 TEST(RemoteCommandTest, SetParamPadsWithEmptyTexts)
 {
-    RemoteCommand one(4);
+    RemoteCommand one(RemoteCommandIds::SkipBackToggleCombination);
     one.addParam(5);
     one.setParam(1, 2);
     ASSERT_EQ(one.countParams(), 2);
     EXPECT_EQ(one.getParamAsNumber(0), 5.0);
     EXPECT_EQ(one.getParamAsNumber(1), 2.0);
 
-    RemoteCommand empty(4);
+    RemoteCommand empty(RemoteCommandIds::SkipBackToggleCombination);
     empty.setParam(1, 3);
     ASSERT_EQ(empty.countParams(), 2);
     EXPECT_EQ(empty.getParam(0), QVariant(QString()));
 
-    RemoteCommand three(4);
+    RemoteCommand three(RemoteCommandIds::SkipBackToggleCombination);
     three.addParam(1);
     three.addParam(2);
     three.addParam(3);
@@ -48,6 +49,9 @@ TEST(RemoteCommandTest, SetParamPadsWithEmptyTexts)
 TEST(RemoteCommandTest, HeldCommands)
 {
     for (qint64 id = 0; id < 70; ++id) {
-        EXPECT_EQ(RemoteCommand(id).isTemporary(), id == 7 || id == 15 || id == 25) << id;
+        EXPECT_EQ(RemoteCommand(id).isTemporary(), id == RemoteCommandIds::PlayUntilReleased ||
+                                                       id == RemoteCommandIds::Cue ||
+                                                       id == RemoteCommandIds::Review)
+            << id;
     }
 }

@@ -76,6 +76,8 @@ constexpr qint64 kFast = MediaState::TransportFastForward;
 constexpr qint64 kCue = MediaState::TransportCue;
 constexpr qint64 kBack = MediaState::TransportPlayBackwards;
 constexpr qint64 kReview = MediaState::TransportReview;
+constexpr qint64 kStateChanged = MediaProvider::ProviderEventStateChanged;
+constexpr qint64 kRateChanged = MediaProvider::ProviderEventRateChanged;
 
 using Codes = std::vector<qint64>;
 const FakeProvider::Capabilities kNoReverse{true, true, false, 1.0};
@@ -86,7 +88,14 @@ const FakeProvider::Capabilities kNothing{false, false, false, 1.0};
 std::vector<Scenario> scenarios()
 {
     return {
-        {"play at the end starts from the start", 60, {}, {cmd(Id::Play)}, kPlay, 1.0, 0, Codes{21}},
+        {"play at the end starts from the start",
+         60,
+         {},
+         {cmd(Id::Play)},
+         kPlay,
+         1.0,
+         0,
+         Codes{kStateChanged}},
         {"fast forward at the end starts from the start",
          60,
          {},
@@ -94,7 +103,7 @@ std::vector<Scenario> scenarios()
          kFast,
          3.0,
          0,
-         Codes{21}},
+         Codes{kStateChanged}},
         {"cue at the end is stopped at once and its release changes nothing",
          60,
          {},
@@ -102,7 +111,7 @@ std::vector<Scenario> scenarios()
          kStop,
          0.0,
          60,
-         Codes{21, 21}},
+         Codes{kStateChanged, kStateChanged}},
         {"play backwards at the start stops and leaves the medium still",
          0,
          {},
@@ -110,7 +119,7 @@ std::vector<Scenario> scenarios()
          kStop,
          0.0,
          0,
-         Codes{21, 21},
+         Codes{kStateChanged, kStateChanged},
          std::nullopt,
          {},
          0,
@@ -299,7 +308,7 @@ std::vector<Scenario> scenarios()
          kPlay,
          1.1,
          10,
-         Codes{21, 22},
+         Codes{kStateChanged, kRateChanged},
          1.1},
         {"change play rate while paused only changes the rate",
          10,
@@ -308,7 +317,7 @@ std::vector<Scenario> scenarios()
          kPause,
          0.0,
          10,
-         Codes{22},
+         Codes{kRateChanged},
          1.1},
         {"change play rate while playing backward keeps the direction",
          30,
@@ -317,7 +326,7 @@ std::vector<Scenario> scenarios()
          kBack,
          1.1,
          30,
-         Codes{21, 22},
+         Codes{kStateChanged, kRateChanged},
          1.1,
          {},
          0,

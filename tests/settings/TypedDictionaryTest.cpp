@@ -409,21 +409,42 @@ TEST(TypedDictionaryFiles, FailedWriteIsLoggedAndThrown)
     EXPECT_EQ(log.count(QStringLiteral("[typedict] Unable to write JSON to ") + path), 1);
 }
 
-TEST(TypedDictionaryThreads, ReadersRunBesideTheWriter)
+// A worker never reads the live store: it is handed a copy taken on the main thread, and reads
+// that copy while the main thread goes on changing the original.
+TEST(TypedDictionaryThreads, AWorkerReadsItsSnapshotWhileTheMainThreadChangesTheOriginal)
 {
     TypedDictionary d;
+    d.setInteger(QStringLiteral("n"), 7);
+    d.setBoolean(QStringLiteral("b"), true);
+    d.setString(QStringLiteral("s"), QStringLiteral("before"));
+    const TypedDictionary snapshot = d.clone();
     std::atomic<bool> stop{false};
+    std::atomic<qint64> reads{0};
+    std::atomic<qint64> unexpected{0};
     std::thread reader([&] {
         qint64 sum = 0;
-        while (!stop.load())
-            sum += d.getInteger(QStringLiteral("n"), 0) + (d.getBoolean(QStringLiteral("b"), false) ? 1 : 0);
+        while (!stop.load() || reads.load() == 0) {
+            const qint64 n = snapshot.getInteger(QStringLiteral("n"), 0);
+            const bool b = snapshot.getBoolean(QStringLiteral("b"), false);
+            const QString s = snapshot.getString(QStringLiteral("s"), QString());
+            if (n != 7 || !b || s != QLatin1String("before") || snapshot.keys().size() != 3)
+                ++unexpected;
+            sum += n + (b ? 1 : 0);
+            ++reads;
+        }
         EXPECT_GE(sum, 0);
     });
     for (int i = 0; i < 20000; ++i) {
         d.setInteger(QStringLiteral("n"), i);
         d.setBoolean(QStringLiteral("b"), (i & 1) != 0);
+        d.setString(QStringLiteral("s"), QString::number(i));
+        if (i % 1000 == 0)
+            d.setInteger(QStringLiteral("extra.%1").arg(i), i);
     }
     stop = true;
     reader.join();
     EXPECT_EQ(d.getInteger(QStringLiteral("n"), 0), 19999);
+    EXPECT_GT(reads.load(), 0);
+    EXPECT_EQ(unexpected.load(), 0);
+    EXPECT_EQ(snapshot.getInteger(QStringLiteral("n"), 0), 7);
 }

@@ -34,7 +34,7 @@ struct CaptionCase
     QString text;
     QString prologue;
     std::vector<Expected> records;
-    qint64 targetRate = 30;
+    qint64 targetRate = TimeCode::kRate30;
     bool outPoints = true;
     bool speakers = false;
     std::optional<double> endSeconds = 10.0;
@@ -131,7 +131,7 @@ TEST(CaptionsDOMTest, BuildsRecordsFromTranscripts)
         CaptionsDOM dom;
         dom.setParseOutPoints(c.outPoints);
         dom.setParseSpeakers(c.speakers);
-        dom.setSourceFPS(30);
+        dom.setSourceFPS(TimeCode::kRate30);
         dom.setTargetFPS(c.targetRate);
         std::optional<TimeCode> end;
         if (c.endSeconds) {
@@ -159,8 +159,8 @@ TEST(CaptionsDOMTest, DurationAndSharedTimes)
 {
     CaptionsDOM dom;
     dom.setParseOutPoints(true);
-    dom.setSourceFPS(30);
-    dom.setTargetFPS(30);
+    dom.setSourceFPS(TimeCode::kRate30);
+    dom.setTargetFPS(TimeCode::kRate30);
     dom.parse(QStringLiteral("[00:00:01.00] Hello\n[00:00:04.00] World\n"), false, TimeCode::fromSeconds(10));
     ASSERT_EQ(dom.recordCount(), 2);
     const auto duration = dom.getNthRecord(1).duration();
@@ -182,8 +182,8 @@ TEST(CaptionsDOMTest, RecordsAreCountedFromOneAndReparsed)
     EXPECT_THROW(dom.getNthRecord(1), OutOfBoundsException);
     EXPECT_EQ(dom.speakerDelimiter(), QStringLiteral(":"));
 
-    dom.setSourceFPS(25);
-    dom.setTargetFPS(25);
+    dom.setSourceFPS(TimeCode::kRate25);
+    dom.setTargetFPS(TimeCode::kRate25);
     dom.parse(QStringLiteral("p 0:01 a 0:02 b"), true, std::nullopt);
     ASSERT_EQ(dom.recordCount(), 2);
     EXPECT_EQ(dom.getPrologue(), QStringLiteral("p "));

@@ -13,7 +13,7 @@ namespace {
 using SpanRef = std::shared_ptr<TranscriptTimeSpan>;
 using Spans = TimeSpanSorter::Spans;
 
-SpanRef makeSpan(const QString& timecode, qint64 offset, qint64 rate = 30)
+SpanRef makeSpan(const QString& timecode, qint64 offset, qint64 rate = TimeCode::kRate30)
 {
     auto span = std::make_shared<TranscriptTimeSpan>(rate);
     span->addTime(timecode, offset);

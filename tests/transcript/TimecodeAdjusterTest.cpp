@@ -63,7 +63,7 @@ struct AdjustCase
     const char* name;
     QString text;
     QString result;
-    qint64 parserRate = 30;
+    qint64 parserRate = TimeCode::kRate30;
     qint64 outputRate = 0;
     double adjustSeconds = 0;
     QString wrapper = QStringLiteral("[x]");
@@ -171,14 +171,14 @@ TEST(TimecodeAdjusterTest, OutputRateComesFromTheFirstParse)
     EXPECT_TRUE(adjuster.getResult().isEmpty());
     auto target = std::shared_ptr<TranscriptParserTarget>(std::shared_ptr<void>(), &adjuster);
     TranscriptParser first;
-    first.frameRate = 25;
+    first.frameRate = TimeCode::kRate25;
     first.setTarget(target);
     first.parse(QStringLiteral("[00:00:01.12]"));
-    EXPECT_EQ(adjuster.outputFrameRate(), 25);
+    EXPECT_EQ(adjuster.outputFrameRate(), TimeCode::kRate25);
     EXPECT_EQ(adjuster.getResult(), QStringLiteral("[00:00:01.12]"));
 
     TranscriptParser second;
-    second.frameRate = 30;
+    second.frameRate = TimeCode::kRate30;
     second.setTarget(target);
     second.parse(QStringLiteral("x [00:00:01.06]"));
     // Read at 30 (1.2 s), still written at 25; the first result is replaced.
@@ -191,7 +191,7 @@ TEST(TimecodeAdjusterTest, WindowFailuresEndTheParse)
     window.hasDocument = false;
     TimecodeAdjuster adjuster(&window);
     TranscriptParser parser;
-    parser.frameRate = 30;
+    parser.frameRate = TimeCode::kRate30;
     parser.setTarget(std::shared_ptr<TranscriptParserTarget>(std::shared_ptr<void>(), &adjuster));
     EXPECT_THROW(parser.parse(QStringLiteral("kept [00:00:01.00] lost")), NilObjectException);
     EXPECT_EQ(adjuster.getResult(), QStringLiteral("kept "));

@@ -33,14 +33,14 @@ TEST(TranscriptDOMHolderTest, NeverAnswersNone)
     EXPECT_EQ(holder.current(), nullptr);
     const auto empty = holder.dom(25);
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->frameRate(), 25);
+    EXPECT_EQ(empty->frameRate(), TimeCode::kRate25);
     EXPECT_EQ(empty->spanCount(), 0);
     // The empty index is held from then on.
     EXPECT_EQ(holder.dom(30), empty);
     EXPECT_EQ(holder.current(), empty);
 
     TranscriptParser parser;
-    parser.frameRate = 30;
+    parser.frameRate = TimeCode::kRate30;
     std::shared_ptr<const TranscriptDOM> built = parser.parseDOM(transcriptWith(3), QStringLiteral("\n"));
     holder.setDom(built);
     EXPECT_EQ(holder.dom(25), built);
@@ -60,7 +60,7 @@ TEST(TranscriptDOMHolderTest, PublishesWholeIndexesAcrossThreads)
     std::thread worker([&] {
         for (int round = 1; round <= 200 && !stop.load(); ++round) {
             TranscriptParser parser;
-            parser.frameRate = 30;
+            parser.frameRate = TimeCode::kRate30;
             parser.recognizeUnbracketedTimeCodes = false;
             holder.setDom(parser.parseDOM(transcriptWith(round % 40 + 1), QStringLiteral("\n")));
             published.fetch_add(1);
@@ -93,7 +93,7 @@ TEST(TranscriptDOMHolderTest, PublishesWholeIndexesAcrossThreads)
 TEST(TranscriptDOMHolderTest, CachesFillOnceUnderConcurrentQueries)
 {
     TranscriptParser parser;
-    parser.frameRate = 30;
+    parser.frameRate = TimeCode::kRate30;
     std::shared_ptr<const TranscriptDOM> dom = parser.parseDOM(transcriptWith(500), QStringLiteral("\n"));
     const TranscriptTimeSpanList* seen[2] = {nullptr, nullptr};
     const TimeCode* firstTime[2] = {nullptr, nullptr};

@@ -17,7 +17,8 @@
 
 namespace {
 
-std::shared_ptr<TranscriptDOM> indexOf(const QStringList& lines, bool runs = true, qint64 rate = 30)
+std::shared_ptr<TranscriptDOM> indexOf(const QStringList& lines, bool runs = true,
+                                       qint64 rate = TimeCode::kRate30)
 {
     TranscriptParser parser;
     parser.frameRate = rate;
@@ -42,7 +43,7 @@ QStringList threeLines()
 TEST(TranscriptDOMTest, BuildsPrologueSpansAndContents)
 {
     const auto dom = indexOf(threeLines());
-    EXPECT_EQ(dom->frameRate(), 30);
+    EXPECT_EQ(dom->frameRate(), TimeCode::kRate30);
     EXPECT_EQ(dom->prologue(), QStringLiteral("Intro\n"));
     ASSERT_EQ(dom->spanCount(), 2);
     const auto& first = dom->spans()[0];
@@ -50,7 +51,7 @@ TEST(TranscriptDOMTest, BuildsPrologueSpansAndContents)
     EXPECT_EQ(first->offsetChars(), 6);
     EXPECT_EQ(first->timeText(), QStringLiteral("[00:00:01.00]"));
     EXPECT_EQ(first->content(), QStringLiteral(" Hello\n"));
-    EXPECT_EQ(first->frameRate(), 30);
+    EXPECT_EQ(first->frameRate(), TimeCode::kRate30);
     EXPECT_EQ(second->offsetChars(), 26);
     EXPECT_EQ(second->content(), QStringLiteral(" World"));
     EXPECT_DOUBLE_EQ(first->time().getSeconds(), 1.0);

@@ -68,7 +68,7 @@ void expectSameTime(const TimeCode& actual, const TimeCode& expected)
 // The callback scan, the index scan and the offset scan must all see the same pieces.
 void checkAllScans(const QString& text, bool unbracketed, const std::vector<Piece>& pieces)
 {
-    const qint64 rate = 30;
+    const qint64 rate = TimeCode::kRate30;
     {
         SCOPED_TRACE("callback scan");
         auto target = std::make_shared<RecordingTarget>();
@@ -265,7 +265,7 @@ TEST(TranscriptParserTest, SourceNamesKeepTheirHyphen)
 {
     auto target = std::make_shared<RecordingTarget>();
     TranscriptParser parser;
-    parser.frameRate = 25;
+    parser.frameRate = TimeCode::kRate25;
     parser.setTarget(target);
     parser.parse(QStringLiteral("[cam-1 01:02:03.04] and (reel_7 00:00:01.12)"));
     ASSERT_EQ(target->kinds(),
@@ -281,7 +281,7 @@ TEST(TranscriptParserTest, LinesCarryTheirDelimiterInRuns)
 {
     auto target = std::make_shared<RecordingTarget>();
     TranscriptParser parser;
-    parser.frameRate = 30;
+    parser.frameRate = TimeCode::kRate30;
     parser.setTarget(target);
     parser.parse(QStringList{QStringLiteral("a [00:00:01.00]"), QStringLiteral("b")}, QStringLiteral("\n"));
     ASSERT_EQ(target->kinds(), (std::vector<Event::Kind>{Event::Start, Event::Run, Event::Code, Event::Run,
@@ -298,7 +298,7 @@ TEST(TranscriptParserTest, RunsCanBeSwitchedOffAndTargetLeftOut)
 {
     auto target = std::make_shared<RecordingTarget>();
     TranscriptParser parser;
-    parser.frameRate = 30;
+    parser.frameRate = TimeCode::kRate30;
     parser.parseTextRuns = false;
     parser.setTarget(target);
     parser.parse(QStringLiteral("a [00:00:01.00] b 00:00:02 c"));
@@ -306,7 +306,7 @@ TEST(TranscriptParserTest, RunsCanBeSwitchedOffAndTargetLeftOut)
               (std::vector<Event::Kind>{Event::Start, Event::Code, Event::Code, Event::End}));
 
     TranscriptParser alone;
-    alone.frameRate = 30;
+    alone.frameRate = TimeCode::kRate30;
     EXPECT_NO_THROW(alone.parse(QStringLiteral("a [00:00:01.00] b")));
     EXPECT_EQ(alone.target(), nullptr);
 
@@ -340,7 +340,7 @@ TEST(TranscriptParserTest, AFailingTargetEndsTheParse)
         }
     };
     TranscriptParser parser;
-    parser.frameRate = 30;
+    parser.frameRate = TimeCode::kRate30;
     parser.setTarget(target);
     EXPECT_THROW(parser.parse(QStringLiteral("[00:00:01.00] a [00:00:02.00] b [00:00:03.00]")),
                  std::runtime_error);
@@ -360,7 +360,7 @@ TEST(TranscriptParserTest, LineThatIsNotUtf8IsLoggedAndScanned)
 
     auto target = std::make_shared<RecordingTarget>();
     TranscriptParser parser;
-    parser.frameRate = 30;
+    parser.frameRate = TimeCode::kRate30;
     parser.setTarget(target);
     parser.parse(lines, QStringLiteral("\n"));
     ASSERT_EQ(log.rowCount(), 1);
@@ -377,7 +377,7 @@ TEST(TranscriptParserTest, LineThatIsNotUtf8IsLoggedAndScanned)
 
     log.clear();
     TranscriptParser indexer;
-    indexer.frameRate = 30;
+    indexer.frameRate = TimeCode::kRate30;
     const auto dom = indexer.parseDOM(lines, QStringLiteral("\n"));
     EXPECT_EQ(log.rowCount(), 1);
     ASSERT_EQ(dom->spanCount(), 3);
@@ -507,7 +507,7 @@ TEST(TranscriptParserTest, EachLineIsSearchedWithItsDelimiter)
         SCOPED_TRACE(c.name);
         auto target = std::make_shared<RecordingTarget>();
         TranscriptParser parser;
-        parser.frameRate = 30;
+        parser.frameRate = TimeCode::kRate30;
         parser.setTarget(target);
         parser.parse(c.lines, c.delimiter);
         ASSERT_EQ(target->events.size(), c.pieces.size() + 2);
@@ -534,7 +534,7 @@ TEST(TranscriptParserTest, EachLineIsSearchedWithItsDelimiter)
             position += piece.text.size();
         }
         TranscriptParser indexer;
-        indexer.frameRate = 30;
+        indexer.frameRate = TimeCode::kRate30;
         const auto dom = indexer.parseDOM(c.lines, c.delimiter);
         EXPECT_EQ(dom->prologue(), prologue);
         ASSERT_EQ(dom->spanCount(), qint64(codes.size()));
@@ -555,7 +555,7 @@ TEST(TranscriptParserTest, IndexPiecesOutliveTheirSources)
     {
         QString text = QStringLiteral("intro [00:00:01.00] first part [00:00:02.00] second");
         TranscriptParser parser;
-        parser.frameRate = 30;
+        parser.frameRate = TimeCode::kRate30;
         const auto dom = parser.parseDOM(text);
         text[0] = QLatin1Char('X');
         text.clear();

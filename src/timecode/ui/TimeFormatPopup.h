@@ -1,5 +1,7 @@
 #pragma once
 
+#include "timecode/TimeCode.h"
+
 #include <QComboBox>
 #include <QString>
 #include <QtGlobal>
@@ -28,7 +30,7 @@ public:
 
     bool fIncludeSourceName = false;
     bool fOmitFrames = false;
-    qint64 mFPS = 30;
+    qint64 mFPS = TimeCode::kDefaultRate;
 
 private:
     void addFormat(const QString& wrapper, const QString& example);

@@ -56,7 +56,7 @@ protected:
     {
         auto talk = dirtyDocument("talk as saved");
         responder->choose(documentsFile("Talk.verdoc"));
-        ASSERT_EQ(talk->save(), 1);
+        ASSERT_EQ(talk->save(), FileBackend::SaveResultSaved);
         responder->clear(); // the save dialog only set the test up
         talk->setTranscript(TranscriptContent::fromString("[00:00:02.00] talk, edited after the save"));
         talk->saveBackup(); // 5000.verdoc

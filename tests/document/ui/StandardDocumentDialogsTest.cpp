@@ -44,7 +44,7 @@ TEST_F(StandardDocumentDialogsTest, SaveAsGoesThroughTheStandardSaveDialog)
     auto document = dirtyDocument("words");
     document->setUntitledIndex(2);
     responder->cancelFile();
-    EXPECT_EQ(document->save(), 2);
+    EXPECT_EQ(document->save(), FileBackend::SaveResultCancelled);
     ASSERT_EQ(responder->count(), 1);
     const DialogRequest cancelled = responder->last();
     EXPECT_EQ(cancelled.kind, DialogRequest::Kind::SaveFile);
@@ -56,7 +56,7 @@ TEST_F(StandardDocumentDialogsTest, SaveAsGoesThroughTheStandardSaveDialog)
 
     const QString first = home.file("Documents/Talk.verdoc");
     responder->choose(first);
-    ASSERT_EQ(document->save(), 1);
+    ASSERT_EQ(document->save(), FileBackend::SaveResultSaved);
     EXPECT_FALSE(document->isDirty());
     EXPECT_EQ(document->title(), "Talk.verdoc");
     ASSERT_TRUE(TranscriptDocument::openFile(Item(first)));
@@ -64,7 +64,7 @@ TEST_F(StandardDocumentDialogsTest, SaveAsGoesThroughTheStandardSaveDialog)
     // Save As starts in the folder of the document's own file.
     responder->clear();
     responder->choose(home.file("Other/Copy.verdoc"));
-    ASSERT_EQ(document->saveAs(), 1);
+    ASSERT_EQ(document->saveAs(), FileBackend::SaveResultSaved);
     ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(QDir(responder->last().initialFolder).absolutePath(),
               QDir(home.file("Documents")).absolutePath());
