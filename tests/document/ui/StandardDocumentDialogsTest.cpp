@@ -92,7 +92,7 @@ TEST_F(StandardDocumentDialogsTest, AnUnwritablePlaceIsRefusedAndTheChosenFolder
     responder->choose(home.file("Missing/Talk.verdoc"));
     responder->press(DialogAnswer::Button::Action);
     responder->choose(home.file("Documents/Talk"));
-    ASSERT_EQ(document->save(), 1);
+    ASSERT_EQ(document->save(), FileBackend::SaveResultSaved);
     ASSERT_EQ(responder->count(), 3);
     EXPECT_EQ(responder->requests().at(0).kind, DialogRequest::Kind::SaveFile);
     EXPECT_EQ(responder->requests().at(1).title, "File Not Writeable");
@@ -105,7 +105,7 @@ TEST_F(StandardDocumentDialogsTest, AnUnwritablePlaceIsRefusedAndTheChosenFolder
     auto second = dirtyDocument("more");
     responder->clear();
     responder->cancelFile();
-    EXPECT_EQ(second->save(), 2);
+    EXPECT_EQ(second->save(), FileBackend::SaveResultCancelled);
     ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(QDir(responder->last().initialFolder).absolutePath(),
               QDir(home.file("Documents")).absolutePath());
