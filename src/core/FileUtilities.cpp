@@ -4,6 +4,7 @@
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
 #include "core/TextUtilities.h"
+#include "platform/system/FileSystem.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -91,8 +92,7 @@ bool isUsableItem(const QString& path)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
         return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    return ordinaryFileProblem(path).isEmpty();
 }
 
 OptionalItem usableOrNone(const OptionalItem& item)
@@ -106,12 +106,6 @@ RevealServices& currentRevealServices()
 {
     static RevealServices services = defaultRevealServices();
     return services;
-}
-
-std::function<QStringList()>& volumesOverride()
-{
-    static std::function<QStringList()> volumes;
-    return volumes;
 }
 
 bool isPseudoFileSystem(const QStorageInfo& volume)
@@ -130,16 +124,33 @@ bool isPseudoFileSystem(const QStorageInfo& volume)
 
 // Reading and writing -----------------------------------------------------------
 
-QString openTextFile(const Item& item, QStringConverter::Encoding encoding)
+QByteArray readFileBytes(const QString& path, qint64 maxBytes)
 {
-    const QString path = nativePath(item);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IOException(QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw IOException(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
-    file.close();
+    QByteArray bytes;
+    const int error = FileSystem::readRegularFile(path, maxBytes, PosixFile::Links::Follow, bytes);
+    if (error == FileSystem::TooLarge)
+        throw IOException(
+            QStringLiteral("Could not read %1: it is larger than %2 bytes").arg(path).arg(maxBytes), error);
+    if (error)
+        throw IOException(QStringLiteral("Could not open %1: %2").arg(path, FileSystem::errorText(error)),
+                          error);
+    return bytes;
+}
+
+QString ordinaryFileProblem(const QString& path)
+{
+    const int error = FileSystem::checkOrdinaryFile(path);
+    return error == 0 ? QString() : FileSystem::errorText(error);
+}
+
+bool isOnPseudoFileSystem(const QString& path)
+{
+    return !FileSystem::pseudoFileSystemName(path).isEmpty();
+}
+
+QString openTextFile(const Item& item, QStringConverter::Encoding encoding, qint64 maxBytes)
+{
+    const QByteArray bytes = readFileBytes(nativePath(item), maxBytes);
     // A byte-order mark is kept as a character, like every other byte.
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
@@ -454,15 +465,16 @@ OptionalItem findPathOnVolumes(const QString& path, const QString& delimiter)
     return std::nullopt;
 }
 
-void setMountedVolumesForTesting(std::function<QStringList()> volumes)
+ProcessHook<std::function<QStringList()>>& mountedVolumesHook()
 {
-    volumesOverride() = std::move(volumes);
+    static ProcessHook<std::function<QStringList()>> hook;
+    return hook;
 }
 
 QStringList mountedVolumes()
 {
-    if (volumesOverride())
-        return volumesOverride()();
+    if (const std::function<QStringList()> volumes = mountedVolumesHook().get())
+        return volumes();
     // The root folder always holds files, even where it is no mount point of its own (in a
     // container or a changed root the mount table may not list it).
     QStringList roots{QStringLiteral("/")};

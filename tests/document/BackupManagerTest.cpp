@@ -219,13 +219,13 @@ TEST_F(BackupManagerTest, AFailedSaveIsNoSaveTheDocumentStaysDirtyAndKeepsItsBac
         ASSERT_TRUE(manager->backupFileOf(*document).has_value());
         const QString backup = FileUtilities::nativePath(*manager->backupFileOf(*document));
 
-        SafeFileSwapper::setStepHook([failing](Step s) { return s == failing ? EIO : 0; });
+        SafeFileSwapper::stepHook().install([failing](Step s) { return s == failing ? EIO : 0; });
         qint64 result = 0;
         EXPECT_NO_THROW(result = document->save());
         dialogs().saveAnswers.push_back(documentsFile("Elsewhere.verdoc"));
         qint64 resultAs = 0;
         EXPECT_NO_THROW(resultAs = document->saveAs());
-        SafeFileSwapper::setStepHook(nullptr);
+        SafeFileSwapper::stepHook().reset();
 
         EXPECT_EQ(result, 3);
         EXPECT_EQ(resultAs, 3);
@@ -251,9 +251,9 @@ TEST_F(BackupManagerTest, AFailedBackupWriteIsLoggedAndThePreviousBackupStaysInF
 
         tick = 6000;
         document->setTranscript(TranscriptContent::fromString("second state"));
-        SafeFileSwapper::setStepHook([failing](Step s) { return s == failing ? EIO : 0; });
+        SafeFileSwapper::stepHook().install([failing](Step s) { return s == failing ? EIO : 0; });
         EXPECT_NO_THROW(document->saveBackup());
-        SafeFileSwapper::setStepHook(nullptr);
+        SafeFileSwapper::stepHook().reset();
 
         EXPECT_EQ(backupNames(), QStringList{"5000.verdoc"}) << "no piece of the failed write is left";
         ASSERT_TRUE(manager->backupFileOf(*document).has_value());
