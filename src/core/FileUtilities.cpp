@@ -5,6 +5,7 @@
 #include "core/SafeFileSwapper.h"
 #include "core/TextUtilities.h"
 #include "platform/system/DesktopServices.h"
+#include "platform/system/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,8 +89,7 @@ bool isUsableItem(const QString& path)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
         return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    return ordinaryFileProblem(path).isEmpty();
 }
 
 OptionalItem usableOrNone(const OptionalItem& item)
@@ -99,10 +99,6 @@ OptionalItem usableOrNone(const OptionalItem& item)
     return std::nullopt;
 }
 
-std::function<QStringList()>& volumesOverride()
-{
-    static std::function<QStringList()> volumes;
-    return volumes;
 }
 
 bool isPseudoFileSystem(const QStorageInfo& volume)
@@ -121,16 +117,33 @@ bool isPseudoFileSystem(const QStorageInfo& volume)
 
 // Reading and writing -----------------------------------------------------------
 
-QString openTextFile(const Item& item, QStringConverter::Encoding encoding)
+QByteArray readFileBytes(const QString& path, qint64 maxBytes)
 {
-    const QString path = nativePath(item);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw IOException(QStringLiteral("Could not open %1: %2").arg(path, file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw IOException(QStringLiteral("Could not read %1: %2").arg(path, file.errorString()));
-    file.close();
+    QByteArray bytes;
+    const int error = FileSystem::readRegularFile(path, maxBytes, PosixFile::Links::Follow, bytes);
+    if (error == FileSystem::TooLarge)
+        throw IOException(
+            QStringLiteral("Could not read %1: it is larger than %2 bytes").arg(path).arg(maxBytes), error);
+    if (error)
+        throw IOException(QStringLiteral("Could not open %1: %2").arg(path, FileSystem::errorText(error)),
+                          error);
+    return bytes;
+}
+
+QString ordinaryFileProblem(const QString& path)
+{
+    const int error = FileSystem::checkOrdinaryFile(path);
+    return error == 0 ? QString() : FileSystem::errorText(error);
+}
+
+bool isOnPseudoFileSystem(const QString& path)
+{
+    return !FileSystem::pseudoFileSystemName(path).isEmpty();
+}
+
+QString openTextFile(const Item& item, QStringConverter::Encoding encoding, qint64 maxBytes)
+{
+    const QByteArray bytes = readFileBytes(nativePath(item), maxBytes);
     // A byte-order mark is kept as a character, like every other byte.
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
@@ -416,15 +429,16 @@ OptionalItem findPathOnVolumes(const QString& path, const QString& delimiter)
     return std::nullopt;
 }
 
-void setMountedVolumesForTesting(std::function<QStringList()> volumes)
+ProcessHook<std::function<QStringList()>>& mountedVolumesHook()
 {
-    volumesOverride() = std::move(volumes);
+    static ProcessHook<std::function<QStringList()>> hook;
+    return hook;
 }
 
 QStringList mountedVolumes()
 {
-    if (volumesOverride())
-        return volumesOverride()();
+    if (const std::function<QStringList()> volumes = mountedVolumesHook().get())
+        return volumes();
     // The root folder always holds files, even where it is no mount point of its own (in a
     // container or a changed root the mount table may not list it).
     QStringList roots{QStringLiteral("/")};

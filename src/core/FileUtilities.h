@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
@@ -22,10 +24,31 @@ using OptionalItem = std::optional<QFileInfo>;
 
 // Reading and writing whole texts ------------------------------------------
 
+// The largest file the text readers take unless told otherwise.
+constexpr qint64 MaxTextFileSize = 256 * 1024 * 1024;
+
 // The whole file read as text in the given encoding. No byte-order mark or
-// line-end handling. Throws IOException when the file cannot be opened or read.
-QString openTextFile(const Item& item, QStringConverter::Encoding encoding = QStringConverter::Utf8);
+// line-end handling. Throws IOException when the file cannot be opened or read,
+// is no regular file of a real file system (see readFileBytes) or holds more
+// than maxBytes.
+QString openTextFile(const Item& item, QStringConverter::Encoding encoding = QStringConverter::Utf8,
+                     qint64 maxBytes = MaxTextFileSize);
 QString readAllText(const QString& path, QStringConverter::Encoding encoding = QStringConverter::Utf8);
+
+// The whole content of a file, links followed. Only a regular file is read,
+// opened without ever blocking (a FIFO or a device under the name is refused),
+// and never one of a pseudo file system such as /proc, whose files look regular
+// but never end or are no stored data. Throws IOException ("Could not open
+// <path>: <reason>" or "... is too large to be read") otherwise.
+QByteArray readFileBytes(const QString& path, qint64 maxBytes);
+
+// Empty when path names (through links) an existing regular file of a real
+// file system; else why it cannot be used as a document or media file: "it does
+// not exist", "it is not a regular file", "it is a file of the system's own, not
+// a file on a disk".
+QString ordinaryFileProblem(const QString& path);
+// Whether path lies on a pseudo file system (its files are never documents or media).
+bool isOnPseudoFileSystem(const QString& path);
 
 // Writes the whole text to item, converted to the encoding (no byte-order
 // mark, line ends unchanged), through a temporary sibling that replaces the
@@ -107,8 +130,8 @@ OptionalItem retrieveFileFromFullSaveInfo(const QString& record, const OptionalI
 OptionalItem findPathOnVolumes(const QString& path, const QString& delimiter);
 
 // The mounted volumes' root folders in the order they are searched; tests may
-// put their own list in place (an empty function restores the system's).
-void setMountedVolumesForTesting(std::function<QStringList()> volumes);
+// put their own list in place through the hook (empty: the system's).
+ProcessHook<std::function<QStringList()>>& mountedVolumesHook();
 QStringList mountedVolumes();
 
 } // namespace FileUtilities

@@ -220,9 +220,14 @@ void Logger::timeEnd(const QString& key)
 void Logger::startup(const QString& logFilePath, StatusLogModel* window, bool shiftHeld)
 {
     setLevel(shiftHeld ? LevelDebug : LevelWarning);
-    setLogFile(std::make_unique<LoggerFile>(logFilePath, LoggerFile::DefaultMaxSize,
-                                            LoggerFile::DefaultTruncatedSize));
+    auto file = std::make_unique<LoggerFile>(logFilePath, LoggerFile::DefaultMaxSize,
+                                             LoggerFile::DefaultTruncatedSize);
+    const QString problem = file->problem();
+    setLogFile(std::move(file));
     setLogWindow(window);
+    // Said where it can still be read: the status window (the log file is what was refused).
+    if (!problem.isEmpty())
+        error(QStringLiteral("file"), problem);
     time(QStringLiteral("startup"));
 }
 

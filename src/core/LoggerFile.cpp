@@ -1,8 +1,21 @@
 #include "core/LoggerFile.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "platform/system/FileSystem.h"
+#include "platform/system/PosixFile.h"
+
 #include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+using Links = PosixFile::Links;
+
+// A log the program makes is its user's own business.
+constexpr unsigned kLogFileMode = 0600;
+
+} // namespace
 
 LoggerFile::LoggerFile(const QString& filePath, qint64 maxSize, qint64 truncatedSize)
     : mLogFile(filePath), mMaxSize(maxSize), mTruncatedSize(truncatedSize)
@@ -17,16 +30,25 @@ QString LoggerFile::formatLine(const QDateTime& date, const QString& level, cons
         .arg(date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), level, category, message);
 }
 
+void LoggerFile::refuse(int error)
+{
+    mProblem = QStringLiteral("The log file ") + mLogFile + QStringLiteral(" is not used: ") +
+               FileSystem::errorText(error);
+}
+
 void LoggerFile::log(const QDateTime& date, const QString& level, const QString& category,
                      const QString& message)
 {
     const QByteArray line = (formatLine(date, level, category, message) + QLatin1Char('\n')).toUtf8();
-    QFile file(mLogFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        return; // the entry is lost; logging never fails the caller
+    PosixFile file;
+    const int error = file.openForAppend(mLogFile, Links::Refuse, kLogFileMode);
+    if (error) {
+        // The entry is lost; logging never fails the caller. A missing folder is no news.
+        if (error != ENOENT && error != ENOTDIR)
+            refuse(error);
+        return;
     }
-    file.write(line);
-    file.close();
+    file.append(line);
 }
 
 namespace {
@@ -47,25 +69,40 @@ qsizetype startOfLastCodePoints(const QString& text, qint64 count)
     return pos;
 }
 
+bool isContinuationByte(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
 } // namespace
 
 void LoggerFile::truncate()
 {
-    const QFileInfo info(mLogFile);
-    if (!info.exists() || info.size() <= mMaxSize) {
+    PosixFile in;
+    if (const int error = in.openRegular(mLogFile, PosixFile::Access::ReadOnly, Links::Refuse)) {
+        if (error != ENOENT && error != ENOTDIR)
+            refuse(error);
         return;
     }
-    QFile in(mLogFile);
-    if (!in.open(QIODevice::ReadOnly)) {
+    FileStatus status;
+    if (in.status(status) != 0 || status.size <= mMaxSize) {
         return;
     }
-    const QByteArray bytes = in.readAll();
-    const bool readFailed = in.error() != QFileDevice::NoError;
+    // Only the tail is read: a character is at most four bytes, and up to three more may belong to
+    // a character cut at the start of what is read.
+    const qint64 wanted = std::max<qint64>(0, mTruncatedSize);
+    const qint64 tailBytes = wanted > (status.size - 3) / 4 ? status.size : wanted * 4 + 3;
+    QByteArray bytes;
+    if (in.readAt(status.size - tailBytes, tailBytes, bytes) != 0) {
+        return;
+    }
     in.close();
-    if (readFailed) {
-        return;
+    qsizetype start = 0;
+    if (tailBytes < status.size) {
+        while (start < 3 && start < bytes.size() && isContinuationByte(bytes.at(start)))
+            ++start;
     }
-    const QString text = QString::fromUtf8(bytes);
+    const QString text = QString::fromUtf8(QByteArrayView(bytes).sliced(start));
     const QString kept = text.mid(startOfLastCodePoints(text, mTruncatedSize));
 
     // The kept tail goes to a temporary sibling that is renamed over the log, so a crash or a full

@@ -2,74 +2,39 @@
 
 #include "core/IOException.h"
 #include "core/StringUtils.h"
+#include "platform/system/FileSystem.h"
+#include "platform/system/PosixFile.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
-SafeFileSwapper::StepHook& stepHook()
-{
-    static SafeFileSwapper::StepHook hook;
-    return hook;
-}
-
-SafeFileSwapper::WritableCheck& writableCheck()
-{
-    static SafeFileSwapper::WritableCheck check;
-    return check;
-}
+using Links = PosixFile::Links;
 
 // The errno value a test wants this step to fail with, or 0.
 int injected(SafeFileSwapper::Step step)
 {
-    const auto& hook = stepHook();
+    const SafeFileSwapper::StepHook hook = SafeFileSwapper::stepHook().get();
     return hook ? hook(step) : 0;
-}
-
-QByteArray nativePath(const QString& path)
-{
-    return QFile::encodeName(path);
 }
 
 bool folderIsWritable(const QString& folder)
 {
-    if (const auto& check = writableCheck())
-        return check(folder);
-    return ::access(nativePath(folder).constData(), W_OK | X_OK) == 0;
-}
-
-bool itemExists(const QString& path)
-{
-    struct stat st
-    {
-    };
-    return ::lstat(nativePath(path).constData(), &st) == 0;
+    const SafeFileSwapper::WritableCheck check = SafeFileSwapper::folderWritableCheck().get();
+    return check ? check(folder) : FileSystem::canWriteFolder(folder);
 }
 
 [[noreturn]] void fail(const QString& what, const QString& path, int error)
 {
-    throw IOException(what + QStringLiteral(" ") + path + QStringLiteral(": ") + qt_error_string(error),
+    throw IOException(what + QStringLiteral(" ") + path + QStringLiteral(": ") + FileSystem::errorText(error),
                       error);
 }
 
-int openRetrying(const QByteArray& path, int flags, mode_t mode)
-{
-    int fd;
-    do {
-        fd = ::open(path.constData(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
 // Writes all bytes at the given offset; returns 0 or the errno value of the failure.
-int writeAllAt(int fd, const QByteArray& bytes, SafeFileSwapper::Step step)
+int writeAllAt(PosixFile& file, const QByteArray& bytes, SafeFileSwapper::Step step)
 {
     // Chunks keep each step small, so that a test can stop the writing part-way.
     constexpr qsizetype chunk = 64 * 1024;
@@ -78,63 +43,64 @@ int writeAllAt(int fd, const QByteArray& bytes, SafeFileSwapper::Step step)
         if (const int error = injected(step))
             return error;
         const qsizetype size = std::min(chunk, bytes.size() - done);
-        const ssize_t written = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(size), done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        if (written == 0)
-            return EIO;
+        qint64 written = 0;
+        if (const int error = file.writeSomeAt(QByteArrayView(bytes).sliced(done, size), done, written))
+            return error;
         done += written;
     }
     return 0;
 }
 
-int syncFile(int fd)
+int syncFile(PosixFile& file)
 {
     if (const int error = injected(SafeFileSwapper::Step::SyncFile))
         return error;
-    return ::fsync(fd) == 0 ? 0 : errno;
+    return file.sync();
 }
 
-int closeFile(int fd)
+int closeFile(PosixFile& file)
 {
     const int error = injected(SafeFileSwapper::Step::CloseFile);
     // The descriptor is released in every case; an injected failure only changes what is reported.
-    const int result = ::close(fd);
-    if (error)
-        return error;
-    return result == 0 || errno == EINTR ? 0 : errno;
+    const int result = file.close();
+    return error ? error : result;
 }
 
 // Gives the new file the mode, and where allowed the owner and group, of the file it replaces, so
 // that a file kept private stays private after a save.
-int copyPermissions(int fd, const QString& from)
+int copyPermissions(PosixFile& file, const QString& from)
 {
     if (const int error = injected(SafeFileSwapper::Step::CopyPermissions))
         return error;
-    struct stat st
-    {
-    };
-    if (::stat(nativePath(from).constData(), &st) != 0)
-        return errno == ENOENT ? 0 : errno; // a new file keeps the mode it was created with
-    struct stat own
-    {
-    };
-    if (::fstat(fd, &own) != 0)
-        return errno;
-    if (own.st_uid != st.st_uid || own.st_gid != st.st_gid) {
+    FileStatus target;
+    if (const int error = FileSystem::status(from, target))
+        return error == ENOENT ? 0 : error; // a new file keeps the mode it was created with
+    FileStatus own;
+    if (const int error = file.status(own))
+        return error;
+    if (own.owner != target.owner || own.group != target.group) {
         // Only root may give a file away; an ordinary user keeps the new file as their own.
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
-            return errno;
+        const int error = file.changeOwner(target.owner, target.group);
+        if (error && error != EPERM)
+            return error;
     }
-    if (::fchmod(fd, st.st_mode & 07777) != 0)
-        return errno;
-    return 0;
+    return file.changeMode(target.mode);
 }
 
 } // namespace
+
+ProcessHook<SafeFileSwapper::StepHook>& SafeFileSwapper::stepHook()
+{
+    static ProcessHook<StepHook> hook;
+    return hook;
+}
+
+ProcessHook<SafeFileSwapper::WritableCheck>& SafeFileSwapper::folderWritableCheck()
+{
+    static ProcessHook<WritableCheck> hook(
+        WritableCheck([](const QString& folder) { return FileSystem::canWriteFolder(folder); }));
+    return hook;
+}
 
 SafeFileSwapper::SafeFileSwapper(const QString& targetFile)
 {
@@ -173,7 +139,7 @@ QString SafeFileSwapper::getTemporaryFile(const QString& tag) const
             attempt == 1 ? StringUtils::Sprintf(QStringLiteral("%s-%s.%s"), base, tag, extension)
                          : StringUtils::Sprintf(QStringLiteral("%s-%s-%d.%s"), base, tag, attempt, extension);
         const QString path = folder + QLatin1Char('/') + candidate;
-        if (!itemExists(path))
+        if (!FileSystem::exists(path))
             return path;
     }
 }
@@ -192,38 +158,30 @@ void SafeFileSwapper::write(const QByteArray& content)
 
 void SafeFileSwapper::writeTemporary(const QByteArray& content)
 {
-    const bool replacing = itemExists(mTargetFile);
+    const bool replacing = FileSystem::exists(mTargetFile);
     // Private while it is written; it takes the target's mode before it is renamed.
-    const mode_t createMode = replacing ? 0600 : 0666;
-    int fd = -1;
+    const unsigned createMode = replacing ? 0600 : 0666;
+    PosixFile file;
     // The name was free when it was chosen; if something took it since, move on to the next free
     // one rather than write through whatever is there now.
-    for (int tries = 0; fd < 0; ++tries) {
+    for (int tries = 0;; ++tries) {
         if (const int error = injected(Step::CreateTemporary))
             fail(QStringLiteral("Cannot create the temporary file"), mTempFile, error);
-        fd = openRetrying(nativePath(mTempFile), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          createMode);
-        if (fd >= 0)
+        const int error = file.createExclusive(mTempFile, createMode);
+        if (!error)
             break;
-        const int error = errno;
         if (error != EEXIST || tries >= 100)
             fail(QStringLiteral("Cannot create the temporary file"), mTempFile, error);
         mTempFile = getTemporaryFile(QStringLiteral("temp"));
     }
-    struct stat st
-    {
-    };
-    if (::fstat(fd, &st) == 0) {
+    if (file.status(mTempIdentity) == 0)
         mOwnsTemp = true;
-        mTempDevice = st.st_dev;
-        mTempInode = st.st_ino;
-    }
-    int error = writeAllAt(fd, content, Step::WriteChunk);
+    int error = writeAllAt(file, content, Step::WriteChunk);
     if (!error && replacing)
-        error = copyPermissions(fd, mTargetFile);
+        error = copyPermissions(file, mTargetFile);
     if (!error)
-        error = syncFile(fd);
-    const int closeError = closeFile(fd);
+        error = syncFile(file);
+    const int closeError = closeFile(file);
     if (!error)
         error = closeError;
     if (error) {
@@ -234,53 +192,56 @@ void SafeFileSwapper::writeTemporary(const QByteArray& content)
 
 void SafeFileSwapper::writeInPlace(const QByteArray& content)
 {
-    const QByteArray path = nativePath(mTargetFile);
     bool created = false;
-    int fd = openRetrying(path, O_WRONLY | O_CLOEXEC, 0);
-    if (fd < 0 && errno == ENOENT) {
-        fd = openRetrying(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        created = fd >= 0;
+    PosixFile file;
+    // Never through a link that took the name since it was resolved, and never blocked by a FIFO
+    // or a device put in its place: only a regular file is written over.
+    int error = file.openRegular(mTargetFile, PosixFile::Access::ReadWrite, Links::Refuse);
+    if (error == ENOENT) {
+        error = file.createExclusive(mTargetFile, 0666);
+        created = !error;
     }
-    if (fd < 0)
-        fail(QStringLiteral("Cannot open"), mTargetFile, errno);
+    if (error)
+        fail(QStringLiteral("Cannot open"), mTargetFile, error);
 
-    struct stat st
-    {
-    };
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // Kept so that a failed write can put the previous content back.
     QByteArray previous;
-    if (regular && !created) {
-        QFile old(mTargetFile);
-        if (!old.open(QIODevice::ReadOnly)) {
-            ::close(fd);
-            fail(QStringLiteral("Cannot read"), mTargetFile, EIO);
+    if (!created) {
+        FileStatus st;
+        error = file.status(st);
+        if (!error && st.size > MaxInPlaceSize)
+            error = FileSystem::TooLarge;
+        if (!error)
+            error = file.readAt(0, MaxInPlaceSize + 1, previous);
+        if (!error && previous.size() > MaxInPlaceSize)
+            error = FileSystem::TooLarge;
+        if (error) {
+            file.close();
+            fail(QStringLiteral("Cannot read"), mTargetFile, error);
         }
-        previous = old.readAll();
     }
 
     // The old content is overwritten only by the complete new content and is cut to the new
     // length only after all of it is written.
-    int error = writeAllAt(fd, content, Step::WriteInPlace);
-    if (!error && regular) {
+    error = writeAllAt(file, content, Step::WriteInPlace);
+    if (!error) {
         error = injected(Step::TruncateInPlace);
-        if (!error && ::ftruncate(fd, content.size()) != 0)
-            error = errno;
+        if (!error)
+            error = file.truncate(content.size());
     }
     if (!error)
-        error = syncFile(fd);
-    if (error && regular && !created) {
+        error = syncFile(file);
+    if (error && !created) {
         // Best effort: the write failed part-way, so put the previous bytes back.
-        if (::pwrite(fd, previous.constData(), static_cast<size_t>(previous.size()), 0) == previous.size() &&
-            ::ftruncate(fd, previous.size()) == 0)
-            ::fsync(fd);
+        if (file.writeAllAt(previous, 0) == 0 && file.truncate(previous.size()) == 0)
+            file.sync();
     }
-    const int closeError = closeFile(fd);
+    const int closeError = closeFile(file);
     if (!error)
         error = closeError;
     if (error) {
         if (created)
-            ::unlink(path.constData());
+            FileSystem::remove(mTargetFile);
         fail(QStringLiteral("Cannot write"), mTargetFile, error);
     }
 }
@@ -289,27 +250,22 @@ void SafeFileSwapper::swap()
 {
     if (mMethod != MethodSwap || mSwapped)
         return;
-    const QByteArray tempPath = nativePath(mTempFile);
     if (!mWritten) {
         // The caller wrote the temporary file itself: make it as durable as write() would have.
-        const int fd = openRetrying(tempPath, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-        if (fd < 0)
-            fail(QStringLiteral("Cannot open the temporary file"), mTempFile, errno);
-        struct stat st
-        {
-        };
-        int error = ::fstat(fd, &st) == 0 ? 0 : errno;
-        if (!error && !S_ISREG(st.st_mode))
-            error = EINVAL;
+        PosixFile file;
+        // Opened without blocking: whatever took the name is refused unless it is a regular file.
+        int error = file.openRegular(mTempFile, PosixFile::Access::ReadOnly, Links::Refuse);
+        if (error && error != FileSystem::NotRegularFile && error != FileSystem::OnPseudoFileSystem)
+            fail(QStringLiteral("Cannot open the temporary file"), mTempFile, error);
+        if (!error)
+            error = file.status(mTempIdentity);
         if (!error) {
             mOwnsTemp = true;
-            mTempDevice = st.st_dev;
-            mTempInode = st.st_ino;
-            error = copyPermissions(fd, mTargetFile);
+            error = copyPermissions(file, mTargetFile);
         }
         if (!error)
-            error = syncFile(fd);
-        const int closeError = closeFile(fd);
+            error = syncFile(file);
+        const int closeError = closeFile(file);
         if (!error)
             error = closeError;
         if (error) {
@@ -322,8 +278,8 @@ void SafeFileSwapper::swap()
     // rename() replaces the target in one step: there is never a moment without a complete file
     // under the target's name.
     int error = injected(Step::Rename);
-    if (!error && ::rename(tempPath.constData(), nativePath(mTargetFile).constData()) != 0)
-        error = errno;
+    if (!error)
+        error = FileSystem::rename(mTempFile, mTargetFile);
     if (error) {
         removeOwnTemporary();
         fail(QStringLiteral("Cannot replace"), mTargetFile, error);
@@ -333,16 +289,8 @@ void SafeFileSwapper::swap()
     // The rename itself reaches the disk only when the folder is synced.
     const QString folder = QFileInfo(mTargetFile).absolutePath();
     error = injected(Step::SyncFolder);
-    if (!error) {
-        const int dirFd = openRetrying(nativePath(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-        if (dirFd < 0) {
-            error = errno;
-        } else {
-            if (::fsync(dirFd) != 0 && errno != EINVAL)
-                error = errno;
-            ::close(dirFd);
-        }
-    }
+    if (!error)
+        error = FileSystem::syncFolder(folder);
     if (error)
         fail(QStringLiteral("The new content is in place but its folder could not be synced:"), folder,
              error);
@@ -360,13 +308,8 @@ void SafeFileSwapper::removeOwnTemporary()
     if (!mOwnsTemp)
         return;
     mOwnsTemp = false;
-    const QByteArray path = nativePath(mTempFile);
-    struct stat st
-    {
-    };
     // Only the file this swapper made: never one that took its name since.
-    if (::lstat(path.constData(), &st) == 0 && st.st_dev == mTempDevice && st.st_ino == mTempInode)
-        ::unlink(path.constData());
+    FileSystem::removeIfSame(mTempFile, mTempIdentity);
 }
 
 QString SafeFileSwapper::randomChar(const QString& alphabet)
@@ -384,14 +327,4 @@ QString SafeFileSwapper::randomName()
     for (int i = 0; i < 10; ++i)
         name += randomChar(alphabet);
     return name;
-}
-
-void SafeFileSwapper::setStepHook(StepHook hook)
-{
-    stepHook() = std::move(hook);
-}
-
-void SafeFileSwapper::setFolderWritableCheck(WritableCheck check)
-{
-    writableCheck() = std::move(check);
 }

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/system/FileStatus.h"
+#include "platform/system/ProcessHook.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <functional>
-
-#include <sys/types.h>
 
 // Replaces a file so that, whatever happens on the way (an I/O error, a full disk, the program
 // being killed), the file holds either its complete previous content or the complete new one.
@@ -14,7 +15,8 @@
 // planted under its name), written, synced and given the target's permissions; a single rename
 // then puts it in place of the target, and the folder is synced. Only when the folder cannot be
 // written is the target written in place, and then the old content is overwritten only by the
-// complete new content and cut to its new length after that.
+// complete new content and cut to its new length after that; only a regular file is written in
+// place, opened without blocking and never through a link that took its name since.
 //
 // Use:
 //     SafeFileSwapper swapper(path);
@@ -36,7 +38,7 @@ public:
         MethodInPlace = 2,
     };
 
-    // The points where writing can stop or fail; tests hook in here (setStepHook).
+    // The points where writing can stop or fail; tests hook in here (stepHook).
     enum class Step {
         CreateTemporary,
         WriteChunk,
@@ -85,13 +87,17 @@ public:
     static QString randomName();
 
     // Test hooks. The step hook is called before each step and returns 0 to go on or an errno
-    // value that the step then fails with. The writable check decides whether a folder can be
-    // written (permission bits do not stop root, so tests need another way). Empty functions
-    // restore the normal behaviour.
+    // value that the step then fails with; by default it is empty. The writable check decides
+    // whether a folder can be written (permission bits do not stop root, so tests need another
+    // way); by default it asks the system.
     using StepHook = std::function<int(Step)>;
-    static void setStepHook(StepHook hook);
+    static ProcessHook<StepHook>& stepHook();
     using WritableCheck = std::function<bool(const QString& folder)>;
-    static void setFolderWritableCheck(WritableCheck check);
+    static ProcessHook<WritableCheck>& folderWritableCheck();
+
+    // The largest file the in-place method overwrites: its previous content is held in memory so
+    // that a failed write can put it back.
+    static constexpr qint64 MaxInPlaceSize = 512 * 1024 * 1024;
 
 private:
     void writeTemporary(const QByteArray& content);
@@ -105,6 +111,5 @@ private:
     bool mSwapped = false;
     // The temporary file this swapper created, identified so that only it is ever removed.
     bool mOwnsTemp = false;
-    dev_t mTempDevice = 0;
-    ino_t mTempInode = 0;
+    FileStatus mTempIdentity;
 };

@@ -43,15 +43,8 @@ void FileBackendVersion3::openVersion(TranscriptDocument& document)
     if (!file())
         throw ZanException(QStringLiteral("Undefined file"));
     const QString path = FileUtilities::nativePath(*file());
-    QFile in(path);
-    if (!QFileInfo(path).isFile() || !in.open(QIODevice::ReadOnly))
-        throw IOException(in.errorString().isEmpty() ? QStringLiteral("not a readable file")
-                                                     : in.errorString());
-    if (in.size() > kMaxFileSize)
-        throw ZanException(QStringLiteral("The file is too large to be a document"));
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError)
-        throw IOException(in.errorString());
+    // Only a regular file of a real file system, never more than a document can be (IOException).
+    const QByteArray bytes = FileUtilities::readFileBytes(path, kMaxFileSize);
 
     TypedDictionary loaded;
     try {

@@ -186,6 +186,9 @@ MediaReference MediaReference::newURLReference(const QString& url, const Optiona
 
 bool MediaReference::validMediaFile(const FileUtilities::Item& file)
 {
+    // A file of /proc or /sys looks regular but is the kernel's: never media.
+    if (FileUtilities::isOnPseudoFileSystem(FileUtilities::nativePath(file)))
+        return false;
     const QString extension = file.suffix();
     for (const char* own : {"verbexa3", "vdc", "verdoc"}) {
         if (extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0)

@@ -55,7 +55,8 @@ public:
     static MediaReference newOfflineReference(const QString& method, const OptionalItem& documentFile);
     static MediaReference newUndefinedReference(const OptionalItem& documentFile);
     static MediaReference newURLReference(const QString& url, const OptionalItem& documentFile);
-    // False for the program's own document files ("verbexa3", "vdc", "verdoc").
+    // False for the program's own document files ("verbexa3", "vdc", "verdoc") and for files of
+    // pseudo file systems such as /proc.
     static bool validMediaFile(const FileUtilities::Item& file);
 
     // start + duration; setting it changes the duration (never below 0).

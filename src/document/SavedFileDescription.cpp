@@ -138,13 +138,15 @@ SavedFileDescription::OptionalItem SavedFileDescription::usable(const OptionalIt
     if (!item)
         return std::nullopt;
     const QString path = FileUtilities::nativePath(*item);
-    const QFileInfo info(path);
-    if (!info.exists())
+    if (!QFileInfo::exists(path))
         return std::nullopt;
-    if (!info.isFile()) {
-        // A document from elsewhere may name a pipe or a device: opening it would block or read
-        // something that is no media, so only regular files are taken.
-        mLastRefusal = QStringLiteral("The media path ") + path + QStringLiteral(" is not a regular file.");
+    // A document from elsewhere may name a pipe, a device or a file of /proc or /sys: opening it
+    // would block or read something that is no media, so only regular files of real file systems
+    // are taken.
+    const QString problem = FileUtilities::ordinaryFileProblem(path);
+    if (!problem.isEmpty()) {
+        mLastRefusal = QStringLiteral("The media path ") + path + QStringLiteral(" is not used: ") + problem +
+                       QLatin1Char('.');
         Logger::warning(QStringLiteral("media"), mLastRefusal);
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "document/VXDocument.h"
 
 #include "core/Globals.h"
+#include "core/IOException.h"
 #include "core/Logger.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
@@ -132,23 +133,17 @@ void VXDocument::assureMinimalDocument()
 bool VXDocument::loadElements(const QString& path, QString& problem)
 {
     // Read here rather than by the line-file loader, which sets aside a buffer of its largest
-    // size for every file: the document's own size is all that is needed.
-    const QFileInfo info(path);
-    QFile in(path);
-    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
-        problem =
-            QStringLiteral("The file ") + path + QStringLiteral(" cannot be opened: ") + in.errorString();
+    // size for every file: the document's own size is all that is needed. Only a regular file of
+    // a real file system is read (a FIFO, a device or a /proc file named like a document is not).
+    QByteArray bytes;
+    try {
+        bytes = FileUtilities::readFileBytes(path, ZDK_DictionaryFile::MaxFileSize);
+    } catch (const IOException& error) {
+        problem = error.message();
         return false;
     }
-    if (in.size() > ZDK_DictionaryFile::MaxFileSize) {
-        problem = QStringLiteral("The file ") + path + QStringLiteral(" is too large to be a document.");
-        return false;
-    }
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError || bytes.size() > ZDK_DictionaryFile::MaxFileSize) {
-        problem = QStringLiteral("The file ") + path + QStringLiteral(" cannot be read: ") + in.errorString();
-        return false;
-    }
+    // A damaged document is refused whole rather than read with its bad bytes replaced: the next
+    // save would then lose them for good.
     ZDK_DictionaryFile reader;
     if (!reader.parse(mElements, bytes)) {
         problem = QStringLiteral("The file ") + path + QStringLiteral(" is damaged: ") + reader.errorString();

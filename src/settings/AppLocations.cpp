@@ -1,6 +1,7 @@
 #include "settings/AppLocations.h"
 
 #include "core/Logger.h"
+#include "platform/system/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,6 +37,30 @@ bool makePrivateFolder(const QString& path)
     return isFolder(path);
 }
 
+// A folder the program keeps private that has become open to others (made by hand, or by a
+// program with a loose umask) is made private (0700) again when it grants any of the forbidden
+// permission bits. Only a real folder of the user's own is changed: never one reached through a
+// link, never someone else's.
+void keepPrivate(const QString& path, const QString& category, unsigned forbidden)
+{
+    FileStatus folder;
+    if (FileSystem::linkStatus(path, folder) != 0 || !folder.isFolder())
+        return;
+    if (folder.owner != FileSystem::currentUser() || (folder.mode & forbidden) == 0)
+        return;
+    const QString mode = QStringLiteral("%1").arg(folder.mode, 4, 8, QLatin1Char('0'));
+    if (const int error = FileSystem::changeFolderMode(path, 0700)) {
+        Logger::error(category, QStringLiteral("The folder ") + path +
+                                    QStringLiteral(" is open to other users (mode ") + mode +
+                                    QStringLiteral(") and could not be made private: ") +
+                                    FileSystem::errorText(error));
+        return;
+    }
+    Logger::warning(category, QStringLiteral("The folder ") + path +
+                                  QStringLiteral(" was open to other users (mode ") + mode +
+                                  QStringLiteral("); it is private again (0700)."));
+}
+
 QString childOfVersion2Folder(const QString& name)
 {
     const QString folder = AppLocations::settingsFolderVersion2();
@@ -61,8 +86,11 @@ QString preferencesFolder()
 QString settingsFolder()
 {
     const QString folder = applicationDataFolder() + QLatin1Char('/') + kFolderName;
-    if (isFolder(folder))
+    if (isFolder(folder)) {
+        // Others who may write here could put links where the program writes its files.
+        keepPrivate(folder, QStringLiteral("settings"), 022);
         return folder;
+    }
     if (!makePrivateFolder(folder))
         Logger::error(QStringLiteral("settings"),
                       QStringLiteral("Cannot create Verbexa settings folder. Using default settings."));
@@ -107,8 +135,20 @@ QString backupFolder()
     const QString folder = settingsFolderChild(QStringLiteral("Backups"));
     if (folder.isEmpty())
         return QString();
-    if (isFolder(folder))
+    // A link in its place could send every backup into a folder that others read: it is refused
+    // like a plain file in the way.
+    FileStatus entry;
+    if (FileSystem::linkStatus(folder, entry) == 0 && entry.isSymbolicLink()) {
+        Logger::error(QStringLiteral("backup"), QStringLiteral("Cannot use Verbexa backups folder: ") +
+                                                    folder +
+                                                    QStringLiteral(" is a link, not a folder of its own."));
+        return QString();
+    }
+    if (isFolder(folder)) {
+        // Backups are whole transcripts: no one else may even list them.
+        keepPrivate(folder, QStringLiteral("backup"), 077);
         return folder;
+    }
     // A plain file in the way, or a folder that cannot be made: backups would fail one by one
     // later, so say so now and give no folder.
     const bool inTheWay = QFileInfo::exists(folder) || QFileInfo(folder).isSymLink();

@@ -5,7 +5,9 @@
 // Where the program keeps its per-user files.
 //
 // The settings folder is "Verbexa" in the user's data folder ($XDG_DATA_HOME, by default
-// ~/.local/share), made private (mode 0700) when it is created. Version 2 of the program kept its
+// ~/.local/share), made private (mode 0700) when it is created, and made private again (logged)
+// when it is found writable by others; its "Backups" folder likewise when it is found open to
+// others in any way. Only folders of the user's own are changed. Version 2 of the program kept its
 // files in "Verbexa" in the user's configuration folder ($XDG_CONFIG_HOME, by default ~/.config);
 // those are only ever read.
 //
@@ -33,7 +35,8 @@ QString recentFilesFile(); // "recents.bin"
 QString logFile();         // "verbexa_log.txt"
 
 // The "Backups" folder of the settings folder, created when missing. Empty when there is no
-// settings folder, or when no folder could be had under that name (logged under "backup").
+// settings folder, or when no folder could be had under that name, a symbolic link there included
+// (logged under "backup").
 QString backupFolder();
 
 // Version 2: the folder whether or not it exists, and its items (which need not exist), or empty

@@ -43,6 +43,11 @@ bool AppPreferences::load()
     TypedDictionary content;
     try {
         content.loadJSONFile(mFile);
+    } catch (const IOException& error) {
+        // A link to a device, a FIFO or a file of gigabytes: set aside like any unusable file,
+        // so that the next save writes a real one.
+        moveRejectedFileAside(QStringLiteral("it could not be read (") + error.message() + QLatin1Char(')'));
+        return false;
     } catch (const std::exception&) {
         // The reader has logged why; the store keeps what it held.
         moveRejectedFileAside(QStringLiteral("it could not be read as a JSON object"));

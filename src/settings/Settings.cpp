@@ -1,14 +1,15 @@
 #include "settings/Settings.h"
 
+#include "core/FileUtilities.h"
 #include "core/IOException.h"
 #include "core/KeyNotFoundException.h"
+#include "core/Logger.h"
 #include "core/NilObjectException.h"
 #include "core/SafeFileSwapper.h"
 #include "settings/StorageUtilities.h"
 #include "settings/ZDK_DictionaryFile.h"
 
 #include <QColor>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
@@ -86,34 +87,110 @@ void Settings::setDoubleFormat(const QString& pattern)
 
 bool Settings::read()
 {
+    return readFile(false);
+}
+
+bool Settings::readKeepingReadableLines()
+{
+    return readFile(true);
+}
+
+namespace {
+
+// The lines of the bytes, split at LF, CR and CR LF as StorageUtilities::splitLines splits the
+// text: in UTF-8 those bytes are always those characters, so each line can be decoded alone and a
+// bad byte stays within its line.
+QList<QByteArrayView> splitByteLines(QByteArrayView bytes)
+{
+    QList<QByteArrayView> lines;
+    qsizetype start = 0;
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char c = bytes.at(i);
+        if (c != '\n' && c != '\r')
+            continue;
+        lines.append(bytes.sliced(start, i - start));
+        if (c == '\r' && i + 1 < size && bytes.at(i + 1) == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < size)
+        lines.append(bytes.sliced(start));
+    return lines;
+}
+
+// UTF-8 text, with U+FFFD for bytes that are not; ok tells whether there were none. A byte-order
+// mark is dropped only where the file begins.
+QString decodeUtf8(QByteArrayView bytes, bool startOfFile, bool& ok)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, startOfFile ? QStringConverter::Flag::Stateless
+                                                               : QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    ok = !decoder.hasError();
+    return text;
+}
+
+} // namespace
+
+bool Settings::readFile(bool keepReadableLines)
+{
     if (mFile.isEmpty())
         throw NilObjectException(QStringLiteral("No settings file set"));
     mError.clear();
-    const QFileInfo info(mFile);
-    if (!info.exists()) {
+    if (!QFileInfo::exists(mFile)) {
         mError = QStringLiteral("The file %1 does not exist.").arg(mFile);
         return false;
     }
-    QFile in(mFile);
-    if (!info.isFile() || !in.open(QIODevice::ReadOnly) || in.size() > ZDK_DictionaryFile::MaxFileSize) {
-        mError = QStringLiteral("The file %1 cannot be read.").arg(mFile);
-        return false;
-    }
-    const QByteArray bytes = in.read(ZDK_DictionaryFile::MaxFileSize + 1);
-    if (in.error() != QFileDevice::NoError || bytes.size() > ZDK_DictionaryFile::MaxFileSize) {
-        mError = QStringLiteral("The file %1 cannot be read: %2").arg(mFile, in.errorString());
-        return false;
-    }
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    const QString text = decoder.decode(bytes);
-    if (decoder.hasError()) {
-        mError = QStringLiteral("The file %1 is damaged: it is not UTF-8 text.").arg(mFile);
+    QByteArray bytes;
+    try {
+        bytes = FileUtilities::readFileBytes(mFile, ZDK_DictionaryFile::MaxFileSize);
+    } catch (const IOException& error) {
+        mError = QStringLiteral("The file %1 cannot be read: %2").arg(mFile, error.message());
         return false;
     }
     QVariantMap settings;
-    for (const QString& line : StorageUtilities::splitLines(text)) {
-        const StorageUtilities::KeyValueFields fields = StorageUtilities::splitKeyValue(line);
-        settings.insert(decode(fields.key), decode(fields.value));
+    const QList<QByteArrayView> lines = splitByteLines(bytes);
+    for (qsizetype n = 0; n < lines.size(); ++n) {
+        const QByteArrayView line = lines.at(n);
+        bool lineOk = true;
+        const QString text = decodeUtf8(line, n == 0, lineOk);
+        if (lineOk) {
+            const StorageUtilities::KeyValueFields fields = StorageUtilities::splitKeyValue(text);
+            settings.insert(decode(fields.key), decode(fields.value));
+            continue;
+        }
+        if (!keepReadableLines) {
+            mError = QStringLiteral("The file %1 is damaged: it is not UTF-8 text.").arg(mFile);
+            return false;
+        }
+        // "=" is one byte in UTF-8, so the line splits the same way before it is decoded: the key
+        // and the value are judged apart.
+        const qsizetype first = line.indexOf('=');
+        const qsizetype second = first < 0 ? -1 : line.indexOf('=', first + 1);
+        const QByteArrayView keyBytes = first < 0 ? line : line.first(first);
+        const QByteArrayView valueBytes =
+            first < 0 ? QByteArrayView()
+                      : line.sliced(first + 1, (second < 0 ? line.size() : second) - first - 1);
+        bool keyOk = true;
+        bool valueOk = true;
+        const QString key = decode(decodeUtf8(keyBytes, n == 0, keyOk));
+        const QString value = decode(decodeUtf8(valueBytes, false, valueOk));
+        if (!keyOk) {
+            Logger::warning(
+                QStringLiteral("settings"),
+                QStringLiteral("The file %1 is damaged: line %2 was left out, as its key is not UTF-8 text.")
+                    .arg(mFile)
+                    .arg(n + 1));
+            continue;
+        }
+        if (!valueOk) {
+            Logger::warning(
+                QStringLiteral("settings"),
+                QStringLiteral("The file %1 is damaged: the value of \"%2\" is not UTF-8 text; its "
+                               "bad bytes were read as U+FFFD.")
+                    .arg(mFile, key));
+        }
+        settings.insert(key, value);
     }
     mSettings = settings;
     fDirty = false;

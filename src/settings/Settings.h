@@ -39,9 +39,14 @@ public:
     virtual void setDoubleFormat(const QString& pattern);
 
     // Replaces the settings by the file's entries and clears the dirty flag. False when the file
-    // is missing, cannot be read or is not UTF-8 text; the settings are then unchanged.
+    // is missing, cannot be read (or is no regular file, or is larger than
+    // ZDK_DictionaryFile::MaxFileSize) or is not UTF-8 text; the settings are then unchanged.
     // NilObjectException when no file is set.
     virtual bool read();
+    // The same for a file that is only read, never written back: a line that is not UTF-8 text
+    // does not lose the rest. A damaged value is read with U+FFFD for its bad bytes, a line whose
+    // key is damaged is left out, and each is logged under "settings" with the key or the line.
+    bool readKeepingReadableLines();
     // Stores the value and marks the settings dirty, unless the value would be written exactly as
     // the stored one is (so re-setting a value read from the file changes nothing).
     virtual void set(const QString& key, const QVariant& value);
@@ -65,6 +70,8 @@ public:
     static QString formatNumber(double value, const QString& pattern);
 
 protected:
+    bool readFile(bool keepReadableLines);
+
     QVariantMap mSettings;
     QString mFile;
     QString mIntegerFormat;

@@ -434,7 +434,7 @@ void TypedDictionary::loadJSONFile(const QString& filePath)
     const QFileInfo file(filePath);
     QString text;
     try {
-        text = FileUtilities::openTextFile(file, QStringConverter::Utf8);
+        text = FileUtilities::openTextFile(file, QStringConverter::Utf8, MaxJSONFileSize);
     } catch (const IOException& e) {
         Logger::error(kCategory, QStringLiteral("Error loading JSON from ") + nativePathOf(file) +
                                      QStringLiteral(": ") + e.message());

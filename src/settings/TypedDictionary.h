@@ -137,9 +137,13 @@ public:
     void toJSONFile(const QString& filePath) const;
     // Replaces the whole content by the file's JSON object; no event. On any
     // failure the content is left as it was, the failure is logged ("typedict")
-    // and thrown: IOException (unreadable), JSONException (not JSON),
-    // TypeError (JSON whose top level is not an object).
+    // and thrown: IOException (unreadable, no regular file, or larger than
+    // MaxJSONFileSize), JSONException (not JSON), TypeError (JSON whose top level
+    // is not an object).
     void loadJSONFile(const QString& filePath);
+    // Settings, shortcuts and window states are a few kilobytes; a file far
+    // larger than any of them is refused rather than read into memory.
+    static constexpr qint64 MaxJSONFileSize = 64 * 1024 * 1024;
     // The same for JSON bytes already in memory; origin names them in log lines.
     void loadJSONBytes(const QByteArray& bytes, const QString& origin);
 

@@ -41,9 +41,9 @@ protected:
     }
     void TearDown() override
     {
-        FileUtilities::setMountedVolumesForTesting({});
+        FileUtilities::mountedVolumesHook().reset();
         DesktopServices::reset();
-        SafeFileSwapper::setStepHook({});
+        SafeFileSwapper::stepHook().reset();
         Logger::resetForTesting();
     }
 
@@ -108,10 +108,10 @@ TEST_F(FileUtilitiesTest, SaveAsTextWritesAndReplacesWholeFiles)
 TEST_F(FileUtilitiesTest, SaveAsTextFailureKeepsThePreviousContent)
 {
     const Item target = make("settings.json", "old");
-    SafeFileSwapper::setStepHook(
+    SafeFileSwapper::stepHook().install(
         [](SafeFileSwapper::Step step) { return step == SafeFileSwapper::Step::WriteChunk ? ENOSPC : 0; });
     EXPECT_THROW(FileUtilities::saveAsText("new content", target), IOException);
-    SafeFileSwapper::setStepHook({});
+    SafeFileSwapper::stepHook().reset();
     EXPECT_EQ(readBytes(target.filePath()), QByteArray("old"));
     EXPECT_EQ(QDir(mRoot.path()).entryList(QDir::Files), QStringList{"settings.json"});
 
@@ -388,7 +388,7 @@ TEST_F(FileUtilitiesTest, MacRecordsAreFoundByTheirPosixPathOnTheVolumes)
 {
     make("volA/Users/other.mov");
     const Item wanted = make("volB/Users/ann/clip.mov");
-    FileUtilities::setMountedVolumesForTesting([this] { return QStringList{path("volA"), path("volB")}; });
+    FileUtilities::mountedVolumesHook().install([this] { return QStringList{path("volA"), path("volB")}; });
     // A record written on the other system: an alias that means nothing here, the POSIX native path.
     const QString mac = record({"mac", "/Users/ann/clip.mov", QByteArray("book\0\0\x01mark", 11)});
     EXPECT_TRUE(
@@ -416,7 +416,7 @@ TEST_F(FileUtilitiesTest, FindPathOnVolumesTriesEachVolumeInOrder)
 {
     const Item first = make("vol1/Media/clip.mov");
     make("vol2/Media/clip.mov");
-    FileUtilities::setMountedVolumesForTesting([this] {
+    FileUtilities::mountedVolumesHook().install([this] {
         return QStringList{path("empty"), path("vol1"), path("vol2")};
     });
     EXPECT_TRUE(
@@ -437,3 +437,45 @@ TEST(MountedVolumes, ListsTheRootFolder)
 }
 
 } // namespace
+
+// Files of /proc and /sys stat as regular files; they are neither read as texts nor found again
+// from saved records, and each refusal says why.
+TEST_F(FileUtilitiesTest, FilesOfPseudoFileSystemsAreNoOrdinaryFiles)
+{
+    const QString systemFile = QStringLiteral("it is a file of the system's own, not a file on a disk");
+    const QString real = path("real.txt");
+    ASSERT_TRUE(writeBytes(real, "text"));
+    const struct
+    {
+        QString path;
+        QString problem;
+    } cases[] = {
+        {QStringLiteral("/proc/self/mem"), systemFile},
+        {QStringLiteral("/proc/self/status"), systemFile},
+        {QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"), systemFile},
+        {QStringLiteral("/dev/null"), QStringLiteral("it is not a regular file")},
+        {path("missing.txt"), QStringLiteral("it does not exist")},
+        {real, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        if (!QFileInfo::exists(c.path) && c.problem != u"it does not exist")
+            continue; // a system without that file
+        EXPECT_EQ(FileUtilities::ordinaryFileProblem(c.path), c.problem);
+        const FileUtilities::OptionalItem found = FileUtilities::retrieveFileFromFullSaveInfo(
+            FileUtilities::getFullSaveInfo(FileUtilities::Item(c.path), std::nullopt), std::nullopt);
+        EXPECT_EQ(found.has_value(), c.problem.isEmpty());
+        if (c.problem.isEmpty()) {
+            EXPECT_EQ(FileUtilities::readFileBytes(c.path, 100), "text");
+            continue;
+        }
+        try {
+            FileUtilities::readFileBytes(c.path, 1000000);
+            ADD_FAILURE() << "read";
+        } catch (const IOException& error) {
+            EXPECT_EQ(error.message(),
+                      QStringLiteral("Could not open ") + c.path + QStringLiteral(": ") + c.problem);
+        }
+    }
+    EXPECT_THROW(FileUtilities::readFileBytes(real, 3), IOException) << "larger than allowed";
+}

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,8 +27,8 @@ class SafeFileSwapperTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        SafeFileSwapper::setStepHook({});
-        SafeFileSwapper::setFolderWritableCheck({});
+        SafeFileSwapper::stepHook().reset();
+        SafeFileSwapper::folderWritableCheck().reset();
     }
 
     QStringList entries() const
@@ -245,7 +246,7 @@ TEST_F(SafeFileSwapperTest, FailureAtAnyStepKeepsTheOldFileAndIsReported)
         const QByteArray old = bigContent('o');
         ASSERT_TRUE(writeBytes(target, old));
         int chunks = 0;
-        SafeFileSwapper::setStepHook([&](Step step) {
+        SafeFileSwapper::stepHook().install([&](Step step) {
             if (step != failing)
                 return 0;
             // Fail the third chunk, so that part of the content was written.
@@ -260,7 +261,7 @@ TEST_F(SafeFileSwapperTest, FailureAtAnyStepKeepsTheOldFileAndIsReported)
             EXPECT_EQ(error.errorNumber(), EIO);
             EXPECT_FALSE(error.message().isEmpty());
         }
-        SafeFileSwapper::setStepHook({});
+        SafeFileSwapper::stepHook().reset();
         EXPECT_EQ(readBytes(target), old) << "step " << int(failing);
         EXPECT_EQ(entries(), QStringList{"notes.verdoc"}) << "step " << int(failing);
     }
@@ -270,7 +271,7 @@ TEST_F(SafeFileSwapperTest, FolderSyncFailureIsReportedAfterTheNewContentIsInPla
 {
     const QString target = mFolder.file("notes.verdoc");
     ASSERT_TRUE(writeBytes(target, "old"));
-    SafeFileSwapper::setStepHook([](Step step) { return step == Step::SyncFolder ? EIO : 0; });
+    SafeFileSwapper::stepHook().install([](Step step) { return step == Step::SyncFolder ? EIO : 0; });
     EXPECT_THROW(SafeFileSwapper::replaceFile(target, "new"), IOException);
     EXPECT_EQ(readBytes(target), "new");
     EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
@@ -302,7 +303,7 @@ TEST_F(SafeFileSwapperTest, UnwritableFolderWritesInPlace)
     const QString target = mFolder.file("notes.verdoc");
     ASSERT_TRUE(writeBytes(target, "a much longer old content"));
     const ino_t inode = inodeOf(target);
-    SafeFileSwapper::setFolderWritableCheck([](const QString&) { return false; });
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
 
     SafeFileSwapper swapper(target);
     EXPECT_EQ(swapper.method(), SafeFileSwapper::MethodInPlace);
@@ -315,15 +316,56 @@ TEST_F(SafeFileSwapperTest, UnwritableFolderWritesInPlace)
     EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
 }
 
+// The in-place method writes only over a regular file: a link put under the target's name since
+// the swapper looked is not written through, and a FIFO there neither blocks nor takes the content.
+TEST_F(SafeFileSwapperTest, InPlaceWriteRefusesWhatTookTheTargetsName)
+{
+    const struct
+    {
+        const char* what;
+        std::function<bool(const QString& target, const QString& victim)> plant;
+        const char* reason;
+    } cases[] = {
+        {"planted link",
+         [](const QString& target, const QString& victim) { return QFile::link(victim, target); },
+         "it is a symbolic link"},
+        {"FIFO",
+         [](const QString& target, const QString&) {
+             return ::mkfifo(QFile::encodeName(target).constData(), 0600) == 0;
+         },
+         "it is not a regular file"},
+    };
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const QString target = folder.file("notes.verdoc");
+        const QString victim = folder.file("victim.txt");
+        ASSERT_TRUE(writeBytes(target, "old"));
+        ASSERT_TRUE(writeBytes(victim, "someone else's"));
+        SafeFileSwapper swapper(target);
+        ASSERT_EQ(swapper.method(), SafeFileSwapper::MethodInPlace);
+        ASSERT_TRUE(QFile::remove(target));
+        ASSERT_TRUE(c.plant(target, victim));
+        try {
+            swapper.write("new content");
+            ADD_FAILURE() << "written over what took the name";
+        } catch (const IOException& error) {
+            EXPECT_EQ(error.message(), "Cannot open " + target + ": " + c.reason);
+        }
+        EXPECT_EQ(readBytes(victim), "someone else's");
+    }
+}
+
 TEST_F(SafeFileSwapperTest, FailedInPlaceWriteRestoresTheOldContent)
 {
-    SafeFileSwapper::setFolderWritableCheck([](const QString&) { return false; });
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
     for (const Step failing : {Step::WriteInPlace, Step::TruncateInPlace, Step::SyncFile}) {
         const QString target = mFolder.file("notes.verdoc");
         const QByteArray old = bigContent('o', 500 * 1024);
         ASSERT_TRUE(writeBytes(target, old));
         int chunks = 0;
-        SafeFileSwapper::setStepHook([&](Step step) {
+        SafeFileSwapper::stepHook().install([&](Step step) {
             if (step != failing)
                 return 0;
             if (step == Step::WriteInPlace && ++chunks < 3)
@@ -331,7 +373,7 @@ TEST_F(SafeFileSwapperTest, FailedInPlaceWriteRestoresTheOldContent)
             return ENOSPC;
         });
         EXPECT_THROW(SafeFileSwapper::replaceFile(target, bigContent('n', 200 * 1024)), IOException);
-        SafeFileSwapper::setStepHook({});
+        SafeFileSwapper::stepHook().reset();
         EXPECT_EQ(readBytes(target), old) << "step " << int(failing);
     }
 }
@@ -351,7 +393,7 @@ TEST_F(SafeFileSwapperTest, KilledAtEveryStepLeavesOldOrNewContent)
         ASSERT_GE(child, 0);
         if (child == 0) {
             int calls = 0;
-            SafeFileSwapper::setStepHook([&](Step) {
+            SafeFileSwapper::stepHook().install([&](Step) {
                 if (++calls == stopAt)
                     ::raise(SIGKILL);
                 return 0;

@@ -221,13 +221,13 @@ TEST_F(BackupManagerTest, AFailedSaveIsNoSaveTheDocumentStaysDirtyAndKeepsItsBac
         ASSERT_TRUE(manager->backupFileOf(*document).has_value());
         const QString backup = FileUtilities::nativePath(*manager->backupFileOf(*document));
 
-        SafeFileSwapper::setStepHook([failing](Step s) { return s == failing ? EIO : 0; });
+        SafeFileSwapper::stepHook().install([failing](Step s) { return s == failing ? EIO : 0; });
         FileBackend::SaveResult result{};
         EXPECT_NO_THROW(result = document->save());
         responder->choose(documentsFile("Elsewhere.verdoc"));
         FileBackend::SaveResult resultAs{};
         EXPECT_NO_THROW(resultAs = document->saveAs());
-        SafeFileSwapper::setStepHook(nullptr);
+        SafeFileSwapper::stepHook().reset();
 
         EXPECT_EQ(result, FileBackend::SaveResultError);
         EXPECT_EQ(resultAs, FileBackend::SaveResultError);
@@ -253,9 +253,9 @@ TEST_F(BackupManagerTest, AFailedBackupWriteIsLoggedAndThePreviousBackupStaysInF
 
         tick = 6000;
         document->setTranscript(TranscriptContent::fromString("second state"));
-        SafeFileSwapper::setStepHook([failing](Step s) { return s == failing ? EIO : 0; });
+        SafeFileSwapper::stepHook().install([failing](Step s) { return s == failing ? EIO : 0; });
         EXPECT_NO_THROW(document->saveBackup());
-        SafeFileSwapper::setStepHook(nullptr);
+        SafeFileSwapper::stepHook().reset();
 
         EXPECT_EQ(backupNames(), QStringList{"5000.verdoc"}) << "no piece of the failed write is left";
         ASSERT_TRUE(manager->backupFileOf(*document).has_value());

@@ -405,9 +405,10 @@ TEST_F(DocumentFileTest, FailedSwapIsNoSaveAndTheOldFileStaysWhole)
         doc->setTranscript(TranscriptContent::fromString("new text that must not count as saved"));
         auto backups = std::make_shared<CountingBackups>();
         DocumentEnvironment::setBackupHandler(backups);
-        SafeFileSwapper::setStepHook([failing](SafeFileSwapper::Step s) { return s == failing ? EIO : 0; });
+        SafeFileSwapper::stepHook().install(
+            [failing](SafeFileSwapper::Step s) { return s == failing ? EIO : 0; });
         EXPECT_EQ(doc->save(), FileBackend::SaveResultError);
-        SafeFileSwapper::setStepHook(nullptr);
+        SafeFileSwapper::stepHook().reset();
         EXPECT_TRUE(doc->isDirty());
         EXPECT_EQ(backups->removals, 0);
         EXPECT_EQ(readBytes(path), before);

@@ -35,7 +35,7 @@ void killAtReplacementStep(const QString& when)
     const int wanted = step[0].toInt();
     const int occurrence = step[1].toInt();
     auto seen = std::make_shared<int>(0);
-    SafeFileSwapper::setStepHook([=](SafeFileSwapper::Step s) {
+    SafeFileSwapper::stepHook().install([=](SafeFileSwapper::Step s) {
         if (static_cast<int>(s) == wanted && ++*seen == occurrence)
             ::raise(SIGKILL);
         return 0;
@@ -52,8 +52,8 @@ void DocumentTestBase::SetUp()
 
 void DocumentTestBase::TearDown()
 {
-    SafeFileSwapper::setStepHook(nullptr);
-    SafeFileSwapper::setFolderWritableCheck(nullptr);
+    SafeFileSwapper::stepHook().reset();
+    SafeFileSwapper::folderWritableCheck().reset();
 }
 
 QStringList DocumentTestBase::messages() const

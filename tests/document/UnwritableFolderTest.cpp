@@ -18,8 +18,8 @@ class UnwritableFolderTest : public verbexa::test::BackupTestBase
 protected:
     void TearDown() override
     {
-        SafeFileSwapper::setStepHook(nullptr);
-        SafeFileSwapper::setFolderWritableCheck(nullptr);
+        SafeFileSwapper::stepHook().reset();
+        SafeFileSwapper::folderWritableCheck().reset();
         BackupTestBase::TearDown();
     }
 };
@@ -35,11 +35,11 @@ TEST_F(UnwritableFolderTest, SaveReturnsThreeAndAutosaveGoesOn)
     const QByteArray saved = readBytes(path);
     document->setTranscript(TranscriptContent::fromString("unsaved work, rather longer than before"));
 
-    SafeFileSwapper::setFolderWritableCheck([](const QString&) { return false; });
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
     for (const Step failing : {Step::WriteInPlace, Step::TruncateInPlace}) {
         SCOPED_TRACE(static_cast<int>(failing));
         logModel.clear();
-        SafeFileSwapper::setStepHook([failing](Step s) { return s == failing ? EACCES : 0; });
+        SafeFileSwapper::stepHook().install([failing](Step s) { return s == failing ? EACCES : 0; });
         EXPECT_NO_THROW(document->saveBackup());
         EXPECT_NO_THROW(document->saveBackup());
         EXPECT_FALSE(manager->backupFileOf(*document).has_value());
@@ -57,7 +57,7 @@ TEST_F(UnwritableFolderTest, SaveReturnsThreeAndAutosaveGoesOn)
     EXPECT_EQ(dialogsShown(), 0);
 
     // Written in place once the write works: a backup, then the save that removes it.
-    SafeFileSwapper::setStepHook(nullptr);
+    SafeFileSwapper::stepHook().reset();
     document->saveBackup();
     ASSERT_TRUE(manager->backupFileOf(*document).has_value());
     EXPECT_EQ(document->save(), FileBackend::SaveResultSaved);

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
@@ -201,3 +202,62 @@ TEST_F(AppLocationsTest, PlainFileAsVersion2FolderGivesNothing)
 }
 
 } // namespace
+
+// A "Backups" link would send whole transcripts into whatever folder it names, one that others
+// may read: it is refused like a plain file in the way, and the folder it names gets nothing.
+TEST_F(AppLocationsTest, LinkedBackupsFolderGivesNoFolderAndIsLogged)
+{
+    const QString elsewhere = mHome.file("shared");
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    ASSERT_TRUE(QDir().mkpath(settings()));
+    ASSERT_TRUE(QFile::link(elsewhere, settings() + "/Backups"));
+    EXPECT_EQ(AppLocations::backupFolder(), QString());
+    EXPECT_EQ(logged(), QStringList{"ERROR [backup] Cannot use Verbexa backups folder: " + settings() +
+                                    "/Backups is a link, not a folder of its own."});
+    EXPECT_TRUE(QFileInfo(settings() + "/Backups").isSymLink());
+    EXPECT_TRUE(QDir(elsewhere).isEmpty());
+}
+
+// Folders the user owns that others can get into are made private again, and that is said.
+TEST_F(AppLocationsTest, OpenFoldersOfTheUserAreMadePrivateAgain)
+{
+    const QString backups = settings() + "/Backups";
+    const struct
+    {
+        const char* what;
+        QString folder;
+        mode_t mode;
+        QString (*locator)();
+        QString logged;
+    } cases[] = {
+        {"world-writable settings folder", settings(), 0777, AppLocations::settingsFolder,
+         "WARN [settings] The folder " + settings() +
+             " was open to other users (mode 0777); it is private again (0700)."},
+        {"readable backups folder", backups, 0755, AppLocations::backupFolder,
+         "WARN [backup] The folder " + backups +
+             " was open to other users (mode 0755); it is private again (0700)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        mLog.clear();
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(settings()).constData(), 0700), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(c.folder).constData(), c.mode), 0);
+        EXPECT_EQ(c.locator(), c.folder);
+        EXPECT_EQ(modeOf(c.folder), mode_t(0700));
+        EXPECT_EQ(logged(), QStringList{c.logged});
+        c.locator();
+        EXPECT_EQ(logged().size(), 1) << "said once, when it is changed";
+    }
+}
+
+// A folder of another user's is not the program's to change.
+TEST_F(AppLocationsTest, SomeoneElsesFolderKeepsItsMode)
+{
+    ASSERT_TRUE(QDir().mkpath(settings()));
+    ASSERT_EQ(::chmod(QFile::encodeName(settings()).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(settings()).constData(), 65534, 65534), 0);
+    EXPECT_EQ(AppLocations::settingsFolder(), settings());
+    EXPECT_EQ(modeOf(settings()), mode_t(0777));
+    EXPECT_TRUE(logged().isEmpty());
+}

@@ -397,7 +397,7 @@ TEST_F(PreferencesTest, AFailedSaveKeepsThePreviousFileAndTheValuesInMemory)
     const QByteArray before = readBytes(mSettingsFile);
 
     // The disk fills up while the new content is written.
-    SafeFileSwapper::setStepHook([](SafeFileSwapper::Step step) {
+    SafeFileSwapper::stepHook().install([](SafeFileSwapper::Step step) {
         return step == SafeFileSwapper::Step::WriteChunk || step == SafeFileSwapper::Step::WriteInPlace
                    ? ENOSPC
                    : 0;
@@ -405,7 +405,7 @@ TEST_F(PreferencesTest, AFailedSaveKeepsThePreviousFileAndTheValuesInMemory)
     LogCapture log;
     prefs.setAutosaveInterval(8);
     const bool saved = prefs.save();
-    SafeFileSwapper::setStepHook({});
+    SafeFileSwapper::stepHook().reset();
 
     EXPECT_FALSE(saved);
     EXPECT_EQ(log.count(QStringLiteral("[settings] Preferences not saved to ") + mSettingsFile), 1);

@@ -86,8 +86,8 @@ class KeyValueFileTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        SafeFileSwapper::setStepHook({});
-        SafeFileSwapper::setFolderWritableCheck({});
+        SafeFileSwapper::stepHook().reset();
+        SafeFileSwapper::folderWritableCheck().reset();
     }
     TempFolder mFolder;
 };
@@ -498,18 +498,18 @@ TEST_F(KeyValueFileTest, FailedSaveKeepsTheOldFileAndSaysSo)
 {
     const QString file = mFolder.file("doc.verdoc");
     ASSERT_TRUE(writeBytes(file, "old=1\n"));
-    SafeFileSwapper::setStepHook(
+    SafeFileSwapper::stepHook().install(
         [](SafeFileSwapper::Step step) { return step == SafeFileSwapper::Step::WriteChunk ? ENOSPC : 0; });
     ZDK_DictionaryFile writer;
     EXPECT_FALSE(writer.save({{"new", "2"}}, file, true));
     EXPECT_FALSE(writer.errorString().isEmpty());
-    SafeFileSwapper::setStepHook({});
+    SafeFileSwapper::stepHook().reset();
     EXPECT_EQ(readBytes(file), "old=1\n");
     EXPECT_EQ(QDir(mFolder.path()).entryList(QDir::Files), QStringList{"doc.verdoc"});
 
     // In place (folder not writeable), a failure part-way keeps the old content too.
-    SafeFileSwapper::setFolderWritableCheck([](const QString&) { return false; });
-    SafeFileSwapper::setStepHook(
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
+    SafeFileSwapper::stepHook().install(
         [](SafeFileSwapper::Step step) { return step == SafeFileSwapper::Step::TruncateInPlace ? EIO : 0; });
     EXPECT_FALSE(writer.save({{"n", "2"}}, file, true));
     EXPECT_EQ(readBytes(file), "old=1\n");

@@ -27,7 +27,7 @@ namespace {
 class SettingsTest : public ::testing::Test
 {
 protected:
-    void TearDown() override { SafeFileSwapper::setStepHook({}); }
+    void TearDown() override { SafeFileSwapper::stepHook().reset(); }
 
     // Settings with a file that holds one entry, just read (so not dirty).
     void readOne()
@@ -133,7 +133,7 @@ TEST_F(SettingsTest, FailedWriteStaysDirtyAndKeepsTheFile)
 {
     readOne();
     mSettings.set("name", "Times");
-    SafeFileSwapper::setStepHook(
+    SafeFileSwapper::stepHook().install(
         [](SafeFileSwapper::Step step) { return step == SafeFileSwapper::Step::SyncFile ? EIO : 0; });
     EXPECT_FALSE(mSettings.write());
     EXPECT_TRUE(mSettings.isDirty());

@@ -374,3 +374,42 @@ TEST_F(MigratorTest, NextUpdateCheckFallsDueTwoDaysAfterTheMigration)
 }
 
 } // namespace
+
+// One byte that is not UTF-8 in one value costs that value at most: every other version-2 value
+// reaches "settings.json", and the damage is logged with the key that holds it.
+TEST_F(MigratorTest, ABadByteInOneValueKeepsEveryOtherValue)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray damagedLine;
+        QString font;
+        QString logged;
+    } cases[] = {
+        {"bad byte in a value", "textFont=Dejavu\xff Sans\n", QString::fromUtf8("Dejavu\xef\xbf\xbd Sans"),
+         QStringLiteral("the value of \"textFont\" is not UTF-8 text")},
+        {"bad byte in a key",
+         "text\xff"
+         "Font=Dejavu Sans\n",
+         QStringLiteral("Helvetica"), QStringLiteral("line 3 was left out, as its key is not UTF-8 text")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Version2Home home;
+        LogCapture log;
+        home.writeV2Preferences("autoSaveInterval=25\ntimeFormat=time\\e[x]\n" + c.damagedLine +
+                                "textSize=14\ndefaultFPS=-29\n");
+        Version2to3Migrator::migrate(true, false, false);
+        const QJsonObject json =
+            QJsonDocument::fromJson(readBytes(home.v3File(QStringLiteral("settings.json")))).object();
+        EXPECT_EQ(json.value("autosave.interval").toInteger(), 25);
+        EXPECT_EQ(json.value("timecode.format").toString(), QStringLiteral("time=[x]"));
+        EXPECT_EQ(json.value("transcript.font.size").toInteger(), 14);
+        EXPECT_EQ(json.value("timecode.fps").toInteger(), -29);
+        EXPECT_EQ(json.value("transcript.font").toString(), c.font);
+        EXPECT_EQ(log.count(QStringLiteral("[settings] The file ") + home.v2PreferencesFile() +
+                            QStringLiteral(" is damaged: ") + c.logged),
+                  1)
+            << log.lines().join(QLatin1Char('\n')).toStdString();
+    }
+}

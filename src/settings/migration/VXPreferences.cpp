@@ -141,7 +141,12 @@ void VXPreferences::setBooleanPreference(const QString& key, bool value)
 
 void VXPreferences::initialize()
 {
-    read();
+    // Read-only, the file is never written back, so a damaged line costs only itself; a file the
+    // caller may write is refused whole rather than saved with its bad bytes replaced.
+    const bool wasRead = mReadOnly ? readKeepingReadableLines() : read();
+    if (!wasRead)
+        Logger::warning(QStringLiteral("settings"),
+                        QStringLiteral("Version 2 preferences not read: ") + errorString());
     if (!ZDK_Debug::debugLoggingActive())
         ZDK_Debug::setDebugLoggingActive(getLogDebugMessages());
 }

@@ -79,7 +79,8 @@ public:
 
     VXPreferences() = default;
 
-    // Reads the file (a missing or unreadable one leaves every value at its default) and switches
+    // Reads the file (a missing or unreadable one leaves every value at its default, and is
+    // logged; while read-only, a damaged line loses only itself) and switches
     // the process-wide debug logging on when the file asks for it; it never switches it off.
     // NilObjectException when no file is set.
     void initialize();
