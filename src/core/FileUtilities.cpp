@@ -99,8 +99,6 @@ OptionalItem usableOrNone(const OptionalItem& item)
     return std::nullopt;
 }
 
-}
-
 bool isPseudoFileSystem(const QStorageInfo& volume)
 {
     static const QStringList pseudoRoots = {QStringLiteral("/proc"), QStringLiteral("/sys"),
