@@ -398,6 +398,14 @@ void MpvMediaProvider::subPlayAt(double rate)
     mPlayer->play();
 }
 
+double MpvMediaProvider::subPlayableRate(double rate)
+{
+    if (!mPlayer) {
+        return rate;
+    }
+    return std::clamp(rate, mPlayer->minimumSpeed(), mPlayer->maximumSpeed());
+}
+
 void MpvMediaProvider::subStep(qint64 direction)
 {
     if (!mPlayer || !mMovieOpen) {

@@ -33,10 +33,6 @@ constexpr quint64 kFirstCommandReply = 1000;
 
 const QString kCategory = QStringLiteral("media");
 
-// mpv accepts play rates in this range.
-constexpr double kMinSpeed = 0.01;
-constexpr double kMaxSpeed = 100.0;
-
 QString nodeString(const mpv_node& node)
 {
     return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
@@ -96,6 +92,13 @@ MpvPlayer::MpvPlayer(const Options& options, QObject* parent) : MediaPlayer(pare
             return;
         Logger::warning(kCategory, QStringLiteral("a seek did not complete in time; given up"));
         finishSeek(false);
+    });
+    mStepPoll.setInterval(5);
+    connect(&mStepPoll, &QTimer::timeout, this, [this] {
+        if (mSeekPhase != SeekPhase::AwaitingPause)
+            mStepPoll.stop();
+        else if (isPaused())
+            finishSeek(true);
     });
     create();
 }
@@ -318,9 +321,11 @@ bool MpvPlayer::isPaused() const
 
 bool MpvPlayer::setSpeed(double rate, QString* error)
 {
-    if (!std::isfinite(rate) || rate < kMinSpeed || rate > kMaxSpeed) {
+    if (!std::isfinite(rate) || rate < kMinimumSpeed || rate > kMaximumSpeed) {
         if (error)
-            *error = QStringLiteral("A play rate must lie between %1 and %2.").arg(kMinSpeed).arg(kMaxSpeed);
+            *error = QStringLiteral("A play rate must lie between %1 and %2.")
+                         .arg(kMinimumSpeed)
+                         .arg(kMaximumSpeed);
         return false;
     }
     if (!mHandle) {
@@ -374,8 +379,10 @@ void MpvPlayer::seekExact(double seconds)
         return;
     // The same grid as the transcript's times: 1/600 s.
     const double target = std::round(seconds * 600.0) / 600.0;
+    // Steps asked before the seek would have moved from a position the seek now replaces.
+    mWaitingSteps = 0;
     if (mSeekPhase != SeekPhase::None || (mLoadState == LoadState::Loading && !mFileLoaded)) {
-        if (mSeekPhase != SeekPhase::None || mPendingSeek) {
+        if ((mSeekPhase != SeekPhase::None && mSeekKind == SeekKind::Exact) || mPendingSeek) {
             ++mDroppedSeeks;
             Q_EMIT seekDropped();
         }
@@ -388,6 +395,7 @@ void MpvPlayer::seekExact(double seconds)
 void MpvPlayer::issueSeek(double target)
 {
     mSeekPhase = SeekPhase::AwaitingReply;
+    mSeekKind = SeekKind::Exact;
     mSeekReplyId = mNextReplyId++;
     mSeekClock.start();
     mSeekWatchdog.start();
@@ -398,9 +406,11 @@ void MpvPlayer::issueSeek(double target)
 void MpvPlayer::resetSeek()
 {
     mSeekWatchdog.stop();
+    mStepPoll.stop();
     mSeekPhase = SeekPhase::None;
     mSeekReplyId = 0;
     mPendingSeek.reset();
+    mWaitingSteps = 0;
 }
 
 void MpvPlayer::handleSeekReply(int error)
@@ -411,6 +421,15 @@ void MpvPlayer::handleSeekReply(int error)
         finishSeek(false);
         return;
     }
+    if (mSeekKind == SeekKind::Step && mStepDirection > 0) {
+        // The engine plays until it has shown the next frame, then pauses again.
+        mSeekPhase = SeekPhase::AwaitingPause;
+        if (isPaused())
+            finishSeek(true);
+        else
+            mStepPoll.start();
+        return;
+    }
     mSeekPhase = SeekPhase::AwaitingRestart;
 }
 
@@ -418,26 +437,73 @@ void MpvPlayer::finishSeek(bool finished)
 {
     const double elapsed = double(mSeekClock.nsecsElapsed()) / 1e9;
     mSeekWatchdog.stop();
+    mStepPoll.stop();
     mSeekPhase = SeekPhase::None;
     mSeekReplyId = 0;
-    // The waiting seek goes out before anybody hears of the completion, so that a seek a listener
-    // asks for then waits behind it and, being later, wins.
+    const bool wasStep = mSeekKind == SeekKind::Step;
+    // What waits goes out before anybody hears of the completion, so that a seek a listener asks
+    // for then waits behind it and, being later, wins.
+    issueWaiting();
+    if (!wasStep)
+        Q_EMIT seekCompleted(elapsed, finished);
+}
+
+void MpvPlayer::issueWaiting()
+{
     if (mPendingSeek) {
         const double next = *mPendingSeek;
         mPendingSeek.reset();
         issueSeek(next);
+        return;
     }
-    Q_EMIT seekCompleted(elapsed, finished);
+    while (mWaitingSteps != 0 && mSeekPhase == SeekPhase::None) {
+        const qint64 direction = mWaitingSteps > 0 ? 1 : -1;
+        mWaitingSteps -= direction;
+        issueStep(direction);
+    }
+}
+
+bool MpvPlayer::hasMovingPicture() const
+{
+    for (const Track& track : trackList())
+        if (track.type == QLatin1String("video") && track.selected)
+            return true;
+    return false;
 }
 
 void MpvPlayer::frameStep()
 {
-    commandAsync(0, {"frame-step"});
+    if (mSeekPhase != SeekPhase::None || mPendingSeek || mWaitingSteps != 0) {
+        ++mWaitingSteps;
+        return;
+    }
+    issueStep(1);
 }
 
 void MpvPlayer::frameBackStep()
 {
-    commandAsync(0, {"frame-back-step"});
+    if (mSeekPhase != SeekPhase::None || mPendingSeek || mWaitingSteps != 0) {
+        --mWaitingSteps;
+        return;
+    }
+    issueStep(-1);
+}
+
+void MpvPlayer::issueStep(qint64 direction)
+{
+    const char* name = direction > 0 ? "frame-step" : "frame-back-step";
+    // Without a picture mpv does not step at all, and no end of the step would come.
+    if (!mHandle || mLoadState != LoadState::Ready || !hasMovingPicture()) {
+        commandAsync(0, {name});
+        return;
+    }
+    mSeekPhase = SeekPhase::AwaitingReply;
+    mSeekKind = SeekKind::Step;
+    mStepDirection = direction;
+    mSeekReplyId = mNextReplyId++;
+    mSeekClock.start();
+    mSeekWatchdog.start();
+    commandAsync(mSeekReplyId, {name});
 }
 
 void MpvPlayer::setVolume(double volume)
@@ -661,11 +727,9 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             break;
         if (completesSeek && mSeekPhase == SeekPhase::AwaitingRestart)
             finishSeek(true);
-        else if (mSeekPhase == SeekPhase::None && mPendingSeek && mLoadState == LoadState::Ready) {
-            const double next = *mPendingSeek;
-            mPendingSeek.reset();
-            issueSeek(next);
-        }
+        else if (mSeekPhase == SeekPhase::None && (mPendingSeek || mWaitingSteps != 0) &&
+                 mLoadState == LoadState::Ready)
+            issueWaiting();
         break;
     }
     case MPV_EVENT_END_FILE: {
