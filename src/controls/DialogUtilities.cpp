@@ -105,6 +105,9 @@ void installStandardResponder()
         request.title = alert.title;
         request.message = alert.message;
         request.explanation = alert.explanation;
+        request.parent = alert.parent;
+        if (alert.parent)
+            request.modality = DialogRequest::Modality::Sheet;
         switch (alert.icon) {
         case CoreAlert::Icon::Note:
             request.icon = DialogRequest::Icon::Note;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -17,6 +19,9 @@ struct Alert
     QString message;     // main text
     QString explanation; // explanatory text
     Icon icon = Icon::Note;
+    // The window the alert belongs to: it is then modal for that window only and shown over it.
+    // Null: modal for the whole application.
+    QPointer<QObject> parent = nullptr;
 };
 
 using Presenter = std::function<void(const Alert&)>;
