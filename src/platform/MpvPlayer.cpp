@@ -247,6 +247,7 @@ bool MpvPlayer::loadFile(const QString& absolutePath, QString* error)
     if (!checkLocalFile(absolutePath, error))
         return false;
     setDemuxerSeekMargin(looksLikeTransportStream(absolutePath, false));
+    MpvSupport::setNestedOpens(mHandle, false);
     // An absolute path starts with "/", so the engine never takes it for a URL or a protocol.
     return startLoad(QFileInfo(absolutePath).absoluteFilePath().toUtf8(), error);
 }
@@ -256,6 +257,7 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
     if (!checkUrl(url, error))
         return false;
     setDemuxerSeekMargin(looksLikeTransportStream(url, true));
+    MpvSupport::setNestedOpens(mHandle, true);
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
 }
 

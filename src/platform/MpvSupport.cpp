@@ -61,6 +61,33 @@ void applyCommon(mpv_handle* handle)
     // start (with "yes" it would report 0), so a timecode taken from the player matches the
     // timestamps in the file and the still frames of the same times.
     set(handle, "rebase-start-time", "no");
+    setNestedOpens(handle, false);
+}
+
+void setNestedOpens(mpv_handle* handle, bool remote)
+{
+    if (!handle)
+        return;
+    // libavformat's parts inherit the whitelist of the demuxer that opens them, also those (such
+    // as ffconcat's) that do not go through the engine's own nested-open hook. "none" names no
+    // protocol at all.
+    QByteArray whitelist = remote ? QByteArray("http,https,tls,tcp,crypto") : QByteArray("none");
+    char key[] = "protocol_whitelist";
+    char* keys[] = {key};
+    mpv_node value;
+    value.format = MPV_FORMAT_STRING;
+    value.u.string = whitelist.data();
+    mpv_node_list list;
+    list.num = 1;
+    list.keys = keys;
+    list.values = &value;
+    mpv_node map;
+    map.format = MPV_FORMAT_NODE_MAP;
+    map.u.list = &list;
+    const int rc = mpv_set_property(handle, "demuxer-lavf-o", MPV_FORMAT_NODE, &map);
+    if (rc < 0)
+        Logger::warning(QStringLiteral("media"), QStringLiteral("mpv option demuxer-lavf-o refused: %1")
+                                                     .arg(QString::fromUtf8(mpv_error_string(rc))));
 }
 
 QImage screenshot(mpv_handle* handle, QString* error)

@@ -22,6 +22,12 @@ void set(mpv_handle* handle, const char* name, const char* value);
 // other rates, and reports the times of its own clock.
 void applyCommon(mpv_handle* handle);
 
+// What the demuxer may open besides the medium itself. A local medium opens nothing: an ffconcat
+// list, a playlist or a reference named like a movie would otherwise make the engine read the
+// files beside it (and hang on a FIFO among them, so that the handle could not even be destroyed).
+// A web medium may open other web resources only (the segments and keys of a stream).
+void setNestedOpens(mpv_handle* handle, bool remote);
+
 // The frame on screen now at the video's own size ("screenshot-raw"); a null image with *error
 // set when there is none.
 QImage screenshot(mpv_handle* handle, QString* error = nullptr);

@@ -4,7 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 // Media made by the ffmpeg tool for the tests, and reading back the frame number that the test
 // videos draw into each picture.
@@ -28,6 +31,38 @@ bool makeVideo(const QString& path, double seconds = 10.0, const QStringList& ex
 bool makeTone(const QString& path, double seconds = 3.0, int sampleRate = 48000);
 // An MP3 song of two seconds with a red 64 x 64 cover picture.
 bool makeSongWithCover(const QString& path);
+
+// Files that name other files beside them, the way a hostile medium would: each is written into
+// the folder with a real video ("neighbour.mp4", "neighbour.ts") and a FIFO ("pipe.mp4") beside it.
+struct ReferringFile
+{
+    const char* name;     // the file that refers
+    const char* contents; // what it holds
+};
+// An ffconcat list named talk.mp4 that lists the FIFO and then the neighbour, one that lists only
+// the neighbour, an HLS playlist naming the neighbour, the same playlist named talk2.mp4, a plain
+// playlist and an edit list named like a movie.
+const std::vector<ReferringFile>& referringFiles();
+// Writes the neighbours, the FIFO and the referring files into the folder.
+bool makeReferringFiles(const QString& folder);
+
+// While it lives, a thread watches a FIFO: when the time is up and something still waits to read
+// it, the thread opens it for writing and closes it again, so the reader sees its end and goes on.
+// rescued() tells whether that was needed, that is whether a reader blocked on it.
+class FifoRescuer
+{
+public:
+    FifoRescuer(const QString& fifo, int afterMs);
+    ~FifoRescuer();
+    FifoRescuer(const FifoRescuer&) = delete;
+    FifoRescuer& operator=(const FifoRescuer&) = delete;
+    bool rescued() const { return mRescued.load(); }
+
+private:
+    std::atomic<bool> mDone{false};
+    std::atomic<bool> mRescued{false};
+    std::thread mThread;
+};
 
 // The frame number drawn in a test video picture, or -1 when the picture is not one of them.
 int frameCode(const QImage& image);
