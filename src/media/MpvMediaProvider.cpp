@@ -236,6 +236,8 @@ void MpvMediaProvider::checkLoadProgress()
         mMovieOpen = false;
         if (!mFailureShown) {
             mFailureShown = true;
+            Logger::warning(QStringLiteral("media"), QStringLiteral("Problem loading movie: ") +
+                                                         (mPlayer ? mPlayer->loadError() : QString()));
             reportError(QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie);
         }
         setLoadState(LoadStateFailed);

@@ -256,6 +256,8 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
 {
     if (!checkUrl(url, error))
         return false;
+    if (!MpvSupport::setCertificateChecks(mHandle, url, error))
+        return false;
     setDemuxerSeekMargin(looksLikeTransportStream(url, true));
     MpvSupport::setNestedOpens(mHandle, true);
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
@@ -271,8 +273,10 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
     resetSeek();
     mLoadState = LoadState::Loading;
     mLoadError.clear();
+    mTlsFailure.clear();
     mFileLoaded = false;
     mAwaitingStart = true;
+    mDeferredEnd.reset();
     mEntryId = -1;
     mLoadReplyId = mNextReplyId++;
     commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace"});
@@ -283,8 +287,10 @@ void MpvPlayer::failLoad(const QString& error)
 {
     resetSeek();
     mLoadState = LoadState::Failed;
-    mLoadError = error;
-    Q_EMIT loadFailed(error);
+    mLoadError = mTlsFailure.isEmpty()
+                     ? error
+                     : QStringLiteral("The server's certificate could not be verified: %1.").arg(mTlsFailure);
+    Q_EMIT loadFailed(mLoadError);
 }
 
 void MpvPlayer::commandAsync(quint64 replyId, std::initializer_list<const char*> args)
@@ -698,6 +704,16 @@ void MpvPlayer::drainEvents()
             break;
         handleEvent(*event);
     }
+    if (alive && mDeferredEnd) {
+        const DeferredEnd end = *mDeferredEnd;
+        mDeferredEnd.reset();
+        // Unless a listener has opened another medium meanwhile.
+        if (end.entryId == mEntryId && mLoadState == LoadState::Loading) {
+            failLoad(end.error.isEmpty() ? QStringLiteral("The medium could not be opened.") : end.error);
+            if (alive)
+                Q_EMIT endOfFile(end.reason, end.error);
+        }
+    }
 }
 
 void MpvPlayer::handleEvent(const mpv_event& event)
@@ -743,11 +759,13 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         const QString error = end->reason == MPV_END_FILE_REASON_ERROR
                                   ? QString::fromUtf8(mpv_error_string(end->error))
                                   : QString();
-        QPointer<MpvPlayer> alive(this);
-        if (mLoadState == LoadState::Loading)
-            failLoad(error.isEmpty() ? QStringLiteral("The medium could not be opened.") : error);
-        if (alive)
-            Q_EMIT endOfFile(reason, error);
+        if (mLoadState == LoadState::Loading) {
+            // mpv hands out its log messages only once no event waits, so the lines that say why
+            // the medium failed come after its end: the failure is reported when they are in.
+            mDeferredEnd = DeferredEnd{mEntryId, reason, error};
+            break;
+        }
+        Q_EMIT endOfFile(reason, error);
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
@@ -812,6 +830,12 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             const QString text = QStringLiteral("mpv [%1] %2")
                                      .arg(QString::fromUtf8(message->prefix),
                                           QString::fromUtf8(QByteArray(message->text).trimmed()));
+            // The end of a failed load carries only "loading failed": the TLS layer's own
+            // complaint is the reason the user needs.
+            const QByteArray line = QByteArray(message->text).trimmed();
+            if (mLoadState == LoadState::Loading && QByteArray(message->prefix) == "ffmpeg" &&
+                line.startsWith("tls:"))
+                mTlsFailure = QString::fromUtf8(line.mid(4).trimmed());
             if (message->log_level <= MPV_LOG_LEVEL_ERROR)
                 Logger::error(kCategory, text);
             else

@@ -173,6 +173,16 @@ private:
 
     LoadState mLoadState = LoadState::Idle;
     QString mLoadError;
+    // What the TLS layer reported while the medium opened.
+    QString mTlsFailure;
+    // The end of a medium that failed to open, reported once the drain has read the log.
+    struct DeferredEnd
+    {
+        qint64 entryId;
+        EndReason reason;
+        QString error;
+    };
+    std::optional<DeferredEnd> mDeferredEnd;
     bool mFileLoaded = false;
     bool mAwaitingStart = false;
     qint64 mEntryId = -1;
