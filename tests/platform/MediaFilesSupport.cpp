@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTest>
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <gtest/gtest.h>
 
 #include <chrono>
 
@@ -44,6 +47,22 @@ bool makeReferringFiles(const QString& folder)
             return false;
     }
     return true;
+}
+
+void forEachReferringFile(const QString& folder, int limitMs,
+                          const std::function<void(const QString& path)>& work)
+{
+    ASSERT_TRUE(makeReferringFiles(folder));
+    const QDir dir(folder);
+    for (const ReferringFile& file : referringFiles()) {
+        SCOPED_TRACE(file.name);
+        FifoRescuer rescuer(dir.filePath(QStringLiteral("pipe.mp4")), limitMs + 1000);
+        QElapsedTimer clock;
+        clock.start();
+        work(dir.filePath(QString::fromLatin1(file.name)));
+        EXPECT_LT(clock.elapsed(), limitMs);
+        EXPECT_FALSE(rescuer.rescued());
+    }
 }
 
 FifoRescuer::FifoRescuer(const QString& fifo, int afterMs)

@@ -46,6 +46,12 @@ const std::vector<ReferringFile>& referringFiles();
 // Writes the neighbours, the FIFO and the referring files into the folder.
 bool makeReferringFiles(const QString& folder);
 
+// Makes the referring files in the folder and runs the work on each, in a scope of its own with a
+// FifoRescuer on the FIFO; fails the test when the work blocked on the FIFO or took longer than
+// limitMs.
+void forEachReferringFile(const QString& folder, int limitMs,
+                          const std::function<void(const QString& path)>& work);
+
 // While it lives, a thread watches a FIFO: when the time is up and something still waits to read
 // it, the thread opens it for writing and closes it again, so the reader sees its end and goes on.
 // rescued() tells whether that was needed, that is whether a reader blocked on it.

@@ -218,20 +218,13 @@ TEST_F(MediaProbeTest, UnreadableSourcesGiveAClearError)
 
 TEST_F(MediaProbeTest, AFileThatNamesOtherFilesIsRefusedPromptlyAndOpensNone)
 {
-    ASSERT_TRUE(MediaFiles::makeReferringFiles(mFolder.path()));
-    for (const MediaFiles::ReferringFile& file : MediaFiles::referringFiles()) {
-        SCOPED_TRACE(file.name);
-        MediaFiles::FifoRescuer rescuer(mFolder.file(QStringLiteral("pipe.mp4")), 5000);
-        QElapsedTimer clock;
-        clock.start();
-        const MediaProbeInfo info = MediaProbe().probe(mFolder.file(QString::fromLatin1(file.name)));
-        EXPECT_LT(clock.elapsed(), 4000);
-        EXPECT_FALSE(rescuer.rescued());
+    MediaFiles::forEachReferringFile(mFolder.path(), 4000, [](const QString& path) {
+        const MediaProbeInfo info = MediaProbe().probe(path);
         // Nothing of the neighbours is described: the list itself is no medium.
         EXPECT_FALSE(info.ok);
         EXPECT_FALSE(info.error.isEmpty());
         EXPECT_TRUE(info.streams.isEmpty());
-    }
+    });
 }
 
 TEST_F(MediaProbeTest, AFileNameWithAColonIsStillAFile)

@@ -535,22 +535,15 @@ TEST_F(MpvPlayerTest, ACoverPictureIsMarkedAndCountsAsSound)
 
 TEST_F(MpvPlayerTest, AFileThatNamesOtherFilesPlaysNoneOfThemAndLetsThePlayerGo)
 {
-    ASSERT_TRUE(MediaFiles::makeReferringFiles(mFolder.path()));
-    for (const MediaFiles::ReferringFile& file : MediaFiles::referringFiles()) {
-        SCOPED_TRACE(file.name);
-        MediaFiles::FifoRescuer rescuer(mFolder.file(QStringLiteral("pipe.mp4")), 5000);
-        QElapsedTimer clock;
-        clock.start();
+    MediaFiles::forEachReferringFile(mFolder.path(), 4500, [](const QString& path) {
         auto player = std::make_unique<MpvPlayer>(quietOptions());
-        ASSERT_TRUE(player->loadFile(mFolder.file(QString::fromLatin1(file.name))));
+        ASSERT_TRUE(player->loadFile(path));
         EXPECT_TRUE(waitUntil([&] { return player->loadState() != MediaPlayer::LoadState::Loading; }, 4000));
         // Refused, or at most the file itself, which holds no picture and no sound.
         EXPECT_EQ(player->loadState(), MediaPlayer::LoadState::Failed);
         EXPECT_TRUE(player->trackList().isEmpty());
-        player.reset();
-        EXPECT_LT(clock.elapsed(), 4500);
-        EXPECT_FALSE(rescuer.rescued());
-    }
+        // The player is let go at once.
+    });
 }
 
 TEST_F(MpvPlayerTest, PlaysSoundBackwardButNotVideo)
