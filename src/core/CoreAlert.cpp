@@ -11,6 +11,10 @@ DialogRequest CoreAlert::request(const Alert& alert)
     notice.message = alert.message;
     notice.explanation = alert.explanation;
     notice.icon = alert.icon;
+    // An alert of one window is modal for that window only, so the others stay usable.
+    notice.parent = alert.parent;
+    if (alert.parent)
+        notice.modality = DialogRequest::Modality::Sheet;
     return notice;
 }
 

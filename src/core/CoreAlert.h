@@ -2,6 +2,8 @@
 
 #include "core/DialogRequest.h"
 
+#include <QObject>
+#include <QPointer>
 #include <QString>
 
 // The few modal messages the core services show (the exception dialog, the self-check summary).
@@ -18,6 +20,9 @@ struct Alert
     QString message;     // main text
     QString explanation; // explanatory text
     Icon icon = Icon::Note;
+    // The window the alert belongs to: it is then modal for that window only and shown over it.
+    // Null: modal for the whole application.
+    QPointer<QObject> parent = nullptr;
 };
 
 // The notice that shows the alert.

@@ -20,15 +20,15 @@ namespace ImpreciseTiming {
 
 void notifyUser(QObject* window)
 {
-    Q_UNUSED(window);
     CoreAlert::Alert alert;
+    alert.parent = window;
     alert.icon = CoreAlert::Icon::Caution;
     alert.message = QStringLiteral("This media uses imprecise timing");
     alert.explanation = QStringLiteral(
         "\"Imprecise timing\" means that inserted timecodes will not exactly match the media's "
         "current time position. Clicking on transcript timecodes will result in the media "
         "seeking to an approximate, but not exact, location in the media.\n\n"
-        "Apple does not provide precise timing for certain kinds of media, most notably "
+        "The media engine cannot time certain kinds of media exactly, most notably "
         "variable-bitrate (VBR) MP3 files. We recommend you transcode these files to another "
         "format (CBR mp3 or WAV) for use with Verbexa.");
     CoreAlert::show(alert);

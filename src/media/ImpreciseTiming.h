@@ -7,7 +7,8 @@ class QObject;
 // The warning that a medium's times are not exact, shown once per media source and run.
 namespace ImpreciseTiming {
 
-// Shows the warning (a caution message) for the window.
+// Shows the warning (a caution message), modal for the window and over it; with no window, for
+// the whole application.
 void notifyUser(QObject* window);
 // Shows it only for a key that has not had it yet in this run. The key is remembered before the
 // warning shows, so a second window loading the same source while the first warning is still

@@ -676,7 +676,8 @@ void MediaProvider::doVariablePlay(qint64 direction, double rate)
         rate = mPlayRate;
     }
     setPlayRate(rate);
-    doPlay(direction, rate);
+    // The play rate now holds the rate that the medium plays.
+    doPlay(direction, mPlayRate);
 }
 
 void MediaProvider::doPlayFast(qint64 direction)
@@ -780,6 +781,7 @@ void MediaProvider::setPlayRate(double rate)
     if (!std::isfinite(rate) || !(rate > 0.0)) {
         return;
     }
+    rate = subPlayableRate(rate);
     if (ratesMatch(rate, mPlayRate)) {
         return;
     }

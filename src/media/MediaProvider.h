@@ -128,7 +128,9 @@ public:
     virtual bool atMediaEnd();
     virtual bool atMediaStart();
     virtual double getPlayRate() const { return mPlayRate; }
-    // Rates of zero or below (and rates that are not numbers) are refused: nothing changes.
+    // Rates of zero or below (and rates that are not numbers) are refused: nothing changes. Other
+    // rates are taken as the nearest the medium plays (subPlayableRate), so the rate shown is the
+    // rate heard.
     virtual void setPlayRate(double rate);
     // One step of the emulated scan, from its anchor.
     virtual void updateScanPosition();
@@ -201,6 +203,8 @@ protected:
     virtual double subCurrentRate() { return 0.0; }
     virtual void subPause() {}
     virtual void subPlayAt(double rate) { Q_UNUSED(rate); }
+    // The nearest rate above zero that the medium plays; the base plays any.
+    virtual double subPlayableRate(double rate) { return rate; }
     // The emulated scan: the medium stands still and the scan steps move it.
     virtual void subScanAt(double rate);
     // Offsets by the step size (or one frame at the transcript's rate when it is 0).

@@ -236,6 +236,8 @@ void MpvMediaProvider::checkLoadProgress()
         mMovieOpen = false;
         if (!mFailureShown) {
             mFailureShown = true;
+            Logger::warning(QStringLiteral("media"), QStringLiteral("Problem loading movie: ") +
+                                                         (mPlayer ? mPlayer->loadError() : QString()));
             reportError(QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie);
         }
         setLoadState(LoadStateFailed);
@@ -396,6 +398,14 @@ void MpvMediaProvider::subPlayAt(double rate)
         Logger::warning(QStringLiteral("media"), QStringLiteral("Play rate refused: ") + error);
     }
     mPlayer->play();
+}
+
+double MpvMediaProvider::subPlayableRate(double rate)
+{
+    if (!mPlayer) {
+        return rate;
+    }
+    return std::clamp(rate, mPlayer->minimumSpeed(), mPlayer->maximumSpeed());
 }
 
 void MpvMediaProvider::subStep(qint64 direction)

@@ -105,6 +105,8 @@ protected:
     double subCurrentRate() override;
     void subPause() override;
     void subPlayAt(double rate) override;
+    // Within the player's range of speeds.
+    double subPlayableRate(double rate) override;
     void subStep(qint64 direction) override;
     void subStop() override;
     void subSeek(const TimeCode& rawTime) override;

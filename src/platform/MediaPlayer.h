@@ -66,6 +66,9 @@ public:
     // Refuses rates of zero or below (and above the engine's limit); the pitch stays.
     virtual bool setSpeed(double rate, QString* error = nullptr) = 0;
     virtual double speed() const = 0;
+    // The range of rates setSpeed takes.
+    virtual double minimumSpeed() const = 0;
+    virtual double maximumSpeed() const = 0;
     // Backward play at the set rate, for media where it runs smoothly (supportsReversePlay());
     // setPlayBackward does nothing for the others.
     virtual bool supportsReversePlay() const = 0;

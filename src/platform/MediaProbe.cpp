@@ -2,6 +2,7 @@
 
 #include "platform/MpvPlayer.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -13,8 +14,15 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -84,6 +92,92 @@ struct InputCloser
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 
+// The medium's own bytes, read through a descriptor that this probe opened itself: libavformat is
+// given no way to open anything. A playlist, a concatenation list or a reference movie names other
+// files (or a FIFO that would block the reader for ever), and the probe reads none of them.
+class MediumInput
+{
+public:
+    ~MediumInput()
+    {
+        if (mContext) {
+            av_freep(&mContext->buffer);
+            avio_context_free(&mContext);
+        }
+        if (mFd >= 0)
+            ::close(mFd);
+    }
+
+    // False, with the reason, for anything but a regular file. O_NONBLOCK keeps a FIFO put there
+    // since the path was checked from blocking the open.
+    bool open(const QString& path, QString* error)
+    {
+        mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (mFd < 0) {
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        struct stat status = {};
+        if (::fstat(mFd, &status) != 0 || !S_ISREG(status.st_mode)) {
+            *error = QStringLiteral("not a regular file");
+            return false;
+        }
+        constexpr int kBufferSize = 64 * 1024;
+        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+        if (buffer)
+            mContext = avio_alloc_context(buffer, kBufferSize, 0, this, &MediumInput::read, nullptr,
+                                          &MediumInput::seek);
+        if (!mContext) {
+            av_free(buffer);
+            *error = QStringLiteral("out of memory");
+            return false;
+        }
+        return true;
+    }
+
+    AVIOContext* context() const { return mContext; }
+
+private:
+    static int read(void* opaque, uint8_t* buffer, int size)
+    {
+        const ssize_t got = ::read(static_cast<MediumInput*>(opaque)->mFd, buffer, size_t(size));
+        if (got < 0)
+            return AVERROR(errno);
+        return got == 0 ? AVERROR_EOF : int(got);
+    }
+
+    static int64_t seek(void* opaque, int64_t offset, int whence)
+    {
+        const int fd = static_cast<MediumInput*>(opaque)->mFd;
+        if (whence == AVSEEK_SIZE) {
+            struct stat status = {};
+            return ::fstat(fd, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
+        }
+        const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
+        return at < 0 ? AVERROR(errno) : int64_t(at);
+    }
+
+    int mFd = -1;
+    AVIOContext* mContext = nullptr;
+};
+
+// Every other file that the medium names (the segments of an HLS playlist, the parts of a
+// reference) is refused.
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
+// However the file is made, the probe gives up after this long: it runs on the main thread.
+constexpr std::chrono::seconds kProbeDeadline{10};
+
+int pastDeadline(void* opaque)
+{
+    return std::chrono::steady_clock::now() >= *static_cast<std::chrono::steady_clock::time_point*>(opaque)
+               ? 1
+               : 0;
+}
+
 // Bare audio streams: no container timestamps, seeking by byte position.
 bool isBareAudioFormat(const char* name)
 {
@@ -124,10 +218,27 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
     const QString path = QFileInfo(absolutePath).absoluteFilePath();
     info.fileSize = QFileInfo(path).size();
 
+    MediumInput input;
+    QString why;
+    if (!input.open(path, &why)) {
+        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, why);
+        return info;
+    }
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kProbeDeadline;
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        info.error = QStringLiteral("'%1' could not be read as media: out of memory").arg(absolutePath);
+        return info;
+    }
+    raw->pb = input.context();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    raw->io_open = &refuseNestedOpen;
+    raw->interrupt_callback = AVIOInterruptCB{&pastDeadline, &deadline};
+    // A list that opens its parts in a context of its own (ffconcat) inherits this: no protocol.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    AVFormatContext* raw = nullptr;
-    // "file:" keeps a ':' in the name from being read as a protocol prefix.
+    av_dict_set(&options, "protocol_whitelist", "none", 0);
+    // The name only guides the choice of format by its extension; "file:" keeps a ':' in it from
+    // being read as a protocol prefix.
     const QByteArray url = QByteArray("file:") + path.toUtf8();
     int rc = avformat_open_input(&raw, url.constData(), nullptr, &options);
     av_dict_free(&options);

@@ -33,10 +33,6 @@ constexpr quint64 kFirstCommandReply = 1000;
 
 const QString kCategory = QStringLiteral("media");
 
-// mpv accepts play rates in this range.
-constexpr double kMinSpeed = 0.01;
-constexpr double kMaxSpeed = 100.0;
-
 QString nodeString(const mpv_node& node)
 {
     return node.format == MPV_FORMAT_STRING ? QString::fromUtf8(node.u.string) : QString();
@@ -96,6 +92,13 @@ MpvPlayer::MpvPlayer(const Options& options, QObject* parent) : MediaPlayer(pare
             return;
         Logger::warning(kCategory, QStringLiteral("a seek did not complete in time; given up"));
         finishSeek(false);
+    });
+    mStepPoll.setInterval(5);
+    connect(&mStepPoll, &QTimer::timeout, this, [this] {
+        if (mSeekPhase != SeekPhase::AwaitingPause)
+            mStepPoll.stop();
+        else if (isPaused())
+            finishSeek(true);
     });
     create();
 }
@@ -244,6 +247,7 @@ bool MpvPlayer::loadFile(const QString& absolutePath, QString* error)
     if (!checkLocalFile(absolutePath, error))
         return false;
     setDemuxerSeekMargin(looksLikeTransportStream(absolutePath, false));
+    MpvSupport::setNestedOpens(mHandle, false);
     // An absolute path starts with "/", so the engine never takes it for a URL or a protocol.
     return startLoad(QFileInfo(absolutePath).absoluteFilePath().toUtf8(), error);
 }
@@ -252,7 +256,10 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
 {
     if (!checkUrl(url, error))
         return false;
+    if (!MpvSupport::setCertificateChecks(mHandle, url, error))
+        return false;
     setDemuxerSeekMargin(looksLikeTransportStream(url, true));
+    MpvSupport::setNestedOpens(mHandle, true);
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
 }
 
@@ -266,8 +273,10 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
     resetSeek();
     mLoadState = LoadState::Loading;
     mLoadError.clear();
+    mTlsFailure.clear();
     mFileLoaded = false;
     mAwaitingStart = true;
+    mDeferredEnd.reset();
     mEntryId = -1;
     mLoadReplyId = mNextReplyId++;
     commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace"});
@@ -278,8 +287,10 @@ void MpvPlayer::failLoad(const QString& error)
 {
     resetSeek();
     mLoadState = LoadState::Failed;
-    mLoadError = error;
-    Q_EMIT loadFailed(error);
+    mLoadError = mTlsFailure.isEmpty()
+                     ? error
+                     : QStringLiteral("The server's certificate could not be verified: %1.").arg(mTlsFailure);
+    Q_EMIT loadFailed(mLoadError);
 }
 
 void MpvPlayer::commandAsync(quint64 replyId, std::initializer_list<const char*> args)
@@ -318,9 +329,11 @@ bool MpvPlayer::isPaused() const
 
 bool MpvPlayer::setSpeed(double rate, QString* error)
 {
-    if (!std::isfinite(rate) || rate < kMinSpeed || rate > kMaxSpeed) {
+    if (!std::isfinite(rate) || rate < kMinimumSpeed || rate > kMaximumSpeed) {
         if (error)
-            *error = QStringLiteral("A play rate must lie between %1 and %2.").arg(kMinSpeed).arg(kMaxSpeed);
+            *error = QStringLiteral("A play rate must lie between %1 and %2.")
+                         .arg(kMinimumSpeed)
+                         .arg(kMaximumSpeed);
         return false;
     }
     if (!mHandle) {
@@ -374,8 +387,10 @@ void MpvPlayer::seekExact(double seconds)
         return;
     // The same grid as the transcript's times: 1/600 s.
     const double target = std::round(seconds * 600.0) / 600.0;
+    // Steps asked before the seek would have moved from a position the seek now replaces.
+    mWaitingSteps = 0;
     if (mSeekPhase != SeekPhase::None || (mLoadState == LoadState::Loading && !mFileLoaded)) {
-        if (mSeekPhase != SeekPhase::None || mPendingSeek) {
+        if ((mSeekPhase != SeekPhase::None && mSeekKind == SeekKind::Exact) || mPendingSeek) {
             ++mDroppedSeeks;
             Q_EMIT seekDropped();
         }
@@ -388,6 +403,7 @@ void MpvPlayer::seekExact(double seconds)
 void MpvPlayer::issueSeek(double target)
 {
     mSeekPhase = SeekPhase::AwaitingReply;
+    mSeekKind = SeekKind::Exact;
     mSeekReplyId = mNextReplyId++;
     mSeekClock.start();
     mSeekWatchdog.start();
@@ -398,9 +414,11 @@ void MpvPlayer::issueSeek(double target)
 void MpvPlayer::resetSeek()
 {
     mSeekWatchdog.stop();
+    mStepPoll.stop();
     mSeekPhase = SeekPhase::None;
     mSeekReplyId = 0;
     mPendingSeek.reset();
+    mWaitingSteps = 0;
 }
 
 void MpvPlayer::handleSeekReply(int error)
@@ -411,6 +429,15 @@ void MpvPlayer::handleSeekReply(int error)
         finishSeek(false);
         return;
     }
+    if (mSeekKind == SeekKind::Step && mStepDirection > 0) {
+        // The engine plays until it has shown the next frame, then pauses again.
+        mSeekPhase = SeekPhase::AwaitingPause;
+        if (isPaused())
+            finishSeek(true);
+        else
+            mStepPoll.start();
+        return;
+    }
     mSeekPhase = SeekPhase::AwaitingRestart;
 }
 
@@ -418,26 +445,73 @@ void MpvPlayer::finishSeek(bool finished)
 {
     const double elapsed = double(mSeekClock.nsecsElapsed()) / 1e9;
     mSeekWatchdog.stop();
+    mStepPoll.stop();
     mSeekPhase = SeekPhase::None;
     mSeekReplyId = 0;
-    // The waiting seek goes out before anybody hears of the completion, so that a seek a listener
-    // asks for then waits behind it and, being later, wins.
+    const bool wasStep = mSeekKind == SeekKind::Step;
+    // What waits goes out before anybody hears of the completion, so that a seek a listener asks
+    // for then waits behind it and, being later, wins.
+    issueWaiting();
+    if (!wasStep)
+        Q_EMIT seekCompleted(elapsed, finished);
+}
+
+void MpvPlayer::issueWaiting()
+{
     if (mPendingSeek) {
         const double next = *mPendingSeek;
         mPendingSeek.reset();
         issueSeek(next);
+        return;
     }
-    Q_EMIT seekCompleted(elapsed, finished);
+    while (mWaitingSteps != 0 && mSeekPhase == SeekPhase::None) {
+        const qint64 direction = mWaitingSteps > 0 ? 1 : -1;
+        mWaitingSteps -= direction;
+        issueStep(direction);
+    }
+}
+
+bool MpvPlayer::hasMovingPicture() const
+{
+    for (const Track& track : trackList())
+        if (track.type == QLatin1String("video") && track.selected)
+            return true;
+    return false;
 }
 
 void MpvPlayer::frameStep()
 {
-    commandAsync(0, {"frame-step"});
+    if (mSeekPhase != SeekPhase::None || mPendingSeek || mWaitingSteps != 0) {
+        ++mWaitingSteps;
+        return;
+    }
+    issueStep(1);
 }
 
 void MpvPlayer::frameBackStep()
 {
-    commandAsync(0, {"frame-back-step"});
+    if (mSeekPhase != SeekPhase::None || mPendingSeek || mWaitingSteps != 0) {
+        --mWaitingSteps;
+        return;
+    }
+    issueStep(-1);
+}
+
+void MpvPlayer::issueStep(qint64 direction)
+{
+    const char* name = direction > 0 ? "frame-step" : "frame-back-step";
+    // Without a picture mpv does not step at all, and no end of the step would come.
+    if (!mHandle || mLoadState != LoadState::Ready || !hasMovingPicture()) {
+        commandAsync(0, {name});
+        return;
+    }
+    mSeekPhase = SeekPhase::AwaitingReply;
+    mSeekKind = SeekKind::Step;
+    mStepDirection = direction;
+    mSeekReplyId = mNextReplyId++;
+    mSeekClock.start();
+    mSeekWatchdog.start();
+    commandAsync(mSeekReplyId, {name});
 }
 
 void MpvPlayer::setVolume(double volume)
@@ -630,6 +704,16 @@ void MpvPlayer::drainEvents()
             break;
         handleEvent(*event);
     }
+    if (alive && mDeferredEnd) {
+        const DeferredEnd end = *mDeferredEnd;
+        mDeferredEnd.reset();
+        // Unless a listener has opened another medium meanwhile.
+        if (end.entryId == mEntryId && mLoadState == LoadState::Loading) {
+            failLoad(end.error.isEmpty() ? QStringLiteral("The medium could not be opened.") : end.error);
+            if (alive)
+                Q_EMIT endOfFile(end.reason, end.error);
+        }
+    }
 }
 
 void MpvPlayer::handleEvent(const mpv_event& event)
@@ -661,11 +745,9 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             break;
         if (completesSeek && mSeekPhase == SeekPhase::AwaitingRestart)
             finishSeek(true);
-        else if (mSeekPhase == SeekPhase::None && mPendingSeek && mLoadState == LoadState::Ready) {
-            const double next = *mPendingSeek;
-            mPendingSeek.reset();
-            issueSeek(next);
-        }
+        else if (mSeekPhase == SeekPhase::None && (mPendingSeek || mWaitingSteps != 0) &&
+                 mLoadState == LoadState::Ready)
+            issueWaiting();
         break;
     }
     case MPV_EVENT_END_FILE: {
@@ -677,11 +759,13 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         const QString error = end->reason == MPV_END_FILE_REASON_ERROR
                                   ? QString::fromUtf8(mpv_error_string(end->error))
                                   : QString();
-        QPointer<MpvPlayer> alive(this);
-        if (mLoadState == LoadState::Loading)
-            failLoad(error.isEmpty() ? QStringLiteral("The medium could not be opened.") : error);
-        if (alive)
-            Q_EMIT endOfFile(reason, error);
+        if (mLoadState == LoadState::Loading) {
+            // mpv hands out its log messages only once no event waits, so the lines that say why
+            // the medium failed come after its end: the failure is reported when they are in.
+            mDeferredEnd = DeferredEnd{mEntryId, reason, error};
+            break;
+        }
+        Q_EMIT endOfFile(reason, error);
         break;
     }
     case MPV_EVENT_COMMAND_REPLY:
@@ -746,6 +830,12 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             const QString text = QStringLiteral("mpv [%1] %2")
                                      .arg(QString::fromUtf8(message->prefix),
                                           QString::fromUtf8(QByteArray(message->text).trimmed()));
+            // The end of a failed load carries only "loading failed": the TLS layer's own
+            // complaint is the reason the user needs.
+            const QByteArray line = QByteArray(message->text).trimmed();
+            if (mLoadState == LoadState::Loading && QByteArray(message->prefix) == "ffmpeg" &&
+                line.startsWith("tls:"))
+                mTlsFailure = QString::fromUtf8(line.mid(4).trimmed());
             if (message->log_level <= MPV_LOG_LEVEL_ERROR)
                 Logger::error(kCategory, text);
             else

@@ -66,6 +66,11 @@ public:
     bool isPaused() const override;
     bool setSpeed(double rate, QString* error = nullptr) override;
     double speed() const override;
+    // mpv's range of speeds.
+    static constexpr double kMinimumSpeed = 0.01;
+    static constexpr double kMaximumSpeed = 100.0;
+    double minimumSpeed() const override { return kMinimumSpeed; }
+    double maximumSpeed() const override { return kMaximumSpeed; }
     // True for a ready medium with sound and no moving picture. mpv plays video backward by
     // decoding each run of frames from its key frame and keeping them all: measured on a 720p
     // H.264 video at 30 fps it keeps 1x on average, but starts only after 0.5 s (key frame every
@@ -79,6 +84,11 @@ public:
     bool isSeeking() const override { return mSeekPhase != SeekPhase::None; }
     qint64 droppedSeekCount() const override { return mDroppedSeeks; }
 
+    // One frame per call, however fast the calls come. mpv ignores a back step while a seek (a
+    // back step is one) runs, and a back step given while a forward one still plays its frame
+    // starts from the frame before it: so a step runs like a seek, one at a time, and steps asked
+    // meanwhile wait, counted, and go out one by one. A seek asked later replaces the steps still
+    // waiting. isSeeking() holds while a step runs.
     void frameStep() override;
     void frameBackStep() override;
 
@@ -136,7 +146,10 @@ Q_SIGNALS:
     void handleAboutToBeDestroyed();
 
 private:
-    enum class SeekPhase { None, AwaitingReply, AwaitingRestart };
+    // A back step ends when playback restarts, a forward step when the engine pauses again.
+    enum class SeekPhase { None, AwaitingReply, AwaitingRestart, AwaitingPause };
+    // What runs: an exact seek (answered by seekCompleted) or a frame step.
+    enum class SeekKind { Exact, Step };
 
     void create();
     bool startLoad(const QByteArray& target, QString* error);
@@ -146,6 +159,10 @@ private:
     void handleSeekReply(int error);
     void finishSeek(bool finished);
     void issueSeek(double target);
+    void issueStep(qint64 direction);
+    // Sends what waits behind the seek that just ended: the waiting seek, else the steps.
+    void issueWaiting();
+    bool hasMovingPicture() const;
     void resetSeek();
     void failLoad(const QString& error);
     void commandAsync(quint64 replyId, std::initializer_list<const char*> args);
@@ -156,16 +173,34 @@ private:
 
     LoadState mLoadState = LoadState::Idle;
     QString mLoadError;
+    // What the TLS layer reported while the medium opened.
+    QString mTlsFailure;
+    // The end of a medium that failed to open, reported once the drain has read the log.
+    struct DeferredEnd
+    {
+        qint64 entryId;
+        EndReason reason;
+        QString error;
+    };
+    std::optional<DeferredEnd> mDeferredEnd;
     bool mFileLoaded = false;
     bool mAwaitingStart = false;
     qint64 mEntryId = -1;
     quint64 mLoadReplyId = 0;
 
     SeekPhase mSeekPhase = SeekPhase::None;
+    SeekKind mSeekKind = SeekKind::Exact;
+    // Frame steps waiting behind the running seek: forward ones count up, back ones down.
+    qint64 mWaitingSteps = 0;
+    // The direction of the running step.
+    qint64 mStepDirection = 0;
     quint64 mSeekReplyId = 0;
     std::optional<double> mPendingSeek;
     QElapsedTimer mSeekClock;
     QTimer mSeekWatchdog;
+    // Looks for the pause that ends a forward step (a change there and back is not always
+    // reported).
+    QTimer mStepPoll;
     qint64 mDroppedSeeks = 0;
     quint64 mNextReplyId = 1;
 };

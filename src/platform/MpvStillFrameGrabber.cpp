@@ -94,6 +94,12 @@ bool MpvStillFrameGrabber::open(QString* error)
     MpvSupport::set(mHandle, "aid", "no");
     MpvSupport::set(mHandle, "sid", "no");
     MpvSupport::set(mHandle, "hwdec", "no");
+    MpvSupport::setNestedOpens(mHandle, mIsUrl);
+    if (mIsUrl && !MpvSupport::setCertificateChecks(mHandle, mSource, &refusal)) {
+        mpv_terminate_destroy(mHandle);
+        mHandle = nullptr;
+        return broken(refusal);
+    }
     if (MpvPlayer::looksLikeTransportStream(mSource, mIsUrl))
         MpvSupport::set(mHandle, "hr-seek-demuxer-offset",
                         QByteArray::number(MpvPlayer::kTransportStreamSeekMargin, 'f', 1).constData());

@@ -3,6 +3,9 @@
 #include "core/Logger.h"
 
 #include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <clocale>
 #include <cstring>
@@ -61,6 +64,83 @@ void applyCommon(mpv_handle* handle)
     // start (with "yes" it would report 0), so a timecode taken from the player matches the
     // timestamps in the file and the still frames of the same times.
     set(handle, "rebase-start-time", "no");
+    setNestedOpens(handle, false);
+    set(handle, "tls-verify", "yes");
+}
+
+void setNestedOpens(mpv_handle* handle, bool remote)
+{
+    if (!handle)
+        return;
+    // libavformat's parts inherit the whitelist of the demuxer that opens them, also those (such
+    // as ffconcat's) that do not go through the engine's own nested-open hook. "none" names no
+    // protocol at all.
+    QByteArray whitelist = remote ? QByteArray("http,https,tls,tcp,crypto") : QByteArray("none");
+    char key[] = "protocol_whitelist";
+    char* keys[] = {key};
+    mpv_node value;
+    value.format = MPV_FORMAT_STRING;
+    value.u.string = whitelist.data();
+    mpv_node_list list;
+    list.num = 1;
+    list.keys = keys;
+    list.values = &value;
+    mpv_node map;
+    map.format = MPV_FORMAT_NODE_MAP;
+    map.u.list = &list;
+    const int rc = mpv_set_property(handle, "demuxer-lavf-o", MPV_FORMAT_NODE, &map);
+    if (rc < 0)
+        Logger::warning(QStringLiteral("media"), QStringLiteral("mpv option demuxer-lavf-o refused: %1")
+                                                     .arg(QString::fromUtf8(mpv_error_string(rc))));
+}
+
+QString certificateAuthorities()
+{
+    const QString chosen = certificateAuthoritiesHook().get();
+    if (!chosen.isEmpty())
+        return QFileInfo(chosen).isFile() ? chosen : QString();
+    // Debian and Ubuntu, Fedora and Red Hat, openSUSE, older Red Hat, Alpine and the BSDs.
+    static const char* const places[] = {
+        "/etc/ssl/certs/ca-certificates.crt",
+        "/etc/pki/ca-trust/extracted/pem/tls-ca-bundle.pem",
+        "/etc/pki/tls/certs/ca-bundle.crt",
+        "/etc/ssl/ca-bundle.pem",
+        "/etc/pki/tls/cacert.pem",
+        "/etc/ssl/cert.pem",
+    };
+    for (const char* place : places) {
+        const QFileInfo file(QString::fromLatin1(place));
+        if (file.isFile() && file.isReadable() && file.size() > 0)
+            return file.absoluteFilePath();
+    }
+    return QString();
+}
+
+ProcessHook<QString>& certificateAuthoritiesHook()
+{
+    static ProcessHook<QString> hook;
+    return hook;
+}
+
+bool setCertificateChecks(mpv_handle* handle, const QString& url, QString* error)
+{
+    const QString authorities = certificateAuthorities();
+    if (authorities.isEmpty() &&
+        QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0) {
+        if (error)
+            *error = QStringLiteral("The server's certificate cannot be checked: no list of trusted "
+                                    "certificate authorities was found on this system.");
+        return false;
+    }
+    if (!handle)
+        return true;
+    set(handle, "tls-verify", "yes");
+    // Never left empty: libavformat would then trust whatever its TLS library trusts by default.
+    const QByteArray file =
+        authorities.isEmpty() ? QByteArray("/nonexistent") : QFile::encodeName(authorities);
+    const char* value = file.constData();
+    mpv_set_property(handle, "tls-ca-file", MPV_FORMAT_STRING, &value);
+    return true;
 }
 
 QImage screenshot(mpv_handle* handle, QString* error)

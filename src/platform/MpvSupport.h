@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/ProcessHook.h"
+
 #include <QImage>
 #include <QString>
 
@@ -21,6 +23,23 @@ void set(mpv_handle* handle, const char* name, const char* value);
 // positions. The medium opens paused, stays loaded at its end, seeks exactly, keeps the pitch at
 // other rates, and reports the times of its own clock.
 void applyCommon(mpv_handle* handle);
+
+// What the demuxer may open besides the medium itself. A local medium opens nothing: an ffconcat
+// list, a playlist or a reference named like a movie would otherwise make the engine read the
+// files beside it (and hang on a FIFO among them, so that the handle could not even be destroyed).
+// A web medium may open other web resources only (the segments and keys of a stream).
+void setNestedOpens(mpv_handle* handle, bool remote);
+
+// HTTPS servers are checked against the system's list of trusted certificate authorities: the
+// file of that list (the first of the usual places that holds a regular file), or empty when the
+// system has none, in which case no HTTPS medium may be opened.
+QString certificateAuthorities();
+// Tests put the file of their own authority here in place of the system's list; empty: the
+// system's.
+ProcessHook<QString>& certificateAuthoritiesHook();
+// Sets the checking of HTTPS servers up for the next medium. False, with the reason, when an
+// HTTPS URL cannot be checked because no list of authorities was found.
+bool setCertificateChecks(mpv_handle* handle, const QString& url, QString* error);
 
 // The frame on screen now at the video's own size ("screenshot-raw"); a null image with *error
 // set when there is none.

@@ -469,3 +469,23 @@ TEST(MessageDialogs, StandardInstallationRoutesCoreAlertsThroughTheResponder)
     }
     DialogResponder::install(nullptr);
 }
+
+TEST(MessageDialogs, ACoreAlertForAWindowIsAskedOverThatWindowOnly)
+{
+    DialogUtilities::installStandardResponder();
+    QObject window;
+    {
+        ScriptedDialogs dialogs;
+        CoreAlert::Alert alert{"", "For the window.", "", CoreAlert::Icon::Caution};
+        alert.parent = &window;
+        CoreAlert::show(alert);
+        CoreAlert::show({"", "For everybody.", "", CoreAlert::Icon::Note});
+        ASSERT_EQ(dialogs.responder->count(), 2);
+        EXPECT_EQ(dialogs.responder->requests().at(0).parent.data(), &window);
+        EXPECT_EQ(dialogs.responder->requests().at(0).modality, DialogRequest::Modality::Sheet);
+        EXPECT_EQ(dialogs.responder->requests().at(1).parent.data(), nullptr);
+        EXPECT_EQ(dialogs.responder->requests().at(1).modality, DialogRequest::Modality::Application);
+    }
+    DialogResponder::install(nullptr);
+    CoreAlert::setPresenter(nullptr);
+}

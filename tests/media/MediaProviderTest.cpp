@@ -199,6 +199,30 @@ TEST(MediaProviderTest, ImpreciseTimingWarnsOncePerSource)
     EXPECT_EQ(shown, 2);
 }
 
+TEST(MediaProviderTest, TheImpreciseTimingWarningBelongsToItsWindowAndNamesTheTrueCause)
+{
+    ImpreciseTiming::resetForTesting();
+    std::vector<CoreAlert::Alert> shown;
+    CoreAlert::setPresenter([&](const CoreAlert::Alert& alert) { shown.push_back(alert); });
+    auto clock = std::make_shared<FakeMediaClock>();
+    FakeProvider provider(clock);
+    provider.editableAttrs().hasPreciseTiming = false;
+    QObject window;
+    provider.checkImpreciseTiming(&window);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].parent.data(), &window);
+    EXPECT_EQ(shown[0].message, "This media uses imprecise timing");
+    EXPECT_EQ(shown[0].explanation,
+              "\"Imprecise timing\" means that inserted timecodes will not exactly match the media's "
+              "current time position. Clicking on transcript timecodes will result in the media seeking "
+              "to an approximate, but not exact, location in the media.\n\n"
+              "The media engine cannot time certain kinds of media exactly, most notably variable-bitrate "
+              "(VBR) MP3 files. We recommend you transcode these files to another format (CBR mp3 or WAV) "
+              "for use with Verbexa.");
+    CoreAlert::setPresenter({});
+    ImpreciseTiming::resetForTesting();
+}
+
 TEST(MediaProviderTest, BroadcastWavDataBecomesTheEmbeddedStartTime)
 {
     using namespace WavBuilder;

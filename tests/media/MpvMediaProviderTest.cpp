@@ -353,6 +353,32 @@ TEST_F(MpvMediaProviderTest, FrameStepsMoveOneFrameAndPause)
     EXPECT_TRUE(player->isPaused());
 }
 
+TEST_F(MpvMediaProviderTest, FrameStepsGivenBackToBackMoveOneFrameEach)
+{
+    MpvMediaProvider& media = openVideo();
+    struct Case
+    {
+        const char* steps; // '+' advances, '-' rewinds one frame, all given at once
+        int from;
+        int expected;
+    };
+    const Case cases[] = {
+        {"---", 50, 47}, {"+++", 50, 53}, {"--+", 50, 49}, {"+--", 50, 49}, {"-----", 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        ASSERT_EQ(seekTo(c.from), c.from);
+        for (const char* step = c.steps; *step != '\0'; ++step) {
+            media.doCommand(RemoteCommand(*step == '+' ? RemoteCommandIds::AdvanceOneFrame
+                                                       : RemoteCommandIds::RewindOneFrame));
+        }
+        EXPECT_EQ(RealMedia::settledFrame(media, *player), c.expected);
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), c.expected / 25.0, 0.001);
+        EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+        EXPECT_TRUE(player->isPaused());
+    }
+}
+
 TEST_F(MpvMediaProviderTest, RateTwoAdvancesTwiceAsFastAsRateOne)
 {
     MpvMediaProvider& media = openVideo();
@@ -384,6 +410,34 @@ TEST_F(MpvMediaProviderTest, RateTwoAdvancesTwiceAsFastAsRateOne)
     media.doCommand(command(RemoteCommandIds::SetPlayRate, {-1.0}));
     EXPECT_DOUBLE_EQ(media.getPlayRate(), 2.0);
     EXPECT_DOUBLE_EQ(player->speed(), 2.0);
+}
+
+TEST_F(MpvMediaProviderTest, ARateBeyondTheEnginesRangeIsClampedToWhatPlays)
+{
+    MpvMediaProvider& media = openVideo();
+    struct Case
+    {
+        double asked;
+        double plays;
+    };
+    for (const Case& c : {Case{0.005, 0.01}, Case{150.0, 100.0}, Case{0.5, 0.5}}) {
+        SCOPED_TRACE(c.asked);
+        ASSERT_EQ(seekTo(0), 0);
+        media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+        media.doCommand(command(RemoteCommandIds::SetPlayRate, {c.asked}));
+        EXPECT_DOUBLE_EQ(media.getPlayRate(), c.plays);
+        EXPECT_EQ(media.state().logicalState(), MediaState::TransportPlayForward);
+        EXPECT_DOUBLE_EQ(media.state().rate(), c.plays);
+        EXPECT_DOUBLE_EQ(player->speed(), c.plays);
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        // Play at a custom rate shows and plays the same rate.
+        media.doCommand(command(RemoteCommandIds::PlayAtCustomRate, {c.asked}));
+        EXPECT_DOUBLE_EQ(media.state().rate(), c.plays);
+        EXPECT_DOUBLE_EQ(player->speed(), c.plays);
+        EXPECT_FALSE(player->isPaused());
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        media.doCommand(command(RemoteCommandIds::SetPlayRate, {1.0}));
+    }
 }
 
 TEST_F(MpvMediaProviderTest, TransportCommandsDriveTheRealMedium)

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -213,6 +214,17 @@ TEST_F(MediaProbeTest, UnreadableSourcesGiveAClearError)
         EXPECT_FALSE(info.error.isEmpty());
         EXPECT_TRUE(info.streams.isEmpty());
     }
+}
+
+TEST_F(MediaProbeTest, AFileThatNamesOtherFilesIsRefusedPromptlyAndOpensNone)
+{
+    MediaFiles::forEachReferringFile(mFolder.path(), 4000, [](const QString& path) {
+        const MediaProbeInfo info = MediaProbe().probe(path);
+        // Nothing of the neighbours is described: the list itself is no medium.
+        EXPECT_FALSE(info.ok);
+        EXPECT_FALSE(info.error.isEmpty());
+        EXPECT_TRUE(info.streams.isEmpty());
+    });
 }
 
 TEST_F(MediaProbeTest, AFileNameWithAColonIsStillAFile)

@@ -533,6 +533,19 @@ TEST_F(MpvPlayerTest, ACoverPictureIsMarkedAndCountsAsSound)
     EXPECT_TRUE(player.supportsReversePlay());
 }
 
+TEST_F(MpvPlayerTest, AFileThatNamesOtherFilesPlaysNoneOfThemAndLetsThePlayerGo)
+{
+    MediaFiles::forEachReferringFile(mFolder.path(), 4500, [](const QString& path) {
+        auto player = std::make_unique<MpvPlayer>(quietOptions());
+        ASSERT_TRUE(player->loadFile(path));
+        EXPECT_TRUE(waitUntil([&] { return player->loadState() != MediaPlayer::LoadState::Loading; }, 4000));
+        // Refused, or at most the file itself, which holds no picture and no sound.
+        EXPECT_EQ(player->loadState(), MediaPlayer::LoadState::Failed);
+        EXPECT_TRUE(player->trackList().isEmpty());
+        // The player is let go at once.
+    });
+}
+
 TEST_F(MpvPlayerTest, PlaysSoundBackwardButNotVideo)
 {
     auto video = readyPlayer();

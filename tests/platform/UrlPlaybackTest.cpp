@@ -1,5 +1,6 @@
 #include "platform/MpvPlayer.h"
 #include "platform/MpvStillFrameGrabber.h"
+#include "platform/MpvSupport.h"
 
 #include "HttpFileServerSupport.h"
 #include "MediaFilesSupport.h"
@@ -46,6 +47,68 @@ TEST(UrlPlaybackTest, PlaysAndSeeksAMediumServedOverHttp)
         EXPECT_EQ(frameCode(player.grabCurrentFrame()), frame);
     }
     EXPECT_GE(server.requestCount(), 1);
+}
+
+TEST(UrlPlaybackTest, HttpsServersAreCheckedAgainstTheTrustedAuthorities)
+{
+    TempFolder folder;
+    ASSERT_TRUE(MediaFiles::makeVideo(folder.file(QStringLiteral("frames.mp4")), 2.0));
+    ASSERT_TRUE(makeTestCertificates(folder.path()));
+    HttpFileServer selfSigned(
+        folder.path(), {folder.file(QStringLiteral("self.crt")), folder.file(QStringLiteral("self.key"))});
+    HttpFileServer signedByTheTestAuthority(folder.path(), {folder.file(QStringLiteral("server.crt")),
+                                                            folder.file(QStringLiteral("server.key"))});
+    struct Reset
+    {
+        ~Reset() { MpvSupport::certificateAuthoritiesHook().reset(); }
+    } reset;
+
+    struct Case
+    {
+        const char* name;
+        const HttpFileServer* server;
+        QString authorities; // empty: the system's list
+        bool plays;
+        const char* reasonPart;
+    };
+    const Case cases[] = {
+        {"self-signed, system list", &selfSigned, QString(), false, "certificate"},
+        {"test authority, system list", &signedByTheTestAuthority, QString(), false, "certificate"},
+        {"self-signed, test authority", &selfSigned, folder.file(QStringLiteral("ca.crt")), false,
+         "certificate"},
+        {"test authority, its list", &signedByTheTestAuthority, folder.file(QStringLiteral("ca.crt")), true,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MpvSupport::certificateAuthoritiesHook().install(c.authorities);
+        MpvPlayer player(quietOptions());
+        QString error;
+        ASSERT_TRUE(player.loadUrl(c.server->url(QStringLiteral("frames.mp4")), &error))
+            << error.toStdString();
+        ASSERT_TRUE(MediaFiles::waitUntil(
+            [&] { return player.loadState() != MediaPlayer::LoadState::Loading; }, 15000));
+        if (c.plays) {
+            EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Ready) << player.loadError().toStdString();
+            EXPECT_NEAR(player.duration().value_or(0), 2.0, 0.05);
+        } else {
+            EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Failed);
+            EXPECT_TRUE(player.loadError().contains(QLatin1String(c.reasonPart), Qt::CaseInsensitive))
+                << player.loadError().toStdString();
+        }
+    }
+
+    // Without any list of authorities no HTTPS medium is opened at all.
+    MpvSupport::certificateAuthoritiesHook().install(folder.file(QStringLiteral("missing.crt")));
+    MpvPlayer player(quietOptions());
+    QString error;
+    EXPECT_FALSE(player.loadUrl(signedByTheTestAuthority.url(QStringLiteral("frames.mp4")), &error));
+    EXPECT_TRUE(error.contains(QLatin1String("no list of trusted certificate authorities")))
+        << error.toStdString();
+    MpvStillFrameGrabber grabber(signedByTheTestAuthority.url(QStringLiteral("frames.mp4")), true);
+    EXPECT_TRUE(grabber.frameAt(1.0, &error).isNull());
+    EXPECT_TRUE(error.contains(QLatin1String("no list of trusted certificate authorities")))
+        << error.toStdString();
 }
 
 TEST(UrlPlaybackTest, StillFramesComeFromAUrlToo)

@@ -3,10 +3,56 @@
 #include <QDir>
 #include <QFile>
 #include <QHostAddress>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+namespace {
+
+bool openssl(const QString& folder, const QStringList& arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    const bool finished = process.waitForFinished(60000);
+    if (!finished || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning("openssl failed: %s", process.readAll().constData());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool makeTestCertificates(const QString& folder)
+{
+    const QString days = QStringLiteral("2");
+    QFile extensions(QDir(folder).filePath(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly) ||
+        extensions.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                         "extendedKeyUsage=serverAuth\n") < 0)
+        return false;
+    extensions.close();
+    return openssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
+                            "ca.crt", "-days", days, "-subj", "/CN=Verbexa Test Authority", "-addext",
+                            "basicConstraints=critical,CA:TRUE", "-addext",
+                            "keyUsage=critical,keyCertSign,cRLSign"}) &&
+           openssl(folder, {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "server.key", "-out",
+                            "server.csr", "-subj", "/CN=127.0.0.1"}) &&
+           openssl(folder,
+                   {"x509", "-req", "-in", "server.csr", "-CA", "ca.crt", "-CAkey", "ca.key",
+                    "-CAcreateserial", "-out", "server.crt", "-days", days, "-extfile", "server.ext"}) &&
+           openssl(folder, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "self.key", "-out",
+                            "self.crt", "-days", days, "-subj", "/CN=127.0.0.1", "-addext",
+                            "subjectAltName=IP:127.0.0.1"});
+}
 
 class HttpFileServer::Worker : public QObject
 {
@@ -15,11 +61,28 @@ public:
 
     quint16 listen()
     {
-        mServer = new QTcpServer(this);
-        QObject::connect(mServer, &QTcpServer::newConnection, this, [this] {
+        if (!mOwner->mTls.certificateFile.isEmpty()) {
+            auto* server = new QSslServer(this);
+            QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+            QFile certificate(mOwner->mTls.certificateFile);
+            QFile key(mOwner->mTls.keyFile);
+            if (certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+                configuration.setLocalCertificate(QSslCertificate(&certificate, QSsl::Pem));
+                configuration.setPrivateKey(QSslKey(&key, QSsl::Rsa, QSsl::Pem));
+            }
+            configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+            server->setSslConfiguration(configuration);
+            mServer = server;
+        } else {
+            mServer = new QTcpServer(this);
+        }
+        // A TLS connection joins the queue only once its handshake is done.
+        QObject::connect(mServer, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket* socket = mServer->nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
                 QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                if (socket->bytesAvailable() > 0)
+                    serve(socket);
             }
         });
         mServer->listen(QHostAddress::LocalHost, 0);
@@ -117,7 +180,7 @@ private:
     QHash<QTcpSocket*, QByteArray> mBuffers;
 };
 
-HttpFileServer::HttpFileServer(const QString& folder) : mFolder(folder)
+HttpFileServer::HttpFileServer(const QString& folder, const Tls& tls) : mFolder(folder), mTls(tls)
 {
     QSemaphore started;
     QObject::connect(&mThread, &QThread::started, [this, &started] {
@@ -138,5 +201,6 @@ HttpFileServer::~HttpFileServer()
 
 QString HttpFileServer::url(const QString& name) const
 {
-    return QStringLiteral("http://127.0.0.1:%1/%2").arg(mPort).arg(name);
+    const QString scheme = mTls.certificateFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https");
+    return QStringLiteral("%1://127.0.0.1:%2/%3").arg(scheme).arg(mPort).arg(name);
 }

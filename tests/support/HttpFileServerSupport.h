@@ -5,14 +5,26 @@
 
 #include <atomic>
 
+// Certificates made by the openssl tool for the HTTPS tests, in the folder: a test authority
+// ("ca.crt"), a server certificate for 127.0.0.1 that it signed ("server.crt", "server.key") and
+// one for 127.0.0.1 that signed itself ("self.crt", "self.key").
+bool makeTestCertificates(const QString& folder);
+
 // A small HTTP/1.1 file server on 127.0.0.1 for the URL tests: GET and HEAD of the files in one
 // folder, with byte ranges ("Range: bytes=a-b", "a-", "-n") answered by 206, keep-alive, 404 for
 // anything else; a name that starts with "stall" is never answered. It runs on a thread of its own, so it
-// answers also while the main thread waits in a synchronous call.
+// answers also while the main thread waits in a synchronous call. Given a certificate and its key
+// (PEM files), it speaks HTTPS instead.
 class HttpFileServer
 {
 public:
-    explicit HttpFileServer(const QString& folder);
+    struct Tls
+    {
+        QString certificateFile;
+        QString keyFile;
+    };
+
+    explicit HttpFileServer(const QString& folder, const Tls& tls = {});
     ~HttpFileServer();
 
     quint16 port() const { return mPort; }
@@ -23,6 +35,7 @@ public:
 private:
     class Worker;
     QString mFolder;
+    Tls mTls;
     QThread mThread;
     quint16 mPort = 0;
     std::atomic<int> mRequests{0};

@@ -1,9 +1,93 @@
 #include "MediaFilesSupport.h"
 
 #include <QColor>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
 namespace MediaFiles {
+
+const std::vector<ReferringFile>& referringFiles()
+{
+    static const std::vector<ReferringFile> files = {
+        {"talk.mp4", "ffconcat version 1.0\nfile pipe.mp4\nfile neighbour.mp4\n"},
+        {"list.mp4", "ffconcat version 1.0\nfile neighbour.mp4\n"},
+        {"playlist.m3u8", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                          "#EXTINF:2.0,\nneighbour.ts\n#EXT-X-ENDLIST\n"},
+        {"talk2.mp4", "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXT-X-MEDIA-SEQUENCE:0\n"
+                      "#EXTINF:2.0,\nneighbour.ts\n#EXT-X-ENDLIST\n"},
+        {"songs.m3u", "#EXTM3U\n#EXTINF:2,Neighbour\nneighbour.mp4\n"},
+        {"cut.mp4", "# mpv EDL v0\nneighbour.mp4,0,1\n"},
+    };
+    return files;
+}
+
+bool makeReferringFiles(const QString& folder)
+{
+    const QDir dir(folder);
+    if (!makeVideo(dir.filePath(QStringLiteral("neighbour.mp4")), 2.0) ||
+        !makeVideo(dir.filePath(QStringLiteral("neighbour.ts")), 2.0))
+        return false;
+    if (::mkfifo(QFile::encodeName(dir.filePath(QStringLiteral("pipe.mp4"))).constData(), 0600) != 0)
+        return false;
+    for (const ReferringFile& file : referringFiles()) {
+        QFile out(dir.filePath(QString::fromLatin1(file.name)));
+        if (!out.open(QIODevice::WriteOnly) || out.write(file.contents) < 0)
+            return false;
+    }
+    return true;
+}
+
+void forEachReferringFile(const QString& folder, int limitMs,
+                          const std::function<void(const QString& path)>& work)
+{
+    ASSERT_TRUE(makeReferringFiles(folder));
+    const QDir dir(folder);
+    for (const ReferringFile& file : referringFiles()) {
+        SCOPED_TRACE(file.name);
+        FifoRescuer rescuer(dir.filePath(QStringLiteral("pipe.mp4")), limitMs + 1000);
+        QElapsedTimer clock;
+        clock.start();
+        work(dir.filePath(QString::fromLatin1(file.name)));
+        EXPECT_LT(clock.elapsed(), limitMs);
+        EXPECT_FALSE(rescuer.rescued());
+    }
+}
+
+FifoRescuer::FifoRescuer(const QString& fifo, int afterMs)
+{
+    const QByteArray path = QFile::encodeName(fifo);
+    mThread = std::thread([this, path, afterMs] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(afterMs);
+        while (!mDone.load()) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                // Succeeds only while a reader has it open (or waits in its open).
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    mRescued.store(true);
+                    ::close(fd);
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+}
+
+FifoRescuer::~FifoRescuer()
+{
+    mDone.store(true);
+    mThread.join();
+}
 
 bool ffmpeg(const QStringList& arguments, QString* output, const QString& level)
 {

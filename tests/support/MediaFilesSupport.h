@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+#include <thread>
+#include <vector>
+
 // Media made by the ffmpeg tool for the tests, and reading back the frame number that the test
 // videos draw into each picture. Files put together byte by byte are in WavBuilderSupport.h.
 namespace MediaFiles {
@@ -30,6 +35,44 @@ bool makeSongWithCover(const QString& path);
 bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds = 3.0);
 // A QuickTime movie of the frame-numbered test video with a timecode track starting there.
 bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds = 2.0);
+
+// Files that name other files beside them, the way a hostile medium would: each is written into
+// the folder with a real video ("neighbour.mp4", "neighbour.ts") and a FIFO ("pipe.mp4") beside it.
+struct ReferringFile
+{
+    const char* name;     // the file that refers
+    const char* contents; // what it holds
+};
+// An ffconcat list named talk.mp4 that lists the FIFO and then the neighbour, one that lists only
+// the neighbour, an HLS playlist naming the neighbour, the same playlist named talk2.mp4, a plain
+// playlist and an edit list named like a movie.
+const std::vector<ReferringFile>& referringFiles();
+// Writes the neighbours, the FIFO and the referring files into the folder.
+bool makeReferringFiles(const QString& folder);
+
+// Makes the referring files in the folder and runs the work on each, in a scope of its own with a
+// FifoRescuer on the FIFO; fails the test when the work blocked on the FIFO or took longer than
+// limitMs.
+void forEachReferringFile(const QString& folder, int limitMs,
+                          const std::function<void(const QString& path)>& work);
+
+// While it lives, a thread watches a FIFO: when the time is up and something still waits to read
+// it, the thread opens it for writing and closes it again, so the reader sees its end and goes on.
+// rescued() tells whether that was needed, that is whether a reader blocked on it.
+class FifoRescuer
+{
+public:
+    FifoRescuer(const QString& fifo, int afterMs);
+    ~FifoRescuer();
+    FifoRescuer(const FifoRescuer&) = delete;
+    FifoRescuer& operator=(const FifoRescuer&) = delete;
+    bool rescued() const { return mRescued.load(); }
+
+private:
+    std::atomic<bool> mDone{false};
+    std::atomic<bool> mRescued{false};
+    std::thread mThread;
+};
 
 // The frame number drawn in a test video picture, or -1 when the picture is not one of them.
 int frameCode(const QImage& image);
