@@ -487,5 +487,4 @@ TEST(MessageDialogs, ACoreAlertForAWindowIsAskedOverThatWindowOnly)
         EXPECT_EQ(dialogs.responder->requests().at(1).modality, DialogRequest::Modality::Application);
     }
     DialogResponder::install(nullptr);
-    CoreAlert::setPresenter(nullptr);
 }

@@ -201,26 +201,25 @@ TEST(MediaProviderTest, ImpreciseTimingWarnsOncePerSource)
 
 TEST(MediaProviderTest, TheImpreciseTimingWarningBelongsToItsWindowAndNamesTheTrueCause)
 {
-    ImpreciseTiming::resetForTesting();
-    std::vector<CoreAlert::Alert> shown;
-    CoreAlert::setPresenter([&](const CoreAlert::Alert& alert) { shown.push_back(alert); });
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::install(alerts);
     auto clock = std::make_shared<FakeMediaClock>();
     FakeProvider provider(clock);
     provider.editableAttrs().hasPreciseTiming = false;
     QObject window;
     provider.checkImpreciseTiming(&window);
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].parent.data(), &window);
-    EXPECT_EQ(shown[0].message, "This media uses imprecise timing");
-    EXPECT_EQ(shown[0].explanation,
+    ASSERT_EQ(alerts->count(), 1);
+    const DialogRequest shown = alerts->requests().at(0);
+    EXPECT_EQ(shown.parent.data(), &window);
+    EXPECT_EQ(shown.modality, DialogRequest::Modality::Sheet);
+    EXPECT_EQ(shown.message, "This media uses imprecise timing");
+    EXPECT_EQ(shown.explanation,
               "\"Imprecise timing\" means that inserted timecodes will not exactly match the media's "
               "current time position. Clicking on transcript timecodes will result in the media seeking "
               "to an approximate, but not exact, location in the media.\n\n"
               "The media engine cannot time certain kinds of media exactly, most notably variable-bitrate "
               "(VBR) MP3 files. We recommend you transcode these files to another format (CBR mp3 or WAV) "
               "for use with Verbexa.");
-    CoreAlert::setPresenter({});
-    ImpreciseTiming::resetForTesting();
 }
 
 TEST(MediaProviderTest, BroadcastWavDataBecomesTheEmbeddedStartTime)

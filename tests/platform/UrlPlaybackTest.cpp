@@ -86,7 +86,7 @@ TEST(UrlPlaybackTest, HttpsServersAreCheckedAgainstTheTrustedAuthorities)
         QString error;
         ASSERT_TRUE(player.loadUrl(c.server->url(QStringLiteral("frames.mp4")), &error))
             << error.toStdString();
-        ASSERT_TRUE(MediaFiles::waitUntil(
+        ASSERT_TRUE(verbexa::test::waitUntil(
             [&] { return player.loadState() != MediaPlayer::LoadState::Loading; }, 15000));
         if (c.plays) {
             EXPECT_EQ(player.loadState(), MediaPlayer::LoadState::Ready) << player.loadError().toStdString();
