@@ -9,6 +9,7 @@
 #include "formats/STLFormat.h"
 #include "formats/SubripFormat.h"
 #include "formats/TabDelimitedFormat.h"
+#include "formats/TranscriptImporter.h"
 #include "formats/WebVTTFormat.h"
 #include "formats/XMLFormat.h"
 #include "transcript/CaptionsDOM.h"
@@ -192,4 +193,16 @@ QString ForeignDataFormat::getPreferredExtension() const
 QString ForeignDataFormat::getImportDescription() const
 {
     return QString();
+}
+
+std::optional<QString> ForeignDataFormat::readImportFile(TranscriptImporter& importer)
+{
+    bool isError = false;
+    QString message;
+    QString text = importer.getEncodedText(isError, message);
+    if (isError) {
+        setError(message, QString());
+        return std::nullopt;
+    }
+    return text;
 }

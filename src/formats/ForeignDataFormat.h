@@ -83,6 +83,9 @@ protected:
     QString getOption(const QString& key, const QString& defaultValue = QString()) const;
     void setOption(const QString& key, const QString& value) { mOptions.insert(key, value); }
 
+    // The importer's file as text; none after setting the importer's message as the error.
+    std::optional<QString> readImportFile(TranscriptImporter& importer);
+
     // Sets the flag and replaces both texts; stops nothing by itself.
     void setError(const QString& message, const QString& explanation);
 

@@ -30,14 +30,10 @@ void PlainTextFormat::exportDOM(CaptionsDOM& dom)
 
 QString PlainTextFormat::importTranscript(TranscriptImporter& importer)
 {
-    bool isError = false;
-    QString message;
-    const QString text = importer.getEncodedText(isError, message);
-    if (isError) {
-        setError(message, QString());
+    const std::optional<QString> text = readImportFile(importer);
+    if (!text)
         return QString();
-    }
-    return importer.parseTimeCodes(text);
+    return importer.parseTimeCodes(*text);
 }
 
 QString PlainTextFormat::getImportDescription() const

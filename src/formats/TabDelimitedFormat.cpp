@@ -94,14 +94,10 @@ void TabDelimitedFormat::exportDOM(CaptionsDOM& dom)
 
 QString TabDelimitedFormat::importTranscript(TranscriptImporter& importer)
 {
-    bool isError = false;
-    QString message;
-    const QString text = importer.getEncodedText(isError, message);
-    if (isError) {
-        setError(message, QString());
+    const std::optional<QString> text = readImportFile(importer);
+    if (!text)
         return QString();
-    }
-    return importText(importer, text);
+    return importText(importer, *text);
 }
 
 QString TabDelimitedFormat::importText(const TranscriptImporter& importer, const QString& text)

@@ -131,14 +131,10 @@ TimeRecord XMLFormat::nodeToRecord(const TranscriptImporter& importer, const pug
 
 QString XMLFormat::importTranscript(TranscriptImporter& importer)
 {
-    bool isError = false;
-    QString message;
-    const QString text = importer.getEncodedText(isError, message);
-    if (isError) {
-        setError(message, QString());
+    const std::optional<QString> text = readImportFile(importer);
+    if (!text)
         return QString();
-    }
-    return importText(importer, text);
+    return importText(importer, *text);
 }
 
 QString XMLFormat::importText(const TranscriptImporter& importer, const QString& text)

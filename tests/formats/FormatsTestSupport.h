@@ -6,6 +6,7 @@
 #include "document/TranscriptDocument.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ImportTextField.h"
+#include "formats/TranscriptImporter.h"
 #include "settings/AppPreferences.h"
 #include "transcript/TranscriptParser.h"
 #include "transcript/TranscriptWindowInterface.h"
@@ -96,6 +97,18 @@ protected:
     // last caption ending at endSeconds; the file's bytes.
     QByteArray exportTo(ForeignDataFormat& format, const QString& transcript, const QString& fileName,
                         qint64 rate = 30, double endSeconds = 10);
+
+    // What a reader makes of a file's text, imported into a new document at 30 fps.
+    template <typename Format> QString importWith(Format& format, const QString& text)
+    {
+        const auto document = makeDocument(QString());
+        DocumentWindow window(*document);
+        TranscriptImporter importer;
+        importer.setWindow(&window);
+        importer.setDocument(document.get());
+        (void)importer.doImport(); // sets the output rate from the document
+        return format.importText(importer, text);
+    }
 
     TempFolder tmp;
     std::unique_ptr<AppPreferences> mPreferences;

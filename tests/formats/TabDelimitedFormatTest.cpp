@@ -12,16 +12,10 @@ namespace {
 class TabDelimitedFormatTest : public FormatsTest
 {
 protected:
-    QString importText(const QString& text)
+    QString importTab(const QString& text)
     {
-        const auto document = makeDocument(QString());
-        DocumentWindow window(*document);
-        TranscriptImporter importer;
-        importer.setWindow(&window);
-        importer.setDocument(document.get());
-        (void)importer.doImport(); // sets the output rate from the document
         TabDelimitedFormat format;
-        return format.importText(importer, text);
+        return importWith(format, text);
     }
 };
 
@@ -81,13 +75,13 @@ TEST_F(TabDelimitedFormatTest, TheProgramsOwnExportReadsBackWithoutAHeaderRecord
     const QString written = withoutUtf8Mark(
         exportTo(format, QStringLiteral("[00:00:01.00] Ann: Hi\nthere [00:00:03.00] Bob: Yes"),
                  QStringLiteral("out.txt"), 30, 5));
-    EXPECT_EQ(importText(written),
+    EXPECT_EQ(importTab(written),
               "[00:00:01.00] Ann: Hi\nthere [00:00:02.29]\n\n[00:00:03.00] Bob: Yes [00:00:05.00]\n\n");
     format.setInField(false);
     format.setSpeakerField(false);
     const QString withoutIn =
         withoutUtf8Mark(exportTo(format, QStringLiteral("[00:00:01.00] a"), QStringLiteral("b.txt"), 30, 5));
-    EXPECT_EQ(importText(withoutIn), "a [00:00:05.00]\n\n");
+    EXPECT_EQ(importTab(withoutIn), "a [00:00:05.00]\n\n");
 }
 
 struct ImportRow
@@ -109,7 +103,7 @@ TEST_F(TabDelimitedFormatTest, RowsWithoutAHeaderAreReadByTheirFieldCount)
         {QStringLiteral("00:00:01.00 one field\n\nno tab"), QString()},
     };
     for (const ImportRow& row : rows)
-        EXPECT_EQ(importText(row.file), row.expected) << row.file.toStdString();
+        EXPECT_EQ(importTab(row.file), row.expected) << row.file.toStdString();
 }
 
 } // namespace

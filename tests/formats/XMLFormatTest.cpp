@@ -13,16 +13,6 @@ namespace {
 class XMLFormatTest : public FormatsTest
 {
 protected:
-    QString importText(XMLFormat& format, const QString& text)
-    {
-        const auto document = makeDocument(QString());
-        DocumentWindow window(*document);
-        TranscriptImporter importer;
-        importer.setWindow(&window);
-        importer.setDocument(document.get());
-        (void)importer.doImport(); // sets the output rate from the document
-        return format.importText(importer, text);
-    }
     QString xpathCount(const QString& file, const QString& path)
     {
         return runTool(QStringLiteral("xmllint"),
@@ -85,7 +75,7 @@ TEST_F(XMLFormatTest, AnExportReadsBackWithItsPrologueLine)
     const QString written =
         withoutUtf8Mark(exportTo(format, QStringLiteral("[00:00:01.00] Ann: Hi & bye [00:00:03.00] more"),
                                  QStringLiteral("out.xml"), 30, 5));
-    EXPECT_EQ(importText(format, written),
+    EXPECT_EQ(importWith(format, written),
               "\n[00:00:01.00] Ann: Hi & bye [00:00:02.29]\n\n[00:00:03.00] Ann: more [00:00:05.00]\n\n");
 }
 
@@ -111,7 +101,7 @@ TEST_F(XMLFormatTest, TheReaderTakesEverySceneAtAnyDepth)
     };
     for (const SceneRow& row : rows) {
         XMLFormat format;
-        EXPECT_EQ(importText(format, row.file), row.expected) << row.file.toStdString();
+        EXPECT_EQ(importWith(format, row.file), row.expected) << row.file.toStdString();
         EXPECT_FALSE(format.isError()) << row.file.toStdString();
     }
 }
@@ -120,7 +110,7 @@ TEST_F(XMLFormatTest, AMalformedOrEmptyFileIsAnError)
 {
     for (const QString& text : {QStringLiteral("<a><b></a>"), QString()}) {
         XMLFormat format;
-        EXPECT_EQ(importText(format, text), "");
+        EXPECT_EQ(importWith(format, text), "");
         EXPECT_TRUE(format.isError());
         EXPECT_EQ(format.getErrorMessage(), "There was a problem loading the XML file.");
         EXPECT_FALSE(format.getErrorExplanation().isEmpty());
