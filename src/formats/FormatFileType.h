@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+// The kind of file a format writes: the name a save dialog shows as its filter and the extensions,
+// ";"-separated with their dots, the preferred one first. The names are those of the program's
+// file-type tables, which the dialogs above this layer look up by name.
+class FormatFileType
+{
+public:
+    FormatFileType(QString name, QString extensions);
+
+    const QString& name() const { return mName; }
+    const QString& extensions() const { return mExtensions; }
+    // The text before the first ";", dot kept (".txt").
+    QString preferredExtension() const;
+
+    static const FormatFileType& TextFile();
+    static const FormatFileType& HTMLFile();
+    static const FormatFileType& XMLFile();
+    static const FormatFileType& SubripFile();
+    static const FormatFileType& STLFile();
+    static const FormatFileType& WebVTTFile();
+    static const FormatFileType& SCCFile();
+
+private:
+    QString mName;
+    QString mExtensions;
+};

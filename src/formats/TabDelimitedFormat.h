@@ -1,0 +1,23 @@
+#pragma once
+
+#include "formats/FieldBasedFormat.h"
+
+// Tab-delimited text: a header row of column names, then one row per record; a line break inside a
+// field is carried as a vertical tab (character 11). The reader takes a header row of column names
+// to place the columns, so the program's own exports read back as they were written.
+class TabDelimitedFormat : public FieldBasedFormat
+{
+public:
+    QString importTranscript(TranscriptImporter& importer) override;
+    // The import of a file's decoded text.
+    QString importText(const TranscriptImporter& importer, const QString& text);
+    QString getImportDescription() const override;
+
+    // Line breaks as character 11, tabs as spaces, white space at both ends removed.
+    static QString encodeText(const QString& text);
+    // Character 11 as the platform's line ending.
+    static QString decodeText(const QString& text);
+
+protected:
+    void exportDOM(CaptionsDOM& dom) override;
+};

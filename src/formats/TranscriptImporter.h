@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/FileUtilities.h"
+#include "timecode/TimeCode.h"
+#include "transcript/TimeRecord.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+class ForeignDataFormat;
+class ImportTextField;
+class TextEncoding;
+class TranscriptDocument;
+class TranscriptWindowInterface;
+
+// The import context of one transcript window: what the user chose for an import (file, encoding,
+// format, the frame rate of the file's timecodes, the layout of imported records, whether the
+// import replaces everything), reading the file as text, converting timecodes to the document's
+// rate and style, and putting the result into the transcript field as one undoable step.
+class TranscriptImporter
+{
+public:
+    static constexpr qint64 ReplaceModeEverything = 1;
+    static constexpr qint64 ReplaceModeSelectionOnly = 2;
+    // Import files above this size are refused.
+    static constexpr qint64 MaximumFileSize = 64LL * 1024 * 1024;
+
+    TranscriptImporter() = default;
+
+    void setWindow(const TranscriptWindowInterface* window) { mWindow = window; }
+    void setField(ImportTextField* field) { mField = field; }
+    void setDocument(TranscriptDocument* document) { mDocument = document; }
+    TranscriptDocument* getDocument() const { return mDocument; }
+    void setFile(const FileUtilities::OptionalItem& file) { mFile = file; }
+    const FileUtilities::OptionalItem& getFile() const { return mFile; }
+    void setEncoding(const TextEncoding* encoding) { mEncoding = encoding; }
+    const TextEncoding* getEncoding() const { return mEncoding; }
+    void setFormatID(const QString& id) { mFormatID = id; }
+    QString getFormatID() const { return mFormatID; }
+    void setImportedFrameRate(qint64 rate) { mImportedFrameRate = rate; }
+    qint64 getImportedFrameRate() const { return mImportedFrameRate; }
+    void setReplaceMode(qint64 mode) { mReplaceMode = mode; }
+    qint64 getReplaceMode() const { return mReplaceMode; }
+    void setSpeakerDelimiter(const QString& delimiter) { mSpeakerDelimiter = delimiter; }
+    QString getSpeakerDelimiter() const { return mSpeakerDelimiter; }
+    void setTimeCodesOnSeparateLines(bool on) { fTimeCodesOnSeparateLines = on; }
+    bool getTimeCodesOnSeparateLines() const { return fTimeCodesOnSeparateLines; }
+
+    // Runs the import into the field: true when the text went in, false when the format reported
+    // an error (shown under "Import Error"; the transcript is untouched).
+    bool doImport();
+    // The document's format object for the id (none for an id without a format).
+    std::shared_ptr<ForeignDataFormat> retrieveDataFormat(const QString& id) const;
+
+    // The whole import file as text, without a byte-order mark; on failure isError and the message.
+    QString getEncodedText(bool& isError, QString& errorMessage);
+    // Every timecode the window's parser finds, rewritten from the imported rate to the output
+    // rate in the document's timecode style; the text between them unchanged.
+    QString parseTimeCodes(const QString& text) const;
+    // None for an empty text; otherwise the text's time at the imported rate (zero without one).
+    std::optional<TimeCode> parseTimeCode(const QString& text) const;
+    QString formatTimeCode(const TimeCode& time) const;
+    // Transcript text from records: IN, speaker and delimiter, text, OUT, then an empty line.
+    QString exportArrayToString(const std::vector<TimeRecord>& records) const;
+
+private:
+    const TranscriptWindowInterface& window() const;
+
+    const TranscriptWindowInterface* mWindow = nullptr;
+    ImportTextField* mField = nullptr;
+    TranscriptDocument* mDocument = nullptr;
+    FileUtilities::OptionalItem mFile;
+    const TextEncoding* mEncoding = nullptr;
+    QString mFormatID;
+    qint64 mImportedFrameRate = 30;
+    qint64 mOutputFrameRate = 0;
+    qint64 mReplaceMode = 0;
+    QString mSpeakerDelimiter = QStringLiteral(": ");
+    bool fTimeCodesOnSeparateLines = false;
+};

@@ -1,0 +1,50 @@
+#include "formats/WebVTTFormat.h"
+
+#include "formats/CaptionText.h"
+#include "transcript/CaptionsDOM.h"
+
+void WebVTTFormat::configureDOM(CaptionsDOM& dom)
+{
+    dom.setTargetFPS(TimeCode::kRateMilliseconds);
+    dom.setParseOutPoints(true);
+    dom.setParseSpeakers(false);
+}
+
+QString WebVTTFormat::formatTime(const TimeCode& time) const
+{
+    return time.toString(TimeCode::kRateMilliseconds, false, false, QStringLiteral("."));
+}
+
+QString WebVTTFormat::escapeCueText(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == u'&')
+            result += QStringLiteral("&amp;");
+        else if (c == u'<')
+            result += QStringLiteral("&lt;");
+        else if (c == u'>')
+            result += QStringLiteral("&gt;");
+        else
+            result += c;
+    }
+    return result;
+}
+
+void WebVTTFormat::exportDOM(CaptionsDOM& dom)
+{
+    if (!refuseNegativeTimes(dom, [this](const TimeCode& time) { return formatTime(time); }))
+        return;
+    QStringList lines{QStringLiteral("WEBVTT"), QString()};
+    lines.reserve(static_cast<qsizetype>(dom.recordCount()) * 4 + 2);
+    for (qint64 n = 1; n <= dom.recordCount(); ++n) {
+        const TimeRecord& record = dom.getNthRecord(n);
+        lines.append(QString::number(n));
+        lines.append(formatTime(record.timeIN.value_or(TimeCode())) + QStringLiteral(" --> ") +
+                     formatTime(record.timeOUT.value_or(record.timeIN.value_or(TimeCode()))));
+        lines.append(escapeCueText(CaptionText::cueText(record.text)));
+        lines.append(QString());
+    }
+    saveAs(lines.join(getLineEnding()), mExportFile);
+}

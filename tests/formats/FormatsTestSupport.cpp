@@ -1,0 +1,77 @@
+#include "FormatsTestSupport.h"
+
+#include "core/SafeFileSwapper.h"
+#include "document/DocumentEnvironment.h"
+#include "formats/ForeignDataFormatFactory.h"
+#include "transcript/TranscriptContent.h"
+
+#include <QProcess>
+
+namespace verbexa::test {
+
+void FormatsTest::SetUp()
+{
+    DocumentEnvironment::resetForTesting();
+    mPreferences = std::make_unique<AppPreferences>();
+    mDialogs = std::make_shared<RecordingDialogs>();
+    DocumentEnvironment::setPreferences(mPreferences.get());
+    DocumentEnvironment::setDialogs(mDialogs);
+    ForeignDataFormatFactory::install();
+}
+
+void FormatsTest::TearDown()
+{
+    SafeFileSwapper::setStepHook(nullptr);
+    DocumentEnvironment::resetForTesting();
+}
+
+std::unique_ptr<TranscriptDocument> FormatsTest::makeDocument(const QString& transcript, qint64 rate)
+{
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTimecodeFPS(rate);
+    document->setTranscript(TranscriptContent::fromString(transcript));
+    return document;
+}
+
+QByteArray FormatsTest::exportTo(ForeignDataFormat& format, const QString& transcript,
+                                 const QString& fileName, qint64 rate, double endSeconds)
+{
+    const std::unique_ptr<TranscriptDocument> document = makeDocument(transcript, rate);
+    format.setExportFIle(FileUtilities::Item(tmp.file(fileName)));
+    format.exportDocument(*document, TimeCode::fromSeconds(endSeconds));
+    EXPECT_FALSE(format.isError()) << format.getErrorMessage().toStdString();
+    return readBytes(tmp.file(fileName));
+}
+
+ToolResult runTool(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    ToolResult result;
+    if (!process.waitForStarted(10000) || !process.waitForFinished(60000))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.out = QString::fromUtf8(process.readAllStandardOutput());
+    result.err = QString::fromUtf8(process.readAllStandardError());
+    return result;
+}
+
+ToolResult ffmpegToSubrip(const QString& file, const QStringList& inputOptions)
+{
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")};
+    arguments << inputOptions << QStringLiteral("-i") << file << QStringLiteral("-f") << QStringLiteral("srt")
+              << QStringLiteral("-");
+    ToolResult result = runTool(QStringLiteral("ffmpeg"), arguments);
+    if (result.out.startsWith(QChar(0xFEFF)))
+        result.out.remove(0, 1);
+    result.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return result;
+}
+
+QString withoutUtf8Mark(const QByteArray& bytes)
+{
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(8).toHex().toStdString();
+    return QString::fromUtf8(bytes.mid(3));
+}
+
+} // namespace verbexa::test

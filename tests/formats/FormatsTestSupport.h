@@ -1,0 +1,133 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include "document/DocumentDialogs.h"
+#include "document/TranscriptDocument.h"
+#include "formats/ForeignDataFormat.h"
+#include "formats/ImportTextField.h"
+#include "formats/TranscriptImporter.h"
+#include "settings/AppPreferences.h"
+#include "transcript/TranscriptParser.h"
+#include "transcript/TranscriptWindowInterface.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Failures show texts and bytes readably.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& bytes, std::ostream* os)
+{
+    *os << '"' << bytes.toStdString() << "\" (hex " << bytes.toHex().toStdString() << ')';
+}
+
+namespace verbexa::test {
+
+// Dialogs that remember every message as "title: message".
+class RecordingDialogs : public DocumentDialogs
+{
+public:
+    void displayMessage(const QString& message, const QString& explanation, const QString& title) override
+    {
+        messages.append(title + QStringLiteral(": ") + message);
+    }
+    QStringList messages;
+};
+
+// The timecode style of a document, as its window gives it.
+class DocumentWindow : public TranscriptWindowInterface
+{
+public:
+    explicit DocumentWindow(const TranscriptDocument& document) : mDocument(document) {}
+    QString getTimeCodeFormat() const override { return mDocument.timecodeFormat(); }
+    bool getIncludeSourceName() const override { return mDocument.timecodeIncludeSource(); }
+    bool getOmitFrames() const override { return mDocument.timecodeOmitFrames(); }
+    std::unique_ptr<TranscriptParser> createTranscriptParser() const override
+    {
+        return makeTranscriptParser(mDocument.timecodeAllowUnbracketed());
+    }
+
+private:
+    const TranscriptDocument& mDocument;
+};
+
+// A transcript field: its text, selection and the insert steps it was given.
+class FakeField : public ImportTextField
+{
+public:
+    void selectAll() override
+    {
+        selectionStart = 0;
+        selectionLength = text.size();
+    }
+    void insert(const QString& inserted) override
+    {
+        text.replace(selectionStart, selectionLength, inserted);
+        selectionStart += inserted.size();
+        selectionLength = 0;
+        ++inserts;
+    }
+    QString text;
+    qsizetype selectionStart = 0;
+    qsizetype selectionLength = 0;
+    int inserts = 0;
+};
+
+// Every formats test: its own preferences, recording dialogs, the format registry installed and a
+// temporary folder.
+class FormatsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A document at the rate holding the transcript.
+    std::unique_ptr<TranscriptDocument> makeDocument(const QString& transcript, qint64 rate = 30);
+    // Exports the transcript through the format into the file (in the temporary folder), the
+    // last caption ending at endSeconds; the file's bytes.
+    QByteArray exportTo(ForeignDataFormat& format, const QString& transcript, const QString& fileName,
+                        qint64 rate = 30, double endSeconds = 10);
+
+    // What a reader makes of a file's text, imported into a new document at 30 fps.
+    template <typename Format> QString importWith(Format& format, const QString& text)
+    {
+        const auto document = makeDocument(QString());
+        DocumentWindow window(*document);
+        TranscriptImporter importer;
+        importer.setWindow(&window);
+        importer.setDocument(document.get());
+        (void)importer.doImport(); // sets the output rate from the document
+        return format.importText(importer, text);
+    }
+
+    TempFolder tmp;
+    std::unique_ptr<AppPreferences> mPreferences;
+    std::shared_ptr<RecordingDialogs> mDialogs;
+};
+
+// A program's standard output, or none when it could not run or failed.
+struct ToolResult
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+ToolResult runTool(const QString& program, const QStringList& arguments);
+
+// The cues ffmpeg reads from a subtitle file, as SubRip text without the byte-order mark.
+ToolResult ffmpegToSubrip(const QString& file, const QStringList& inputOptions = {});
+
+// The bytes after a UTF-8 byte-order mark as text (the test fails without the mark).
+QString withoutUtf8Mark(const QByteArray& bytes);
+
+} // namespace verbexa::test

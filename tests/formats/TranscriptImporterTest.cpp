@@ -1,0 +1,138 @@
+#include "FormatsTestSupport.h"
+
+#include "formats/PlainTextFormat.h"
+#include "formats/TextEncoding.h"
+#include "formats/TranscriptImporter.h"
+
+using verbexa::test::DocumentWindow;
+using verbexa::test::FakeField;
+using verbexa::test::FormatsTest;
+using verbexa::test::writeBytes;
+
+namespace {
+
+class TranscriptImporterTest : public FormatsTest
+{
+protected:
+    void SetUp() override
+    {
+        FormatsTest::SetUp();
+        document = makeDocument(QString(), 30);
+        window = std::make_unique<DocumentWindow>(*document);
+        importer.setWindow(window.get());
+        importer.setField(&field);
+        importer.setDocument(document.get());
+    }
+
+    // Imports the bytes as plain text and answers the field's text.
+    QString importBytes(const QByteArray& bytes, const TextEncoding* encoding = nullptr)
+    {
+        EXPECT_TRUE(writeBytes(tmp.file("in.txt"), bytes));
+        importer.setFile(FileUtilities::Item(tmp.file("in.txt")));
+        importer.setEncoding(encoding);
+        importer.setFormatID(QStringLiteral("text"));
+        importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
+        EXPECT_TRUE(importer.doImport());
+        return field.text;
+    }
+
+    std::unique_ptr<TranscriptDocument> document;
+    std::unique_ptr<DocumentWindow> window;
+    FakeField field;
+    TranscriptImporter importer;
+};
+
+TEST_F(TranscriptImporterTest, RecordsBecomeTranscriptTextInBothLayouts)
+{
+    importer.setFile(std::nullopt);
+    bool isError = false;
+    QString message;
+    (void)importer.getEncodedText(isError, message);
+    EXPECT_TRUE(isError);
+    EXPECT_EQ(message, "The import file does not exist.");
+    // The output rate is the document's once an import ran.
+    (void)importer.doImport();
+    TimeRecord record;
+    record.timeIN = TimeCode::fromSeconds(1);
+    record.timeOUT = TimeCode::fromSeconds(4.5);
+    record.speaker = QStringLiteral("Interviewer");
+    record.text = QStringLiteral("Good morning.");
+    EXPECT_EQ(importer.exportArrayToString({record}),
+              "[00:00:01.00] Interviewer: Good morning. [00:00:04.15]\n\n");
+    importer.setTimeCodesOnSeparateLines(true);
+    EXPECT_EQ(importer.exportArrayToString({record}),
+              "[00:00:01.00]\nInterviewer: Good morning.\n[00:00:04.15]\n\n");
+    EXPECT_EQ(importer.exportArrayToString({TimeRecord()}), "\n\n");
+    EXPECT_EQ(importer.exportArrayToString({}), "");
+    EXPECT_FALSE(importer.parseTimeCode(QString()));
+    EXPECT_EQ(importer.parseTimeCode(QStringLiteral("IN"))->units(), 0);
+}
+
+struct MarkRow
+{
+    const char* what;
+    QByteArray bytes;
+    const char* encoding;
+};
+
+TEST_F(TranscriptImporterTest, EveryByteOrderMarkIsRemoved)
+{
+    const MarkRow rows[] = {
+        {"UTF-8 with mark", QByteArray("\xEF\xBB\xBFH\xC3\xA9"), "UTF-8"},
+        {"UTF-8 without", QByteArray("H\xC3\xA9"), "UTF-8"},
+        {"UTF-16 little-endian", QByteArray("\xFF\xFEH\x00\xE9\x00", 6), "UTF-16"},
+        {"UTF-16 big-endian", QByteArray("\xFE\xFF\x00H\x00\xE9", 6), "UTF-16"},
+        {"UTF-16 without mark", QByteArray("\x00H\x00\xE9", 4), "UTF-16"},
+        {"Latin 1", QByteArray("H\xE9"), "ISO-8859-1"},
+    };
+    for (const MarkRow& row : rows) {
+        field.text.clear();
+        EXPECT_EQ(importBytes(row.bytes, &TextEncoding::byInternetName(QString::fromLatin1(row.encoding))),
+                  QStringLiteral("H\u00e9"))
+            << row.what;
+    }
+}
+
+TEST_F(TranscriptImporterTest, WithoutAnEncodingTheFileIsReadAsUtf8)
+{
+    EXPECT_EQ(importBytes("caf\xC3\xA9\r\n"), "caf\u00e9\r\n");
+    ASSERT_TRUE(importer.getEncoding());
+    EXPECT_EQ(importer.getEncoding()->internetName(), "UTF-8");
+}
+
+TEST_F(TranscriptImporterTest, TimecodesComeInAtTheDocumentsRateAndStyle)
+{
+    document->setTimecodeFPS(25);
+    importer.setImportedFrameRate(30);
+    EXPECT_EQ(importBytes("a [01:00:00.12] b"), "a [01:00:00.10] b");
+    document->setTimecodeFPS(30);
+    EXPECT_EQ(importBytes("{00:01:02.03} c"), "[00:01:02.03] c");
+}
+
+TEST_F(TranscriptImporterTest, SelectionOnlyInsertsAtTheCaretAndEverythingReplaces)
+{
+    field.text = QStringLiteral("keep");
+    field.selectionStart = 4;
+    ASSERT_TRUE(writeBytes(tmp.file("in.txt"), " more"));
+    importer.setFile(FileUtilities::Item(tmp.file("in.txt")));
+    importer.setFormatID(QStringLiteral("text"));
+    importer.setReplaceMode(TranscriptImporter::ReplaceModeSelectionOnly);
+    ASSERT_TRUE(importer.doImport());
+    EXPECT_EQ(field.text, "keep more");
+    EXPECT_EQ(importBytes(QByteArray()), "");
+    EXPECT_EQ(field.inserts, 2);
+}
+
+TEST_F(TranscriptImporterTest, AMissingFileIsShownAndChangesNothing)
+{
+    field.text = QStringLiteral("keep");
+    importer.setFile(FileUtilities::Item(tmp.file("missing.txt")));
+    importer.setFormatID(QStringLiteral("text"));
+    importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
+    EXPECT_FALSE(importer.doImport());
+    EXPECT_EQ(field.text, "keep");
+    EXPECT_EQ(field.inserts, 0);
+    EXPECT_EQ(mDialogs->messages, QStringList{"Import Error: The import file does not exist."});
+}
+
+} // namespace
