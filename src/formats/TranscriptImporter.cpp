@@ -1,7 +1,7 @@
 #include "formats/TranscriptImporter.h"
 
 #include "core/NilObjectException.h"
-#include "document/DocumentEnvironment.h"
+#include "document/DocumentDialogs.h"
 #include "document/TranscriptDocument.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ImportTextField.h"
@@ -35,16 +35,15 @@ bool TranscriptImporter::doImport()
     mOutputFrameRate = mDocument->timecodeFPS();
     const std::shared_ptr<ForeignDataFormat> format = retrieveDataFormat(mFormatID);
     if (!format) {
-        DocumentEnvironment::dialogs().displayMessage(
-            QStringLiteral("There is no import format \"%1\".").arg(mFormatID), QString(),
-            QStringLiteral("Import Error"));
+        DocumentDialogs::displayMessage(QStringLiteral("There is no import format \"%1\".").arg(mFormatID),
+                                        QString(), QStringLiteral("Import Error"));
         return false;
     }
     format->clearError();
     const QString text = format->importTranscript(*this);
     if (format->isError()) {
-        DocumentEnvironment::dialogs().displayMessage(
-            format->getErrorMessage(), format->getErrorExplanation(), QStringLiteral("Import Error"));
+        DocumentDialogs::displayMessage(format->getErrorMessage(), format->getErrorExplanation(),
+                                        QStringLiteral("Import Error"));
         return false;
     }
     if (mField == nullptr)

@@ -131,7 +131,7 @@ TEST_F(BaseTextFormatTest, ACharacterTheEncodingCannotHoldIsAnErrorNamingIt)
 TEST_F(BaseTextFormatTest, AFailedWriteIsAnErrorAndLeavesThePreviousFile)
 {
     ASSERT_TRUE(writeBytes(tmp.file("out.txt"), "previous"));
-    SafeFileSwapper::setStepHook(
+    SafeFileSwapper::stepHook().install(
         [](SafeFileSwapper::Step step) { return step == SafeFileSwapper::Step::WriteChunk ? ENOSPC : 0; });
     PlainTextFormat format;
     const auto document = makeDocument(QStringLiteral("new text"));
@@ -146,7 +146,7 @@ TEST_F(BaseTextFormatTest, AFailedWriteIsAnErrorAndLeavesThePreviousFile)
 
 TEST_F(BaseTextFormatTest, AFailedWriteOfANewFileLeavesNoFile)
 {
-    SafeFileSwapper::setStepHook(
+    SafeFileSwapper::stepHook().install(
         [](SafeFileSwapper::Step step) { return step == SafeFileSwapper::Step::Rename ? EIO : 0; });
     PlainTextFormat format;
     const auto document = makeDocument(QStringLiteral("new text"));

@@ -1,6 +1,6 @@
 #include "FormatsTestSupport.h"
 
-#include "core/SafeFileSwapper.h"
+#include "core/DialogResponder.h"
 #include "document/DocumentEnvironment.h"
 #include "formats/ForeignDataFormatFactory.h"
 #include "transcript/TranscriptContent.h"
@@ -11,18 +11,21 @@ namespace verbexa::test {
 
 void FormatsTest::SetUp()
 {
-    DocumentEnvironment::resetForTesting();
     mPreferences = std::make_unique<AppPreferences>();
-    mDialogs = std::make_shared<RecordingDialogs>();
+    mResponder = std::make_shared<ScriptedDialogResponder>();
     DocumentEnvironment::setPreferences(mPreferences.get());
-    DocumentEnvironment::setDialogs(mDialogs);
+    DialogResponder::install(mResponder);
     ForeignDataFormatFactory::install();
 }
 
-void FormatsTest::TearDown()
+QStringList FormatsTest::messages() const
 {
-    SafeFileSwapper::setStepHook(nullptr);
-    DocumentEnvironment::resetForTesting();
+    QStringList shown;
+    for (const DialogRequest& request : mResponder->requests()) {
+        if (request.kind == DialogRequest::Kind::Message)
+            shown.append(request.title + QStringLiteral(": ") + request.message);
+    }
+    return shown;
 }
 
 std::unique_ptr<TranscriptDocument> FormatsTest::makeDocument(const QString& transcript, qint64 rate)

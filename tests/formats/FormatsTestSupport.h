@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "document/DocumentDialogs.h"
+#include "core/ScriptedDialogResponder.h"
 #include "document/TranscriptDocument.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ImportTextField.h"
@@ -32,17 +32,6 @@ inline void PrintTo(const QByteArray& bytes, std::ostream* os)
 }
 
 namespace verbexa::test {
-
-// Dialogs that remember every message as "title: message".
-class RecordingDialogs : public DocumentDialogs
-{
-public:
-    void displayMessage(const QString& message, const QString& explanation, const QString& title) override
-    {
-        messages.append(title + QStringLiteral(": ") + message);
-    }
-    QStringList messages;
-};
 
 // The timecode style of a document, as its window gives it.
 class DocumentWindow : public TranscriptWindowInterface
@@ -83,13 +72,13 @@ public:
     int inserts = 0;
 };
 
-// Every formats test: its own preferences, recording dialogs, the format registry installed and a
+// Every formats test: its own preferences, a scripted dialog responder, the format registry installed and a
 // temporary folder.
 class FormatsTest : public ::testing::Test
 {
 protected:
+    // The test main puts every hook back after each test, so there is nothing to tear down.
     void SetUp() override;
-    void TearDown() override;
 
     // A document at the rate holding the transcript.
     std::unique_ptr<TranscriptDocument> makeDocument(const QString& transcript, qint64 rate = 30);
@@ -110,9 +99,12 @@ protected:
         return format.importText(importer, text);
     }
 
+    // Every message the formats showed, as "title: message".
+    QStringList messages() const;
+
     TempFolder tmp;
     std::unique_ptr<AppPreferences> mPreferences;
-    std::shared_ptr<RecordingDialogs> mDialogs;
+    std::shared_ptr<ScriptedDialogResponder> mResponder;
 };
 
 // A program's standard output, or none when it could not run or failed.

@@ -132,7 +132,7 @@ TEST_F(TranscriptImporterTest, AMissingFileIsShownAndChangesNothing)
     EXPECT_FALSE(importer.doImport());
     EXPECT_EQ(field.text, "keep");
     EXPECT_EQ(field.inserts, 0);
-    EXPECT_EQ(mDialogs->messages, QStringList{"Import Error: The import file does not exist."});
+    EXPECT_EQ(messages(), QStringList{"Import Error: The import file does not exist."});
 }
 
 } // namespace
