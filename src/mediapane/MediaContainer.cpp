@@ -137,8 +137,8 @@ void MediaContainer::buildRemote()
     mRemoteGroup->setObjectName(QStringLiteral("RemoteGroup"));
     mRemoteGroup->setGeometry(0, 276, 226, 150);
 
-    auto springy = [this](const char* name, G glyph, QRect geometry, const char* tip) {
-        auto* button = new FourTileButton(mRemoteGroup);
+    auto tileButton = [this]<typename Button>(Button* button, const char* name, G glyph, QRect geometry,
+                                              const char* tip) {
         button->setObjectName(QString::fromLatin1(name));
         button->setGeometry(geometry);
         button->setBackdrop(MediaPanePictures::remoteStrip(glyph, geometry.width(), geometry.height()));
@@ -146,14 +146,11 @@ void MediaContainer::buildRemote()
         button->installEventFilter(this);
         return button;
     };
-    auto sticky = [this](const char* name, G glyph, QRect geometry, const char* tip) {
-        auto* button = new FourTileStickyButton(mRemoteGroup);
-        button->setObjectName(QString::fromLatin1(name));
-        button->setGeometry(geometry);
-        button->setBackdrop(MediaPanePictures::remoteStrip(glyph, geometry.width(), geometry.height()));
-        button->setToolTip(QString::fromLatin1(tip));
-        button->installEventFilter(this);
-        return button;
+    auto springy = [&](const char* name, G glyph, QRect geometry, const char* tip) {
+        return tileButton(new FourTileButton(mRemoteGroup), name, glyph, geometry, tip);
+    };
+    auto sticky = [&](const char* name, G glyph, QRect geometry, const char* tip) {
+        return tileButton(new FourTileStickyButton(mRemoteGroup), name, glyph, geometry, tip);
     };
 
     mRemotePlayPauseBtn = new PlayPauseButton(mRemoteGroup);
