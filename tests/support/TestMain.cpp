@@ -17,7 +17,11 @@ using TestApplication = QGuiApplication;
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    // Tests never need a display; listing them happens outside CTest's environment.
+    // CTest lists the tests outside the tests' environment: listing needs no application, which
+    // would only complain about the missing runtime folder.
+    if (::testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
+    // Tests never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     TestApplication app(argc, argv);
