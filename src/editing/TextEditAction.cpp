@@ -187,30 +187,27 @@ void TextEditAction::takeCharactersBeforeCaret(qint64 n)
     mSelection = mNewText;
 }
 
-void TextEditAction::internalDrag(qint64 priorStart, qint64 priorLength)
+void TextEditAction::recordDrag(const QString& kind, qint64 priorStart, qint64 priorLength, qint64 moved)
 {
-    mAction = InternalDrag;
+    mAction = kind;
     mPriorStart = priorStart;
     mPriorLength = priorLength;
     if (field.selectionLength() != 0) {
         mNewText = field.selectedText();
         saveSelection();
     } else {
-        takeCharactersBeforeCaret(priorLength);
+        takeCharactersBeforeCaret(moved);
     }
+}
+
+void TextEditAction::internalDrag(qint64 priorStart, qint64 priorLength)
+{
+    recordDrag(InternalDrag, priorStart, priorLength, priorLength);
 }
 
 void TextEditAction::externalDrag(qint64 priorStart, qint64 priorLength, qint64 priorTextLength)
 {
-    mAction = ExternalDrag;
-    mPriorStart = priorStart;
-    mPriorLength = priorLength;
-    if (field.selectionLength() != 0) {
-        mNewText = field.selectedText();
-        saveSelection();
-    } else {
-        takeCharactersBeforeCaret(lengthOf(field.wholeText()) - priorTextLength);
-    }
+    recordDrag(ExternalDrag, priorStart, priorLength, lengthOf(field.wholeText()) - priorTextLength);
 }
 
 void TextEditAction::destructiveDrag(const QString& draggedText)

@@ -63,6 +63,8 @@ private:
     void undoScrap();
     // The run's new text ends with the n characters before the caret (drags).
     void takeCharactersBeforeCaret(qint64 n);
+    // A drag whose text now stands selected, else as the `moved` characters before the caret.
+    void recordDrag(const QString& kind, qint64 priorStart, qint64 priorLength, qint64 moved);
 
     EditableText& field;
     ZanTextManager& manager;
