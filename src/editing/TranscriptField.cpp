@@ -1,0 +1,226 @@
+#include "editing/TranscriptField.h"
+
+#include "controls/ZDK_Controls.h"
+#include "media/SystemBeep.h"
+#include "menus/MenuBar1.h"
+#include "settings/AppPreferences.h"
+#include "settings/InstalledPreferences.h"
+#include "settings/MyColors.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace {
+
+const QString kEditPaste = QStringLiteral("EditPaste");
+const QString kEditSelectAll = QStringLiteral("EditSelectAll");
+const QString kEditUndo = QStringLiteral("EditUndo");
+const QString kEditRedo = QStringLiteral("EditRedo");
+const QString kCheckSpelling = QStringLiteral("TranscriptCheckSpelling");
+
+// The transcript's text colour in the light and the dark appearance.
+const ColorPair kTranscriptText{QColor(0x00, 0x00, 0x00), QColor(0xDD, 0xDD, 0xDD)};
+
+} // namespace
+
+TranscriptField::TranscriptField(QWidget* parent) : ModeAwareTextArea(parent)
+{
+    setUnicodeMode(ModePoints);
+    mSpellChecking = InstalledPreferences::get().autoSpellCheck();
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(false);
+    setFont(defaultFont());
+    document()->setDocumentMargin(TextInset);
+    applyColours();
+    connect(document(), &QTextDocument::undoCommandAdded, this, &TranscriptField::undoStepAdded);
+    // Any other edit of the view clears the break: the typing it belongs to is already apart.
+    // Formats laid over the text (colouring) change no characters and leave it set.
+    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (!mInsideNamedStep && (removed > 0 || added > 0))
+            mBreakCoalescing = false;
+    });
+}
+
+QFont TranscriptField::defaultFont()
+{
+    QFont font(QStringLiteral("Courier"), 12);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+void TranscriptField::setTranscriptFont(const QFont& font)
+{
+    setFont(font);
+}
+
+void TranscriptField::applyColours()
+{
+    QPalette colours = palette();
+    const QColor text = kTranscriptText.color();
+    colours.setColor(QPalette::Text, text);
+    // The selection shows only while the field has the focus.
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
+    colours.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    setPalette(colours);
+}
+
+void TranscriptField::setSpellCheckingEnabled(bool on)
+{
+    if (mSpellChecking == on)
+        return;
+    mSpellChecking = on;
+    Q_EMIT spellCheckingChanged(on);
+}
+
+void TranscriptField::insert(const QString& text)
+{
+    insertWithAction(text, QStringLiteral("Insert"));
+}
+
+void TranscriptField::insertWithAction(const QString& text, const QString& actionName)
+{
+    if (isReadOnly()) {
+        SystemBeep::beep();
+        return;
+    }
+    QTextCursor cursor = textCursor();
+    if (text.isEmpty() && !cursor.hasSelection())
+        return;
+    // An edit block is one step of the view's undo, and the view never merges typing before it
+    // into it; typing after it is kept apart by mBreakCoalescing.
+    mInsideNamedStep = true;
+    cursor.beginEditBlock();
+    if (text.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(text);
+    cursor.endEditBlock();
+    mInsideNamedStep = false;
+    setTextCursor(cursor);
+    mStepNames.insert(document()->availableUndoSteps(), actionName);
+    mBreakCoalescing = true;
+}
+
+void TranscriptField::replaceRange(qint64 start, qint64 length, int mode, const QString& text,
+                                   const QString& actionName)
+{
+    setSelection(start, length, mode);
+    insertWithAction(text, actionName);
+}
+
+void TranscriptField::pastePlainText()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (data && data->hasText())
+        insertWithAction(data->text(), QStringLiteral("Paste"));
+}
+
+void TranscriptField::doSelectAll()
+{
+    selectPoints(0, getCounter().lengthPoints());
+}
+
+void TranscriptField::scrollToSelection()
+{
+    ZDK_Controls::makeSelectionVisible(this);
+}
+
+void TranscriptField::undoStepAdded()
+{
+    // A new step takes the place of every step after the last one done.
+    const int count = document()->availableUndoSteps();
+    mStepNames.erase(mStepNames.lowerBound(count), mStepNames.end());
+}
+
+QString TranscriptField::undoActionName() const
+{
+    if (!document()->isUndoAvailable())
+        return QString();
+    return mStepNames.value(document()->availableUndoSteps());
+}
+
+QString TranscriptField::redoActionName() const
+{
+    if (!document()->isRedoAvailable())
+        return QString();
+    return mStepNames.value(document()->availableUndoSteps() + 1);
+}
+
+template <typename Edit> void TranscriptField::afterNamedStep(Edit edit)
+{
+    if (!mBreakCoalescing) {
+        edit();
+        return;
+    }
+    // Typing right after a named step would join its last insertion; inside an edit block of its
+    // own it starts a step of its own, which later typing joins as usual.
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    edit();
+    cursor.endEditBlock();
+}
+
+void TranscriptField::keyPressEvent(QKeyEvent* event)
+{
+    afterNamedStep([this, event] { ModeAwareTextArea::keyPressEvent(event); });
+}
+
+void TranscriptField::inputMethodEvent(QInputMethodEvent* event)
+{
+    afterNamedStep([this, event] { ModeAwareTextArea::inputMethodEvent(event); });
+}
+
+bool TranscriptField::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && source->hasText();
+}
+
+void TranscriptField::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        insertWithAction(source->text(), QStringLiteral("Paste"));
+}
+
+bool TranscriptField::hasMenuHandler(const QString& name) const
+{
+    return name == kEditPaste || name == kEditSelectAll || name == kEditUndo || name == kEditRedo ||
+           name == kCheckSpelling;
+}
+
+bool TranscriptField::handleMenuItem(const QString& name)
+{
+    if (name == kEditPaste) {
+        pastePlainText();
+        return true;
+    }
+    if (name == kEditSelectAll) {
+        doSelectAll();
+        return true;
+    }
+    if (name == kCheckSpelling) {
+        setSpellCheckingEnabled(!mSpellChecking);
+        return true;
+    }
+    // Undo and Redo, and everything else, go on to the view.
+    return false;
+}
+
+void TranscriptField::enableMenuItems(MenuBar1& menus)
+{
+    if (MenuItem* item = menus.item(kCheckSpelling)) {
+        item->setEnabled(true);
+        item->setCheckMark(mSpellChecking);
+    }
+    if (MenuItem* item = menus.item(kEditUndo); item && !undoActionName().isEmpty())
+        item->setText(item->definedCaption() + QLatin1Char(' ') + undoActionName());
+    if (MenuItem* item = menus.item(kEditRedo); item && !redoActionName().isEmpty())
+        item->setText(item->definedCaption() + QLatin1Char(' ') + redoActionName());
+}
