@@ -1,6 +1,8 @@
 #include "formats/ForeignDataPlugin.h"
 
+#include "formats/DFXPPlugin.h"
 #include "formats/FinalCutProMarkers.h"
+#include "formats/SCCPlugin.h"
 
 #include <QHash>
 
@@ -41,7 +43,9 @@ void ForeignDataPlugin::doImport(ForeignDataContext&) {}
 
 void ForeignDataPlugin::configure()
 {
+    registerPlugin(std::make_shared<SCCPlugin>());
     registerPlugin(std::make_shared<FinalCutProMarkers>());
+    registerPlugin(std::make_shared<DFXPPlugin>());
 }
 
 ForeignDataPlugin* ForeignDataPlugin::getPlugin(const QString& id)

@@ -114,13 +114,18 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"OnlyHeader", u"Scenarist_SCC V1.0", QString()},
         FileCase{"StrayLinesSkipped", u"Scenarist_SCC V1.0\nhello\n\n00:00:01:00\t9420\nworld",
                  QStringLiteral("[00:00:01.00] {RCL}")},
-        // Editors that save UTF-8 with a byte-order mark put it before the header.
-        FileCase{"ByteOrderMark", u"\uFEFFScenarist_SCC V1.0\n\n00:00:01:00\t9420",
-                 QStringLiteral("[00:00:01.00] {RCL}")},
         FileCase{"HeaderWithTrailingSpace", u"Scenarist_SCC V1.0 \n\n00:00:01:00\t9420", std::nullopt},
         FileCase{"EmptyFirstLine", u"\nScenarist_SCC V1.0\n00:00:01:00\t9420", std::nullopt},
         FileCase{"Empty", u"", std::nullopt},
         FileCase{"OtherFormat", u"WEBVTT\n\n00:01.000 --> 00:02.000\nhi", std::nullopt}),
     [](const ::testing::TestParamInfo<FileCase>& info) { return std::string(info.param.name); });
+
+// Editors that save UTF-8 with a byte-order mark put it before the header.
+TEST(SCCDecoder, AByteOrderMarkBeforeTheHeaderIsSkipped)
+{
+    const QString content = QChar(0xFEFF) + QStringLiteral("Scenarist_SCC V1.0\n\n00:00:01:00\t9420");
+    EXPECT_EQ(decoder().importSCC(content), QStringLiteral("[00:00:01.00] {RCL}"));
+    EXPECT_EQ(decoder().importSCC(QString(QChar(0xFEFF))), std::nullopt);
+}
 
 } // namespace
