@@ -157,27 +157,29 @@ void SCCCodeTables::mapChar(int code, const QString& entity)
     enter(entity, {word, word, word, word});
 }
 
-void SCCCodeTables::mapCharTwoChannels(int code, const QString& entity)
+std::array<QString, 2> SCCCodeTables::enterDataChannelWords(int code, const QString& entity)
 {
     const int hi = code / 256;
     const int lo = code % 256;
     // The first byte of data channel 2 is 8 higher (0x11 becomes 0x19).
-    const QString word1 = twoByteWord(hi, lo);
-    const QString word2 = twoByteWord(hi + 8, lo);
-    mWordToEntity.insert(word1, entity);
-    mWordToEntity.insert(word2, entity);
+    const std::array<QString, 2> words{twoByteWord(hi, lo), twoByteWord(hi + 8, lo)};
+    for (const QString& word : words)
+        mWordToEntity.insert(word, entity);
+    return words;
+}
+
+void SCCCodeTables::mapCharTwoChannels(int code, const QString& entity)
+{
+    const auto [word1, word2] = enterDataChannelWords(code, entity);
     enter(entity, {word1, word2, word1, word2});
 }
 
 void SCCCodeTables::mapCharFourChannels(int code, const QString& entity)
 {
+    // Only the first field's words decode; those of CC3 and CC4 stay raw words when read.
+    const auto [word1, word2] = enterDataChannelWords(code, entity);
     const int hi = code / 256;
     const int lo = code % 256;
-    const QString word1 = twoByteWord(hi, lo);
-    const QString word2 = twoByteWord(hi + 8, lo);
-    // Only the first field's words decode; those of CC3 and CC4 stay raw words when read.
-    mWordToEntity.insert(word1, entity);
-    mWordToEntity.insert(word2, entity);
     enter(entity, {word1, word2, twoByteWord(hi + 1, lo), twoByteWord(hi + 9, lo)});
 }
 

@@ -57,6 +57,8 @@ private:
     void mapCharFourChannels(int code, const QString& entity);
     void mapPreambleRow(int base, int row);
     void enter(const QString& entity, const std::array<QString, kChannels>& words);
+    // The code's words on data channels 1 and 2, both entered for reading.
+    std::array<QString, 2> enterDataChannelWords(int code, const QString& entity);
     QString twoByteWord(int first, int second) const;
 
     std::array<QString, 128> mOddParity;
