@@ -1,5 +1,6 @@
 #include "formats/ForeignDataContext.h"
 
+#include "core/DialogResponder.h"
 #include "core/NilObjectException.h"
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
@@ -11,10 +12,17 @@
 
 ProcessHook<ForeignDataContext::ExportFileChooser>& ForeignDataContext::exportFileChooser()
 {
-    // Until a window layer installs the dialog, choosing a file is cancelled.
+    // The standard save dialog, asked for through the one dialog seam.
     static ProcessHook<ExportFileChooser> hook(
-        [](const QString&, const QString&, const FormatFileType&) -> std::optional<QString> {
-            return std::nullopt;
+        [](const QString& folder, const QString& name, const FormatFileType& type) -> std::optional<QString> {
+            DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::SaveFile);
+            request.action.caption = QStringLiteral("Export");
+            request.cancel = DialogRequest::Button{QStringLiteral("Cancel"), true};
+            request.initialFolder = folder;
+            request.suggestedName = name;
+            request.filters = QStringList{type.dialogFilter()};
+            request.defaultSuffix = type.preferredExtension().mid(1);
+            return DialogResponder::ask(request).file;
         });
     return hook;
 }

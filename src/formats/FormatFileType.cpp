@@ -1,5 +1,7 @@
 #include "formats/FormatFileType.h"
 
+#include <QStringList>
+
 FormatFileType::FormatFileType(QString name, QString extensions)
     : mName(std::move(name)), mExtensions(std::move(extensions))
 {
@@ -8,6 +10,14 @@ FormatFileType::FormatFileType(QString name, QString extensions)
 QString FormatFileType::preferredExtension() const
 {
     return mExtensions.section(u';', 0, 0).trimmed();
+}
+
+QString FormatFileType::dialogFilter() const
+{
+    QStringList patterns;
+    for (const QString& extension : mExtensions.split(u';', Qt::SkipEmptyParts))
+        patterns.append(u'*' + extension.trimmed());
+    return mName + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
 const FormatFileType& FormatFileType::TextFile()

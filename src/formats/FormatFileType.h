@@ -14,6 +14,8 @@ public:
     const QString& extensions() const { return mExtensions; }
     // The text before the first ";", dot kept (".txt").
     QString preferredExtension() const;
+    // The name filter a file dialog shows: "SCC Files (*.scc)".
+    QString dialogFilter() const;
 
     static const FormatFileType& TextFile();
     static const FormatFileType& HTMLFile();

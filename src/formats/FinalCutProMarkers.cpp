@@ -1,0 +1,3 @@
+#include "formats/FinalCutProMarkers.h"
+
+void FinalCutProMarkers::doExport(ForeignDataContext&) {}
