@@ -1,70 +1,16 @@
 #include "media/MediaFormats.h"
 
+#include "core/Logger.h"
+
+#include <QFile>
 #include <QHash>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QJsonValue>
+
+#include <array>
 
 namespace {
-
-// The "fourccs" table.
-const QHash<QString, QString>& fourCCNames()
-{
-    static const QHash<QString, QString> table{
-        {QStringLiteral("avc1"), QStringLiteral("H.264")},
-        {QStringLiteral("avc3"), QStringLiteral("H.264")},
-        {QStringLiteral("hvc1"), QStringLiteral("HEVC")},
-        {QStringLiteral("hev1"), QStringLiteral("HEVC")},
-        {QStringLiteral("mp4v"), QStringLiteral("MPEG-4 Video")},
-        {QStringLiteral("mp2v"), QStringLiteral("MPEG-2 Video")},
-        {QStringLiteral("mp1v"), QStringLiteral("MPEG-1 Video")},
-        {QStringLiteral("jpeg"), QStringLiteral("Photo - JPEG")},
-        {QStringLiteral("mjpa"), QStringLiteral("Motion JPEG A")},
-        {QStringLiteral("mjpb"), QStringLiteral("Motion JPEG B")},
-        {QStringLiteral("png "), QStringLiteral("PNG")},
-        {QStringLiteral("apch"), QStringLiteral("Apple ProRes 422 HQ")},
-        {QStringLiteral("apcn"), QStringLiteral("Apple ProRes 422")},
-        {QStringLiteral("apcs"), QStringLiteral("Apple ProRes 422 LT")},
-        {QStringLiteral("apco"), QStringLiteral("Apple ProRes 422 Proxy")},
-        {QStringLiteral("ap4h"), QStringLiteral("Apple ProRes 4444")},
-        {QStringLiteral("dvc "), QStringLiteral("DV - NTSC")},
-        {QStringLiteral("dvcp"), QStringLiteral("DV - PAL")},
-        {QStringLiteral("dv5n"), QStringLiteral("DVCPRO50 - NTSC")},
-        {QStringLiteral("dv5p"), QStringLiteral("DVCPRO50 - PAL")},
-        {QStringLiteral("h263"), QStringLiteral("H.263")},
-        {QStringLiteral("vp08"), QStringLiteral("VP8")},
-        {QStringLiteral("vp09"), QStringLiteral("VP9")},
-        {QStringLiteral("av01"), QStringLiteral("AV1")},
-        {QStringLiteral("rle "), QStringLiteral("Animation")},
-        {QStringLiteral("raw "), QStringLiteral("None")},
-        {QStringLiteral("2vuy"), QStringLiteral("Component Y'CbCr 8-bit 4:2:2")},
-        {QStringLiteral("FFV1"), QStringLiteral("FFV1")},
-        {QStringLiteral("mp4a"), QStringLiteral("AAC")},
-        {QStringLiteral("aac "), QStringLiteral("AAC")},
-        {QStringLiteral(".mp3"), QStringLiteral("MPEG Layer 3")},
-        {QStringLiteral(".mp2"), QStringLiteral("MPEG Layer 2")},
-        {QStringLiteral("lpcm"), QStringLiteral("Linear PCM")},
-        {QStringLiteral("sowt"), QStringLiteral("16-bit Little Endian")},
-        {QStringLiteral("twos"), QStringLiteral("16-bit Big Endian")},
-        {QStringLiteral("in24"), QStringLiteral("24-bit Integer")},
-        {QStringLiteral("in32"), QStringLiteral("32-bit Integer")},
-        {QStringLiteral("fl32"), QStringLiteral("32-bit Floating Point")},
-        {QStringLiteral("fl64"), QStringLiteral("64-bit Floating Point")},
-        {QStringLiteral("ulaw"), QStringLiteral("uLaw 2:1")},
-        {QStringLiteral("alaw"), QStringLiteral("aLaw 2:1")},
-        {QStringLiteral("ima4"), QStringLiteral("IMA 4:1")},
-        {QStringLiteral("alac"), QStringLiteral("Apple Lossless")},
-        {QStringLiteral("ac-3"), QStringLiteral("AC-3")},
-        {QStringLiteral("ec-3"), QStringLiteral("Enhanced AC-3")},
-        {QStringLiteral("samr"), QStringLiteral("AMR Narrowband")},
-        {QStringLiteral("Opus"), QStringLiteral("Opus")},
-        {QStringLiteral("fLaC"), QStringLiteral("FLAC")},
-        {QStringLiteral("vorb"), QStringLiteral("Vorbis")},
-        {QStringLiteral("tmcd"), QStringLiteral("Timecode")},
-        {QStringLiteral("text"), QStringLiteral("Text")},
-        {QStringLiteral("tx3g"), QStringLiteral("3GPP Text")},
-        {QStringLiteral("c608"), QStringLiteral("CEA-608 Captions")},
-        {QStringLiteral("wvtt"), QStringLiteral("WebVTT")},
-    };
-    return table;
-}
 
 // What the decoder library calls a format, and the code a QuickTime file gives it.
 const QHash<QString, QString>& codecFourCCs()
@@ -112,14 +58,89 @@ const QHash<QString, QString>& codecFourCCs()
 
 namespace MediaFormats {
 
+const QJsonObject& lookups()
+{
+    static const QJsonObject table = readLookups(kLookupResource);
+    return table;
+}
+
+QJsonObject readLookups(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Logger::error(
+            QStringLiteral("media"),
+            QStringLiteral("The media lookup table '%1' cannot be read: %2").arg(path, file.errorString()));
+        return {};
+    }
+    const QByteArray text = file.readAll();
+    if (text.trimmed().isEmpty())
+        return {};
+    QJsonParseError problem;
+    const QJsonDocument document = QJsonDocument::fromJson(text, &problem);
+    if (problem.error != QJsonParseError::NoError || !document.isObject()) {
+        const QString why =
+            problem.error != QJsonParseError::NoError
+                ? QStringLiteral("%1 at offset %2").arg(problem.errorString()).arg(problem.offset)
+                : QStringLiteral("it is not one JSON object");
+        Logger::error(
+            QStringLiteral("media"),
+            QStringLiteral("The media lookup table '%1' is damaged (%2); codes are shown as they are")
+                .arg(path, why));
+        return {};
+    }
+    return document.object();
+}
+
 QString getFourCCName(const QString& code)
 {
-    return fourCCNames().value(code, code);
+    return getFourCCName(lookups(), code);
+}
+
+QString getFourCCName(const QJsonObject& table, const QString& code)
+{
+    const QJsonValue names = table.value(QStringLiteral("fourccs"));
+    if (!names.isObject())
+        return code;
+    const QJsonValue name = names.toObject().value(code);
+    if (name.isUndefined())
+        return code;
+    return name.isString() ? name.toString() : name.toVariant().toString();
 }
 
 QString fourCCForCodecName(const QString& codecName)
 {
     return codecFourCCs().value(codecName.toLower());
+}
+
+QString sizeFormat(double value, bool bits)
+{
+    struct Step
+    {
+        double limit;
+        const char* bytes;
+        const char* bitUnit;
+    };
+    static constexpr double kKilo = 1024.0;
+    static const std::array<Step, 5> steps{{
+        {kKilo * kKilo, "KB", "Kbits"},
+        {kKilo * kKilo * kKilo, "MB", "Mbits"},
+        {kKilo * kKilo * kKilo * kKilo, "GB", "Gbits"},
+        {kKilo * kKilo * kKilo * kKilo * kKilo, "TB", "Tbits"},
+        {0.0, "PB", "Pbits"},
+    }};
+    if (!(value >= kKilo))
+        return QStringLiteral("%1 %2").arg(QString::number(value, 'f', 0),
+                                           QLatin1String(bits ? "bits" : "bytes"));
+    double divisor = kKilo;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        if (i + 1 == steps.size() || value < step.limit)
+            return QStringLiteral("%1 %2").arg(QString::number(value / divisor, 'f', 1),
+                                               QLatin1String(bits ? step.bitUnit : step.bytes));
+        divisor *= kKilo;
+    }
+    return {};
 }
 
 } // namespace MediaFormats
