@@ -1,6 +1,7 @@
 // Exporting 100,000 captions to SubRip, WebVTT and XML, and importing a transcript of the same
 // captions as plain text, beside the yardstick: ffmpeg reading the same SubRip file and writing it
 // out again ("ffmpeg -i captions.srt -f srt out.srt"), process start included.
+#include "../fuzz/formats/FuzzWindow.h"
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
 #include "formats/ForeignDataFormatFactory.h"
@@ -11,8 +12,6 @@
 #include "formats/WebVTTFormat.h"
 #include "formats/XMLFormat.h"
 #include "transcript/TranscriptContent.h"
-#include "transcript/TranscriptParser.h"
-#include "transcript/TranscriptWindowInterface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,18 +27,6 @@ namespace {
 
 constexpr int kCaptions = 100000;
 constexpr qint64 kRate = 30;
-
-class BenchWindow : public TranscriptWindowInterface
-{
-public:
-    QString getTimeCodeFormat() const override { return QStringLiteral("[x]"); }
-    bool getIncludeSourceName() const override { return false; }
-    bool getOmitFrames() const override { return false; }
-    std::unique_ptr<TranscriptParser> createTranscriptParser() const override
-    {
-        return makeTranscriptParser(false);
-    }
-};
 
 class BenchField : public ImportTextField
 {
@@ -139,7 +126,7 @@ BENCHMARK(BM_FormatsExport100kXML)->Unit(benchmark::kMillisecond);
 void BM_FormatsImport100kPlainText(benchmark::State& state)
 {
     FormatsBenchFiles& f = files();
-    BenchWindow window;
+    FuzzWindow window;
     for (auto _ : state) {
         BenchField field;
         TranscriptImporter importer;
