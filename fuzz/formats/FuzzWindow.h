@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-// The timecode style the reader fuzz targets write imported records in.
+// The timecode style the reader fuzz targets and the formats benchmark write imported records in.
 class FuzzWindow : public TranscriptWindowInterface
 {
 public:

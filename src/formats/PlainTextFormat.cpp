@@ -33,7 +33,12 @@ QString PlainTextFormat::importTranscript(TranscriptImporter& importer)
     const std::optional<QString> text = readImportFile(importer);
     if (!text)
         return QString();
-    return importer.parseTimeCodes(*text);
+    return importText(importer, *text);
+}
+
+QString PlainTextFormat::importText(const TranscriptImporter& importer, const QString& text) const
+{
+    return importer.parseTimeCodes(text);
 }
 
 QString PlainTextFormat::getImportDescription() const

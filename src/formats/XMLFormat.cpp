@@ -22,15 +22,19 @@ QByteArray utf8(const QString& text)
 
 QString XMLFormat::sanitizeForTextNode(const QString& text)
 {
-    const QString trimmed = text.trimmed();
+    return removeUnwritableCharacters(text.trimmed());
+}
+
+QString XMLFormat::removeUnwritableCharacters(const QString& text)
+{
     QString result;
-    result.reserve(trimmed.size());
-    const qsizetype size = trimmed.size();
+    result.reserve(text.size());
+    const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
-        const QChar c = trimmed.at(i);
-        if (c.isHighSurrogate() && i + 1 < size && trimmed.at(i + 1).isLowSurrogate()) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
             result += c;
-            result += trimmed.at(++i);
+            result += text.at(++i);
             continue;
         }
         if (c.isSurrogate() || restricted(c.unicode()))

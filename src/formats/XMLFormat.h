@@ -21,6 +21,8 @@ public:
     // restricts: codes 0 to 8, 11, 12, 14 to 31, 127 to 132, 134 to 159, lone surrogates, U+FFFE
     // and U+FFFF. Tab, line feed, carriage return and code 133 stay.
     static QString sanitizeForTextNode(const QString& text);
+    // The same without trimming: every character of the text that XML can carry, in order.
+    static QString removeUnwritableCharacters(const QString& text);
     // The text's declaration made to name the encoding.
     static QString fixXMLencoding(const QString& text, const QString& encodingName);
     // The document as text (UTF-8 characters), with no formatting of its own.

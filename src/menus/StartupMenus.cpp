@@ -1,6 +1,8 @@
 #include "menus/StartupMenus.h"
 
 #include "core/NilObjectException.h"
+#include "formats/ForeignDataFormat.h"
+#include "formats/ForeignDataPlugin.h"
 #include "menus/MenuBar1.h"
 #include "settings/VideoAspectRatio.h"
 
@@ -55,6 +57,14 @@ void fillPlugins(MenuBar1& menus, const QString& arrayName, const QString& list,
 } // namespace
 
 StartupMenus::Sources::Sources()
+    : exportMenuList(ForeignDataFormat::exportMenuList()),
+      importMenuList(ForeignDataFormat::importMenuList()), displayName(&ForeignDataFormat::displayName),
+      plugin([](const QString& id) -> std::optional<Plugin> {
+          const ForeignDataPlugin* found = ForeignDataPlugin::getPlugin(id);
+          if (found == nullptr)
+              return std::nullopt;
+          return Plugin{found->getID(), found->getName()};
+      })
 {
     for (const VideoAspectRatio& ratio : VideoAspectRatio::all())
         aspectRatios.push_back(&ratio);

@@ -23,7 +23,7 @@ public:
     };
 
     // Where the contents come from: the aspect-ratio list, the format registry and the plugin
-    // registry. The aspect ratios default to the shared list.
+    // registry. Each defaults to the program's own list.
     struct Sources
     {
         std::vector<const VideoAspectRatio*> aspectRatios;

@@ -24,9 +24,7 @@ protected:
     }
     QString xpath(const QString& expression)
     {
-        return runTool(QStringLiteral("xmllint"),
-                       {QStringLiteral("--xpath"), expression, tmp.file("out.xml")})
-            .out.trimmed();
+        return verbexa::test::xmllintXPath(tmp.file("out.xml"), expression);
     }
 };
 

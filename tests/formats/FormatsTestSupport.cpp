@@ -59,6 +59,11 @@ ToolResult runTool(const QString& program, const QStringList& arguments)
     return result;
 }
 
+QString xmllintXPath(const QString& file, const QString& expression)
+{
+    return runTool(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, file}).out.trimmed();
+}
+
 ToolResult ffmpegToSubrip(const QString& file, const QStringList& inputOptions)
 {
     QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin")};

@@ -116,6 +116,9 @@ struct ToolResult
 };
 ToolResult runTool(const QString& program, const QStringList& arguments);
 
+// What xmllint's XPath expression gives for the file, trimmed.
+QString xmllintXPath(const QString& file, const QString& expression);
+
 // The cues ffmpeg reads from a subtitle file, as SubRip text without the byte-order mark.
 ToolResult ffmpegToSubrip(const QString& file, const QStringList& inputOptions = {});
 
