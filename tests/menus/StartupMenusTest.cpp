@@ -22,17 +22,7 @@ class StartupMenusTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // The caption-file plugin is built beside this menu code; where it has not joined the plugin registry
-        // yet, its row is made from its name so the rest of the order is still checked.
-        if (ForeignDataPlugin::getPlugin(QStringLiteral("scc")) == nullptr) {
-            sources.plugin = [registry =
-                                  sources.plugin](const QString& id) -> std::optional<StartupMenus::Plugin> {
-                if (id == QLatin1String("scc"))
-                    return StartupMenus::Plugin{QStringLiteral("scc"),
-                                                QStringLiteral("Scenarist Closed Caption (SCC)")};
-                return registry(id);
-            };
-        }
+        ASSERT_NE(ForeignDataPlugin::getPlugin(QStringLiteral("scc")), nullptr);
         StartupMenus::fill(bar, sources, false);
     }
 
