@@ -23,6 +23,12 @@ const QMap<QString, ColorPair>& MyColors::textColors()
     return sColors;
 }
 
+const ColorPair& MyColors::transcriptText()
+{
+    static const ColorPair sText{QColor(0x00, 0x00, 0x00), QColor(0xDD, 0xDD, 0xDD)};
+    return sText;
+}
+
 bool MyColors::isDarkAppearance()
 {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)

@@ -22,6 +22,8 @@ public:
     // "red", "yellow", "green", "teal", "blue", "gray", "black"; built on first
     // use and kept for the life of the program.
     static const QMap<QString, ColorPair>& textColors();
+    // The colour of plain transcript text: black, or #DDDDDD in the dark appearance.
+    static const ColorPair& transcriptText();
 
     // True when the application's palette is a dark one. Qt 6.4 has no colour
     // scheme query, so the window colour's lightness decides; without a GUI

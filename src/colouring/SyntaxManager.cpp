@@ -1,0 +1,427 @@
+#include "colouring/SyntaxManager.h"
+
+#include "colouring/SyntaxField.h"
+#include "colouring/SyntaxThread.h"
+#include "core/RuntimeException.h"
+#include "platform/system/TickClock.h"
+
+#include <QDebug>
+#include <QThread>
+
+#include <cmath>
+
+namespace {
+
+const QString kOutsidePass = QStringLiteral("Do not call this method outside of .updateLines()");
+
+// A time with at most one decimal, without a trailing ".0".
+QString formatMilliseconds(double milliseconds)
+{
+    QString text = QString::number(milliseconds, 'f', 1);
+    if (text.endsWith(QLatin1String(".0")))
+        text.chop(2);
+    return text;
+}
+
+} // namespace
+
+SyntaxManager::SyntaxManager(SyntaxField& field) : mField(field) {}
+
+SyntaxManager::~SyntaxManager()
+{
+    stopWorker();
+}
+
+void SyntaxManager::stopWorker()
+{
+    if (mThread != nullptr)
+        mThread->stopAndJoin();
+}
+
+QString SyntaxManager::stateDisplay(qint64 state)
+{
+    switch (state) {
+    case Invalid:
+        return QStringLiteral("Invalid");
+    case PendingThread:
+        return QStringLiteral("Pending Thread");
+    case ThreadOutdated:
+        return QStringLiteral("Thread Outdated");
+    case UpdatingLines:
+        return QStringLiteral("Updating Lines");
+    case Complete:
+        return QStringLiteral("Complete");
+    default:
+        return {};
+    }
+}
+
+QString SyntaxManager::getStateDisplay() const
+{
+    return stateDisplay(mState);
+}
+
+QString SyntaxManager::getContents() const
+{
+    return mField.text();
+}
+
+double SyntaxManager::milliseconds()
+{
+    return TickClock::microseconds() / 1000.0;
+}
+
+qint64 SyntaxManager::countCodepoints(const QString& text)
+{
+    return text.size();
+}
+
+void SyntaxManager::handleTextChanged()
+{
+    mState = (mState == PendingThread || mState == ThreadOutdated) ? ThreadOutdated : Invalid;
+}
+
+void SyntaxManager::updateField(qint64 budget)
+{
+    if (getThreadProcessing())
+        return;
+    switch (mState) {
+    case Invalid:
+    case ThreadOutdated:
+        mState = PendingThread;
+        launchParsingThread();
+        break;
+    case PendingThread:
+        if (takeParseFailure())
+            break;
+        if (usingThreads())
+            log(QStringLiteral("Thread processing complete"));
+        mState = UpdatingLines;
+        updateLines(budget, true);
+        break;
+    case UpdatingLines:
+        updateLines(budget, false);
+        if (invalidLines.isEmpty())
+            mState = Complete;
+        break;
+    default:
+        break;
+    }
+}
+
+void SyntaxManager::parseImmediately()
+{
+    while (getThreadProcessing())
+        QThread::msleep(50);
+    if (mState == PendingThread)
+        takeParseFailure();
+    if (mState != Invalid && mState != ThreadOutdated)
+        return;
+    const qint64 kind = threadType;
+    mState = PendingThread;
+    threadType = MainThread;
+    launchParsingThread();
+    threadType = kind;
+    if (!takeParseFailure())
+        mState = UpdatingLines;
+}
+
+void SyntaxManager::handleStyleChanged()
+{
+    parseImmediately();
+    if (mState == Invalid)
+        return;
+    updateRunStyles();
+    invalidLines.setRange(0, static_cast<qint64>(mLineRecords.size()) - 1);
+    mState = UpdatingLines;
+    updateLines(10, true);
+}
+
+bool SyntaxManager::takeParseFailure()
+{
+    if (!mParseFailed)
+        return false;
+    mParseFailed = false;
+    mState = Invalid;
+    log(QStringLiteral("The parse failed: ") + mParseFailure);
+    return true;
+}
+
+void SyntaxManager::launchParsingThread()
+{
+    if (mThread != nullptr) {
+        // The previous worker has handed over but may not have returned from its run yet.
+        if (mThread->isRunning())
+            qDebug().noquote() << QStringLiteral("Thread is alive!!! State = 0");
+        mThread->join();
+    }
+    parseFieldPrep();
+    fThreadProcessing.store(true, std::memory_order_release);
+    switch (threadType) {
+    case CooperativeThread:
+    case PreemptiveThread: {
+        // Qt has no cooperative threads: both kinds parse in parallel with the main thread.
+        auto worker = std::make_unique<SyntaxThread>(*this);
+        worker->debugDelay = debugThreadDelay;
+        mThread = std::move(worker);
+        mThread->start();
+        break;
+    }
+    case MainThreadLazy:
+        runParse(getContents(), true);
+        flushLog();
+        break;
+    default:
+        runParse(getContents(), false);
+        flushLog();
+        break;
+    }
+}
+
+void SyntaxManager::parseFieldThread(const QString& text)
+{
+    runParse(text, false);
+}
+
+void SyntaxManager::abandonParse()
+{
+    mParseFailed = true;
+    mParseFailure = QStringLiteral("called off before it began");
+    fThreadProcessing.store(false, std::memory_order_release);
+}
+
+void SyntaxManager::runParse(const QString& text, bool lazy)
+{
+    // Clearing the flag is the last write of every parse, however it ends.
+    struct HandOff
+    {
+        std::atomic<bool>& flag;
+        ~HandOff() { flag.store(false, std::memory_order_release); }
+    } handOff{fThreadProcessing};
+    try {
+        parseField(text, lazy);
+    } catch (const RuntimeException& error) {
+        mParseFailed = true;
+        mParseFailure = error.message();
+    } catch (const std::exception& error) {
+        mParseFailed = true;
+        mParseFailure = QString::fromLocal8Bit(error.what());
+    } catch (...) {
+        mParseFailed = true;
+        mParseFailure = QStringLiteral("unknown error");
+    }
+}
+
+void SyntaxManager::parseField(const QString& text, bool lazy)
+{
+    const double t0 = milliseconds();
+    calcLineLengths(text);
+    parseLinesArray();
+    if (!lazy) {
+        for (LineRecord& record : mLineRecords)
+            parseLine(record);
+    }
+    if (logStats) {
+        log(QStringLiteral("Parsed field into ") + QString::number(mLineRecords.size()) +
+            QStringLiteral(" lines in ") + QString::number(std::llround(milliseconds() - t0)) +
+            QStringLiteral("ms"));
+    }
+}
+
+void SyntaxManager::calcLineLengths(const QString& text)
+{
+    mLineDelimiter = QStringLiteral("\n");
+    mLines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    mLineRecords.clear();
+    mLineRecords.reserve(static_cast<size_t>(mLines.size()));
+    qint64 offsetChars = 0;
+    qint64 offsetPoints = 0;
+    for (const QString& line : std::as_const(mLines)) {
+        const LineRecord& record = mLineRecords.emplace_back(line, offsetChars, offsetPoints);
+        offsetChars += record.lengthChars + 1;
+        offsetPoints += record.lengthPoints + 1;
+    }
+    if (mLineRecords.empty())
+        mLineRecords.emplace_back(QString(), 0, 0);
+    invalidLines.setRange(0, static_cast<qint64>(mLineRecords.size()) - 1);
+}
+
+void SyntaxManager::parseLine(LineRecord& record)
+{
+    record.parsed = true;
+}
+
+void SyntaxManager::log(const QString& message)
+{
+    {
+        std::lock_guard lock(mLogMutex);
+        if (getThreadProcessing()) {
+            mThreadLogs.append(message);
+            return;
+        }
+    }
+    flushLog();
+    logMessage(message);
+}
+
+void SyntaxManager::flushLog()
+{
+    QStringList held;
+    {
+        std::lock_guard lock(mLogMutex);
+        if (getThreadProcessing() || mThreadLogs.isEmpty())
+            return;
+        held.swap(mThreadLogs);
+    }
+    for (const QString& message : std::as_const(held))
+        logMessage(QStringLiteral("[flushed] ") + message);
+}
+
+void SyntaxManager::logMessage(const QString& message)
+{
+    qDebug().noquote() << message;
+}
+
+void SyntaxManager::setCachedFieldLength()
+{
+    mCachedFieldLengthPoints = mField.textLengthPoints();
+}
+
+qint64 SyntaxManager::getCachedFieldLength() const
+{
+    if (mCachedFieldLengthPoints < 0)
+        throw RuntimeException(kOutsidePass, 0);
+    return mCachedFieldLengthPoints;
+}
+
+qint64 SyntaxManager::clampFieldPosition(qint64 position) const
+{
+    const qint64 length = getCachedFieldLength();
+    return position < 0 ? 0 : std::min(position, length);
+}
+
+void SyntaxManager::stylingStart()
+{
+    mField.beginStyling();
+}
+
+void SyntaxManager::stylingEnd()
+{
+    mField.endStyling();
+}
+
+void SyntaxManager::resetTextStyles()
+{
+    mField.setPlainTextColour(QColor(255, 0, 0));
+}
+
+LineRange SyntaxManager::calcVisibleLineRange()
+{
+    const QSize size = mField.viewSize();
+    const qint64 first = positionToLine(mField.positionAt(QPoint(0, 0)));
+    const qint64 last = positionToLine(mField.positionAt(QPoint(size.width(), size.height())));
+    log(QStringLiteral("Visible line range is ") + QString::number(first) + QStringLiteral("..") +
+        QString::number(last));
+    return LineRange(first, last);
+}
+
+qint64 SyntaxManager::positionToLine(qint64 position) const
+{
+    qint64 lo = 0;
+    qint64 hi = static_cast<qint64>(mLineRecords.size()) - 1;
+    while (lo <= hi) {
+        const qint64 mid = (lo + hi) / 2;
+        const LineRecord& record = mLineRecords[static_cast<size_t>(mid)];
+        if (position < record.offsetPoints)
+            hi = mid - 1;
+        else if (position <= record.offsetPoints + record.lengthPoints + 1)
+            return mid;
+        else
+            lo = mid + 1;
+    }
+    return lo == 0 ? 0 : static_cast<qint64>(mLineRecords.size()) - 1;
+}
+
+void SyntaxManager::updateLine(qint64 index)
+{
+    LineRecord& record = mLineRecords[static_cast<size_t>(index)];
+    if (!record.parsed)
+        parseLine(record);
+    std::vector<SyntaxField::ColourSpan> spans;
+    spans.reserve(record.runs.size());
+    for (const SyntaxRun& run : record.runs) {
+        if (!run.enabled)
+            continue;
+        const qint64 start = clampFieldPosition(run.startPoints);
+        const qint64 end = clampFieldPosition(run.startPoints + run.lengthPoints);
+        spans.push_back({start, end - start, run.runColor});
+    }
+    mField.styleStretch(record.offsetPoints, record.lengthPoints, spans);
+}
+
+void SyntaxManager::updateLines(qint64 budget, bool resetAll)
+{
+    const double t0 = milliseconds();
+    const qint64 quarter = budget / 4;
+    if (invalidLines.isEmpty())
+        return;
+    const LineRange visible = calcVisibleLineRange();
+    setCachedFieldLength();
+    // The batch closes and the cached length goes on every way out of the pass.
+    struct PassEnd
+    {
+        SyntaxManager& manager;
+        ~PassEnd()
+        {
+            manager.stylingEnd();
+            manager.invalidateCachedFieldLength();
+        }
+    };
+    qint64 visibleCount = 0;
+    qint64 otherCount = 0;
+    {
+        stylingStart();
+        PassEnd passEnd{*this};
+        updateStart();
+        if (resetAll)
+            resetTextStyles();
+        if (!visible.isEmpty()) {
+            for (qint64 index = visible.startLine; index <= visible.endLine; ++index) {
+                if (invalidLines.contains(index)) {
+                    updateLine(index);
+                    invalidLines.removeLine(index);
+                    ++visibleCount;
+                }
+            }
+        }
+        if (visibleCount == 0) {
+            const double used = milliseconds() - t0;
+            const qint64 remaining = std::max<qint64>(0, static_cast<qint64>(std::trunc(budget - used)));
+            if (remaining < quarter)
+                budget = static_cast<qint64>(std::trunc(used + quarter));
+        }
+        qint64 line = invalidLines.nextLine();
+        while (line >= 0 && (budget < 1 || budget > milliseconds() - t0)) {
+            updateLine(line);
+            invalidLines.removeLine(line);
+            ++otherCount;
+            line = invalidLines.nextLine();
+        }
+        updateEnd();
+    }
+    if (logStats) {
+        const double elapsed = milliseconds() - t0;
+        const qint64 painted = visibleCount + otherCount;
+        log(QStringLiteral("Updated ") + QString::number(painted) + QStringLiteral(" lines (") +
+            QString::number(visibleCount) + QStringLiteral(" visible; ") +
+            QString::number(invalidLines.count()) + QStringLiteral(" remaining) in ") +
+            formatMilliseconds(elapsed) + QStringLiteral("ms"));
+        if (painted > 0) {
+            log(QStringLiteral("- Performance: ") +
+                formatMilliseconds(elapsed / static_cast<double>(painted) * 100.0) +
+                QStringLiteral("ms/100L"));
+        }
+        if (resetAll)
+            log(QStringLiteral("- Includes resetting all styles"));
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "colouring/SyntaxManager.h"
+
+#include <QColor>
+#include <QtGlobal>
+
+#include <memory>
+
+class TranscriptDOM;
+class TranscriptDOMHolder;
+class TranscriptSyntaxHost;
+
+// The syntax manager of a transcript window: each parse runs the transcript parser over the lines
+// on a worker, publishes the resulting timecode index to the window, and gives each line one run
+// per timecode that starts on it, painted in the timecode colour of the preferences. The colours
+// and the window's index always come from one and the same parse.
+//
+// Everything the parse needs is read on the main thread when it is launched: the document's
+// allow-unbracketed setting and frame rate, the timecode colour for the current appearance, the
+// colouring preference and a share of the window's index holder. The worker reads that snapshot
+// and its copy of the text only: never a widget, the preferences, the palette, the document or
+// the window.
+class TranscriptSyntaxManager : public SyntaxManager
+{
+public:
+    TranscriptSyntaxManager(SyntaxField& field, TranscriptSyntaxHost& window);
+    ~TranscriptSyntaxManager() override;
+
+    // The colour and the flag that the runs of the last parse or style change got.
+    QColor timecodeColor() const { return mTimecodeColor; }
+    bool timecodeColoring() const { return mTimecodeColoring; }
+
+protected:
+    void parseFieldPrep() override;
+    void parseLinesArray() override;
+    void parseLine(LineRecord& record) override;
+    void updateRunStyles() override;
+    void resetTextStyles() override;
+    void updateEnd() override;
+    void logMessage(const QString& message) override;
+
+private:
+    struct Snapshot
+    {
+        bool allowUnbracketed = false;
+        qint64 frameRate = 0;
+        QColor timecodeColor;
+        bool timecodeColoring = false;
+        std::shared_ptr<TranscriptDOMHolder> holder;
+    };
+
+    TranscriptSyntaxHost& mWindow;
+    // Taken on the main thread before the parse starts; read-only while it runs.
+    Snapshot mSnapshot;
+    // The index of the running parse, which parseLine walks in step with the lines.
+    std::shared_ptr<const TranscriptDOM> mDom;
+    qint64 mNextSpanIndex = 0;
+    QColor mTimecodeColor = QColor::fromRgba(0);
+    bool mTimecodeColoring = false;
+};

@@ -1,0 +1,111 @@
+#include "ColouringSupport.h"
+
+#include "core/Logger.h"
+#include "platform/system/TickClock.h"
+
+#include <QFont>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace verbexa::test {
+
+ColouringWindow::ColouringWindow() : mMainThread(std::this_thread::get_id()) {}
+
+void ColouringWindow::noteCall() const
+{
+    if (std::this_thread::get_id() != mMainThread)
+        calledOffMainThread = true;
+}
+
+const TranscriptDocument& ColouringWindow::getDocument() const
+{
+    noteCall();
+    return document;
+}
+
+std::shared_ptr<TranscriptDOMHolder> ColouringWindow::domHolder() const
+{
+    noteCall();
+    ++holderRequests;
+    return holder;
+}
+
+std::unique_ptr<QPlainTextEdit> makeEditor(int width, int height)
+{
+    auto editor = std::make_unique<QPlainTextEdit>();
+    QFont font(QStringLiteral("DejaVu Sans Mono"));
+    font.setPixelSize(12);
+    editor->setFont(font);
+    editor->setLineWrapMode(QPlainTextEdit::NoWrap);
+    editor->setFixedSize(width, height);
+    editor->show();
+    return editor;
+}
+
+QColor colourAt(const QPlainTextEdit& editor, qint64 position)
+{
+    const QTextBlock block = editor.document()->findBlock(static_cast<int>(position));
+    const int local = static_cast<int>(position - block.position());
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (range.start <= local && local < range.start + range.length)
+            return range.format.foreground().color();
+    }
+    return {};
+}
+
+bool lineHasColours(const QPlainTextEdit& editor, int line)
+{
+    const QTextBlock block = editor.document()->findBlockByNumber(line);
+    return !block.layout()->formats().isEmpty();
+}
+
+QString timecodeLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        lines.append(QStringLiteral("[00:%1:%2.00] Line %3 of the transcript")
+                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+SteppingClock::SteppingClock(double stepMs) : stepMs(stepMs)
+{
+    TickClock::install([this] {
+        mNowMs += this->stepMs;
+        return TickClock::Ticks(static_cast<qint64>(mNowMs * 1e6));
+    });
+}
+
+LogCapture::LogCapture()
+{
+    Logger::setLevel(Logger::LevelDebug);
+    Logger::setLogWindow(&mModel);
+}
+
+LogCapture::~LogCapture()
+{
+    Logger::setLogWindow(nullptr);
+}
+
+QStringList LogCapture::messages() const
+{
+    QStringList messages;
+    for (int i = 0; i < mModel.rowCount(); ++i)
+        messages.append(mModel.row(i).message);
+    return messages;
+}
+
+bool LogCapture::contains(const QString& text) const
+{
+    for (const QString& message : messages()) {
+        if (message.contains(text))
+            return true;
+    }
+    return false;
+}
+
+} // namespace verbexa::test
