@@ -8,9 +8,9 @@
 #include <QWidget>
 class TranscriptDocument;
 
-// What the application core needs of a transcript window. The window folder implements it and
-// installs a factory (DocumentWindowInterface::factory) at start-up; until one is installed the
-// core opens documents but has no window to show them in.
+// What the application core needs of a transcript window. The program's start-up adapts the
+// transcript window to it and installs a factory (DocumentWindowInterface::factory); until one is
+// installed the core opens documents but has no window to show them in.
 //
 // A window made by the factory is a hidden top-level widget that owns its document. The core
 // shows it, registers it in the Window menu, and lets it go when it closes (it is deleted on close).
@@ -31,6 +31,8 @@ public:
     virtual void setDefaultWindow() = 0;
     // Marked, document clean and without a file, neither moved nor resized since it was marked.
     virtual bool untouched() const = 0;
+    // Closes the window without asking about its changes: the quit has already asked.
+    virtual void closeForQuit() = 0;
 
     // The window of a widget, or null when the widget is no transcript window.
     static DocumentWindowInterface* of(QWidget* widget)

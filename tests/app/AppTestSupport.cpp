@@ -50,3 +50,10 @@ void TestDocumentWindow::installFactory()
         return static_cast<DocumentWindowInterface*>(new TestDocumentWindow(std::move(document)));
     });
 }
+
+void TestDocumentWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (mOnShown)
+        QMetaObject::invokeMethod(this, mOnShown, Qt::DirectConnection);
+}

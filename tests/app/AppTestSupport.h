@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // Writes a real document file with that text (through the document's own Save As).
@@ -27,10 +28,17 @@ public:
     void saveDocument() override;
     void setDefaultWindow() override;
     bool untouched() const override;
+    void closeForQuit() override { close(); }
 
     bool isDefault() const { return mDefault; }
     int saves = 0;
+    // Runs after each showing (a desktop that restacks windows its own way).
+    void setOnShown(std::function<void()> onShown) { mOnShown = std::move(onShown); }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
     // Installs a factory that makes these windows.
     static void installFactory();
 
@@ -38,4 +46,5 @@ private:
     std::unique_ptr<TranscriptDocument> mDocument;
     bool mDefault = false;
     QRect mDefaultGeometry;
+    std::function<void()> mOnShown;
 };
