@@ -35,6 +35,13 @@ public:
     int newDocuments = 0;
     VellWindowManager* manager = nullptr;
 
+    // A real document file in the host's folder.
+    QString saved(const QString& name)
+    {
+        writeDocument(folder.file(name));
+        return folder.file(name);
+    }
+
     QString uiStateFile() const override { return folder.file("uistate.json"); }
     bool restoreDocumentWindows() const override { return restoreDocuments; }
     QWidget* openDocumentWindow(const QString& path, bool explicitOpen) override
@@ -145,10 +152,8 @@ TEST(WindowState, AFirstStartShowsThePalettesAndOpensTheLaunchDocuments)
     TestHost host;
     VellWindowManager manager(host);
     host.manager = &manager;
-    const QString a = host.folder.file("a.verdoc");
-    const QString b = host.folder.file("b.verdoc");
-    writeDocument(a);
-    writeDocument(b);
+    const QString a = host.saved("a.verdoc");
+    const QString b = host.saved("b.verdoc");
     manager.restoreUIState(true, {a, b});
     EXPECT_TRUE(host.palettes["shortcuts"]->isVisible());
     EXPECT_TRUE(host.palettes["snippets"]->isVisible());
@@ -164,8 +169,7 @@ TEST(WindowState, SavedLayoutComesBackAndIsWrittenBackTheSame)
     TestHost host;
     VellWindowManager manager(host);
     host.manager = &manager;
-    const QString a = host.folder.file("a.verdoc");
-    writeDocument(a);
+    const QString a = host.saved("a.verdoc");
     const QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
     QJsonObject transcript = entry("transcript", 50, 60, 500, 400, true);
@@ -222,8 +226,7 @@ TEST(WindowState, DamagedLayoutsKeepTheGoodEntries)
         TestHost host;
         VellWindowManager manager(host);
         host.manager = &manager;
-        const QString launched = host.folder.file("launched.verdoc");
-        writeDocument(launched);
+        const QString launched = host.saved("launched.verdoc");
         writeBytes(host.uiStateFile(), c.bytes);
         manager.restoreUIState(false, {launched});
         EXPECT_EQ(host.opened, QStringList{"launched.verdoc!"}) << c.what;
@@ -240,10 +243,8 @@ TEST(WindowState, ALaunchDocumentTakesItsSavedEntryAndEndsInFront)
     TestHost host;
     VellWindowManager manager(host);
     host.manager = &manager;
-    const QString a = host.folder.file("a.verdoc");
-    const QString b = host.folder.file("b.verdoc");
-    writeDocument(a);
-    writeDocument(b);
+    const QString a = host.saved("a.verdoc");
+    const QString b = host.saved("b.verdoc");
     QJsonObject first = entry("transcript", 10, 20, 300, 200, true);
     first["path"] = a;
     QJsonObject second = entry("transcript", 40, 50, 300, 200, true);
@@ -262,8 +263,7 @@ TEST(WindowState, WithRestoringOffOnlyLaunchDocumentsOpen)
     host.restoreDocuments = false;
     VellWindowManager manager(host);
     host.manager = &manager;
-    const QString a = host.folder.file("a.verdoc");
-    writeDocument(a);
+    const QString a = host.saved("a.verdoc");
     QJsonObject saved = entry("transcript", 10, 20, 300, 200, true);
     saved["path"] = a;
     writeBytes(host.uiStateFile(), layout({saved}));
