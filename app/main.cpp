@@ -1,46 +1,131 @@
-#include "core/AppBroadcaster.h"
-#include "core/Globals.h"
+#include "app/App.h"
+#include "app/DocumentWindowInterface.h"
+#include "app/VellWindowManager.h"
+#include "app/WindowList.h"
+#include "app/ZanWindowMenuItem.h"
+#include "controls/DialogUtilities.h"
 #include "core/Logger.h"
-#include "core/StatusLogModel.h"
+#include "formats/ForeignDataFormatFactory.h"
+#include "media/SystemBeep.h"
+#include "media/ui/DisplayTracksDialog.h"
+#include "menus/MenuBar1.h"
+#include "menus/MenuDispatcher.h"
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
-#include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
 
 #include <clocale>
-#include <memory>
+#include <cstdio>
+
+namespace {
+
+// The first window on screen, else the whole screen: what a user would see now.
+void saveScreenshot(const QString& path)
+{
+    QPixmap picture;
+    const QList<QWidget*> windows = WindowList::instance().windows();
+    for (QWidget* window : windows) {
+        if (window->isVisible()) {
+            picture = window->grab();
+            break;
+        }
+    }
+    if (picture.isNull()) {
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            picture = screen->grabWindow(0);
+    }
+    if (picture.save(path, "PNG"))
+        std::fprintf(stderr, "Verbexa: screenshot saved to %s\n", qPrintable(path));
+    else
+        std::fprintf(stderr, "Verbexa: could not save a screenshot to %s\n", qPrintable(path));
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     MemoryTuning::keepFreedMemoryForReuse();
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationName(QStringLiteral("Verbexa"));
+    QApplication::setApplicationVersion(AppVersion::getDottedVersion());
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
 
-    // The start-up order matters: messages first, then the log, then the preferences,
-    // whose "log.level" takes over from the start-up level.
-    Globals::gBroadcaster = std::make_unique<AppBroadcaster>();
-    StatusLogModel statusLog;
-    const bool shiftHeld = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    Logger::startup(AppLocations::logFile(), &statusLog, shiftHeld);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
+            .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Saves a picture of the first window to <file> once started."),
+        QStringLiteral("file"));
+    parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("documents"),
+                                 QStringLiteral("Transcripts (.verdoc) to open."),
+                                 QStringLiteral("[documents...]"));
+    parser.process(application);
 
-    AppPreferences preferences;
-    preferences.setFile(AppLocations::preferencesFile());
-    preferences.load();
-    Logger::setLevel(preferences.logLevel());
+    // Every question the program asks goes through the standard dialogs.
+    DialogUtilities::installStandardResponder();
+    SystemBeep::setBeeper([] { QApplication::beep(); });
+    ForeignDataFormatFactory::install();
+    DisplayTracksDialog::registerWindow();
 
-    // The windows of the application core are not built yet: say so where a user will look,
-    // and end cleanly.
-    Logger::warning(QStringLiteral("app"),
-                    QStringLiteral("Verbexa %1 started; the application windows are not available in this "
-                                   "build, so it exits now")
-                        .arg(AppVersion::getDottedVersion()));
-    Logger::timeEnd(QStringLiteral("startup"));
-    QCoreApplication::processEvents();
+    MenuBar1& menus = MenuBar1::shared();
+    App app(menus);
+    MenuDispatcher& dispatcher = menus.dispatcher();
+    dispatcher.setApplicationHandler(&app);
+    dispatcher.setFrontWindowProvider([] { return ZanWindowMenuItem::getFrontWindow(); });
+    dispatcher.setQuitSequence([&app] { app.requestQuit(); });
+
+    // The transcript window is not part of this build yet, so no window factory is installed:
+    // documents given to the program are read but not shown. Its start-up adapts the window to
+    // DocumentWindowInterface and installs DocumentWindowInterface::factory() here.
+
+    const QString screenshotFile = parser.value(screenshot);
+    // The test hook: quit through File > Quit as soon as the start-up is complete.
+    const bool quitWhenStarted = qEnvironmentVariableIsSet("VERBEXA_TEST_QUIT_WHEN_STARTED");
+    QObject::connect(&app, &App::startupCompleted, &app, [&app, screenshotFile, quitWhenStarted] {
+        std::fprintf(stderr, "Verbexa %s: start-up complete\n", qPrintable(AppVersion::getDottedVersion()));
+        if (!screenshotFile.isEmpty())
+            saveScreenshot(screenshotFile);
+        if (quitWhenStarted) {
+            QTimer::singleShot(0, &app, [&app] {
+                app.fileQuit();
+                app.requestQuit();
+            });
+        } else if (!DocumentWindowInterface::factory().get() &&
+                   VellWindowManager::getTranscriptWindows().isEmpty()) {
+            std::fprintf(stderr,
+                         "Verbexa: this build has no transcript window yet, so there is nothing to show; "
+                         "Verbexa quits.\n");
+            QTimer::singleShot(0, &app, [&app] { app.requestQuit(); });
+        }
+    });
+
+    // The launch events: the documents named on the command line, replayed once the event loop
+    // runs; with none, a new document is wanted.
+    const QStringList documents = parser.positionalArguments();
+    QTimer::singleShot(0, &app, [&app, documents] {
+        app.platformOpen();
+        for (const QString& document : documents)
+            app.platformOpenDocument(QFileInfo(document).absoluteFilePath());
+        if (documents.isEmpty())
+            app.platformNewDocument();
+    });
+
+    const int status = QApplication::exec();
     Logger::setLogWindow(nullptr);
-    return 0;
+    return status;
 }

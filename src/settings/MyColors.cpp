@@ -23,10 +23,33 @@ const QMap<QString, ColorPair>& MyColors::textColors()
     return sColors;
 }
 
+QStringList MyColors::textColorNames()
+{
+    return {QStringLiteral("red"),  QStringLiteral("yellow"), QStringLiteral("green"), QStringLiteral("teal"),
+            QStringLiteral("blue"), QStringLiteral("black"),  QStringLiteral("gray")};
+}
+
+const ColorPair& MyColors::toolbarGreen()
+{
+    static const ColorPair sPair{QColor(0xC4, 0xF7, 0x46), QColor(0x83, 0xA1, 0x3C)};
+    return sPair;
+}
+
+const ColorPair& MyColors::toolbarLabel()
+{
+    static const ColorPair sPair{QColor(0x52, 0x52, 0x52), QColor(0x20, 0x20, 0x20)};
+    return sPair;
+}
+
 const ColorPair& MyColors::transcriptText()
 {
-    static const ColorPair sText{QColor(0x00, 0x00, 0x00), QColor(0xDD, 0xDD, 0xDD)};
-    return sText;
+    static const ColorPair sPair{QColor(0x00, 0x00, 0x00), QColor(0xDD, 0xDD, 0xDD)};
+    return sPair;
+}
+
+QColor MyColors::colorThatResultsIn(const QColor& wanted)
+{
+    return QColor(wanted.red(), wanted.green(), wanted.blue());
 }
 
 bool MyColors::isDarkAppearance()

@@ -1,4 +1,6 @@
+#include "AppTestSupport.h"
 #include "TestSupport.h"
+#include "app/RecentFileStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,7 +24,7 @@ struct ProgramRun
     QByteArray output;
 };
 
-ProgramRun runProgram(const TempFolder& home)
+ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = false)
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -30,9 +32,11 @@ ProgramRun runProgram(const TempFolder& home)
     env.insert("XDG_DATA_HOME", home.file(".local/share"));
     env.insert("XDG_CONFIG_HOME", home.file(".config"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    if (quitHook)
+        env.insert("VERBEXA_TEST_QUIT_WHEN_STARTED", "1");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(VERBEXA_PROGRAM), {});
+    program.start(QStringLiteral(VERBEXA_PROGRAM), arguments);
     ProgramRun run;
     if (!program.waitForStarted(10000) || !program.waitForFinished(60000))
         return run;
@@ -87,4 +91,69 @@ TEST(ProgramStart, StartsWithDefaultsOverADamagedSettingsFileAndKeepsIt)
     EXPECT_EQ(readBytes(settingsFolder(home) + "/" + kept.first()), damaged);
     const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
     EXPECT_TRUE(log.contains("settings.json")) << log.toStdString();
+}
+
+TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
+{
+    TempFolder home;
+    const ProgramRun version = runProgram(home, {"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    static const QRegularExpression versionLine(QStringLiteral(R"(^Verbexa \d+\.\d+\.\d+\.\d+\n)"));
+    EXPECT_TRUE(versionLine.match(QString::fromUtf8(version.output)).hasMatch())
+        << version.output.constData();
+
+    const ProgramRun help = runProgram(home, {"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.contains("--screenshot")) << help.output.constData();
+    EXPECT_TRUE(help.output.contains("/Verbexa")) << help.output.constData();
+}
+
+// Two real documents on the command line, quit through File > Quit, twice: the files the program
+// keeps are checked byte for byte. This build has no transcript window yet, so the documents are
+// read but not shown, the layout holds no window and the recent files are left as they were.
+TEST(ProgramStart, QuitsThroughFileQuitAndKeepsItsFilesByteForByte)
+{
+    TempFolder home;
+    ASSERT_TRUE(QDir().mkpath(settingsFolder(home)));
+    ASSERT_TRUE(writeBytes(settingsFolder(home) + "/settings.json",
+                           R"({"__type__": "settings", "__schema__": 30, "first.time.user": false,)"
+                           R"( "autoupdate.enabled": false})"));
+    const QByteArray recents =
+        RecentFileStore::encode({{"earlier.verdoc", "/nowhere/earlier.verdoc", "/nowhere/earlier.verdoc"}});
+    ASSERT_TRUE(writeBytes(settingsFolder(home) + "/recents.bin", recents));
+    TempFolder documents;
+    writeDocument(documents.file("one.verdoc"), "First.");
+    writeDocument(documents.file("two.verdoc"), "Second.");
+    const QByteArray emptyLayout("{\n    \"windows\": [\n    ]\n}\n");
+
+    for (int run = 0; run < 2; ++run) {
+        const ProgramRun result =
+            runProgram(home, {documents.file("one.verdoc"), documents.file("two.verdoc")}, true);
+        ASSERT_EQ(result.status, QProcess::NormalExit) << result.output.constData();
+        EXPECT_EQ(result.exitCode, 0) << result.output.constData();
+        EXPECT_TRUE(result.output.contains("start-up complete")) << result.output.constData();
+        EXPECT_EQ(readBytes(settingsFolder(home) + "/uistate.json"), emptyLayout) << run;
+        EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), recents) << run;
+    }
+    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+    EXPECT_TRUE(log.contains("one.verdoc")) << log.toStdString();
+}
+
+TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)
+{
+    TempFolder home;
+    ASSERT_TRUE(QDir().mkpath(settingsFolder(home)));
+    ASSERT_TRUE(
+        writeBytes(settingsFolder(home) + "/uistate.json", "{\"windows\": [{\"type\": \"tips\", \"le"));
+    ASSERT_TRUE(writeBytes(settingsFolder(home) + "/recents.bin", QByteArray("\xff\xff\xff\xff\x03"
+                                                                             "abc",
+                                                                             8)));
+    const ProgramRun result = runProgram(home, {}, true);
+    ASSERT_EQ(result.status, QProcess::NormalExit) << result.output.constData();
+    EXPECT_EQ(result.exitCode, 0) << result.output.constData();
+    EXPECT_EQ(readBytes(settingsFolder(home) + "/uistate.json"),
+              QByteArray("{\n    \"windows\": [\n    ]\n}\n"));
+    EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), QByteArray("\xff\xff\xff\xff\x03"
+                                                                           "abc",
+                                                                           8));
 }

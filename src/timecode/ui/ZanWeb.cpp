@@ -33,4 +33,34 @@ void openLinkURL(const QString& key)
         Logger::warning(QStringLiteral("web"), QStringLiteral("could not open ") + url.toString());
 }
 
+void openHomePage()
+{
+    openLinkURL(QStringLiteral("home"));
+}
+
+void openSupportPage()
+{
+    openLinkURL(QStringLiteral("support"));
+}
+
+void openLabsPage()
+{
+    openLinkURL(QStringLiteral("labs"));
+}
+
+void openZandrelPage()
+{
+    openLinkURL(QStringLiteral("zandrel"));
+}
+
+QString getBugReportURL()
+{
+    return getBugReportURL(InstalledPreferences::get().serverURL());
+}
+
+QString getBugReportURL(const QString& serverURL)
+{
+    return serverURL + QStringLiteral("/applink/report/");
+}
+
 } // namespace ZanWeb

@@ -21,4 +21,13 @@ QString getLinkURL(const QString& key, const QString& serverURL);
 
 // Opens the link for the key in the browser. A link that cannot be opened is logged under "web".
 void openLinkURL(const QString& key);
+
+void openHomePage();    // "home"
+void openSupportPage(); // "support"
+void openLabsPage();    // "labs"
+void openZandrelPage(); // "zandrel"
+
+// Where bug reports and suggestions are posted: "<server>/applink/report/".
+QString getBugReportURL();
+QString getBugReportURL(const QString& serverURL);
 } // namespace ZanWeb

@@ -1,0 +1,160 @@
+#pragma once
+
+#include "app/RecentFileTarget.h"
+#include "app/VellWindowManager.h"
+#include "app/WindowPlacement.h"
+#include "app/ZDK_Application.h"
+#include "menus/MenuHandlerTable.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <random>
+
+class AppPreferences;
+class BackupWindow;
+class DocumentWindowInterface;
+class MenuBar1;
+class RecentFileManager;
+class StatusLogModel;
+class TranscriptDocument;
+
+// The application object: runs the start-up chain once the launch events are replayed, owns the
+// application-wide services, opens and creates documents each in its own transcript window,
+// answers the application-level menu items and runs the quit sequence.
+//
+// Start-up: startupApp (messages, debug switch, log), then after a delay startupCore (every
+// service in a fixed order), which ends with startupComplete (the saved window layout comes back
+// with the launch documents, and a delay later the backup check). Requests that arrive before the
+// layout is restored are kept and handled with the launch documents.
+class App : public ZDK_Application,
+            public MenuHandlerTable,
+            public RecentFileTarget,
+            public VellWindowManager::Host
+{
+    Q_OBJECT
+
+public:
+    static constexpr int StateIdle = 0;
+    static constexpr int StateCore = 1000;
+    static constexpr int StateFinal = 1001;
+
+    explicit App(MenuBar1& menus, QObject* parent = nullptr);
+    ~App() override;
+
+    // The one application object; null before it is made.
+    static App* instance();
+
+    // The delays of the chain (1000 ms each in the program; tests shorten them).
+    void setStartupDelays(int coreDelayMs, int backupDelayMs);
+    // The settings folder's files; empty means the program's own.
+    void setSettingsFolder(const QString& folder) { mSettingsFolder = folder; }
+
+    AppPreferences* preferences() const { return mPreferences.get(); }
+    QDateTime startupTime() const { return mStartupTime; }
+    int startupState() const { return mStartupState; }
+    bool startupDone() const { return mStartupDone; }
+    bool showDebugMenu() const { return mShowDebugMenu; }
+    VellWindowManager* windowManager() const { return mWindowManager.get(); }
+    RecentFileManager* recentFiles() const { return mRecentFiles.get(); }
+    bool appQuitting() const { return mAppQuitting; }
+    bool inForeground() const { return mInForeground; }
+    qint64 untitledCount() const { return mUntitledCount; }
+
+    // Documents.
+    DocumentWindowInterface* doNewFile();
+    DocumentWindowInterface* doOpenFile(const QString& path, bool addToRecent);
+    DocumentWindowInterface* getDocumentByFile(const QString& path) const;
+    DocumentWindowInterface* frontTranscriptWindow() const;
+    static bool isValidFile(const QString& path);
+    void addRecentFile(const QString& path);
+    void newDocumentWithMediaFile();
+    void openDocument();
+
+    void openRecentFile(const QString& path) override;
+    void openRecentFileError(const QString& caption) override;
+
+    // Palettes. A kind without a window in this build gives null.
+    using PaletteFactory = std::function<QWidget*()>;
+    void setPaletteFactory(const QString& kind, PaletteFactory factory);
+    QWidget* palette(const QString& kind, bool create = true);
+    void createFloatingWindows();
+    void placeFloatingWindow(QWidget* window) { mPlacement.placeFloatingWindow(window); }
+    BackupWindow* backupsWindow();
+
+    // Application events.
+    void activate();
+    void deactivate() { mInForeground = false; }
+    void appearanceChanged();
+    // The quit sequence: true when a window stopped it.
+    bool cancelClose();
+    // File > Quit: writes the layout, then the quit follows.
+    bool fileQuit();
+    // Asks and, when every window agrees, closes them and ends the event loop.
+    void requestQuit();
+
+    // VellWindowManager::Host
+    QString uiStateFile() const override;
+    bool restoreDocumentWindows() const override;
+    QWidget* openDocumentWindow(const QString& path, bool explicitOpen) override;
+    void newDocument() override { doNewFile(); }
+    QWidget* paletteWindow(const QString& kind) override { return palette(kind); }
+    QString paletteKind(const QWidget* window) const override;
+
+    void enableMenuItems(MenuBar1& menus) override;
+
+Q_SIGNALS:
+    // The start-up chain has run to its end.
+    void startupCompleted();
+
+protected:
+    void appOpen() override;
+    void appOpenDocument(const QString& path) override;
+    void appNewDocument() override;
+    void appOpenComplete() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void startupApp();
+    void startupCore();
+    void startupComplete();
+    void finalizeStartup();
+    void startupDebugger();
+    void startupPreferences();
+    void startupRecentFiles();
+    void registerMenuHandlers();
+    DocumentWindowInterface* createWindow(std::unique_ptr<TranscriptDocument> document);
+    void closeDefaultWindow(DocumentWindowInterface* created);
+    void documentWindowGone();
+    QString settingsFile(const QString& name) const;
+
+    MenuBar1& mMenus;
+    int mStartupState = StateIdle;
+    bool mStartupDone = false;
+    QDateTime mStartupTime;
+    bool startupEventCapture = false;
+    bool startupNewDocumentRequest = false;
+    QStringList startupOpenDocuments;
+    bool mShowDebugMenu = false;
+    qint64 mUntitledCount = 0;
+    qint64 mCreatedWindows = 0;
+    std::mt19937_64 mRandomizer;
+    int mCoreDelayMs = 1000;
+    int mBackupDelayMs = 1000;
+    QString mSettingsFolder;
+
+    std::unique_ptr<AppPreferences> mPreferences;
+    std::unique_ptr<RecentFileManager> mRecentFiles;
+    std::unique_ptr<VellWindowManager> mWindowManager;
+    std::unique_ptr<StatusLogModel> mStatusLog;
+    QHash<QString, PaletteFactory> mPaletteFactories;
+    QHash<QString, QPointer<QWidget>> mPalettes;
+    WindowPlacement mPlacement;
+
+    bool mInForeground = false;
+    bool mAppQuitting = false;
+};

@@ -1,0 +1,64 @@
+#include "app/ZanWindowMenuItem.h"
+
+#include "app/WindowList.h"
+
+#include <QWidget>
+
+ZanWindowMenuItem::ZanWindowMenuItem(QObject* parent)
+    : MenuItem(QStringLiteral("WindowListEntry"), QStringLiteral("Untitled"), QString(), false, parent)
+{
+    setEnabled(true);
+    connect(this, &QAction::triggered, this, [this] { itemAction(); });
+}
+
+void ZanWindowMenuItem::setWindow(QWidget* window, const QString& suffix)
+{
+    mWindow = window;
+    mSuffix = suffix;
+    updateTitle();
+}
+
+QWidget* ZanWindowMenuItem::getFrontWindow()
+{
+    for (QWidget* window : WindowList::instance().windows()) {
+        if (!WindowList::isFloating(window))
+            return window;
+    }
+    return nullptr;
+}
+
+void ZanWindowMenuItem::updateTitle()
+{
+    if (!mWindow) {
+        setText(QStringLiteral("Untitled"));
+        return;
+    }
+    const QString title = mWindow->windowTitle();
+    if (!mSuffix.isEmpty() && title.endsWith(mSuffix, Qt::CaseInsensitive))
+        setText(title.chopped(mSuffix.size()));
+    else
+        setText(title);
+}
+
+void ZanWindowMenuItem::updateCheck()
+{
+    setCheckMark(mWindow && getFrontWindow() == mWindow.data());
+}
+
+bool ZanWindowMenuItem::itemAction()
+{
+    if (mWindow) {
+        mWindow->show();
+        mWindow->raise();
+        mWindow->activateWindow();
+        WindowList::instance().bringToFront(mWindow.data());
+    }
+    return false;
+}
+
+void ZanWindowMenuItem::itemEnableMenu()
+{
+    updateTitle();
+    updateCheck();
+    setEnabled(true);
+}

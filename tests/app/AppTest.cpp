@@ -1,0 +1,242 @@
+#include "app/App.h"
+#include "AppTestSupport.h"
+#include "TestSupport.h"
+#include "app/DocumentPath.h"
+#include "app/RecentFileItem.h"
+#include "app/RecentFileManager.h"
+#include "app/VellWindowManager.h"
+#include "app/WindowList.h"
+#include "core/DialogResponder.h"
+#include "core/ScriptedDialogResponder.h"
+#include "menus/MenuBar1.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using verbexa::test::waitUntil;
+
+namespace {
+
+// A started application on a private settings folder, with stand-in transcript windows.
+struct Started
+{
+    TempFolder settings;
+    TempFolder documents;
+    MenuBar1 menus;
+    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
+    std::unique_ptr<App> app;
+
+    explicit Started(const QStringList& launch = {}, bool newDocument = false, bool withWindows = true)
+    {
+        if (withWindows)
+            TestDocumentWindow::installFactory();
+        DialogResponder::install(dialogs);
+        app = std::make_unique<App>(menus);
+        app->setSettingsFolder(settings.path());
+        app->setStartupDelays(0, 0);
+        app->platformOpen();
+        for (const QString& path : launch)
+            app->platformOpenDocument(path);
+        if (newDocument)
+            app->platformNewDocument();
+    }
+    ~Started()
+    {
+        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+            delete window->widget();
+    }
+    bool start()
+    {
+        return waitUntil([this] { return app->startupDone(); });
+    }
+    QString document(const QString& name, const QString& text = QStringLiteral("Words."))
+    {
+        const QString path = documents.file(name);
+        writeDocument(path, text);
+        return path;
+    }
+    QStringList titles() const
+    {
+        QStringList out;
+        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+            out.append(window->getDocument()->title());
+        return out;
+    }
+};
+
+} // namespace
+
+TEST(App, LaunchEventsAreReplayedInOrderAndOnlyDocumentsAreKept)
+{
+    TempFolder folder;
+    const QString movie = folder.file("clip.mov");
+    Started started;
+    const QString a = started.document("a.verdoc");
+    const QString b = started.document("B.VERDOC");
+    started.app->platformOpenDocument(a);
+    started.app->platformOpenDocument(movie);
+    started.app->platformOpenDocument(b);
+    started.app->platformNewDocument();
+    EXPECT_EQ(started.app->launchState(), ZDK_Application::Collecting);
+    ASSERT_TRUE(started.start());
+    EXPECT_EQ(started.app->launchState(), ZDK_Application::Replayed);
+    // Both documents open, the second in front; the restored windows suppress the new document.
+    EXPECT_EQ(started.titles(), (QStringList{"B.VERDOC", "a.verdoc"}));
+    EXPECT_EQ(started.app->recentFiles()->countItems(), 2);
+}
+
+TEST(App, APlainLaunchMakesOneUntitledDefaultWindowThatAnOpenedFileReplaces)
+{
+    Started started({}, true);
+    ASSERT_TRUE(started.start());
+    ASSERT_EQ(started.titles(), QStringList{"untitled"});
+    auto* first = dynamic_cast<TestDocumentWindow*>(started.app->frontTranscriptWindow());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isDefault());
+    started.app->doOpenFile(started.document("talk.verdoc"), true);
+    ASSERT_TRUE(waitUntil([&] { return started.titles() == QStringList{"talk.verdoc"}; }));
+}
+
+TEST(App, FileNewNumbersUntitledDocumentsAndKeepsTheDefaultWindow)
+{
+    Started started({}, true);
+    ASSERT_TRUE(started.start());
+    started.app->doNewFile();
+    started.app->doNewFile();
+    EXPECT_EQ(started.titles(), (QStringList{"untitled 3", "untitled 2", "untitled"}));
+}
+
+// A request that arrives after the replay but before the services exist waits for them.
+TEST(App, RequestsBeforeStartUpFinishedAreQueuedWithTheLaunchDocuments)
+{
+    Started started;
+    const QString a = started.document("a.verdoc");
+    started.app->setStartupDelays(300, 0);
+    ASSERT_TRUE(waitUntil([&] { return started.app->launchState() == ZDK_Application::Replayed; }));
+    EXPECT_EQ(started.app->preferences(), nullptr);
+    started.app->platformOpenDocument(a);
+    started.app->platformNewDocument();
+    ASSERT_TRUE(started.start());
+    EXPECT_EQ(started.titles(), QStringList{"a.verdoc"});
+}
+
+// A symbolic link or ".." path to an open file brings its window forward; letter case makes another file.
+TEST(App, OpenFilesCompareByCanonicalPathExactly)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    const QString upper = started.document("A.verdoc");
+    const QString lower = started.document("a.verdoc");
+    QFile::link(upper, started.documents.file("link.verdoc"));
+    QDir(started.documents.path()).mkdir("sub");
+    started.app->doOpenFile(upper, true);
+    started.app->doOpenFile(started.documents.file("link.verdoc"), true);
+    started.app->doOpenFile(started.documents.file("sub/../A.verdoc"), true);
+    EXPECT_EQ(started.titles().size(), 1);
+    started.app->doOpenFile(lower, true);
+    EXPECT_EQ(started.titles(), (QStringList{"a.verdoc", "A.verdoc"}));
+}
+
+TEST(App, AVdcFileIsADocumentButOpensWithTheFailureMessage)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    const QString old = started.documents.file("old.vdc");
+    verbexa::test::writeBytes(old, "x");
+    EXPECT_TRUE(App::isValidFile(old));
+    EXPECT_FALSE(App::isValidFile(started.documents.file("notes.txt")));
+    started.dialogs->press(DialogAnswer::Button::Action);
+    EXPECT_EQ(started.app->doOpenFile(old, true), nullptr);
+    EXPECT_EQ(started.dialogs->last().message, "There was a problem opening file 'old.vdc'.");
+    EXPECT_EQ(started.dialogs->last().title, "Error Opening File");
+    EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
+}
+
+// The media goes to the window just made, not whichever window the desktop puts in front.
+TEST(App, NewDocumentWithMediaFileGivesTheMediaToTheNewWindow)
+{
+    TempFolder media;
+    const QString clip = media.file("clip.wav");
+    verbexa::test::writeBytes(clip, "RIFF");
+    Started started;
+    ASSERT_TRUE(started.start());
+    DocumentWindowInterface* older = started.app->doOpenFile(started.document("older.verdoc"), true);
+    ASSERT_NE(older, nullptr);
+    // A desktop that keeps the older window in front while the new one appears.
+    QWidget* keepInFront = older->widget();
+    DocumentWindowInterface::factory().install([keepInFront](std::unique_ptr<TranscriptDocument> document) {
+        auto* window = new TestDocumentWindow(std::move(document));
+        window->setOnShown([keepInFront] { WindowList::instance().bringToFront(keepInFront); });
+        return static_cast<DocumentWindowInterface*>(window);
+    });
+    started.dialogs->choose(clip);
+    started.app->newDocumentWithMediaFile();
+    const QList<DocumentWindowInterface*> windows = VellWindowManager::getTranscriptWindows();
+    ASSERT_EQ(windows.size(), 2);
+    ASSERT_EQ(windows[0], older);
+    EXPECT_FALSE(older->getDocument()->isDirty());
+    EXPECT_TRUE(windows[1]->getDocument()->isDirty());
+    EXPECT_EQ(windows[1]->getDocument()->title(), "untitled");
+}
+
+TEST(App, QuitWithTheMiddleOfThreeWindowsCancelledKeepsAllAsTheyWere)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    std::vector<DocumentWindowInterface*> windows;
+    for (const char* name : {"back.verdoc", "middle.verdoc", "front.verdoc"})
+        windows.push_back(started.app->doOpenFile(started.document(name), true));
+    // Front dirty and answered Don't Save, middle dirty and answered Cancel.
+    windows[2]->getDocument()->setDirty(true, true);
+    windows[1]->getDocument()->setDirty(true, true);
+    started.dialogs->press(DialogAnswer::Button::Alternate);
+    started.dialogs->press(DialogAnswer::Button::Cancel);
+    EXPECT_TRUE(started.app->cancelClose());
+    EXPECT_FALSE(started.app->appQuitting());
+    EXPECT_EQ(started.dialogs->count(), 2);
+    EXPECT_EQ(started.titles().size(), 3);
+    // The Don't Save answer did not count: the front window is still dirty.
+    EXPECT_TRUE(windows[2]->getDocument()->isDirty());
+    EXPECT_TRUE(windows[1]->getDocument()->isDirty());
+}
+
+TEST(App, ASaveThatIsCancelledStopsTheQuit)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    DocumentWindowInterface* untitled = started.app->doNewFile();
+    untitled->getDocument()->setDirty(true, true);
+    started.dialogs->press(DialogAnswer::Button::Action); // Save: the test window has no file to save to
+    EXPECT_TRUE(started.app->cancelClose());
+    EXPECT_EQ(dynamic_cast<TestDocumentWindow*>(untitled)->saves, 1);
+    EXPECT_TRUE(untitled->getDocument()->isDirty());
+    EXPECT_FALSE(started.app->appQuitting());
+}
+
+TEST(App, AnAgreedQuitWritesTheLayoutAndDiscardsOnlyThen)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    DocumentWindowInterface* window = started.app->doOpenFile(started.document("talk.verdoc"), true);
+    window->getDocument()->setDirty(true, true);
+    QFile::remove(started.settings.file("uistate.json"));
+    started.dialogs->press(DialogAnswer::Button::Alternate);
+    EXPECT_FALSE(started.app->cancelClose());
+    EXPECT_TRUE(started.app->appQuitting());
+    EXPECT_FALSE(window->getDocument()->isDirty());
+    EXPECT_TRUE(readBytes(started.settings.file("uistate.json")).contains("talk.verdoc"));
+}
+
+TEST(App, WithoutAWindowDocumentsAreReadButNotShown)
+{
+    Started started({}, true, false);
+    ASSERT_TRUE(started.start());
+    EXPECT_TRUE(started.titles().isEmpty());
+    EXPECT_EQ(started.app->untitledCount(), 1);
+}

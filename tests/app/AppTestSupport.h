@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/DocumentWindowInterface.h"
+#include "document/TranscriptDocument.h"
+
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Writes a real document file with that text (through the document's own Save As).
+void writeDocument(const QString& path, const QString& text = QStringLiteral("Words."));
+
+// A stand-in transcript window: a plain top-level widget that owns its document and saves it
+// the way the real window does (to its file; a document without a file stays unsaved).
+class TestDocumentWindow : public QWidget, public DocumentWindowInterface
+{
+    Q_OBJECT
+
+public:
+    explicit TestDocumentWindow(std::unique_ptr<TranscriptDocument> document);
+    ~TestDocumentWindow() override;
+
+    QWidget* widget() override { return this; }
+    TranscriptDocument* getDocument() const override { return mDocument.get(); }
+    void saveDocument() override;
+    void setDefaultWindow() override;
+    bool untouched() const override;
+    void closeForQuit() override { close(); }
+
+    bool isDefault() const { return mDefault; }
+    int saves = 0;
+    // Runs after each showing (a desktop that restacks windows its own way).
+    void setOnShown(std::function<void()> onShown) { mOnShown = std::move(onShown); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+public:
+    // Installs a factory that makes these windows.
+    static void installFactory();
+
+private:
+    std::unique_ptr<TranscriptDocument> mDocument;
+    bool mDefault = false;
+    QRect mDefaultGeometry;
+    std::function<void()> mOnShown;
+};

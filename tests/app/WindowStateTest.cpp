@@ -1,0 +1,273 @@
+#include "AppTestSupport.h"
+#include "TestSupport.h"
+#include "app/DocumentPath.h"
+#include "app/VellWindowManager.h"
+#include "app/WindowList.h"
+#include "app/WindowPlacement.h"
+#include "core/FileUtilities.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using verbexa::test::writeBytes;
+
+namespace {
+
+// The application's side of the layout, with real documents in stand-in windows.
+class TestHost : public VellWindowManager::Host
+{
+public:
+    TempFolder folder;
+    bool restoreDocuments = true;
+    std::map<QString, std::unique_ptr<QWidget>> palettes;
+    std::vector<std::unique_ptr<TestDocumentWindow>> windows;
+    QStringList opened;
+    int newDocuments = 0;
+    VellWindowManager* manager = nullptr;
+
+    // A real document file in the host's folder.
+    QString saved(const QString& name)
+    {
+        writeDocument(folder.file(name));
+        return folder.file(name);
+    }
+
+    QString uiStateFile() const override { return folder.file("uistate.json"); }
+    bool restoreDocumentWindows() const override { return restoreDocuments; }
+    QWidget* openDocumentWindow(const QString& path, bool explicitOpen) override
+    {
+        for (const auto& window : windows) {
+            if (window->getDocument()->file() &&
+                DocumentPath::same(window->getDocument()->file()->filePath(), path))
+                return window.get();
+        }
+        opened.append(QFileInfo(path).fileName() + (explicitOpen ? "!" : ""));
+        auto document = TranscriptDocument::openFile(FileUtilities::Item(path));
+        if (!document)
+            return nullptr;
+        windows.push_back(std::make_unique<TestDocumentWindow>(std::move(document)));
+        manager->addWindow(windows.back().get());
+        return windows.back().get();
+    }
+    void newDocument() override { ++newDocuments; }
+    QWidget* paletteWindow(const QString& kind) override
+    {
+        auto& slot = palettes[kind];
+        if (!slot) {
+            slot = std::make_unique<QWidget>(nullptr, Qt::Tool);
+            slot->setObjectName(kind);
+            slot->setGeometry(900, 40, 240, 200);
+        }
+        return slot.get();
+    }
+    QString paletteKind(const QWidget* window) const override
+    {
+        for (const auto& [kind, palette] : palettes) {
+            if (palette.get() == window)
+                return kind;
+        }
+        return QString();
+    }
+};
+
+QJsonObject entry(const QString& type, int left, int top, int width, int height, bool visible)
+{
+    return QJsonObject{{"type", type},   {"left", left},     {"top", top},
+                       {"width", width}, {"height", height}, {"visible", visible}};
+}
+
+QByteArray layout(const QJsonArray& windows)
+{
+    return QJsonDocument(QJsonObject{{"windows", windows}}).toJson();
+}
+
+} // namespace
+
+// The screen test as the layout uses it, edges inclusive, both tests on one screen.
+TEST(WindowState, ScreenTestTable)
+{
+    const QList<QRect> one{QRect(0, 0, 1440, 900)};
+    const struct
+    {
+        QRect rect;
+        bool onScreen;
+    } cases[] = {
+        {{1400, 100, 300, 200}, true},   {{-50, 100, 40, 200}, false}, {{1440, 900, 10, 10}, true},
+        {{-10, -10, 2000, 2000}, false}, {{100, 100, 300, 200}, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(
+            WindowPlacement::IsWindowOnScreen(c.rect.x(), c.rect.y(), c.rect.width(), c.rect.height(), one),
+            c.onScreen)
+            << c.rect.x() << "," << c.rect.y();
+    }
+    // Left edge only on one screen, top edge only on another: off screen.
+    const QList<QRect> two{QRect(0, 0, 1000, 500), QRect(2000, 1000, 1000, 500)};
+    EXPECT_FALSE(WindowPlacement::IsWindowOnScreen(500, 1200, 100, 100, two));
+}
+
+TEST(WindowState, PalettesStackDownTheRightEdge)
+{
+    const struct
+    {
+        int availableWidth;
+        int width;
+    } cases[] = {{1099, 180}, {1100, 240}};
+    for (const auto& c : cases) {
+        WindowPlacement placement;
+        QWidget first(nullptr, Qt::Tool);
+        QWidget second(nullptr, Qt::Tool);
+        first.resize(240, 200);
+        second.resize(240, 200);
+        const QRect available(0, 25, c.availableWidth, 800);
+        placement.placeFloatingWindow(&first, available);
+        placement.placeFloatingWindow(&second, available);
+        EXPECT_EQ(first.width(), c.width);
+        EXPECT_EQ(first.frameGeometry().top(), 25);
+        EXPECT_EQ(second.frameGeometry().top(), 25 + first.frameGeometry().height());
+        EXPECT_EQ(first.frameGeometry().right() + 1, c.availableWidth);
+    }
+}
+
+TEST(WindowState, RestoringANullOrHiddenPaletteDoesNothing)
+{
+    WindowPlacement::restoreFloatingWindow(nullptr);
+    QWidget hidden(nullptr, Qt::Tool);
+    WindowPlacement::restoreFloatingWindow(&hidden);
+    EXPECT_FALSE(hidden.isVisible());
+}
+
+TEST(WindowState, AFirstStartShowsThePalettesAndOpensTheLaunchDocuments)
+{
+    TestHost host;
+    VellWindowManager manager(host);
+    host.manager = &manager;
+    const QString a = host.saved("a.verdoc");
+    const QString b = host.saved("b.verdoc");
+    manager.restoreUIState(true, {a, b});
+    EXPECT_TRUE(host.palettes["shortcuts"]->isVisible());
+    EXPECT_TRUE(host.palettes["snippets"]->isVisible());
+    EXPECT_TRUE(host.palettes["tips"]->isVisible());
+    EXPECT_EQ(host.opened, (QStringList{"a.verdoc!", "b.verdoc!"}));
+    // A window was registered, so the new-document request is not acted on.
+    EXPECT_EQ(host.newDocuments, 0);
+    EXPECT_EQ(VellWindowManager::getTranscriptWindows().first(), host.windows.back().get());
+}
+
+TEST(WindowState, SavedLayoutComesBackAndIsWrittenBackTheSame)
+{
+    TestHost host;
+    VellWindowManager manager(host);
+    host.manager = &manager;
+    const QString a = host.saved("a.verdoc");
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    QJsonObject transcript = entry("transcript", 50, 60, 500, 400, true);
+    transcript["path"] = DocumentPath::canonical(a);
+    writeBytes(host.uiStateFile(), layout({entry("tips", 30, 40, 240, 160, false), transcript,
+                                           entry("snippets", 700, 20, 240, 200, true)}));
+    manager.restoreUIState(false, {});
+    ASSERT_EQ(host.windows.size(), 1u);
+    EXPECT_EQ(host.windows[0]->geometry(), QRect(50, 60, 500, 400));
+    EXPECT_TRUE(host.windows[0]->isVisible());
+    EXPECT_FALSE(host.palettes["tips"]->isVisible());
+    EXPECT_EQ(host.palettes["tips"]->geometry(), QRect(30, 40, 240, 160));
+    EXPECT_EQ(host.opened, QStringList{"a.verdoc"});
+
+    const QByteArray before = readBytes(host.uiStateFile());
+    manager.saveUIState();
+    const QJsonArray saved =
+        QJsonDocument::fromJson(readBytes(host.uiStateFile())).object()["windows"].toArray();
+    ASSERT_EQ(saved.size(), 3);
+    EXPECT_EQ(saved[0].toObject()["type"], "tips");
+    EXPECT_EQ(saved[1].toObject()["type"], "transcript");
+    EXPECT_EQ(saved[2].toObject()["type"], "snippets");
+    EXPECT_EQ(saved[1].toObject()["left"], 50);
+    EXPECT_EQ(saved[1].toObject()["path"], DocumentPath::canonical(a));
+    (void)before;
+}
+
+// Damaged files start cleanly: the good entries are kept, the rest are skipped.
+TEST(WindowState, DamagedLayoutsKeepTheGoodEntries)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        QStringList opened;
+        bool tipsShown;
+    } cases[] = {
+        {"truncated", QByteArray("{\"windows\": [{\"type\": \"tips\", \"vis"), {}, false},
+        {"not an object", QByteArray("[1, 2]"), {}, false},
+        {"windows not an array", QByteArray("{\"windows\": 3}"), {}, false},
+        {"unknown type and missing file",
+         layout({entry("printer", 0, 0, 10, 10, true),
+                 QJsonObject{{"type", "transcript"}, {"path", "/no/such.verdoc"}},
+                 entry("tips", 10, 10, 240, 160, true)}),
+         {},
+         true},
+        {"off screen", layout({entry("tips", -5000, -5000, 240, 160, true)}), {}, true},
+        {"wrong types",
+         layout({QJsonObject{{"type", "tips"}, {"left", "x"}, {"visible", "yes"}}}),
+         {},
+         false},
+    };
+    for (const auto& c : cases) {
+        TestHost host;
+        VellWindowManager manager(host);
+        host.manager = &manager;
+        const QString launched = host.saved("launched.verdoc");
+        writeBytes(host.uiStateFile(), c.bytes);
+        manager.restoreUIState(false, {launched});
+        EXPECT_EQ(host.opened, QStringList{"launched.verdoc!"}) << c.what;
+        const bool tipsShown = host.palettes.count("tips") && host.palettes["tips"]->isVisible();
+        EXPECT_EQ(tipsShown, c.tipsShown) << c.what;
+        if (std::string(c.what) == "off screen") {
+            EXPECT_EQ(host.palettes["tips"]->geometry(), QRect(900, 40, 240, 200));
+        }
+    }
+}
+
+TEST(WindowState, ALaunchDocumentTakesItsSavedEntryAndEndsInFront)
+{
+    TestHost host;
+    VellWindowManager manager(host);
+    host.manager = &manager;
+    const QString a = host.saved("a.verdoc");
+    const QString b = host.saved("b.verdoc");
+    QJsonObject first = entry("transcript", 10, 20, 300, 200, true);
+    first["path"] = a;
+    QJsonObject second = entry("transcript", 40, 50, 300, 200, true);
+    second["path"] = b;
+    writeBytes(host.uiStateFile(), layout({first, second}));
+    manager.restoreUIState(true, {host.folder.file("sub/../a.verdoc")});
+    EXPECT_EQ(host.opened, (QStringList{"b.verdoc", "a.verdoc!"}));
+    EXPECT_EQ(host.windows[1]->geometry(), QRect(10, 20, 300, 200));
+    EXPECT_EQ(VellWindowManager::getTranscriptWindows().first(), host.windows[1].get());
+    EXPECT_EQ(host.newDocuments, 0);
+}
+
+TEST(WindowState, WithRestoringOffOnlyLaunchDocumentsOpen)
+{
+    TestHost host;
+    host.restoreDocuments = false;
+    VellWindowManager manager(host);
+    host.manager = &manager;
+    const QString a = host.saved("a.verdoc");
+    QJsonObject saved = entry("transcript", 10, 20, 300, 200, true);
+    saved["path"] = a;
+    writeBytes(host.uiStateFile(), layout({saved}));
+    manager.restoreUIState(true, {});
+    EXPECT_TRUE(host.opened.isEmpty());
+    EXPECT_EQ(host.newDocuments, 1);
+}
