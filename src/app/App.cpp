@@ -5,6 +5,7 @@
 #include "app/RecentFileManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
+#include "commands/ShortcutVersion2Importer.h"
 #include "controls/DialogUtilities.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
@@ -25,6 +26,7 @@
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
+#include "settings/migration/Version2to3Migrator.h"
 #include "timecode/ui/ZanWeb.h"
 
 #include <QApplication>
@@ -157,7 +159,8 @@ void App::startupCore()
     // The text colours are built here, before any worker thread can ask for them, and only read
     // afterwards.
     (void)MyColors::textColors();
-    // The remote-command table comes with the commands layer, which is not part of this build.
+    // The remote-command table, the key filter and the shortcut set start with the transcript
+    // window they drive, which is not part of this build.
 
     StartupMenus::Sources sources;
     sources.exportMenuList = ForeignDataFormat::exportMenuList();
@@ -169,12 +172,18 @@ void App::startupCore()
         Logger::error(Category, QStringLiteral("Menus incomplete: ") + QString::fromUtf8(error.what()));
     }
 
-    // VERSION-2 MIGRATION: Version2to3Migrator::migrate(true, true, false, &importer) runs here,
-    // before "settings.json" is loaded, once the shortcut importer of the commands layer exists.
+    // A user coming from version 2 keeps preferences and shortcuts: the migration runs once,
+    // before "settings.json" exists, so it must come before the preferences are loaded.
+    try {
+        ShortcutVersion2Importer shortcutImporter;
+        Version2to3Migrator::migrate(true, true, false, &shortcutImporter);
+    } catch (const std::exception& error) {
+        Logger::error(Category,
+                      QStringLiteral("Version 2 settings not migrated: ") + QString::fromUtf8(error.what()));
+    }
 
     startupPreferences();
-    // The key filter, the shortcut set and the input devices come with the commands and devices
-    // layers, which are not part of this build.
+    // The input devices come with the devices layer, which is not part of this build.
     Logger::timeLog(QStringLiteral("startup"), QStringLiteral("Loaded prefs"));
 
     startupRecentFiles();

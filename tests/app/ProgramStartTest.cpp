@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -156,4 +158,23 @@ TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)
     EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), QByteArray("\xff\xff\xff\xff\x03"
                                                                            "abc",
                                                                            8));
+}
+
+TEST(ProgramStart, AVersion2UserKeepsPreferencesAndShortcutsOnTheFirstStart)
+{
+    TempFolder home;
+    const QString version2 = home.file(".config/Verbexa");
+    ASSERT_TRUE(QDir().mkpath(version2));
+    ASSERT_TRUE(writeBytes(version2 + "/Verbexa Preferences", "autoSaveInterval=25\ntextSize=14\n"));
+
+    const ProgramRun run = runProgram(home);
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+
+    const QJsonObject settings =
+        QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/settings.json")).object();
+    EXPECT_EQ(settings.value("autosave.interval").toInteger(), 25);
+    // The migration's shortcut step ran with the real importer: no "no shortcut importer" line.
+    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+    EXPECT_FALSE(log.contains("no shortcut importer")) << log.toStdString();
 }
