@@ -302,28 +302,38 @@ TEST_F(ShortcutEditor, ResetToFactoryDefaultsIsWrittenByDone)
     EXPECT_EQ(readBack()->countShortcuts(), mManager.countShortcuts());
 }
 
-TEST_F(ShortcutEditor, UnreadableOlderShortcutsLeaveTheSetAlone)
+TEST_F(ShortcutEditor, UnusableOlderShortcutsLeaveTheSetAlone)
 {
-    // An older preferences file that holds nothing usable.
+    // Older preferences whose shortcuts are nothing the program can read, and the set kept where
+    // the program keeps it.
     const QString config = mFolder.file(QStringLiteral("config"));
     ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Verbexa")));
-    ASSERT_TRUE(
-        verbexa::test::writeBytes(config + QStringLiteral("/Verbexa/Verbexa Preferences"), "\x01garbage"));
+    ASSERT_TRUE(verbexa::test::writeBytes(config + QStringLiteral("/Verbexa/Verbexa Preferences"),
+                                          "shortcuts_v2=not a shortcut at all\n"));
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     qputenv("XDG_DATA_HOME", mFolder.file(QStringLiteral("data")).toLocal8Bit());
     ASSERT_FALSE(AppLocations::preferencesFileVersion2().isEmpty());
+    mManager.setFile(AppLocations::shortcutsFile());
+    ASSERT_EQ(mManager.save(), ShortcutManager::SaveResult::Saved);
+    const QByteArray stored = verbexa::test::readBytes(mManager.file());
     const qint64 count = mManager.countShortcuts();
     const QString firstTitle = mManager.getNthShortcut(1)->getTitle();
-    EditShortcuts2Dialog editor;
-    open(editor);
-    mResponder->press(DialogAnswer::Button::Alternate); // "Older Shortcuts"
-    QTest::mouseClick(editor.UseDefaultsButton, Qt::LeftButton);
+    {
+        EditShortcuts2Dialog editor;
+        open(editor);
+        mResponder->press(DialogAnswer::Button::Alternate); // "Older Shortcuts"
+        QTest::mouseClick(editor.UseDefaultsButton, Qt::LeftButton);
+        EXPECT_EQ(mManager.countShortcuts(), count);
+        ASSERT_GT(mManager.countShortcuts(), 0);
+        EXPECT_EQ(mManager.getNthShortcut(1)->getTitle(), firstTitle);
+        EXPECT_EQ(verbexa::test::readBytes(mManager.file()), stored);
+        EXPECT_FALSE(editor.isDirty());
+        ASSERT_FALSE(mResponder->requests().isEmpty());
+        EXPECT_EQ(mResponder->requests().front().alternate.caption, "Older Shortcuts");
+        EXPECT_EQ(mResponder->requests().back().message, "The shortcuts of the older version could not be read.");
+    }
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");
-    ASSERT_GE(mResponder->requests().size(), 1);
-    EXPECT_EQ(mResponder->requests().front().alternate.caption, "Older Shortcuts");
-    EXPECT_EQ(mManager.countShortcuts(), count);
-    EXPECT_EQ(mManager.getNthShortcut(1)->getTitle(), firstTitle);
 }
 
 } // namespace
