@@ -7,6 +7,7 @@
 #include "commands/VX_Shortcut.h"
 #include "controls/DialogUtilities.h"
 
+#include <QMoveEvent>
 #include <QPushButton>
 
 #include <chrono>
@@ -77,11 +78,10 @@ void EnterSnippetWindow::typeahead(const QString& key)
 void EnterSnippetWindow::invoke(const QString& typed)
 {
     mWasVisible = isVisible();
-    mPlacing = true;
     show();
     raise();
     activateWindow();
-    mPlacing = false;
+    mPlacedGeometry = geometry();
     ListBox1->setFocus();
     if (ListBox1->getSelectedShortcut() == nullptr && ListBox1->count() > 0)
         ListBox1->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
@@ -117,16 +117,20 @@ void EnterSnippetWindow::dismiss()
         window->focusText();
 }
 
+void EnterSnippetWindow::noteUserGeometry()
+{
+    if (isVisible() && !mPlacedGeometry.isNull() && geometry() != mPlacedGeometry)
+        mWasVisible = true;
+}
+
 void EnterSnippetWindow::moveEvent(QMoveEvent* event)
 {
     FloatingShortcutWindow::moveEvent(event);
-    if (!mPlacing && isVisible())
-        mWasVisible = true;
+    noteUserGeometry();
 }
 
 void EnterSnippetWindow::resizeEvent(QResizeEvent* event)
 {
     FloatingShortcutWindow::resizeEvent(event);
-    if (!mPlacing && isVisible())
-        mWasVisible = true;
+    noteUserGeometry();
 }

@@ -4,6 +4,8 @@
 
 #include "platform/system/TickClock.h"
 
+#include <QRect>
+
 // The floating "Snippets" window: the snippets of the set, inserted into the frontmost transcript
 // by double-click, Return, Enter or Insert, picked by typing the first letters of a name. Brought
 // up by the Select Snippet command, it hides again after an insertion or Escape unless it was
@@ -36,6 +38,8 @@ private:
     QString mTypeAhead;
     TickClock::Ticks mLastKey{};
     bool mWasVisible = false;
-    // Set while invoke shows and places the window: that is no move of the user's.
-    bool mPlacing = false;
+    // Where invoke put the window: move and resize events that leave it there (the window system
+    // reports the showing late) are no moves of the user's.
+    QRect mPlacedGeometry;
+    void noteUserGeometry();
 };

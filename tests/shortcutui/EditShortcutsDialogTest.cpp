@@ -12,11 +12,13 @@
 #include "shortcutui/EditShortcuts2Dialog.h"
 #include "shortcutui/ShortcutListBox.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -279,7 +281,11 @@ TEST_F(ShortcutEditor, SnippetsAreEditedOnTheirPage)
     EXPECT_EQ(editor.SnippetField->text(), "Inserted Text");
     editor.SnippetField->selectAll();
     QTest::keyClicks(editor.SnippetField, QStringLiteral("At "));
-    editor.insertSnippetVariable(QStringLiteral("{$time}"));
+    const auto entries = editor.snippetVariableMenu()->actions();
+    const auto time = std::find_if(entries.begin(), entries.end(),
+                                   [](const QAction* entry) { return entry->text() == "{$time}"; });
+    ASSERT_NE(time, entries.end());
+    (*time)->trigger();
     EXPECT_EQ(editor.currentItem()->getParam(0).toString(), "At {$time}");
     QTest::mouseClick(editor.DoneButton, Qt::LeftButton);
     const auto stored = readBack();
@@ -330,7 +336,8 @@ TEST_F(ShortcutEditor, UnusableOlderShortcutsLeaveTheSetAlone)
         EXPECT_FALSE(editor.isDirty());
         ASSERT_FALSE(mResponder->requests().isEmpty());
         EXPECT_EQ(mResponder->requests().front().alternate.caption, "Older Shortcuts");
-        EXPECT_EQ(mResponder->requests().back().message, "The shortcuts of the older version could not be read.");
+        EXPECT_EQ(mResponder->requests().back().message,
+                  "The shortcuts of the older version could not be read.");
     }
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_DATA_HOME");

@@ -60,9 +60,20 @@ TEST_F(FloatingWindows, SnippetsGoIntoTheFrontTranscript)
     EXPECT_TRUE(window.ActionButton->isEnabled());
     EXPECT_EQ(window.ListBox1->item(0)->text(), "<i>Inaudible</i>") << "names are plain text, sorted";
     window.ListBox1->setCurrentRow(1);
+    QApplication::processEvents(); // the window system's own reports of the showing
     QTest::keyClick(window.ListBox1, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(mTranscript.log, (QStringList{"front", "insert:CHAPTER {$time}|Chapter", "focus"}));
     EXPECT_FALSE(window.isVisible()) << "brought up from hidden, it hides again";
+
+    // Brought up and then moved by the user, it stays.
+    window.invoke(QString());
+    ASSERT_TRUE(window.isVisible());
+    QApplication::processEvents();
+    window.move(window.pos() + QPoint(30, 20));
+    QApplication::processEvents();
+    window.enterSnippet();
+    EXPECT_TRUE(window.isVisible());
+    window.hide();
 
     // Shown on its own account, it stays after an insertion; Escape only hands the focus back.
     window.show();
