@@ -558,11 +558,15 @@ void EditShortcuts2Dialog::onSliderValueChanged()
     if (!value.isValid())
         return;
     ParamLabel->setText(RemoteDefinition::paramToDisplayString(value, kind, true));
-    if (fBlockUpdates || !mCurrentItem)
-        return;
+    if (!fBlockUpdates && mCurrentItem)
+        storeParam(definition->id(), value);
+}
+
+void EditShortcuts2Dialog::storeParam(qint64 commandId, const QVariant& value)
+{
     mCurrentItem->setParam(value);
     currentItemUpdated();
-    cachedParams.insert(definition->id(), value);
+    cachedParams.insert(commandId, value);
 }
 
 void EditShortcuts2Dialog::onParamFieldChange()
@@ -575,9 +579,7 @@ void EditShortcuts2Dialog::onParamFieldChange()
     const QVariant value = definition->paramType() == QLatin1String("TEXT")
                                ? QVariant(ParamField->text())
                                : QVariant(QLocale().toDouble(ParamField->text()));
-    mCurrentItem->setParam(value);
-    currentItemUpdated();
-    cachedParams.insert(definition->id(), value);
+    storeParam(definition->id(), value);
 }
 
 void EditShortcuts2Dialog::onNameChange()

@@ -98,6 +98,8 @@ private:
     void setCommandSubControls();
     void updateTriggerDescription();
     void currentItemUpdated();
+    // The parameter of the item shown, written back and kept for its command in this window.
+    void storeParam(qint64 commandId, const QVariant& value);
     void xableListButtons();
     // Converts the older shortcuts into a set of their own first; the current set is replaced
     // only when that worked.
