@@ -76,7 +76,7 @@ CaptureShortcutDialog::CaptureShortcutDialog(QWidget* parent) : CaptureShortcutD
                   {112, 69, 408, 104}, Qt::AlignLeft | Qt::AlignTop);
     PromptLabel->setWordWrap(true);
     QFont small = PromptLabel->font();
-    small.setPointSize(11);
+    small.setPointSizeF(small.pointSizeF() - 1); // the small system font
     PromptLabel->setFont(small);
 
     ManualSelect = new QCheckBox(QStringLiteral("Select Trigger By Name"), this);

@@ -46,7 +46,7 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& geometry, b
     label->setGeometry(geometry);
     if (small) {
         QFont font = label->font();
-        font.setPointSize(11);
+        font.setPointSizeF(font.pointSizeF() - 1); // the small system font
         label->setFont(font);
     }
     return label;
@@ -177,7 +177,7 @@ void EditShortcuts2Dialog::createControls()
     ShortcutList = new ShortcutListBox(this);
     ShortcutList->fShowTrigger = true;
     QFont listFont = ShortcutList->font();
-    listFont.setPointSize(11);
+    listFont.setPointSizeF(listFont.pointSizeF() - 1);
     ShortcutList->setFont(listFont);
     AddButton = makeButton(this, QStringLiteral("Add"));
     RemoveButton = makeButton(this, QStringLiteral("Remove"));

@@ -6,6 +6,7 @@
 #include "commands/VX_Shortcut.h"
 #include "core/Globals.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -33,9 +34,12 @@ public:
             QStyledItemDelegate::paint(painter, opt, index);
             return;
         }
+        // The row's background and selection as the style draws them, without its text, which
+        // is drawn here beside the trigger.
         const QString name = opt.text;
         opt.text.clear();
-        QStyledItemDelegate::paint(painter, opt, index);
+        QStyle* style = opt.widget != nullptr ? opt.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, opt.widget);
         const auto entry = mList->getShortcut(index.row());
         const QString trigger =
             entry && mList->manager() ? mList->manager()->getShortcutTriggerName(entry.get()) : QString();

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,9 @@ TEST_F(ShortcutScreenshots, TheShortcutWindows)
     save(editor, QStringLiteral("shortcut-editor-snippet.png"));
 
     CaptureShortcutDialog capture;
+    capture.setShortcut(mManager.getNthShortcut(2).get());
     capture.setTrigger(std::shared_ptr<InputCombo>(trigger));
+    EXPECT_EQ(capture.ShortcutName->text(), "Shift+F4");
     save(capture, QStringLiteral("shortcut-capture.png"));
 
     QuickRefWindow quickRef;
