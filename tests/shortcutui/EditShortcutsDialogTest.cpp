@@ -2,6 +2,7 @@
 #include "ShortcutUiSupport.h"
 
 #include "commands/KeyCombo.h"
+#include "commands/ModifierState.h"
 #include "commands/RemoteDefinition.h"
 #include "controls/CP_Slider.h"
 #include "controls/DialogUtilities.h"
@@ -147,17 +148,33 @@ TEST_F(ShortcutEditor, EditsAreSavedByDoneAndReadBack)
     EXPECT_EQ(last->getParamAsNumber(0), 3);
 }
 
-TEST_F(ShortcutEditor, DoneWithoutChangesWritesNothing)
+TEST_F(ShortcutEditor, ReturnAndEscapeMeanDoneWhichWritesNothingUnchanged)
 {
-    const QByteArray before = verbexa::test::readBytes(mManager.file());
     QFile::remove(mManager.file());
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+        SCOPED_TRACE(key == Qt::Key_Escape ? "Escape" : "Return");
+        EditShortcuts2Dialog editor;
+        open(editor);
+        editor.ShortcutList->setCurrentRow(0);
+        editor.NameField->setFocus();
+        QTest::keyClick(editor.NameField, key);
+        EXPECT_FALSE(editor.isVisible());
+        EXPECT_FALSE(QFile::exists(mManager.file()));
+        EXPECT_TRUE(mChanges.messages.empty());
+    }
+}
+
+TEST_F(ShortcutEditor, RemoveWithOptionHeldDoesNotAsk)
+{
+    ModifierState::installSource([] { return InputCombo::Option; });
     EditShortcuts2Dialog editor;
     open(editor);
-    QTest::keyClick(&editor, Qt::Key_Escape);
-    EXPECT_FALSE(editor.isVisible());
-    EXPECT_FALSE(QFile::exists(mManager.file()));
-    EXPECT_TRUE(mChanges.messages.empty());
-    ASSERT_FALSE(before.isEmpty());
+    const qint64 count = mManager.countShortcuts();
+    editor.ShortcutList->setCurrentRow(0);
+    QTest::mouseClick(editor.RemoveButton, Qt::LeftButton);
+    EXPECT_TRUE(mResponder->requests().isEmpty());
+    EXPECT_EQ(mManager.countShortcuts(), count - 1);
+    EXPECT_TRUE(editor.isDirty());
 }
 
 TEST_F(ShortcutEditor, AFailedSaveSaysSoAndKeepsTheChanges)
