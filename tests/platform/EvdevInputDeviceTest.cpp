@@ -4,6 +4,11 @@
 #include "platform/RecordedInputDevice.h"
 #include "platform/system/GameInputElement.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -205,6 +210,54 @@ TEST(EvdevInputDeviceTest, RescanForgetsUnpluggedDevicesAndTakesUpNewOnes)
     ASSERT_EQ(manager.deviceCount(), 1);
     again->send(Ev::Key, QStringLiteral("BTN_0"), 1);
     EXPECT_EQ(manager.device(0)->element(0)->value(), 1);
+}
+
+void writeFile(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(contents);
+}
+
+// The scan of the event nodes names each device from sysfs before it opens anything: the USB
+// product string where there is one, in node order, and it leaves a keyboard's node closed.
+TEST(EvdevInputDeviceTest, EventNodesAreNamedFromSysfsInNodeOrder)
+{
+    QTemporaryDir root;
+    const QString input = root.filePath(QStringLiteral("input"));
+    const QString sys = root.filePath(QStringLiteral("sys"));
+    const QString usb = sys + QStringLiteral("/devices/usb1/1-1");
+    const QString pedalDevice = usb + QStringLiteral("/1-1:1.0/input/input5");
+    writeFile(usb + QStringLiteral("/product"), "VEC USB Footpedal\n");
+    writeFile(usb + QStringLiteral("/idVendor"), "05f3\n");
+    writeFile(pedalDevice + QStringLiteral("/name"), "VEC  VEC USB Footpedal\n");
+    // BTN_0 to BTN_2: bits 0 to 2 of the fifth 64-bit word.
+    writeFile(pedalDevice + QStringLiteral("/capabilities/key"), "7 0 0 0 0\n");
+    const QString keyboardDevice = sys + QStringLiteral("/devices/platform/i8042/input/input1");
+    writeFile(keyboardDevice + QStringLiteral("/name"), "Foot Switch\n");
+    writeFile(keyboardDevice + QStringLiteral("/capabilities/key"), "fffffffffffffffe\n");
+    QDir().mkpath(sys + QStringLiteral("/class/event2"));
+    QDir().mkpath(sys + QStringLiteral("/class/event10"));
+    ASSERT_TRUE(QFile::link(pedalDevice, sys + QStringLiteral("/class/event2/device")));
+    ASSERT_TRUE(QFile::link(keyboardDevice, sys + QStringLiteral("/class/event10/device")));
+    writeFile(input + QStringLiteral("/event10"), QByteArray());
+    writeFile(input + QStringLiteral("/event2"), QByteArray());
+    writeFile(input + QStringLiteral("/mouse0"), QByteArray());
+
+    QStringList asked;
+    EvdevGameInputManager manager(
+        [&asked](const QString& name) {
+            asked << name;
+            return true;
+        },
+        input, sys + QStringLiteral("/class"));
+    ASSERT_EQ(manager.deviceCount(), 2);
+    EXPECT_EQ(manager.device(0)->name(), QStringLiteral("VEC USB Footpedal"));
+    EXPECT_EQ(manager.device(0)->elementCount(), 1);
+    EXPECT_EQ(manager.device(1)->name(), QStringLiteral("Foot Switch"));
+    EXPECT_EQ(manager.device(1)->elementCount(), 0);
+    EXPECT_EQ(asked, QStringList({QStringLiteral("VEC USB Footpedal")}));
 }
 
 } // namespace
