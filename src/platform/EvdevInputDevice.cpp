@@ -138,6 +138,10 @@ void EvdevInputDevice::setReading(bool reading)
         return;
     readPending();
     mReading = reading;
+    // What is let go while nothing is read would otherwise stay held when reading resumes.
+    if (!reading)
+        for (Slot& slot : mSlots)
+            slot.value = 0;
 }
 
 void EvdevInputDevice::readPending() const

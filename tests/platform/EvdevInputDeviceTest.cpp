@@ -138,6 +138,13 @@ TEST(EvdevInputDeviceTest, NotReadingWhileInactiveDropsEvents)
 {
     RecordedInputDevice recorded(QStringLiteral("Pedal Box"), {QStringLiteral("BTN_0")});
     const auto device = openRecorded(recorded);
+    recorded.send(Ev::Key, QStringLiteral("BTN_0"), 1);
+    EXPECT_EQ(device->element(0)->value(), 1);
+    device->setReading(false);
+    EXPECT_EQ(device->element(0)->value(), 0);
+    recorded.send(Ev::Key, QStringLiteral("BTN_0"), 0);
+    device->setReading(true);
+    EXPECT_EQ(device->element(0)->value(), 0);
     device->setReading(false);
     recorded.send(Ev::Key, QStringLiteral("BTN_0"), 1);
     EXPECT_EQ(device->element(0)->value(), 0);
