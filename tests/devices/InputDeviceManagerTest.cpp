@@ -285,6 +285,36 @@ TEST_F(InputDeviceManagerTest, UnpluggedDeviceIsDroppedAndComesBack)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(InputDeviceManagerTest, KnownEntriesWithoutNameOrTwiceUnderOneName)
+{
+    const auto entry = [](const char* name, const char* display, bool active) {
+        TypedDictionary dict;
+        if (name != nullptr)
+            dict.setString(QStringLiteral("name"), QString::fromLatin1(name));
+        if (display != nullptr)
+            dict.setString(QStringLiteral("displayName"), QString::fromLatin1(display));
+        dict.setBoolean(QStringLiteral("active"), active);
+        return dict;
+    };
+    mPreferences.setKnownDevices({entry("Pedal Box", "First", true), entry(nullptr, nullptr, true),
+                                  entry("pedal box", "Second", false),
+                                  entry("Galy USB Joystick", nullptr, false)});
+    const auto manager = makeManager();
+    const auto pedal = manager->getDeviceRecord(QStringLiteral("Pedal Box"));
+    ASSERT_NE(pedal, nullptr);
+    EXPECT_EQ(pedal->displayName, QStringLiteral("Second"));
+    EXPECT_FALSE(pedal->active);
+    const auto unnamed = manager->getDeviceRecord(QString());
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_TRUE(manager->isInvalidDevice(unnamed.get()));
+    const auto galy = manager->getDeviceRecord(QStringLiteral("Galy USB Joystick"));
+    EXPECT_EQ(galy->displayName, QStringLiteral("Galy USB Joystick"));
+    EXPECT_FALSE(galy->active);
+    EXPECT_TRUE(galy->officiallySupported);
+    EXPECT_EQ(rawNames(manager->preferredDeviceRecords()),
+              QStringList({QStringLiteral("Galy USB Joystick"), QStringLiteral("Pedal Box"), QString()}));
+}
+
 TEST_F(InputDeviceManagerTest, ResetAfterConstructionChangesNothing)
 {
     const auto manager = makeManager();
