@@ -1,5 +1,8 @@
 #include "settings/migration/InputElement.h"
 
+#include "platform/system/GameInputDevice.h"
+#include "platform/system/GameInputElement.h"
+#include "platform/system/GameInputManager.h"
 #include "settings/ZDK_DictionaryFile.h"
 
 #include <QByteArray>
@@ -32,7 +35,117 @@ void InputElement::fromString(const QString& line)
     mElementNames.clear();
     for (qsizetype i = 2; i < fields.size(); ++i)
         mElementNames.append(decodeField(fields.at(i)));
+    mElements.clear();
     sortNames();
+}
+
+QString InputElement::boundsProblem() const
+{
+    if (mVirtualKey < kLowestKeyCode || mVirtualKey > kHighestKeyCode)
+        return QStringLiteral("key code %1 is out of range").arg(mVirtualKey);
+    if (mElementNames.size() > kMaxElementNames)
+        return QStringLiteral("%1 elements, more than %2").arg(mElementNames.size()).arg(kMaxElementNames);
+    if (mDeviceName.size() > kMaxNameLength)
+        return QStringLiteral("a device name of %1 characters").arg(mDeviceName.size());
+    for (const QString& name : mElementNames)
+        if (name.size() > kMaxNameLength)
+            return QStringLiteral("an element name of %1 characters").arg(name.size());
+    return QString();
+}
+
+std::optional<InputElement> InputElement::createFromDict(const TypedDictionary& dict)
+{
+    if (dict.getInteger(QStringLiteral("format"), 0) != 20)
+        return std::nullopt;
+    InputElement element;
+    element.mVirtualKey = dict.getInteger(QStringLiteral("vkey"), 0);
+    element.mDeviceName = dict.getString(QStringLiteral("device"), QString());
+    element.mElementNames = dict.getStringArray(QStringLiteral("elements"));
+    element.sortNames();
+    if (!element.boundsProblem().isEmpty())
+        return std::nullopt;
+    return element;
+}
+
+TypedDictionary InputElement::saveAsDict() const
+{
+    TypedDictionary dict;
+    dict.setInteger(QStringLiteral("format"), 20);
+    dict.setInteger(QStringLiteral("vkey"), mVirtualKey);
+    dict.setString(QStringLiteral("device"), mDeviceName);
+    dict.setStringArray(QStringLiteral("elements"), mElementNames);
+    return dict;
+}
+
+bool InputElement::overrides(const InputElement& other) const
+{
+    if (mDeviceName.compare(other.mDeviceName, Qt::CaseInsensitive) != 0)
+        return false;
+    if (other.mElementNames.size() >= mElementNames.size())
+        return false;
+    for (const QString& name : other.mElementNames)
+        if (!mElementNames.contains(name, Qt::CaseInsensitive))
+            return false;
+    return true;
+}
+
+GameInputDevice* InputElement::getDevice(const GameInputManager& manager) const
+{
+    for (qsizetype i = 0; i < manager.deviceCount(); ++i) {
+        const auto device = manager.device(i);
+        if (device && device->name().compare(mDeviceName, Qt::CaseInsensitive) == 0)
+            return device.get();
+    }
+    return nullptr;
+}
+
+void InputElement::setElements(const GameInputManager& manager)
+{
+    mElements.clear();
+    mTriggered = false;
+    GameInputDevice* device = getDevice(manager);
+    if (device == nullptr)
+        return;
+    for (qsizetype i = 0; i < device->elementCount(); ++i) {
+        GameInputElement* element = device->element(i);
+        if (element != nullptr && mElementNames.contains(element->name(), Qt::CaseInsensitive))
+            mElements.push_back(element);
+    }
+}
+
+void InputElement::addElement(GameInputElement* element)
+{
+    if (element == nullptr)
+        return;
+    mElements.push_back(element);
+    mElementNames.append(element->name());
+    sortNames();
+    if (element->device() != nullptr)
+        mDeviceName = element->device()->name();
+}
+
+bool InputElement::buttonDown() const
+{
+    if (mElements.empty())
+        return false;
+    for (const GameInputElement* element : mElements)
+        if (element->value() != 1)
+            return false;
+    return true;
+}
+
+bool InputElement::isPressed() const
+{
+    return buttonDown();
+}
+
+bool InputElement::poll()
+{
+    const bool down = mType == 1 && buttonDown();
+    if (down == mTriggered)
+        return false;
+    mTriggered = down;
+    return true;
 }
 
 QString InputElement::toString() const
