@@ -118,6 +118,24 @@ TEST_F(PreferencesPanesTest, GeneralPaneSavesEveryChange)
     EXPECT_EQ(reread.autosaveInterval(), 240);
 }
 
+TEST_F(PreferencesPanesTest, TheHiddenPreferencesWarningFollowsTheAppearance)
+{
+    mPrefs.setString(AppPreferences::KeyDebugServer, QStringLiteral("staging"));
+    PreferencesWindow* window = PreferencesWindow::open(mPrefs);
+    QLabel* warning = window->GeneralPrefsPane->HiddenWarningLabel;
+    EXPECT_TRUE(warning->isVisible());
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(0xB0, 0x00, 0x00));
+
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::WindowText, Qt::white);
+    QApplication::setPalette(dark);
+    Globals::broadcaster().broadcastMessage(qApp, QStringLiteral("darkmode.changed"));
+    EXPECT_EQ(warning->palette().color(QPalette::WindowText), QColor(0xF5, 0x48, 0x28));
+    QApplication::setPalette(light);
+}
+
 TEST_F(PreferencesPanesTest, SwatchPaintsItsColourAndFrame)
 {
     TextColorSwatch swatch;
