@@ -167,6 +167,19 @@ void PreferencesWindow::hideWindow()
     hide();
 }
 
+bool PreferencesWindow::isMenuItemEnabled(const QString& itemName) const
+{
+    return itemName == FileClose;
+}
+
+bool PreferencesWindow::handleMenuItem(const QString& itemName)
+{
+    if (itemName != FileClose)
+        return false;
+    hideWindow();
+    return true;
+}
+
 void PreferencesWindow::closeEvent(QCloseEvent* event)
 {
     if (mQuitting) {

@@ -3,6 +3,7 @@
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"
 
+#include "controls/DialogWindows.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/ScriptedDialogResponder.h"
@@ -316,6 +317,47 @@ TEST_F(PreferencesPanesTest, RevealSettingsFileAsksTheDesktop)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PreferencesWindow::open(mPrefs), window);
     EXPECT_EQ(window->PrefTabPanel->currentIndex(), 1);
+    EXPECT_TRUE(window->isMenuItemEnabled(PreferencesWindow::FileClose));
+    EXPECT_TRUE(window->handleMenuItem(PreferencesWindow::FileClose));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->handleMenuItem(QStringLiteral("EditCopy")));
+
+    // Quitting closes it for good.
+    window->setQuitting(true);
+    PreferencesWindow::open(mPrefs);
+    EXPECT_TRUE(window->close());
+}
+
+// Records what the preferences window asks of the shortcut editor, and closes at once.
+class EditorStandIn final : public EditShortcutsDialogInterface
+{
+public:
+    EditorStandIn(QList<qint64>& sets, QList<VX_Shortcut*>& selected) : mSets(sets), mSelected(selected) {}
+    void displaySet(qint64 set) override { mSets.append(set); }
+    void selectShortcut(VX_Shortcut* shortcut) override { mSelected.append(shortcut); }
+    void showEvent(QShowEvent* event) override
+    {
+        EditShortcutsDialogInterface::showEvent(event);
+        QMetaObject::invokeMethod(
+            this, [this] { accept(); }, Qt::QueuedConnection);
+    }
+
+private:
+    QList<qint64>& mSets;
+    QList<VX_Shortcut*>& mSelected;
+};
+
+TEST_F(PreferencesPanesTest, EditShortcutsOpensTheShortcutSetWithNothingSelected)
+{
+    QList<qint64> sets;
+    QList<VX_Shortcut*> selected;
+    DialogFactory<EditShortcutsDialogInterface>::make.install(
+        [&](QWidget*) { return std::make_unique<EditorStandIn>(sets, selected); });
+    PreferencesWindow* window = PreferencesWindow::open(mPrefs);
+    window->EditShortcutsButton->click();
+    EXPECT_EQ(sets, QList<qint64>{EditShortcutsDialogInterface::ShortcutSet});
+    EXPECT_EQ(selected, QList<VX_Shortcut*>{nullptr});
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(PreferencesPanesTest, Screenshots)
