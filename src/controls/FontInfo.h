@@ -17,6 +17,9 @@ public:
     // Takes the painter's current font and pen colour, as copyFrom(painter).
     explicit FontInfo(const QPainter* painter);
 
+    // A new description with the same six attributes, changed independently of this one.
+    FontInfo clone() const { return *this; }
+
     void copyFrom(const FontInfo& other);
     // Reads the painter's font (family, whole point size, bold, italic, underline) and pen colour.
     void copyFrom(const QPainter* painter);

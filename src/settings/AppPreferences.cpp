@@ -13,6 +13,10 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace {
 
 const QString kCategory = QStringLiteral("settings");
@@ -282,6 +286,24 @@ QSizeF AppPreferences::newWindowDimensions() const
 void AppPreferences::setNewWindowDimensions(const QSizeF& size)
 {
     SetSize(KeyNewWindowDimensions, size);
+}
+
+int AppPreferences::autosaveTimerInterval() const
+{
+    constexpr qint64 minute = 60000;
+    constexpr qint64 longest = std::numeric_limits<int>::max() / minute;
+    return static_cast<int>(std::clamp<qint64>(autosaveInterval(), 1, longest) * minute);
+}
+
+QSize AppPreferences::newWindowSizeWithin(const QSize& available) const
+{
+    const QSizeF stored = newWindowDimensions();
+    const auto fit = [](double value, int least, int most) {
+        const double whole = std::isfinite(value) ? value : 0;
+        return static_cast<int>(
+            std::clamp(whole, static_cast<double>(least), static_cast<double>(std::max(least, most))));
+    };
+    return QSize(fit(stored.width(), 400, available.width()), fit(stored.height(), 200, available.height()));
 }
 
 QRectF AppPreferences::printMargins() const

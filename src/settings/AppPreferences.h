@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 
@@ -134,6 +135,11 @@ public:
     void setMediaAspectRatio(const VideoAspectRatio& ratio);
     QSizeF newWindowDimensions() const;
     void setNewWindowDimensions(const QSizeF& size);
+    // The stored values are kept as typed; these are the forms that may be used. The backup
+    // interval for a timer: milliseconds, from one minute up to what a timer counts (24 days).
+    int autosaveTimerInterval() const;
+    // The new-window size for a screen area: at least 400 by 200, at most the area.
+    QSize newWindowSizeWithin(const QSize& available) const;
     // Left and top margins as left and top, (right - left) and (bottom - top)
     // as width and height; see PrintMargins.
     QRectF printMargins() const;

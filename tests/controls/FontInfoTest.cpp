@@ -59,3 +59,23 @@ TEST(FontInfo, CopiesToAndFromAPainter)
     EXPECT_THROW(FontInfo(static_cast<const QPainter*>(nullptr)), NilObjectException);
     EXPECT_THROW(copy.copyTo(nullptr), NilObjectException);
 }
+
+TEST(FontInfo, ACloneIsEqualAndChangesOnItsOwn)
+{
+    FontInfo original;
+    original.mName = QStringLiteral("DejaVu Sans");
+    original.mSize = 9;
+    original.mItalic = true;
+    original.mColor = QColor(0x00, 0x00, 0xB0);
+    FontInfo copy = original.clone();
+    EXPECT_EQ(copy.mName, original.mName);
+    EXPECT_EQ(copy.mSize, original.mSize);
+    EXPECT_EQ(copy.mItalic, original.mItalic);
+    EXPECT_EQ(copy.mColor, original.mColor);
+    copy.mSize = 30;
+    copy.mName = QStringLiteral("Other");
+    EXPECT_EQ(original.mSize, 9);
+    EXPECT_EQ(original.mName, QStringLiteral("DejaVu Sans"));
+    original.copyFrom(original);
+    EXPECT_EQ(original.mSize, 9);
+}

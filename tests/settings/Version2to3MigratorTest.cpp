@@ -314,14 +314,32 @@ TEST_F(MigratorTest, ResetToOlderPreferencesRewritesSettingsButCopiesNothing)
     EXPECT_FALSE(QFileInfo::exists(mHome.v3File(QStringLiteral("recents.bin"))));
     EXPECT_TRUE(backups().isEmpty());
 
-    // With the version-2 file gone the reset leaves the defaults it started from.
+    // With the version-2 file gone the reset gives nothing up: preferences and file stay.
     ASSERT_TRUE(QFile::remove(mHome.v2PreferencesFile()));
     EXPECT_FALSE(Version2to3Migrator::version2PreferencesExist());
-    Version2to3Migrator::resetAppPreferencesToVersion2(prefs);
-    EXPECT_EQ(prefs.transcriptFont(), QStringLiteral("Helvetica"));
-    QStringList keys = settingsJson().keys();
-    keys.sort();
-    EXPECT_EQ(keys.join(QLatin1Char(',')).toStdString(), "__schema__,__type__");
+    const QByteArray kept = readBytes(mHome.v3File(QStringLiteral("settings.json")));
+    EXPECT_FALSE(Version2to3Migrator::resetAppPreferencesToVersion2(prefs));
+    EXPECT_EQ(prefs.transcriptFont(), QStringLiteral("DejaVu Sans Mono"));
+    EXPECT_EQ(readBytes(mHome.v3File(QStringLiteral("settings.json"))), kept);
+}
+
+TEST_F(MigratorTest, ResetToAnUnreadableOlderFileKeepsTheCurrentPreferences)
+{
+    mHome.installFixture();
+    startUp();
+    AppPreferences prefs;
+    prefs.setFile(mHome.v3File(QStringLiteral("settings.json")));
+    ASSERT_TRUE(prefs.load());
+    prefs.setTranscriptFont(QStringLiteral("Courier"));
+    ASSERT_TRUE(prefs.save());
+    const QByteArray kept = readBytes(mHome.v3File(QStringLiteral("settings.json")));
+
+    // A folder in place of the older file: it exists, and cannot be read as preferences.
+    ASSERT_TRUE(QFile::remove(mHome.v2PreferencesFile()));
+    ASSERT_TRUE(QDir().mkpath(mHome.v2PreferencesFile()));
+    EXPECT_FALSE(Version2to3Migrator::resetAppPreferencesToVersion2(prefs));
+    EXPECT_EQ(prefs.transcriptFont(), QStringLiteral("Courier"));
+    EXPECT_EQ(readBytes(mHome.v3File(QStringLiteral("settings.json"))), kept);
 }
 
 TEST_F(MigratorTest, ResetToOlderShortcutsRewritesOnlyTheShortcuts)

@@ -61,11 +61,31 @@ void Version2to3Migrator::resetToVersion2Preferences()
     migrate(true, false, true);
 }
 
-void Version2to3Migrator::resetAppPreferencesToVersion2(AppPreferences& preferences)
+bool Version2to3Migrator::resetAppPreferencesToVersion2(AppPreferences& preferences)
 {
-    preferences.resetToDefaults();
+    // The older file is read before anything of the current preferences is given up: when it is
+    // gone or cannot be read, the preferences and "settings.json" stay as they are.
+    const QString oldFile = AppLocations::preferencesFileVersion2();
+    VXPreferences probe;
+    probe.setReadOnly(true);
+    probe.setFile(oldFile);
+    if (!isFile(oldFile) || !probe.read()) {
+        Logger::warning(kCategory,
+                        QStringLiteral("Preferences not reset to version 2: ") +
+                            (probe.errorString().isEmpty() ? QStringLiteral("no version 2 preferences")
+                                                           : probe.errorString()));
+        return false;
+    }
+    // The conversion replaces "settings.json" through safe replacement, so a failed write leaves
+    // the current file; only once it is there is the store emptied and read from it.
+    const QJsonObject before = preferences.copyInternalDictionary();
     resetToVersion2Preferences();
-    preferences.load();
+    preferences.resetDictionary();
+    if (!preferences.load()) {
+        preferences.setInternalDictionary(before);
+        return false;
+    }
+    return true;
 }
 
 void Version2to3Migrator::resetToVersion2Shortcuts(Version2ShortcutImporter* shortcutImporter)

@@ -36,10 +36,10 @@ public:
                         Version2ShortcutImporter* shortcutImporter = nullptr);
     // Writes "settings.json" afresh from the version-2 preferences, when they exist.
     static void resetToVersion2Preferences();
-    // The preferences object's reset to the version-2 preferences: empties and saves it (the file
-    // then holds only the envelope), rewrites "settings.json" from version 2 and loads it again.
-    // When the version-2 file is gone, the preferences stay at their defaults.
-    static void resetAppPreferencesToVersion2(AppPreferences& preferences);
+    // The preferences object's reset to the version-2 preferences: rewrites "settings.json" from
+    // version 2, then empties the object and loads the file again. False, with the preferences and
+    // the file unchanged, when the version-2 file is gone or cannot be read.
+    static bool resetAppPreferencesToVersion2(AppPreferences& preferences);
     // Writes "shortcuts.json" afresh from the version-2 shortcuts, when they exist. The shortcut
     // code empties its set first and reloads the file afterwards.
     static void resetToVersion2Shortcuts(Version2ShortcutImporter* shortcutImporter);

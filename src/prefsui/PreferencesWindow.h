@@ -1,0 +1,56 @@
+#pragma once
+
+#include "controls/MenuItemTarget.h"
+
+#include <QWidget>
+
+class AppPreferences;
+class GeneralPrefsContainer;
+class QPushButton;
+class QTabWidget;
+class TranscriptSettingsContainer;
+
+// The one "Verbexa Preferences" window: the General and New Document panes on tabs, with
+// "Edit Shortcuts...", "Reset to Defaults" and "Reveal Settings File". The panes write each
+// preference as it changes; the window opens, resets and hides. Closing it only hides it.
+class PreferencesWindow : public QWidget, public MenuItemTarget
+{
+    Q_OBJECT
+
+public:
+    static inline const QString FileClose = QStringLiteral("FileClose");
+
+    explicit PreferencesWindow(QWidget* parent = nullptr);
+
+    // Creates the window on first use and brings it to the front.
+    static PreferencesWindow* open(AppPreferences& preferences);
+    // The window open() made, or none; tests and the quitting application destroy it.
+    static PreferencesWindow* existing();
+    static void destroy();
+
+    void initialize(AppPreferences& preferences);
+    void preferencesChanged();
+    void resetDefaults();
+    void revealSettingsFile();
+    void hideWindow();
+    // The application is quitting: a close then closes for good.
+    void setQuitting(bool quitting) { mQuitting = quitting; }
+
+    // File > Close is enabled while this window is in front and hides it.
+    bool isMenuItemEnabled(const QString& itemName) const override;
+    bool handleMenuItem(const QString& itemName) override;
+
+    QTabWidget* PrefTabPanel = nullptr;
+    GeneralPrefsContainer* GeneralPrefsPane = nullptr;
+    TranscriptSettingsContainer* NewDocPrefsPane = nullptr;
+    QPushButton* EditShortcutsButton = nullptr;
+    QPushButton* ResetButton = nullptr;
+    QPushButton* RevealSettingsButton = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    AppPreferences* mPreferences = nullptr;
+    bool mQuitting = false;
+};

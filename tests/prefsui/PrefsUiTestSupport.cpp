@@ -1,0 +1,34 @@
+#include "PrefsUiTestSupport.h"
+
+#include "document/DocumentEnvironment.h"
+#include "settings/AppLocations.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+namespace prefsui_test {
+
+SettingsHome::SettingsHome() : mOldData(qgetenv("XDG_DATA_HOME"))
+{
+    qputenv("XDG_DATA_HOME", mHome.path().toUtf8());
+    mFile = AppLocations::preferencesFile();
+    mPreferences.setFile(mFile);
+    mPreferences.load();
+    DocumentEnvironment::setPreferences(&mPreferences);
+}
+
+SettingsHome::~SettingsHome()
+{
+    DocumentEnvironment::setPreferences(nullptr);
+    qputenv("XDG_DATA_HOME", mOldData);
+}
+
+QJsonObject SettingsHome::saved() const
+{
+    QFile file(mFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace prefsui_test
