@@ -95,14 +95,16 @@ AboutWindow::AboutWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHi
 
     QFont system = QApplication::font();
     system.setPointSize(11);
-    mVersionField = greyLabel(QString(), QRect(220, 352, 260, 20), system, this);
+    mVersionField = greyLabel(QString(), QRect(150, 352, 330, 20), system, this);
     QFont arial(QStringLiteral("Arial"), 11);
     arial.setUnderline(true);
-    mHomePageText = greyLabel(HomePageAddress, QRect(370, 64, 110, 18), arial, this);
+    // Right-aligned texts keep their right edge; the desktop's fonts may need more width than the
+    // box was drawn for, so they may grow to the left.
+    mHomePageText = greyLabel(HomePageAddress, QRect(280, 64, 200, 18), arial, this);
     mHomePageText->setToolTip(QStringLiteral("Go To Verbexa Web Site"));
     mHomePageText->setCursor(Qt::PointingHandCursor);
     mHomePageText->installEventFilter(this);
-    mCopyrightNotice = greyLabel(QString(), QRect(220, 371, 260, 20), system, this);
+    mCopyrightNotice = greyLabel(QString(), QRect(150, 371, 330, 20), system, this);
 
     mVersionField->setText(
         (AppVersion::isBeta() ? QStringLiteral("Development version ") : QStringLiteral("Version ")) +
