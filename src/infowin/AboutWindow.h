@@ -16,8 +16,7 @@ class AboutWindow : public QWidget
 
 public:
     static inline const QString HomePageAddress = QStringLiteral("www.verbexa.example");
-    static inline const QString CopyrightLine =
-        QStringLiteral("Copyright \u00a9 2026 Zandrel Software");
+    static inline const QString CopyrightLine = QStringLiteral("Copyright \u00a9 2026 Zandrel Software");
 
     // The open about window, else a new hidden one. Never shows it.
     static AboutWindow* getWindow();

@@ -119,7 +119,8 @@ TEST(AboutWindowTest, TheSplashLogsItsTimingRecordsUnderTheStartupStopwatch)
     window->closeSplash();
     bool closing = false;
     for (int row = 0; row < log.rowCount(); ++row)
-        if (log.row(row).message.startsWith("[timer:startup] ") && log.row(row).message.endsWith("s: Splash closing"))
+        if (log.row(row).message.startsWith("[timer:startup] ") &&
+            log.row(row).message.endsWith("s: Splash closing"))
             closing = true;
     EXPECT_TRUE(closing);
     Logger::setLogWindow(nullptr);
@@ -140,7 +141,8 @@ TEST(TipsWindowTest, TheTipsStepRoundInBothDirections)
     EXPECT_EQ(window.myTip()->text(), window.tips().last());
     window.nextTipButton()->click();
     EXPECT_EQ(window.counter()->text(), "1 / 14");
-    EXPECT_EQ(window.myTip()->text(), "A fast way to select a media file is to drag it into the document window.");
+    EXPECT_EQ(window.myTip()->text(),
+              "A fast way to select a media file is to drag it into the document window.");
     window.prevTipButton()->click();
     EXPECT_EQ(window.counter()->text(), "14 / 14");
     for (int i = 0; i < 14; ++i)
@@ -162,7 +164,8 @@ TEST(TipsWindowTest, ClosingHidesTheWindowWithItsTipAndLongTipsWrap)
     // The long tip wraps within the window's width instead of widening it.
     EXPECT_TRUE(window.myTip()->wordWrap());
     EXPECT_LE(window.myTip()->width(), window.width());
-    EXPECT_GT(window.myTip()->heightForWidth(window.myTip()->width()), window.myTip()->fontMetrics().height() * 2);
+    EXPECT_GT(window.myTip()->heightForWidth(window.myTip()->width()),
+              window.myTip()->fontMetrics().height() * 2);
     window.resize(400, 300);
     ASSERT_TRUE(waitUntil([&] { return window.myTip()->width() > 300; }));
     EXPECT_EQ(window.prevTipButton()->geometry().bottom(), window.counter()->geometry().bottom() - 1);
