@@ -57,6 +57,17 @@ private:
     AppPreferences mPreferences;
 };
 
+// A desktop that takes every link and notes it in opened.
+void installRecordingDesktop(QList<QUrl>& opened)
+{
+    auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
+    desktop->opener = [&opened](const QUrl& url) {
+        opened.append(url);
+        return true;
+    };
+    DesktopServices::install(desktop);
+}
+
 // ---- about window and splash ----
 
 TEST(AboutWindowTest, ThereIsOneAboutWindowAndOnlyTheAboutBoxClosesOnAKeyOrAClick)
@@ -87,13 +98,8 @@ TEST(AboutWindowTest, ThereIsOneAboutWindowAndOnlyTheAboutBoxClosesOnAKeyOrAClic
 
 TEST(AboutWindowTest, TheLinksOpenInTheBrowserAndLeaveTheWindowOpen)
 {
-    auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
     QList<QUrl> opened;
-    desktop->opener = [&](const QUrl& url) {
-        opened.append(url);
-        return true;
-    };
-    DesktopServices::install(desktop);
+    installRecordingDesktop(opened);
     AboutWindow::openAbout();
     AboutWindow* window = AboutWindow::getWindow();
     QTest::mouseClick(window->zanLink(), Qt::LeftButton);
@@ -304,13 +310,8 @@ TEST(ReleaseNoteWindowTest, DontShowAgainRecordsThisBuildAndClearingItRestoresTh
 
 TEST(ReleaseNoteWindowTest, LinksOpenOutsideAndTheNotesStay)
 {
-    auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
     QList<QUrl> opened;
-    desktop->opener = [&](const QUrl& url) {
-        opened.append(url);
-        return true;
-    };
-    DesktopServices::install(desktop);
+    installRecordingDesktop(opened);
     ReleaseNoteWindow window;
     window.setContent(ReleaseNoteWindow::betaWelcomePage());
     const QString before = window.htmlContent()->toPlainText();
