@@ -11,10 +11,10 @@ QString encodeFormData(const QVariantMap& fields)
     ordered.reserve(fields.size());
     for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
         ordered.append({it.key(), it.value().toString()});
-    return encodeFormData(ordered);
+    return encodeOrderedFormData(ordered);
 }
 
-QString encodeFormData(const FormFields& fields)
+QString encodeOrderedFormData(const FormFields& fields)
 {
     QStringList pairs;
     pairs.reserve(fields.size());

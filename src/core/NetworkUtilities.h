@@ -13,6 +13,6 @@ namespace NetworkUtilities {
 QString encodeFormData(const QVariantMap& fields);
 // The same for fields whose order matters (a form the server reads in a given order).
 using FormFields = QList<QPair<QString, QString>>;
-QString encodeFormData(const FormFields& fields);
+QString encodeOrderedFormData(const FormFields& fields);
 
 } // namespace NetworkUtilities

@@ -146,6 +146,8 @@ ZDK_ReportBugDialog::ZDK_ReportBugDialog(QWidget* parent) : QDialog(parent)
 
 ZDK_ReportBugDialog::~ZDK_ReportBugDialog()
 {
+    // A reply still on its way is dropped with the window; it must not reach controls being taken down.
+    mNetwork->disconnect(this);
     rememberReporter();
 }
 
@@ -311,7 +313,7 @@ void ZDK_ReportBugDialog::doSend()
 {
     if (mAwaitingResponse)
         return;
-    const QByteArray body = NetworkUtilities::encodeFormData(buildForm()).toLatin1();
+    const QByteArray body = NetworkUtilities::encodeOrderedFormData(buildForm()).toLatin1();
     QNetworkRequest request{QUrl(mURL)};
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));

@@ -122,20 +122,21 @@ TEST(StatusWindowTest, TenThousandRecordsFromTwoWorkersArriveInOrderAndTheNewest
         for (int i = 0; i < each; ++i)
             Logger::info(name, QString::number(i));
     };
-    std::thread first(writer, QStringLiteral("one"));
-    std::thread second(writer, QStringLiteral("two"));
     // A direct call on another thread is handed over as well.
     std::thread third([&] { window.log(QDateTime::currentDateTime(), "WARN", "three", "direct"); });
+    third.join();
+    std::thread first(writer, QStringLiteral("one"));
+    std::thread second(writer, QStringLiteral("two"));
     first.join();
     second.join();
-    third.join();
-    ASSERT_TRUE(waitUntil([&] {
-        int last = 0;
-        for (int row = 0; row < window.logModel()->rowCount(); ++row)
-            if (window.logModel()->row(row).message.endsWith(QString::number(each - 1)))
-                ++last;
-        return last == 2;
-    }));
+    // Queued after everything the workers handed over, so it arrives last.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { Logger::info(QStringLiteral("end"), QStringLiteral("marker")); },
+        Qt::QueuedConnection);
+    StatusLogModel* log = window.logModel();
+    ASSERT_TRUE(waitUntil(
+        [&] { return log->rowCount() > 0 && log->row(log->rowCount() - 1).message == "[end] marker"; }));
+    EXPECT_TRUE(log->row(log->rowCount() - 2).message.endsWith(" " + QString::number(each - 1)));
     EXPECT_EQ(window.logModel()->rowCount(), StatusLogModel::MaxRows);
     QMap<QString, int> previous;
     for (int row = 0; row < window.logModel()->rowCount(); ++row) {
