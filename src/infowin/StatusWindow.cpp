@@ -66,6 +66,7 @@ StatusWindow::StatusWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     mMessageList->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* copy = new QAction(QStringLiteral("Copy"), mMessageList);
     auto* selectAll = new QAction(QStringLiteral("Select All"), mMessageList);
+    mMessageList->installEventFilter(this);
     mMessageList->addAction(copy);
     mMessageList->addAction(selectAll);
     connect(copy, &QAction::triggered, this, &StatusWindow::copySelectedRows);
@@ -133,11 +134,18 @@ void StatusWindow::keyPressEvent(QKeyEvent* event)
         hide();
         return;
     }
-    if (event->matches(QKeySequence::Copy)) {
-        copySelectedRows();
-        return;
-    }
     QWidget::keyPressEvent(event);
+}
+
+bool StatusWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+C copies the selected rows, not only the list's current cell.
+    if (watched == mMessageList && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copySelectedRows();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void StatusWindow::copySelectedRows()

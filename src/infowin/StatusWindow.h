@@ -36,6 +36,9 @@ public:
     void handleMessage(const ZDK_MessagePtr& message) override;
     void resetSeekData();
     void updateSeekData();
+    // The selected log rows on the clipboard, cells joined by tabs and rows by line feeds, as the
+    // list's "Copy" (contextual menu or Ctrl+C) puts them there.
+    void copySelectedRows();
 
     double lastSeekTime() const { return mLastSeekTime; }
     qint64 seekCount() const { return mSeekCount; }
@@ -50,12 +53,12 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void seekTime(double seconds);
     void droppedSeek();
-    void copySelectedRows();
 
     double mLastSeekTime = 0;
     qint64 mSeekCount = 0;

@@ -5,9 +5,14 @@
 #include "core/StatusLogModel.h"
 #include "infowin/StatusWindow.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +78,23 @@ TEST(StatusWindowTest, ResetClearsTheFiguresAndKeepsTheLog)
     ASSERT_EQ(window.logModel()->rowCount(), 1);
     EXPECT_EQ(window.logModel()->row(0).time, "09:05:03");
     EXPECT_EQ(window.logModel()->row(0).message, "[app] started");
+}
+
+TEST(StatusWindowTest, SelectedRowsCopyAsTabSeparatedLines)
+{
+    StatusWindow window;
+    const QDateTime at(QDate(2026, 1, 2), QTime(23, 0, 9));
+    window.log(at, QStringLiteral("INFO"), QStringLiteral("a"), QStringLiteral("first"));
+    window.log(at, QStringLiteral("WARN"), QStringLiteral("b"), QStringLiteral("second"));
+    window.log(at, QStringLiteral("ERROR"), QStringLiteral("c"), QStringLiteral("third"));
+    window.showStatus();
+    window.messageList()->setFocus();
+    QTest::keyClick(window.messageList(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(window.messageList()->selectionModel()->selectedRows().size(), 3);
+    window.messageList()->selectionModel()->select(window.logModel()->index(1, 0),
+                                                   QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QTest::keyClick(window.messageList(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "23:00:09\tINFO\t[a] first\n23:00:09\tERROR\t[c] third");
 }
 
 TEST(StatusWindowTest, ClosingHidesAndShowStatusBringsTheSameContentsBack)
