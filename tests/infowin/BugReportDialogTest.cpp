@@ -275,6 +275,26 @@ TEST_F(BugReportSubmissionTest, WithoutTheTestAuthorityEvenTheRightServerIsRefus
     EXPECT_TRUE(server->posts().isEmpty());
 }
 
+TEST_F(BugReportSubmissionTest, WhileAReportIsOnItsWayTheWindowStaysOpen)
+{
+    auto dialog = filledDialog();
+    dialog->show();
+    dialog->setURL(server->url("stall-forever"));
+    dialog->doSend();
+    ASSERT_TRUE(waitUntil([&] { return server->requestCount() >= 1; }));
+    dialog->close(); // the window manager's close is Close, which waits for the answer
+    dialog->cancelButton()->click();
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->awaitingResponse());
+    dialog->doSend(); // no second report while one is open
+    QTest::qWait(100);
+    EXPECT_EQ(server->posts().size(), 1);
+    // The window may still go with the program: the pending reply is dropped with it.
+    dialog.reset();
+    QTest::qWait(50);
+    EXPECT_EQ(responder->count(), 0);
+}
+
 TEST_F(BugReportSubmissionTest, TheReportIsNeverWrittenToTheLog)
 {
     StatusLogModel log;

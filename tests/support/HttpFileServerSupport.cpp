@@ -136,6 +136,8 @@ private:
             QMutexLocker locker(&mOwner->mPostsLock);
             mOwner->mPosts.append(received);
         }
+        if (name.startsWith(QLatin1String("stall")))
+            return;
         QByteArray status = "404 Not Found";
         QByteArray reply;
         static const QRegularExpression statusName(QStringLiteral("^status(\\d{3})$"));

@@ -44,7 +44,7 @@ public:
     int rangeRequestCount() const { return mRangeRequests.load(); }
     // POSTs are kept in the order they came. A POST to a name "statusNNN" is answered with that
     // status and an empty body; to the name of a file of the folder, with 200 and the file's bytes
-    // as text; to anything else, with 404.
+    // as text; to a name that starts with "stall", never; to anything else, with 404.
     QList<Post> posts() const;
 
 private:
