@@ -7,13 +7,20 @@ namespace NetworkUtilities {
 
 QString encodeFormData(const QVariantMap& fields)
 {
+    FormFields ordered;
+    ordered.reserve(fields.size());
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        ordered.append({it.key(), it.value().toString()});
+    return encodeOrderedFormData(ordered);
+}
+
+QString encodeOrderedFormData(const FormFields& fields)
+{
     QStringList pairs;
     pairs.reserve(fields.size());
-    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it) {
-        const QByteArray key = QUrl::toPercentEncoding(it.key());
-        const QByteArray value = QUrl::toPercentEncoding(it.value().toString());
-        pairs.append(QString::fromLatin1(key + '=' + value));
-    }
+    for (const auto& [name, value] : fields)
+        pairs.append(
+            QString::fromLatin1(QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value)));
     return pairs.join(u'&');
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QVariantMap>
 
@@ -9,5 +11,8 @@ namespace NetworkUtilities {
 // joined by "&", in the map's order, with both sides percent-encoded (only
 // ASCII letters, digits and "-._~" stay as they are; a space becomes %20).
 QString encodeFormData(const QVariantMap& fields);
+// The same for fields whose order matters (a form the server reads in a given order).
+using FormFields = QList<QPair<QString, QString>>;
+QString encodeOrderedFormData(const FormFields& fields);
 
 } // namespace NetworkUtilities

@@ -93,6 +93,8 @@ TEST(EncodeFormData, KeepsSpecialCharactersOutOfTheStructure)
         EXPECT_EQ(pair.count(u'='), 1) << pair.toStdString();
     EXPECT_EQ(NetworkUtilities::encodeFormData({}), "");
     EXPECT_EQ(NetworkUtilities::encodeFormData({{"", ""}}), "=");
+    // Fields whose order matters keep it.
+    EXPECT_EQ(NetworkUtilities::encodeOrderedFormData({{"z", "1 2"}, {"a", "&"}}), "z=1%202&a=%26");
 }
 
 } // namespace

@@ -99,9 +99,60 @@ private:
             if (end < 0)
                 return;
             const QByteArray head = buffer.left(end);
-            buffer.remove(0, end + 4);
-            respond(socket, head);
+            const qint64 length = contentLength(head);
+            if (buffer.size() < end + 4 + length)
+                return; // the body is still on its way
+            const QByteArray body = buffer.mid(end + 4, length);
+            buffer.remove(0, end + 4 + length);
+            if (head.startsWith("POST "))
+                post(socket, head, body);
+            else
+                respond(socket, head);
         }
+    }
+
+    static qint64 contentLength(const QByteArray& head)
+    {
+        for (const QByteArray& line : head.split('\n')) {
+            const QByteArray lower = line.trimmed().toLower();
+            if (lower.startsWith("content-length:"))
+                return std::max<qint64>(0, lower.mid(15).trimmed().toLongLong());
+        }
+        return 0;
+    }
+
+    void post(QTcpSocket* socket, const QByteArray& head, const QByteArray& body)
+    {
+        ++mOwner->mRequests;
+        const QList<QByteArray> lines = head.split('\n');
+        const QString name =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(lines.value(0).trimmed().split(' ').value(1)))
+                .mid(1);
+        Post received{name, {}, body};
+        for (const QByteArray& line : lines)
+            if (line.trimmed().toLower().startsWith("content-type:"))
+                received.contentType = line.trimmed().mid(13).trimmed();
+        {
+            QMutexLocker locker(&mOwner->mPostsLock);
+            mOwner->mPosts.append(received);
+        }
+        if (name.startsWith(QLatin1String("stall")))
+            return;
+        QByteArray status = "404 Not Found";
+        QByteArray reply;
+        static const QRegularExpression statusName(QStringLiteral("^status(\\d{3})$"));
+        const auto match = statusName.match(name);
+        QFile file(QDir(mOwner->mFolder).filePath(name));
+        if (match.hasMatch()) {
+            status = match.captured(1).toLatin1() + " Status";
+        } else if (!name.isEmpty() && !name.contains(QLatin1String("..")) &&
+                   !name.contains(QLatin1Char('/')) && file.open(QIODevice::ReadOnly)) {
+            status = "200 OK";
+            reply = file.readAll();
+        }
+        socket->write("HTTP/1.1 " + status +
+                      "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
+                      QByteArray::number(reply.size()) + "\r\n\r\n" + reply);
     }
 
     void respond(QTcpSocket* socket, const QByteArray& head)
@@ -197,6 +248,12 @@ HttpFileServer::~HttpFileServer()
 {
     mThread.quit();
     mThread.wait();
+}
+
+QList<HttpFileServer::Post> HttpFileServer::posts() const
+{
+    QMutexLocker locker(&mPostsLock);
+    return mPosts;
 }
 
 QString HttpFileServer::url(const QString& name) const

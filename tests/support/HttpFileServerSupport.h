@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
 #include <QString>
 #include <QThread>
 
@@ -24,6 +27,14 @@ public:
         QString keyFile;
     };
 
+    // A POST as the server received it.
+    struct Post
+    {
+        QString name;
+        QByteArray contentType;
+        QByteArray body;
+    };
+
     explicit HttpFileServer(const QString& folder, const Tls& tls = {});
     ~HttpFileServer();
 
@@ -31,6 +42,10 @@ public:
     QString url(const QString& name) const;
     int requestCount() const { return mRequests.load(); }
     int rangeRequestCount() const { return mRangeRequests.load(); }
+    // POSTs are kept in the order they came. A POST to a name "statusNNN" is answered with that
+    // status and an empty body; to the name of a file of the folder, with 200 and the file's bytes
+    // as text; to a name that starts with "stall", never; to anything else, with 404.
+    QList<Post> posts() const;
 
 private:
     class Worker;
@@ -40,4 +55,6 @@ private:
     quint16 mPort = 0;
     std::atomic<int> mRequests{0};
     std::atomic<int> mRangeRequests{0};
+    mutable QMutex mPostsLock;
+    QList<Post> mPosts;
 };
