@@ -1,8 +1,10 @@
 #include "exportui/DialogControls.h"
 
 #include "controls/CP_PushButton.h"
+#include "formats/ForeignDataFormat.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 
 namespace DialogControls {
@@ -40,6 +42,16 @@ QCheckBox* check(QWidget* parent, const QString& name, const QString& caption, c
     made->setObjectName(name);
     made->setGeometry(geometry);
     return made;
+}
+
+void fillFormatRows(QComboBox* popup, const QStringList& ids)
+{
+    for (const QString& id : ids) {
+        if (id == QLatin1String("-"))
+            popup->insertSeparator(popup->count());
+        else
+            popup->addItem(ForeignDataFormat::displayName(id), id);
+    }
 }
 
 void shapeWindow(QWidget* window, const QString& title, int width, int height, bool closeBox)

@@ -2,9 +2,11 @@
 
 #include <QRect>
 #include <QString>
+#include <QStringList>
 
 class CP_PushButton;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QWidget;
 
@@ -21,6 +23,8 @@ QLabel* label(QWidget* parent, const QString& name, const QString& text, const Q
 // A push button that Return presses only when it is the window's default button.
 CP_PushButton* button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry);
 QCheckBox* check(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry);
+// One row per format id, captioned with the format's name and tagged with its id; "-" a separator.
+void fillFormatRows(QComboBox* popup, const QStringList& ids);
 // A fixed-size dialog window with only a title bar (and a close box when asked for).
 void shapeWindow(QWidget* window, const QString& title, int width, int height, bool closeBox);
 

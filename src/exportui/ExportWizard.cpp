@@ -68,12 +68,7 @@ ExportWizard::ExportWizard(QWidget* parent) : ExportWizardInterface(parent)
     label(this, QStringLiteral("StaticText1"), QStringLiteral("Format:"), QRect(20, 14, 96, 20),
           Align::Right);
     mFormatPopup = place(new QComboBox(this), QStringLiteral("FormatPopup"), QRect(132, 16, 212, 20));
-    for (const QString& id : ForeignDataFormat::exportMenuList()) {
-        if (id == QLatin1String("-"))
-            mFormatPopup->insertSeparator(mFormatPopup->count());
-        else
-            mFormatPopup->addItem(ForeignDataFormat::displayName(id), id);
-    }
+    fillFormatRows(mFormatPopup, ForeignDataFormat::exportMenuList());
     mFormatPopup->setCurrentIndex(-1);
     auto* separator1 = place(new QFrame(this), QStringLiteral("Separator1"), QRect(0, 46, 640, 6));
     separator1->setFrameShape(QFrame::HLine);

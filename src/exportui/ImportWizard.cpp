@@ -32,12 +32,7 @@ ImportWizard::ImportWizard(QWidget* parent) : ImportWizardInterface(parent)
     mFormatPopup = new QComboBox(this);
     mFormatPopup->setObjectName(QStringLiteral("FormatPopup"));
     mFormatPopup->setGeometry(132, 16, 180, 20);
-    for (const QString& id : ForeignDataFormat::importMenuList()) {
-        if (id == QLatin1String("-"))
-            mFormatPopup->insertSeparator(mFormatPopup->count());
-        else
-            mFormatPopup->addItem(ForeignDataFormat::displayName(id), id);
-    }
+    fillFormatRows(mFormatPopup, ForeignDataFormat::importMenuList());
     mEncodingPop = new EncodingsPopup(this);
     mEncodingPop->setObjectName(QStringLiteral("EncodingPop"));
     mEncodingPop->setGeometry(315, 148, 244, 20);

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QTextCursor>
 
@@ -170,6 +171,16 @@ TEST_F(ImportWizardTest, OptionClickOffersEveryFile)
     wizard->chooseFile(true);
     EXPECT_EQ(mResponder->last().filters.size(), 2);
     EXPECT_TRUE(mResponder->last().filters.first().contains(QStringLiteral("*.xml")));
+}
+
+TEST_F(ImportWizardTest, Screenshot)
+{
+    QDir().mkpath(QStringLiteral(VERBEXA_SCREENSHOT_DIR));
+    auto wizard = open(QStringLiteral("tabbed"));
+    wizard->setTarget(FileUtilities::Item(tmp.file(QStringLiteral("interview.txt"))));
+    wizard->show();
+    EXPECT_TRUE(wizard->grab().save(QStringLiteral(VERBEXA_SCREENSHOT_DIR "/import-wizard.png")));
+    wizard->hide();
 }
 
 } // namespace
