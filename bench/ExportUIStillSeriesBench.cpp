@@ -63,7 +63,7 @@ void BM_StillSeriesGrabAndWrite(benchmark::State& state)
     state.counters["s_per_frame"] = benchmark::Counter(
         kFrames * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StillSeriesGrabAndWrite)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StillSeriesGrabAndWrite)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_StillSeriesFfmpegPerFrame(benchmark::State& state)
 {
@@ -88,6 +88,6 @@ void BM_StillSeriesFfmpegPerFrame(benchmark::State& state)
     state.counters["s_per_frame"] = benchmark::Counter(
         kFrames * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_StillSeriesFfmpegPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StillSeriesFfmpegPerFrame)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
