@@ -246,6 +246,19 @@ TEST_F(ExportTimeSeriesDialogTest, ExistingFilesAreConfirmedOnceAndLinksReplaced
     EXPECT_EQ(stills().size(), 2);
 }
 
+TEST_F(ExportTimeSeriesDialogTest, LabelsShowOutsideTextPlainly)
+{
+    const QString folder = tmp.file(QStringLiteral("<i>a</i> & b"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto dialog = open();
+    dialog->setTargetFolder(FileUtilities::Item(folder));
+    dialog->prefixField()->setText(QStringLiteral("<b>x</b>&"));
+    EXPECT_EQ(dialog->folderLabel()->text(), folder);
+    EXPECT_EQ(dialog->exampleName()->text(), QStringLiteral("Sample file name: <b>x</b>&HHMMSSFF.jpg"));
+    for (const QLabel* label : dialog->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
 TEST_F(ExportTimeSeriesDialogTest, NoNumberNoImages)
 {
     auto dialog = open();

@@ -173,6 +173,17 @@ TEST_F(ImportWizardTest, OptionClickOffersEveryFile)
     EXPECT_TRUE(mResponder->last().filters.first().contains(QStringLiteral("*.xml")));
 }
 
+// Paths and names come from outside the program: every label shows them as plain text.
+TEST_F(ImportWizardTest, LabelsShowOutsideTextPlainly)
+{
+    const QString file = tmp.file(QStringLiteral("<b>bold</b> & <img src=x>.txt"));
+    auto wizard = open(QStringLiteral("text"));
+    wizard->setTarget(FileUtilities::Item(file));
+    EXPECT_EQ(control<QLabel>(*wizard, "FileLabel")->text(), file);
+    for (const QLabel* label : wizard->findChildren<QLabel*>())
+        EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+}
+
 TEST_F(ImportWizardTest, Screenshot)
 {
     QDir().mkpath(QStringLiteral(VERBEXA_SCREENSHOT_DIR));
