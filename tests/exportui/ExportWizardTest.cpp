@@ -96,6 +96,20 @@ TEST_F(ExportWizardTest, EachFormatShowsItsPageAtItsHeight)
     }
 }
 
+TEST_F(ExportWizardTest, NeverSavedDocumentStartsWithATargetNamedAfterIt)
+{
+    document = makeDocument(kTranscript);
+    auto wizard = open(QStringLiteral("subrip"));
+    ASSERT_TRUE(wizard->target().has_value());
+    EXPECT_EQ(wizard->target()->fileName(), document->title() + QStringLiteral(".srt"));
+    EXPECT_EQ(control<ZanTextField>(*wizard, "ShortFileNameField")->selectedText(),
+              wizard->target()->fileName());
+    // Switching formats keeps a typed name and changes its extension.
+    control<ZanTextField>(*wizard, "ShortFileNameField")->setText(QStringLiteral("minutes.srt"));
+    wizard->displayFormat(QStringLiteral("text"));
+    EXPECT_EQ(wizard->target()->fileName(), QStringLiteral("minutes.txt"));
+}
+
 TEST_F(ExportWizardTest, PopupRowsFollowTheExportList)
 {
     auto wizard = open(QStringLiteral("subrip"));
