@@ -100,6 +100,12 @@ DialogAnswer StandardDialogResponder::showFileDialog(const DialogRequest& reques
     const bool save = request.kind == DialogRequest::Kind::SaveFile;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    if (request.kind == DialogRequest::Kind::ChooseFolder) {
+        dialog->setFileMode(QFileDialog::Directory);
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    }
+    if (!request.action.caption.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.action.caption);
     if (!request.filters.isEmpty())
         dialog->setNameFilters(request.filters);
     if (!request.initialFolder.isEmpty())

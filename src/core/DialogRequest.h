@@ -13,9 +13,10 @@ class DialogRequest
 {
 public:
     enum class Kind {
-        Message,  // icon, texts and buttons; answered by a button
-        OpenFile, // choose an existing file; answered by a file or nothing
-        SaveFile, // name a new or existing file; answered by a file or nothing
+        Message,      // icon, texts and buttons; answered by a button
+        OpenFile,     // choose an existing file; answered by a file or nothing
+        SaveFile,     // name a new or existing file; answered by a file or nothing
+        ChooseFolder, // choose an existing folder; answered by its path or nothing
     };
 
     // The standard icons; Default leaves the choice to the toolkit.
