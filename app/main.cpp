@@ -5,7 +5,12 @@
 #include "app/ZanWindowMenuItem.h"
 #include "controls/DialogUtilities.h"
 #include "core/Logger.h"
+#include "editing/FindWindow.h"
+#include "editing/WordCountDialog.h"
+#include "exportui/ExportWindows.h"
 #include "formats/ForeignDataFormatFactory.h"
+#include "formats/ui/DFXPExportDialog.h"
+#include "formats/ui/SCCExportDialog.h"
 #include "media/SystemBeep.h"
 #include "media/ui/DisplayTracksDialog.h"
 #include "menus/MenuBar1.h"
@@ -13,6 +18,7 @@
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppVersion.h"
+#include "shortcutui/ShortcutWindows.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -80,7 +86,14 @@ int main(int argc, char** argv)
     DialogUtilities::installStandardResponder();
     SystemBeep::setBeeper([] { QApplication::beep(); });
     ForeignDataFormatFactory::install();
+    // The windows that lower layers open by name come from the layers that draw them.
     DisplayTracksDialog::registerWindow();
+    SCCExportDialog::install();
+    DFXPExportDialog::install();
+    FindWindow::registerWindow();
+    WordCountDialog::registerWindow();
+    ExportWindows::registerWindows();
+    ShortcutWindows::registerWindows();
 
     MenuBar1& menus = MenuBar1::shared();
     App app(menus);

@@ -68,7 +68,10 @@ private:
 template <typename T> class ProcessHook final : public ProcessHookBase
 {
 public:
-    explicit ProcessHook(T defaultValue = T{}) : m_default(defaultValue), m_value(std::move(defaultValue)) {}
+    // A constructor of its own rather than a default argument: g++ cannot use a default argument
+    // of a class template member while the enclosing class of an inline static hook is incomplete.
+    ProcessHook() : ProcessHook(T{}) {}
+    explicit ProcessHook(T defaultValue) : m_default(defaultValue), m_value(std::move(defaultValue)) {}
 
     T get() const
     {
