@@ -1,40 +1,25 @@
 // Figures of the still-frame series: 100 frames of a 720p video grabbed by the paused second mpv
 // handle and written as JPEGs at quality 80, against one ffmpeg process per frame for the same
 // times ("ffmpeg -ss T -i video -frames:v 1 out.jpg"). The goal is to be faster than ffmpeg.
+#include "BenchMediaFile.h"
 #include "exportui/StillFrameWriter.h"
 #include "platform/MpvStillFrameGrabber.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QProcess>
-#include <QTemporaryDir>
 
 namespace {
 
 constexpr int kFrames = 100;
 
-struct StillSeriesMedia
+BenchMediaFile& media()
 {
-    QTemporaryDir dir;
-    QString video;
-    bool ok = false;
-
-    StillSeriesMedia()
-    {
-        video = dir.filePath(QStringLiteral("still-series.mp4"));
-        QProcess p;
-        p.start(QStringLiteral("ffmpeg"),
-                {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                 QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                 QStringLiteral("testsrc2=s=1280x720:r=25:d=11"), QStringLiteral("-c:v"),
-                 QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"), video});
-        ok = p.waitForFinished(300000) && p.exitCode() == 0;
-    }
-};
-
-StillSeriesMedia& media()
-{
-    static StillSeriesMedia made;
+    static BenchMediaFile made(QStringLiteral("still-series.mp4"),
+                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc2=s=1280x720:r=25:d=11"), QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("veryfast")});
     return made;
 }
 
@@ -50,7 +35,7 @@ void BM_StillSeriesGrabAndWrite(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        MpvStillFrameGrabber grabber(media().video);
+        MpvStillFrameGrabber grabber(media().path);
         for (int i = 0; i < kFrames; ++i) {
             const QImage picture = grabber.frameAt(frameTime(i));
             if (!StillFrameWriter::writeJpeg(picture,
@@ -77,7 +62,7 @@ void BM_StillSeriesFfmpegPerFrame(benchmark::State& state)
             p.start(QStringLiteral("ffmpeg"),
                     {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
                      QStringLiteral("-y"), QStringLiteral("-ss"), QString::number(frameTime(i)),
-                     QStringLiteral("-i"), media().video, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                     QStringLiteral("-i"), media().path, QStringLiteral("-frames:v"), QStringLiteral("1"),
                      media().dir.filePath(QStringLiteral("ffmpeg-%1.jpg").arg(i))});
             if (!p.waitForFinished(60000) || p.exitCode() != 0) {
                 state.SkipWithError("ffmpeg failed");

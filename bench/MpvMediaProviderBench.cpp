@@ -1,6 +1,7 @@
 // Figures of the mpv media provider: opening a file to ready (with the container probe), one
 // derivation of the attributes (run on every load check and reference change) and one state read
 // with its end check (run four times a second by the media pane).
+#include "BenchMediaFile.h"
 #include "document/MediaReference.h"
 #include "media/MpvMediaProvider.h"
 #include "platform/MpvPlayer.h"
@@ -10,52 +11,21 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <memory>
 
 namespace {
 
-struct ProviderBenchMedia
+BenchMediaFile& benchMedia()
 {
-    QTemporaryDir dir;
-    QString video;
-    bool ok = false;
-
-    ProviderBenchMedia()
-    {
-        video = dir.filePath(QStringLiteral("provider-bench.mov"));
-        QProcess p;
-        p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"),
-                                           QStringLiteral("-v"),
-                                           QStringLiteral("error"),
-                                           QStringLiteral("-y"),
-                                           QStringLiteral("-f"),
-                                           QStringLiteral("lavfi"),
-                                           QStringLiteral("-i"),
-                                           QStringLiteral("testsrc2=s=1280x720:r=25:d=30"),
-                                           QStringLiteral("-f"),
-                                           QStringLiteral("lavfi"),
-                                           QStringLiteral("-i"),
-                                           QStringLiteral("sine=d=30"),
-                                           QStringLiteral("-c:v"),
-                                           QStringLiteral("libx264"),
-                                           QStringLiteral("-preset"),
-                                           QStringLiteral("veryfast"),
-                                           QStringLiteral("-c:a"),
-                                           QStringLiteral("aac"),
-                                           QStringLiteral("-timecode"),
-                                           QStringLiteral("10:00:00:00"),
-                                           video});
-        ok = p.waitForFinished(300000) && p.exitCode() == 0;
-    }
-};
-
-ProviderBenchMedia& benchMedia()
-{
-    static ProviderBenchMedia media;
+    static BenchMediaFile media(QStringLiteral("provider-bench.mov"),
+                                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc2=s=1280x720:r=25:d=30"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=30"),
+                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                 QStringLiteral("veryfast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                 QStringLiteral("-timecode"), QStringLiteral("10:00:00:00")});
     return media;
 }
 
@@ -69,7 +39,7 @@ std::unique_ptr<MpvPlayer> quietPlayer()
 std::shared_ptr<MediaReference> reference()
 {
     return std::make_shared<MediaReference>(
-        MediaReference::newFileReference(QFileInfo(benchMedia().video), std::nullopt));
+        MediaReference::newFileReference(QFileInfo(benchMedia().path), std::nullopt));
 }
 
 bool loadToReady(MediaProvider& provider)
