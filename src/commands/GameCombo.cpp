@@ -4,16 +4,21 @@
 
 #include <QStringList>
 
-QString GameCombo::triggerDescription() const
+QString GameCombo::elementDescription() const
 {
     QStringList names;
     for (const auto& element : elements)
         names << element.elementName;
+    return names.join(QStringLiteral(" + "));
+}
+
+QString GameCombo::triggerDescription() const
+{
     QString device = deviceName;
     if (const auto registry = InputDeviceRegistry::current())
         if (const auto record = registry->getDeviceRecord(deviceName))
             device = record->displayName();
-    return names.join(QLatin1Char(',')) + QStringLiteral(" on ") + device;
+    return elementDescription() + QStringLiteral(" on ") + device;
 }
 
 bool GameCombo::overrides(const InputCombo* other) const
@@ -25,15 +30,18 @@ bool GameCombo::overrides(const InputCombo* other) const
         return false;
     if (game->elements.size() >= elements.size())
         return false;
-    for (const auto& theirs : game->elements) {
-        bool held = false;
-        for (const auto& mine : elements)
-            if (mine.elementName == theirs.elementName)
-                held = true;
-        if (!held)
+    for (const auto& theirs : game->elements)
+        if (findElementByName(theirs.elementName) == nullptr)
             return false;
-    }
     return true;
+}
+
+const GameElementTrigger* GameCombo::findElementByName(const QString& name) const
+{
+    for (const auto& element : elements)
+        if (element.elementName.compare(name, Qt::CaseInsensitive) == 0)
+            return &element;
+    return nullptr;
 }
 
 bool GameCombo::allPressed() const

@@ -22,11 +22,13 @@ class GameCombo : public InputCombo
 public:
     GameCombo() = default;
 
-    // The element names joined by ",", " on ", then the device's display name (the raw name when
-    // the registry has no record of it).
+    // The element names in order, joined by " + "; empty without elements.
+    QString elementDescription() const;
+    // The element description, " on ", then the device's display name (the raw name when the
+    // registry has no record of it).
     QString triggerDescription() const override;
-    // True when other is a device trigger of the same device (letter case ignored) with fewer
-    // elements, each of which this one holds too.
+    // True when other is a device trigger of the same device with fewer elements, each of which
+    // this one holds too (names compared without regard to letter case).
     bool overrides(const InputCombo* other) const override;
 
     // The combination is complete now: the modifiers agree (or are ignored), the device is known,
@@ -37,6 +39,10 @@ public:
 
     QString deviceName;
     std::vector<GameElementTrigger> elements;
+
+protected:
+    // The first element trigger of that name, letter case ignored; null when there is none.
+    const GameElementTrigger* findElementByName(const QString& name) const;
 
 private:
     bool allPressed() const;

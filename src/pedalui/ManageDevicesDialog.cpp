@@ -1,0 +1,350 @@
+#include "pedalui/ManageDevicesDialog.h"
+
+#include "pedalui/PedalUiServices.h"
+
+#include "commands/DeviceRegistryAdapter.h"
+#include "commands/ShortcutManager.h"
+#include "controls/CP_PushButton.h"
+#include "controls/CustomCopyListbox.h"
+#include "core/DialogResponder.h"
+#include "devices/InputDeviceManager.h"
+#include "devices/InputDeviceRecord.h"
+#include "shortcutui/ShortcutUiServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QSet>
+
+namespace {
+
+constexpr int kIndexRole = Qt::UserRole + 1;
+
+const QColor kActiveColour(16, 127, 1);
+const QColor kDisconnectedColour(136, 136, 136);
+
+// A row sorts by a key of both cells, the sort column's first, in dictionary order.
+class DeviceRow : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    bool operator<(const QTreeWidgetItem& other) const override
+    {
+        const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 1;
+        return QString::localeAwareCompare(key(*this, column), key(other, column)) < 0;
+    }
+
+private:
+    static QString key(const QTreeWidgetItem& row, int column)
+    {
+        const QString device = row.text(0);
+        const QString status = ManageDevicesDialog::statusKey(row.text(1));
+        return column == 0 ? device + QLatin1Char(',') + status : status + QLatin1Char(',') + device;
+    }
+};
+
+QLabel* makeNote(QWidget* parent, const QString& text)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    return label;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& text, const QString& help)
+{
+    auto* button = new CP_PushButton(text, parent);
+    button->setAutoDefault(false);
+    if (!help.isEmpty())
+        button->setToolTip(help);
+    return button;
+}
+
+} // namespace
+
+const QString ManageDevicesDialog::StatusActive = QStringLiteral("Active");
+const QString ManageDevicesDialog::StatusConnected = QStringLiteral("Connected");
+const QString ManageDevicesDialog::StatusDisconnected = QStringLiteral("Disconnected");
+
+ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Manage USB Devices"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    setMinimumSize(600, 470);
+    resize(600, 470);
+
+    Label1 = makeNote(this,
+                      QStringLiteral("Use this window to control which USB devices can trigger shortcuts.\n\n"
+                                     "A USB input device must be connected and active to be used with "
+                                     "Verbexa. Once activated, you may assign triggers to buttons on the "
+                                     "device when editing shortcuts and snippets."));
+
+    DeviceListBox = new CustomCopyListbox(this);
+    DeviceListBox->setColumnCount(2);
+    DeviceListBox->setHeaderLabels({QStringLiteral("Device"), QStringLiteral("Status")});
+    DeviceListBox->setRootIsDecorated(false);
+    DeviceListBox->setSelectionMode(QAbstractItemView::SingleSelection);
+    DeviceListBox->setDragEnabled(false);
+    DeviceListBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    DeviceListBox->header()->setSectionsMovable(false);
+    DeviceListBox->header()->setSectionResizeMode(QHeaderView::Fixed);
+    DeviceListBox->header()->setStretchLastSection(false);
+    // Both columns ascending, by status first: active devices, then connected, then the rest.
+    DeviceListBox->setSortingEnabled(true);
+    DeviceListBox->sortByColumn(1, Qt::AscendingOrder);
+    connect(DeviceListBox, &QTreeWidget::itemSelectionChanged, this, [this] { updateButtons(); });
+    connect(DeviceListBox, &CustomCopyListbox::customCopy, this, [this] { copySelectedDevice(); });
+
+    ActivateButton = makeButton(this, QStringLiteral("Activate"),
+                                QStringLiteral("Activate a USB device and you can assign shortcuts to it"));
+    DeactivateButton = makeButton(this, QStringLiteral("Deactivate"),
+                                  QStringLiteral("Verbexa will ignore deactivated devices"));
+    ShowAllDevices = new QCheckBox(QStringLiteral("Show All Devices"), this);
+    ShowAllDevices->setToolTip(
+        QStringLiteral("Verbexa normally hides some USB devices that it thinks aren't input devices. Check "
+                       "this to show all devices."));
+    DoneButton = makeButton(this, QStringLiteral("Done"), QString());
+    DoneButton->setDefault(true);
+    DoneButton->setAutoDefault(true);
+
+    Label2 = makeNote(
+        this, QStringLiteral("Connected devices are based on devices that were connected when Verbexa "
+                             "was opened. If you have plugged or unplugged USB devices since launching "
+                             "Verbexa, you will need to quit and relaunch the app for them to be "
+                             "recognized."));
+    QPalette grey = Label2->palette();
+    grey.setColor(QPalette::WindowText, QColor(127, 127, 127));
+    Label2->setPalette(grey);
+
+    BlockedDeviceNote =
+        makeNote(this, QStringLiteral("Verbexa never reads keyboards, mice or the other devices it "
+                                      "hides, even when they are active."));
+    QFont small = BlockedDeviceNote->font();
+    small.setPointSizeF(small.pointSizeF() - 1);
+    BlockedDeviceNote->setFont(small);
+    BlockedDeviceNote->hide();
+
+    setTabOrder(DeviceListBox, ActivateButton);
+    setTabOrder(ActivateButton, DeactivateButton);
+    setTabOrder(DeactivateButton, ShowAllDevices);
+    setTabOrder(ShowAllDevices, DoneButton);
+
+    connect(ActivateButton, &QPushButton::clicked, this, [this] { activateSelectedDeviceRecord(true); });
+    connect(DeactivateButton, &QPushButton::clicked, this, [this] { activateSelectedDeviceRecord(false); });
+    connect(ShowAllDevices, &QCheckBox::toggled, this, [this] { updateDeviceList(); });
+    connect(DoneButton, &QPushButton::clicked, this, [this] { dismiss(); });
+
+    mDevices = PedalUiServices::deviceManager();
+    layoutColumns();
+    updateDeviceList();
+}
+
+ManageDevicesDialog::~ManageDevicesDialog() = default;
+
+void ManageDevicesDialog::manageDevices()
+{
+    ManageDevicesDialog window(QApplication::activeWindow());
+    window.setWindowModality(Qt::ApplicationModal);
+    window.exec();
+    window.close();
+}
+
+void ManageDevicesDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    Label1->setGeometry(20, 14, w - 40, 76);
+    const int listBottom = h - 100;
+    DeviceListBox->setGeometry(20, 96, w - 160, listBottom - 96);
+    ActivateButton->setGeometry(w - 124, 96, 104, 24);
+    DeactivateButton->setGeometry(w - 124, 126, 104, 24);
+    BlockedDeviceNote->setGeometry(w - 124, 158, 104, 120);
+    DoneButton->setGeometry(w - 124, listBottom - 24, 104, 24);
+    ShowAllDevices->setGeometry(20, listBottom + 8, 240, 20);
+    Label2->setGeometry(20, h - 62, w - 40, 52);
+    layoutColumns();
+}
+
+void ManageDevicesDialog::layoutColumns()
+{
+    const int available = DeviceListBox->viewport()->width();
+    DeviceListBox->setColumnWidth(0, available * 3 / 4);
+    DeviceListBox->setColumnWidth(1, available - available * 3 / 4);
+}
+
+void ManageDevicesDialog::keyPressEvent(QKeyEvent* event)
+{
+    // No cancel button: Escape does nothing, Return presses "Done".
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ManageDevicesDialog::reject()
+{
+    // Only the close box comes here (Escape is spent above); everything is stored already.
+    dismiss();
+}
+
+void ManageDevicesDialog::dismiss()
+{
+    hide();
+}
+
+void ManageDevicesDialog::updateDeviceList()
+{
+    DeviceListBox->clear();
+    mRecords.clear();
+    QSet<QString> met;
+    const auto offer = [&](const std::shared_ptr<InputDeviceRecord>& record) {
+        if (!record || met.contains(record->rawName))
+            return;
+        met.insert(record->rawName);
+        addToList(record);
+    };
+    if (mDevices != nullptr) {
+        for (const auto& record : mDevices->connectedDeviceRecords())
+            offer(record);
+        for (const auto& record : mDevices->preferredDeviceRecords())
+            offer(record);
+    }
+    if (ShortcutManager* shortcuts = ShortcutUiServices::manager())
+        for (const auto& referenced : shortcuts->referencedDeviceRecords())
+            offer(DeviceRegistryAdapter::recordOf(referenced.get()));
+    sortList();
+    DeviceListBox->clearSelection();
+    DeviceListBox->setCurrentItem(nullptr);
+    updateButtons();
+}
+
+void ManageDevicesDialog::addToList(const std::shared_ptr<InputDeviceRecord>& record)
+{
+    if (!record)
+        return;
+    for (int row = 0; row < DeviceListBox->topLevelItemCount(); ++row)
+        if (DeviceListBox->topLevelItem(row)->text(0).compare(record->displayName, Qt::CaseInsensitive) == 0)
+            return;
+    if (!ShowAllDevices->isChecked() && (mDevices == nullptr || mDevices->isInvalidDevice(record.get())))
+        return;
+    auto* item = new DeviceRow;
+    item->setText(0, record->displayName);
+    item->setData(0, kIndexRole, static_cast<qulonglong>(mRecords.size()));
+    mRecords.push_back(record);
+    // Appended without sorting; the list is sorted once it is complete.
+    DeviceListBox->setSortingEnabled(false);
+    DeviceListBox->addTopLevelItem(item);
+    updateDeviceRow(DeviceListBox->indexOfTopLevelItem(item));
+}
+
+void ManageDevicesDialog::updateDeviceRow(int row)
+{
+    QTreeWidgetItem* item = DeviceListBox->topLevelItem(row);
+    const auto record = recordOf(item);
+    if (!record)
+        return;
+    QString status = StatusDisconnected;
+    if (record->connected())
+        status = record->active ? StatusActive : StatusConnected;
+    item->setText(0, record->displayName);
+    item->setText(1, status);
+    if (status.compare(StatusActive, Qt::CaseInsensitive) == 0)
+        item->setForeground(1, kActiveColour);
+    else if (status.compare(StatusDisconnected, Qt::CaseInsensitive) == 0)
+        item->setForeground(1, kDisconnectedColour);
+    else
+        item->setData(1, Qt::ForegroundRole, QVariant());
+}
+
+void ManageDevicesDialog::sortList()
+{
+    const int column = DeviceListBox->header()->sortIndicatorSection();
+    const Qt::SortOrder order = DeviceListBox->header()->sortIndicatorOrder();
+    DeviceListBox->setSortingEnabled(true);
+    DeviceListBox->sortByColumn(column, order);
+}
+
+std::shared_ptr<InputDeviceRecord> ManageDevicesDialog::recordOf(const QTreeWidgetItem* item) const
+{
+    if (item == nullptr)
+        return nullptr;
+    const qulonglong index = item->data(0, kIndexRole).toULongLong();
+    return index < mRecords.size() ? mRecords[index] : nullptr;
+}
+
+std::shared_ptr<InputDeviceRecord> ManageDevicesDialog::recordOfRow(int row) const
+{
+    return recordOf(DeviceListBox->topLevelItem(row));
+}
+
+std::shared_ptr<InputDeviceRecord> ManageDevicesDialog::getSelectedDeviceRecord() const
+{
+    const QList<QTreeWidgetItem*> selected = DeviceListBox->selectedItems();
+    return selected.isEmpty() ? nullptr : recordOf(selected.first());
+}
+
+void ManageDevicesDialog::updateButtons()
+{
+    const auto record = getSelectedDeviceRecord();
+    const bool connected = record && record->connected();
+    ActivateButton->setEnabled(connected && !record->active);
+    DeactivateButton->setEnabled(connected && record->active);
+    BlockedDeviceNote->setVisible(record && mDevices != nullptr && mDevices->isInvalidDevice(record.get()));
+}
+
+void ManageDevicesDialog::activateSelectedDeviceRecord(bool activate)
+{
+    const QList<QTreeWidgetItem*> selected = DeviceListBox->selectedItems();
+    const auto record = getSelectedDeviceRecord();
+    if (!record || mDevices == nullptr)
+        return;
+    if (activate && mDevices->isInvalidDevice(record.get()) && !confirmInvalidDeviceActivation())
+        return;
+    record->active = activate;
+    mDevices->updateDeviceRecord(*record);
+    updateDeviceRow(DeviceListBox->indexOfTopLevelItem(selected.first()));
+    sortList();
+    updateButtons();
+}
+
+bool ManageDevicesDialog::confirmInvalidDeviceActivation()
+{
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Caution;
+    request.title = QStringLiteral("Confirm Device Activation");
+    request.message = QStringLiteral("We don't recommend activating this device. But if you insist, click "
+                                     "\u201CActivate\u201D.");
+    request.explanation =
+        QStringLiteral("Devices that appear to be keyboards or mice, or devices we've found "
+                       "troublesome in the past, should not be activated. (You don't need to "
+                       "activate keyboards to use keyboard-based shortcuts.)");
+    request.action = {QStringLiteral("Activate"), true};
+    request.cancel = {QStringLiteral("Cancel"), true};
+    return DialogResponder::ask(request).button == DialogAnswer::Button::Action;
+}
+
+void ManageDevicesDialog::copySelectedDevice()
+{
+    const QList<QTreeWidgetItem*> selected = DeviceListBox->selectedItems();
+    if (selected.isEmpty())
+        return;
+    QApplication::clipboard()->setText(selected.first()->text(0));
+}
+
+bool ManageDevicesDialog::isMenuItemEnabled(const QString& itemName) const
+{
+    return DeviceListBox->isMenuItemEnabled(itemName);
+}
+
+bool ManageDevicesDialog::handleMenuItem(const QString& itemName)
+{
+    return DeviceListBox->handleMenuItem(itemName);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "controls/MenuItemTarget.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class CustomCopyListbox;
+class InputDeviceManager;
+class InputDeviceRecord;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTreeWidgetItem;
+
+// "Manage USB Devices": the devices found connected at start-up, the remembered ones and those
+// that shortcuts name, each with its status, and the activation of the selected connected device.
+// Every change is stored at once in "devices.known"; closing writes nothing more.
+//
+// Keyboards, mice and the other blocked devices are listed only with "Show All Devices". Listing
+// reads nothing from any device: a device is read only once the user activates it, and a blocked
+// one only after the user confirmed it.
+class ManageDevicesDialog : public QDialog, public MenuItemTarget
+{
+    Q_OBJECT
+
+public:
+    static const QString StatusActive;
+    static const QString StatusConnected;
+    static const QString StatusDisconnected;
+
+    explicit ManageDevicesDialog(QWidget* parent = nullptr);
+    ~ManageDevicesDialog() override;
+
+    // A fresh window, modal until "Done".
+    static void manageDevices();
+
+    void updateDeviceList();
+    void addToList(const std::shared_ptr<InputDeviceRecord>& record);
+    void updateDeviceRow(int row);
+    static QString statusKey(const QString& status) { return status; }
+    std::shared_ptr<InputDeviceRecord> getSelectedDeviceRecord() const;
+    void updateButtons();
+    void activateSelectedDeviceRecord(bool activate);
+    bool confirmInvalidDeviceActivation();
+    void dismiss();
+    // Puts the selected row's device name on the clipboard; nothing without a selection.
+    void copySelectedDevice();
+
+    // The record behind a row (0-based, in the order shown), or null.
+    std::shared_ptr<InputDeviceRecord> recordOfRow(int row) const;
+
+    bool isMenuItemEnabled(const QString& itemName) const override;
+    bool handleMenuItem(const QString& itemName) override;
+
+    CustomCopyListbox* DeviceListBox = nullptr;
+    QPushButton* ActivateButton = nullptr;
+    QPushButton* DeactivateButton = nullptr;
+    QCheckBox* ShowAllDevices = nullptr;
+    QPushButton* DoneButton = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    // Beside the buttons while a blocked device is selected: it is never read, active or not.
+    QLabel* BlockedDeviceNote = nullptr;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    std::shared_ptr<InputDeviceRecord> recordOf(const QTreeWidgetItem* item) const;
+    void sortList();
+    void layoutColumns();
+
+    InputDeviceManager* mDevices = nullptr;
+    // The records behind the rows; a row holds its index here.
+    std::vector<std::shared_ptr<InputDeviceRecord>> mRecords;
+};

@@ -1,0 +1,62 @@
+#include "PedalUiSupport.h"
+
+#include "controls/CountdownSpinner.h"
+#include "pedalui/FootPedalDialog.h"
+#include "pedalui/ManageDevicesDialog.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QImage>
+#include <QListWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PedalScreenshots = verbexa::test::PedalUiTest;
+
+void save(QWidget& window, const QString& name)
+{
+    window.show();
+    QTest::qWait(50);
+    const QString path = QStringLiteral(VERBEXA_SCREENSHOT_DIR) + QStringLiteral("/") + name;
+    ASSERT_TRUE(window.grab().save(path));
+    const QImage image(path);
+    EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
+}
+
+TEST_F(PedalScreenshots, TheAssistantAndTheDeviceWindow)
+{
+    ASSERT_TRUE(QDir().mkpath(QStringLiteral(VERBEXA_SCREENSHOT_DIR)));
+    start();
+    FootPedalDialog assistant;
+    save(assistant, QStringLiteral("pedal-intro.png"));
+    assistant.PedalScanner->stop();
+    assistant.nextStep();
+    assistant.PedalLIst->setCurrentRow(0);
+    save(assistant, QStringLiteral("pedal-device.png"));
+    assistant.PedalScanner->stop();
+    assistant.scanSelectedDevice();
+    assistant.nextStep();
+    setPedals({{"BTN_1", 1}});
+    assistant.scanSelectedDevice();
+    advanceTicks(24);
+    assistant.scanSelectedDevice();
+    EXPECT_EQ(assistant.Countdown->value(), 10);
+    save(assistant, QStringLiteral("pedal-center-capturing.png"));
+    assistant.PedalScanner->stop();
+    advanceTicks(24);
+    assistant.scanSelectedDevice();
+    setPedals({{"BTN_1", 0}});
+    assistant.goStep(FootPedalDialog::SummaryStep);
+    save(assistant, QStringLiteral("pedal-summary.png"));
+    assistant.hide();
+
+    ManageDevicesDialog devices;
+    devices.ShowAllDevices->setChecked(true);
+    save(devices, QStringLiteral("manage-devices.png"));
+}
+
+} // namespace
