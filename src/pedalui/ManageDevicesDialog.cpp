@@ -98,6 +98,8 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
     // Both columns ascending, by status first: active devices, then connected, then the rest.
     DeviceListBox->setSortingEnabled(true);
     DeviceListBox->sortByColumn(1, Qt::AscendingOrder);
+    // The columns share the visible width three to one, whatever the scroll bar takes.
+    DeviceListBox->viewport()->installEventFilter(this);
     connect(DeviceListBox, &QTreeWidget::itemSelectionChanged, this, [this] { updateButtons(); });
     connect(DeviceListBox, &CustomCopyListbox::customCopy, this, [this] { copySelectedDevice(); });
 
@@ -141,7 +143,6 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
     connect(DoneButton, &QPushButton::clicked, this, [this] { dismiss(); });
 
     mDevices = PedalUiServices::deviceManager();
-    layoutColumns();
     updateDeviceList();
 }
 
@@ -169,7 +170,13 @@ void ManageDevicesDialog::resizeEvent(QResizeEvent* event)
     DoneButton->setGeometry(w - 124, listBottom - 24, 104, 24);
     ShowAllDevices->setGeometry(20, listBottom + 8, 240, 20);
     Label2->setGeometry(20, h - 62, w - 40, 52);
-    layoutColumns();
+}
+
+bool ManageDevicesDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == DeviceListBox->viewport() && event->type() == QEvent::Resize)
+        layoutColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void ManageDevicesDialog::layoutColumns()

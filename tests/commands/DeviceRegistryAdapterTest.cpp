@@ -106,7 +106,8 @@ protected:
 
 TEST_F(DeviceRegistryAdapterTest, PedalPressesFireAndReleaseLikeHeldKeys)
 {
-    add("L", "VEC USB Footpedal", {QStringLiteral("Left Button")});
+    // Device and element names match whatever their letter case.
+    add("L", "VEC USB Footpedal", {QStringLiteral("left button")});
     add("LR", "vec usb footpedal", {QStringLiteral("Left Button"), QStringLiteral("right button")});
     add("M", "VEC USB Footpedal", {QStringLiteral("Middle Button")}, 0);
     add("S", "ShuttlePRO v2", {QStringLiteral("Button #2")});

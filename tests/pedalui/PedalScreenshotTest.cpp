@@ -1,6 +1,7 @@
 #include "PedalUiSupport.h"
 
 #include "controls/CountdownSpinner.h"
+#include "controls/CustomCopyListbox.h"
 #include "pedalui/FootPedalDialog.h"
 #include "pedalui/ManageDevicesDialog.h"
 
@@ -57,6 +58,11 @@ TEST_F(PedalScreenshots, TheAssistantAndTheDeviceWindow)
     ManageDevicesDialog devices;
     devices.ShowAllDevices->setChecked(true);
     save(devices, QStringLiteral("manage-devices.png"));
+    // Device and status share the list's width three to one.
+    const int device = devices.DeviceListBox->columnWidth(0);
+    const int status = devices.DeviceListBox->columnWidth(1);
+    EXPECT_EQ(device + status, devices.DeviceListBox->viewport()->width());
+    EXPECT_NEAR(device, 3 * status, 3);
 }
 
 } // namespace
