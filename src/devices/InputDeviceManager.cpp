@@ -228,19 +228,19 @@ std::optional<DeviceCombination> InputDeviceManager::currentGameCombo() const
     return std::nullopt;
 }
 
-void InputDeviceManager::updateDeviceRecord(InputDeviceRecord& record)
+bool InputDeviceManager::updateDeviceRecord(InputDeviceRecord& record)
 {
     record.preferred = true;
-    savePreferredDevices();
+    return savePreferredDevices();
 }
 
-void InputDeviceManager::savePreferredDevices()
+bool InputDeviceManager::savePreferredDevices()
 {
     QList<TypedDictionary> entries;
     for (const auto& record : preferredDeviceRecords())
         entries.append(record->toDict());
     mPreferences.setKnownDevices(entries);
-    mPreferences.save();
+    return mPreferences.save();
 }
 
 QString InputDeviceManager::listAllElements() const

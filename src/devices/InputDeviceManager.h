@@ -55,8 +55,9 @@ public:
     // The first combination over the active records.
     std::optional<DeviceCombination> currentGameCombo() const;
 
-    // Marks the record as remembered and rewrites "devices.known" at once.
-    void updateDeviceRecord(InputDeviceRecord& record);
+    // Marks the record as remembered and rewrites "devices.known" at once. False when the
+    // preferences file could not be written (the record keeps its flags; the next save writes them).
+    bool updateDeviceRecord(InputDeviceRecord& record);
     // Creates the device enumeration when there is none.
     void reset();
     // One line per enumerated device, tagged "ignored" and "active".
@@ -101,7 +102,7 @@ protected:
         return mMapping->getElementByKeycode(keyCode);
     }
     void loadDeviceRecords();
-    void savePreferredDevices();
+    bool savePreferredDevices();
 
 private:
     void setupDeviceBlocklist();

@@ -1,6 +1,7 @@
 #include "pedalui/FootPedalDialog.h"
 
 #include "pedalui/FootPedalIcon.h"
+#include "pedalui/PedalMessages.h"
 #include "pedalui/PedalUiServices.h"
 
 #include "commands/DeviceRegistryAdapter.h"
@@ -683,7 +684,11 @@ bool FootPedalDialog::save()
     mManager->broadcastChange();
     if (record && mDevices != nullptr) {
         record->active = true;
-        mDevices->updateDeviceRecord(*record);
+        if (!mDevices->updateDeviceRecord(*record)) {
+            const bool wasRunning = pauseScanner();
+            PedalMessages::deviceSettingsNotSaved();
+            resumeScanner(wasRunning);
+        }
     }
     return true;
 }

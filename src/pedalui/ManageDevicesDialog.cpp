@@ -1,5 +1,6 @@
 #include "pedalui/ManageDevicesDialog.h"
 
+#include "pedalui/PedalMessages.h"
 #include "pedalui/PedalUiServices.h"
 
 #include "commands/DeviceRegistryAdapter.h"
@@ -150,7 +151,8 @@ ManageDevicesDialog::~ManageDevicesDialog() = default;
 
 void ManageDevicesDialog::manageDevices()
 {
-    ManageDevicesDialog window(QApplication::activeWindow());
+    // No parent: an application-modal window that nothing else can destroy while it runs.
+    ManageDevicesDialog window;
     window.setWindowModality(Qt::ApplicationModal);
     window.exec();
     window.close();
@@ -316,7 +318,8 @@ void ManageDevicesDialog::activateSelectedDeviceRecord(bool activate)
     if (activate && mDevices->isInvalidDevice(record.get()) && !confirmInvalidDeviceActivation())
         return;
     record->active = activate;
-    mDevices->updateDeviceRecord(*record);
+    if (!mDevices->updateDeviceRecord(*record))
+        PedalMessages::deviceSettingsNotSaved();
     updateDeviceRow(DeviceListBox->indexOfTopLevelItem(selected.first()));
     sortList();
     updateButtons();

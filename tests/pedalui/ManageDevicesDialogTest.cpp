@@ -129,6 +129,19 @@ TEST_F(ManageDevicesDialogTest, ActivationIsStoredAtOnceAndResorts)
     EXPECT_EQ(mResponder->count(), 0);
 }
 
+TEST_F(ManageDevicesDialogTest, AnActivationThatCannotBeStoredSaysSo)
+{
+    mPreferences.setFile(mFolder.file(QStringLiteral("missing folder/settings.json")));
+    ManageDevicesDialog dialog;
+    select(dialog, QStringLiteral("Infinity USB Foot Pedal"));
+    dialog.DeactivateButton->click();
+    ASSERT_EQ(mResponder->count(), 1);
+    EXPECT_EQ(mResponder->last().message, "Your device settings could not be saved.");
+    // The change holds for this run.
+    EXPECT_TRUE(rows(dialog).contains("Infinity USB Foot Pedal | Connected"));
+    EXPECT_FALSE(mDevices->getDeviceRecord(QStringLiteral("VEC USB Footpedal"))->active);
+}
+
 TEST_F(ManageDevicesDialogTest, BlockedDevicesOnlyWithShowAllAndOnlyAfterConfirmation)
 {
     ManageDevicesDialog dialog;
