@@ -373,8 +373,16 @@ TEST_F(FootPedalDialogTest, APedalTakenFromAnotherOnlyWhenTheUserAgrees)
     EXPECT_EQ(dialog->TriggerName->text(), "undefined");
     EXPECT_NE(dialog->getPedalTrigger(FootPedalDialog::CenterStep), nullptr);
 
-    mResponder->press(DialogAnswer::Button::Action);
+    // No poll runs while the question is up, so a held pedal cannot ask twice.
+    dialog->PedalScanner->start();
+    bool scanningWhileAsked = true;
+    mResponder->setHandler([&](const DialogRequest&) {
+        scanningWhileAsked = dialog->PedalScanner->isActive();
+        return DialogAnswer::pressed(DialogAnswer::Button::Action);
+    });
     hold(*dialog, {"BTN_1"});
+    mResponder->setHandler(nullptr);
+    EXPECT_FALSE(scanningWhileAsked);
     EXPECT_EQ(mResponder->count(), 2);
     EXPECT_EQ(dialog->TriggerName->text(), "Middle Button");
     EXPECT_EQ(dialog->getPedalTrigger(FootPedalDialog::CenterStep), nullptr);
@@ -481,6 +489,7 @@ TEST_F(FootPedalDialogTest, CancelChangesNothingAndReturnPressesNoButton)
 
     QTest::keyClick(dialog.get(), Qt::Key_Return);
     QTest::keyClick(dialog.get(), Qt::Key_Enter);
+    QTest::keyClick(dialog->ParamField, Qt::Key_Return);
     EXPECT_EQ(dialog->step(), FootPedalDialog::CenterStep);
     EXPECT_TRUE(dialog->isVisible());
     dialog->goStep(FootPedalDialog::SummaryStep);
