@@ -15,6 +15,7 @@
 #include "infowin/AboutWindow.h"
 #include "infowin/ApplicationBugReport.h"
 #include "infowin/ExceptionDialog.h"
+#include "infowin/ReleaseNoteWindow.h"
 #include "infowin/StatusWindow.h"
 #include "infowin/TipsWindow.h"
 #include "infowin/WelcomeWizard.h"
@@ -328,6 +329,37 @@ TEST(AppStartup, ABugReportCarriesWhatTheStartUpMade)
     EXPECT_TRUE(after.contains(QStringLiteral("#### ") +
                                launch.app->frontTranscriptWindow()->widget()->windowTitle()))
         << after.toStdString();
+}
+
+// A pre-release build greets with its notes when they are due; File > Close closes them.
+TEST(AppStartup, APreReleaseBuildShowsItsNotesOnceDueAndFileCloseClosesThem)
+{
+    const auto notesWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* notes = qobject_cast<ReleaseNoteWindow*>(window); notes && notes->isVisible())
+                return notes;
+        }
+        return static_cast<ReleaseNoteWindow*>(nullptr);
+    };
+    const struct
+    {
+        bool beta;
+        qint64 build;
+        bool shown;
+    } cases[] = {{false, 7, false}, {true, 5, false}, {true, 6, true}};
+    for (const auto& c : cases) {
+        ReleaseNoteWindow::build().install([c] { return ReleaseNoteWindow::Build{c.beta, c.build}; });
+        Launch launch(
+            R"({"__type__": "settings", "__schema__": 30, "first.time.user": false, "notes.last_beta": 5})");
+        ASSERT_TRUE(launch.start());
+        ReleaseNoteWindow* notes = notesWindow();
+        EXPECT_EQ(notes != nullptr, c.shown) << c.beta << " " << c.build;
+        if (!notes)
+            continue;
+        ASSERT_TRUE(waitUntil([&] { return ZanWindowMenuItem::getFrontWindow() == notes; }));
+        ASSERT_TRUE(launch.choose("FileClose"));
+        EXPECT_EQ(notesWindow(), nullptr);
+    }
 }
 
 } // namespace
