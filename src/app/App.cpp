@@ -33,6 +33,7 @@
 #include "infowin/TipsWindow.h"
 #include "infowin/WelcomeWizard.h"
 #include "infowin/ZDK_ReportBugDialog.h"
+#include "media/SystemBeep.h"
 #include "mediainfo/MediaInformation.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/FileTypeManager.h"
@@ -139,6 +140,8 @@ void App::installServices()
         DocumentWindowInterface* front = gApp ? gApp->frontTranscriptWindow() : nullptr;
         return front ? dynamic_cast<FrontTranscriptWindow*>(front->widget()) : nullptr;
     });
+    // The shortcut windows' alert is the program's one alert sound.
+    ShortcutUiServices::beeper.install([] { SystemBeep::beep(); });
     WelcomeWizard::shortcuts().install([] { return gApp ? gApp->shortcuts() : nullptr; });
     TipsWindow::randomizer().install([](int low, int high) {
         if (!gApp || high <= low)

@@ -19,6 +19,7 @@
 #include "infowin/StatusWindow.h"
 #include "infowin/TipsWindow.h"
 #include "infowin/WelcomeWizard.h"
+#include "media/SystemBeep.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
@@ -160,6 +161,10 @@ TEST(AppStartup, TheShortcutSetLoadsItsFileBehindOneKeyFilterAndFollowsThePrefer
     // The windows of the lower layers find the same set.
     EXPECT_EQ(ShortcutUiServices::manager(), shortcuts);
     EXPECT_EQ(WelcomeWizard::shortcuts().get()(), shortcuts);
+    int beeps = 0;
+    SystemBeep::setBeeper([&beeps] { ++beeps; });
+    ShortcutUiServices::beep();
+    EXPECT_EQ(beeps, 1);
 }
 
 TEST(AppStartup, AnAdapterInstalledForTheDevicesGetsTheDeviceManagerAndFeedsTheShortcutSet)
