@@ -34,6 +34,7 @@
 #include "infowin/WelcomeWizard.h"
 #include "infowin/ZDK_ReportBugDialog.h"
 #include "media/SystemBeep.h"
+#include "mediainfo/MediaInfoWindow.h"
 #include "mediainfo/MediaInformation.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/FileTypeManager.h"
@@ -161,6 +162,16 @@ void App::installServices()
             });
         else
             QCoreApplication::exit(0);
+    });
+    // Media inspectors join the Window menu while they are open.
+    MediaInfoWindow::windowRegistrar().install([](QWidget* window, bool opened) {
+        VellWindowManager* manager = gApp ? gApp->windowManager() : nullptr;
+        if (!manager)
+            return;
+        if (opened)
+            manager->addWindow(window);
+        else
+            manager->removeWindow(window);
     });
     ShortcutManager::installForegroundSource([] { return gApp && gApp->inForeground(); });
 

@@ -20,6 +20,7 @@
 #include "infowin/TipsWindow.h"
 #include "infowin/WelcomeWizard.h"
 #include "media/SystemBeep.h"
+#include "mediainfo/MediaInfoWindow.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
@@ -365,6 +366,17 @@ TEST(AppStartup, APreReleaseBuildShowsItsNotesOnceDueAndFileCloseClosesThem)
         ASSERT_TRUE(launch.choose("FileClose"));
         EXPECT_EQ(notesWindow(), nullptr);
     }
+}
+
+TEST(AppStartup, AMediaInspectorIsInTheWindowMenuWhileItIsOpen)
+{
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    const qint64 before = launch.app->windowManager()->countWindows();
+    auto* inspector = new MediaInfoWindow; // deleted when it closes
+    EXPECT_EQ(launch.app->windowManager()->countWindows(), before + 1);
+    inspector->close();
+    EXPECT_EQ(launch.app->windowManager()->countWindows(), before);
 }
 
 } // namespace
