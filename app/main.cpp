@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "app/DocumentWindowInterface.h"
+#include "app/GuardedApplication.h"
 #include "app/VellWindowManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
@@ -15,6 +16,7 @@
 #include "media/ui/DisplayTracksDialog.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
+#include "menus/MenuItem.h"
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppVersion.h"
@@ -30,6 +32,8 @@
 
 #include <clocale>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -54,12 +58,26 @@ void saveScreenshot(const QString& path)
         std::fprintf(stderr, "Verbexa: could not save a screenshot to %s\n", qPrintable(path));
 }
 
+// Runs the work from the event loop once no modal window is up and ready() holds (a test hook's
+// quit waits for the menu items it chose and for the dialogs they opened).
+void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> work, int delayMs = 0)
+{
+    QTimer::singleShot(delayMs, context,
+                       [context, ready = std::move(ready), work = std::move(work)]() mutable {
+                           if (QApplication::activeModalWidget() || !ready())
+                               whenReady(context, std::move(ready), std::move(work), 50);
+                           else
+                               work();
+                       });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     MemoryTuning::keepFreedMemoryForReuse();
-    QApplication application(argc, argv);
+    // Its event delivery catches what a handler lets escape and shows it in the error dialog.
+    GuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationVersion(AppVersion::getDottedVersion());
@@ -97,6 +115,8 @@ int main(int argc, char** argv)
 
     MenuBar1& menus = MenuBar1::shared();
     App app(menus);
+    application.setErrorHandler(
+        [&app](std::exception_ptr error) { app.unhandledException(std::move(error)); });
     MenuDispatcher& dispatcher = menus.dispatcher();
     dispatcher.setApplicationHandler(&app);
     dispatcher.setFrontWindowProvider([] { return ZanWindowMenuItem::getFrontWindow(); });
@@ -106,26 +126,61 @@ int main(int argc, char** argv)
     // documents given to the program are read but not shown. Its start-up adapts the window to
     // DocumentWindowInterface and installs DocumentWindowInterface::factory() here.
 
+    // Test hooks for the tests that start the real program; each is off unless its variable is
+    // set. VERBEXA_TEST_CLOSE_MODALS: every modal window is closed as the window manager closes it
+    // (the welcome assistant and the error dialog then take their own way out).
+    // VERBEXA_TEST_CHOOSE_WHEN_STARTED: menu items, by name and separated by commas, chosen one
+    // after the other once the start-up is complete.
+    if (qEnvironmentVariableIsSet("VERBEXA_TEST_CLOSE_MODALS")) {
+        auto* closer = new QTimer(&app);
+        closer->setInterval(20);
+        QObject::connect(closer, &QTimer::timeout, closer, [] {
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer->start();
+    }
+    const QStringList chooseWhenStarted =
+        qEnvironmentVariable("VERBEXA_TEST_CHOOSE_WHEN_STARTED").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const auto itemsToChoose = std::make_shared<qsizetype>(chooseWhenStarted.size());
+    QObject::connect(&app, &App::startupCompleted, &app, [&app, &menus, chooseWhenStarted, itemsToChoose] {
+        for (const QString& name : chooseWhenStarted) {
+            whenReady(
+                &app, [] { return true; },
+                [&menus, name, itemsToChoose] {
+                    --*itemsToChoose;
+                    if (MenuItem* item = menus.item(name))
+                        item->trigger();
+                    else
+                        std::fprintf(stderr, "Verbexa: no menu item %s\n", qPrintable(name));
+                });
+        }
+    });
+
     const QString screenshotFile = parser.value(screenshot);
     // The test hook: quit through File > Quit as soon as the start-up is complete.
     const bool quitWhenStarted = qEnvironmentVariableIsSet("VERBEXA_TEST_QUIT_WHEN_STARTED");
-    QObject::connect(&app, &App::startupCompleted, &app, [&app, screenshotFile, quitWhenStarted] {
-        std::fprintf(stderr, "Verbexa %s: start-up complete\n", qPrintable(AppVersion::getDottedVersion()));
-        if (!screenshotFile.isEmpty())
-            saveScreenshot(screenshotFile);
-        if (quitWhenStarted) {
-            QTimer::singleShot(0, &app, [&app] {
-                app.fileQuit();
-                app.requestQuit();
-            });
-        } else if (!DocumentWindowInterface::factory().get() &&
-                   VellWindowManager::getTranscriptWindows().isEmpty()) {
-            std::fprintf(stderr,
-                         "Verbexa: this build has no transcript window yet, so there is nothing to show; "
-                         "Verbexa quits.\n");
-            QTimer::singleShot(0, &app, [&app] { app.requestQuit(); });
-        }
-    });
+    QObject::connect(
+        &app, &App::startupCompleted, &app, [&app, screenshotFile, quitWhenStarted, itemsToChoose] {
+            std::fprintf(stderr, "Verbexa %s: start-up complete\n",
+                         qPrintable(AppVersion::getDottedVersion()));
+            if (!screenshotFile.isEmpty())
+                saveScreenshot(screenshotFile);
+            if (quitWhenStarted) {
+                whenReady(
+                    &app, [itemsToChoose] { return *itemsToChoose == 0; },
+                    [&app] {
+                        app.fileQuit();
+                        app.requestQuit();
+                    });
+            } else if (!DocumentWindowInterface::factory().get() &&
+                       VellWindowManager::getTranscriptWindows().isEmpty()) {
+                std::fprintf(stderr,
+                             "Verbexa: this build has no transcript window yet, so there is nothing to show; "
+                             "Verbexa quits.\n");
+                QTimer::singleShot(0, &app, [&app] { app.requestQuit(); });
+            }
+        });
 
     // The launch events: the documents named on the command line, replayed once the event loop
     // runs; with none, a new document is wanted.

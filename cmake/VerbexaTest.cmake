@@ -1,10 +1,11 @@
-# verbexa_add_test(<name> SOURCES ... [LIBS ...] [LABEL <area>] [FIXTURES <dir>] [WIDGETS])
+# verbexa_add_test(<name> SOURCES ... [LIBS ...] [LABEL <area>] [FIXTURES <dir>] [WIDGETS] [OWN_MAIN])
 #
 # One GoogleTest executable whose cases become CTest tests labelled with their
 # area, so `ctest -L settings` runs one area. Every test runs in the environment
 # of verbexa_test_environment, so no test can touch the real home folder. WIDGETS
 # gives the test a QApplication instead of a QGuiApplication. FIXTURES names a
-# folder of input files, reachable in the test as VERBEXA_FIXTURES.
+# folder of input files, reachable in the test as VERBEXA_FIXTURES. OWN_MAIN is for a test
+# that makes its own application object: its sources hold main, and no harness is linked.
 include(GoogleTest)
 find_package(GTest REQUIRED)
 
@@ -30,12 +31,14 @@ function(verbexa_test_environment out)
 endfunction()
 
 function(verbexa_add_test name)
-  cmake_parse_arguments(ARG "WIDGETS" "LABEL;FIXTURES" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS;OWN_MAIN" "LABEL;FIXTURES" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     get_filename_component(ARG_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_WIDGETS)
+  if(ARG_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE verbexa_test_support)
+  elseif(ARG_WIDGETS)
     target_link_libraries(${name} PRIVATE verbexa_testmain_widgets)
   else()
     target_link_libraries(${name} PRIVATE verbexa_testmain_core)

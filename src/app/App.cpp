@@ -5,28 +5,55 @@
 #include "app/RecentFileManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
+#include "commands/InputDeviceRegistry.h"
+#include "commands/KeyFilter.h"
+#include "commands/RemoteUtils.h"
+#include "commands/ShortcutManager.h"
 #include "commands/ShortcutVersion2Importer.h"
 #include "controls/DialogUtilities.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
-#include "core/StatusLogModel.h"
+#include "core/RuntimeException.h"
+#include "core/ZDK_Debug.h"
 #include "core/ZDK_Message.h"
+#include "devices/InputDeviceManager.h"
 #include "document/BackupManager.h"
 #include "document/DocumentEnvironment.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "document/ui/BackupWindow.h"
+#include "editing/SearchOptions.h"
+#include "editing/TranscriptField.h"
 #include "formats/ForeignDataFormat.h"
+#include "infowin/AboutWindow.h"
+#include "infowin/ApplicationBugReport.h"
+#include "infowin/ExceptionDialog.h"
+#include "infowin/ReleaseNoteWindow.h"
+#include "infowin/StatusWindow.h"
+#include "infowin/TipsWindow.h"
+#include "infowin/WelcomeWizard.h"
+#include "infowin/ZDK_ReportBugDialog.h"
+#include "media/SystemBeep.h"
+#include "mediainfo/MediaInfoWindow.h"
+#include "mediainfo/MediaInformation.h"
+#include "menus/AboutVerbexaMenu.h"
 #include "menus/FileTypeManager.h"
 #include "menus/MenuBar1.h"
+#include "menus/MenuDispatcher.h"
 #include "menus/StartupMenus.h"
 #include "platform/system/TickClock.h"
+#include "prefsui/PreferencesWindow.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
 #include "settings/migration/Version2to3Migrator.h"
+#include "shortcutui/EnterSnippetWindow.h"
+#include "shortcutui/FloatingShortcutWindow.h"
+#include "shortcutui/FrontTranscriptWindow.h"
+#include "shortcutui/QuickRefWindow.h"
+#include "shortcutui/ShortcutUiServices.h"
 #include "timecode/ui/ZanWeb.h"
 
 #include <QApplication>
@@ -49,6 +76,14 @@ App::App(MenuBar1& menus, QObject* parent) : ZDK_Application(parent), mMenus(men
     gApp = this;
     (void)WindowList::instance(); // watches the windows from now on
     registerMenuHandlers();
+    installServices();
+    // An error that a menu command lets escape goes to the error dialog from the menus' own
+    // delivery.
+    mMenus.dispatcher().setErrorHandler([](std::exception_ptr error) {
+        if (!gApp)
+            std::rethrow_exception(error);
+        gApp->unhandledException(std::move(error));
+    });
     if (QCoreApplication* app = QCoreApplication::instance())
         app->installEventFilter(this);
 }
@@ -57,11 +92,17 @@ App::~App()
 {
     if (gApp == this)
         gApp = nullptr;
+    // The log must not write to a list that goes with its window.
+    if (mStatsWindow && Logger::logWindow() == mStatsWindow->logModel())
+        Logger::setLogWindow(nullptr);
     for (const QPointer<QWidget>& palette : std::as_const(mPalettes))
         delete palette.data();
+    if (mainKeyFilter && mShortcuts)
+        mainKeyFilter->removeListener(mShortcuts.get());
+    mainKeyFilter.reset();
+    if (mDeviceTriggers && mShortcuts)
+        mShortcuts->setDeviceManager(nullptr);
     DocumentEnvironment::setRecentFileHook({});
-    if (mStatusLog && Logger::logWindow() == mStatusLog.get())
-        Logger::setLogWindow(nullptr);
     if (mPreferences) {
         InstalledPreferences::install(nullptr);
         DocumentEnvironment::setPreferences(nullptr);
@@ -71,6 +112,99 @@ App::~App()
 App* App::instance()
 {
     return gApp;
+}
+
+ProcessHook<App::DeviceTriggerAdapter>& App::deviceTriggerAdapter()
+{
+    static ProcessHook<DeviceTriggerAdapter> hook;
+    return hook;
+}
+
+ProcessHook<std::function<void()>>& App::automaticVersionCheck()
+{
+    static ProcessHook<std::function<void()>> hook;
+    return hook;
+}
+
+ProcessHook<std::function<void()>>& App::manualVersionCheck()
+{
+    static ProcessHook<std::function<void()>> hook;
+    return hook;
+}
+
+// The windows of the lower layers ask the application through hooks; each answer is looked up
+// when asked, so a hook never outlives the application it names.
+void App::installServices()
+{
+    ShortcutUiServices::managerSource.install([] { return gApp ? gApp->shortcuts() : nullptr; });
+    ShortcutUiServices::transcriptSource.install([]() -> FrontTranscriptWindow* {
+        DocumentWindowInterface* front = gApp ? gApp->frontTranscriptWindow() : nullptr;
+        return front ? dynamic_cast<FrontTranscriptWindow*>(front->widget()) : nullptr;
+    });
+    // The shortcut windows' alert is the program's one alert sound.
+    ShortcutUiServices::beeper.install([] { SystemBeep::beep(); });
+    WelcomeWizard::shortcuts().install([] { return gApp ? gApp->shortcuts() : nullptr; });
+    TipsWindow::randomizer().install([](int low, int high) {
+        if (!gApp || high <= low)
+            return low;
+        return std::uniform_int_distribution<int>(low, high)(gApp->mRandomizer);
+    });
+    TipsWindow::placement().install([](QWidget* window) {
+        if (gApp)
+            gApp->placeFloatingWindow(window);
+    });
+    ExceptionDialog::quitRequest().install([] {
+        // The quit asks about unsaved work like any other; a cancel there keeps the program going.
+        if (gApp)
+            QTimer::singleShot(0, gApp, [] {
+                if (gApp)
+                    gApp->requestQuit();
+            });
+        else
+            QCoreApplication::exit(0);
+    });
+    // Media inspectors join the Window menu while they are open.
+    MediaInfoWindow::windowRegistrar().install([](QWidget* window, bool opened) {
+        VellWindowManager* manager = gApp ? gApp->windowManager() : nullptr;
+        if (!manager)
+            return;
+        if (opened)
+            manager->addWindow(window);
+        else
+            manager->removeWindow(window);
+    });
+    ShortcutManager::installForegroundSource([] { return gApp && gApp->inForeground(); });
+
+    ApplicationBugReport::Sources sources;
+    sources.preferences = [] { return gApp ? gApp->preferences() : nullptr; };
+    sources.shortcuts = [] { return gApp ? gApp->shortcuts() : nullptr; };
+    sources.inputDevices = []() -> std::optional<QString> {
+        if (!gApp || !gApp->inputDeviceManager())
+            return std::nullopt;
+        return gApp->inputDeviceManager()->listAllElements();
+    };
+    sources.transcriptWindows = [] {
+        QList<ApplicationBugReport::TranscriptWindowEntry> entries;
+        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows()) {
+            const TranscriptDocument* document = window->getDocument();
+            ApplicationBugReport::TranscriptWindowEntry entry;
+            entry.title = window->widget()->windowTitle();
+            if (entry.title.isEmpty() && document)
+                entry.title = document->title();
+            const QPointer<QWidget> widget(window->widget());
+            entry.mediaJson = [widget]() -> QString {
+                DocumentWindowInterface* alive =
+                    widget ? DocumentWindowInterface::of(widget.data()) : nullptr;
+                MediaProvider* provider = alive ? alive->currentProvider() : nullptr;
+                if (!provider)
+                    throw RuntimeException(QStringLiteral("The window has no media provider"));
+                return MediaInformation(*provider).toJsonString();
+            };
+            entries.append(entry);
+        }
+        return entries;
+    };
+    ApplicationBugReport::sources().install(std::move(sources));
 }
 
 void App::setStartupDelays(int coreDelayMs, int backupDelayMs)
@@ -128,22 +262,30 @@ void App::startupApp()
     if (!Globals::gBroadcaster)
         Globals::gBroadcaster = std::make_unique<AppBroadcaster>();
     startupDebugger();
-    // The log: level, file and the status list (the status window that will show it is not part
-    // of this build; the list keeps the records meanwhile).
-    mStatusLog = std::make_unique<StatusLogModel>();
-    const bool shiftHeld = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
-                           QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
-    Logger::startup(settingsFile(QStringLiteral("verbexa_log.txt")), mStatusLog.get(), shiftHeld);
+    startupLogging();
     // Written at the start-up level, so every log shows which version ran.
     Logger::warning(Category,
                     QStringLiteral("Verbexa ") + AppVersion::getDottedVersion() + QStringLiteral(" started"));
-    // The splash (the about window) is not part of this build.
+    // The splash stays up while the services start, until the core start-up closes it.
+    AboutWindow::getWindow()->showSplash();
     QTimer::singleShot(mCoreDelayMs, this, [this] { startupCore(); });
 }
 
 void App::startupDebugger()
 {
     mShowDebugMenu = QDir::current().exists(QStringLiteral("ZanDebug"));
+    ZDK_Debug::setDebugLoggingActive(mShowDebugMenu);
+    // Made hidden now, so that it holds every record from the first one on.
+    auto* window = new StatusWindow;
+    mStatsWindow = window;
+    mPalettes.insert(QStringLiteral("status"), window);
+}
+
+void App::startupLogging()
+{
+    const bool shiftHeld = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) &&
+                           QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ShiftModifier);
+    Logger::startup(settingsFile(QStringLiteral("verbexa_log.txt")), mStatsWindow->logModel(), shiftHeld);
 }
 
 void App::startupCore()
@@ -159,8 +301,7 @@ void App::startupCore()
     // The text colours are built here, before any worker thread can ask for them, and only read
     // afterwards.
     (void)MyColors::textColors();
-    // The remote-command table, the key filter and the shortcut set start with the transcript
-    // window they drive, which is not part of this build.
+    RemoteUtils::InitRemote();
 
     StartupMenus::Sources sources;
     sources.exportMenuList = ForeignDataFormat::exportMenuList();
@@ -183,20 +324,40 @@ void App::startupCore()
     }
 
     startupPreferences();
-    // The input devices come with the devices layer, which is not part of this build.
+    startupShortcuts();
     Logger::timeLog(QStringLiteral("startup"), QStringLiteral("Loaded prefs"));
 
     startupRecentFiles();
     BackupManager::install(mStartupTime);
+    mSearchOptions = std::make_unique<SearchOptions>();
 
     mWindowManager = std::make_unique<VellWindowManager>(*this);
     mWindowManager->setWindowTitleSuffix(QString());
     mWindowManager->manageWindowMenu(mMenus.menu(QStringLiteral("WindowMenu")));
 
-    // The splash closes here and the welcome assistant runs on a first start; neither is part of
-    // this build.
+    AboutWindow::getWindow()->closeSplash();
+    // Modal: the start-up goes on once the user has left the assistant.
+    if (mPreferences->firstTimeUser())
+        WelcomeWizard::showWizard();
     createFloatingWindows();
     startupComplete();
+}
+
+void App::startupShortcuts()
+{
+    mainKeyFilter = std::make_unique<KeyFilter>();
+    mShortcuts = std::make_unique<ShortcutManager>();
+    mShortcuts->setEnabled(mPreferences->shortcutsEnabled());
+    mainKeyFilter->addListener(mShortcuts.get());
+    mInputDeviceManager = std::make_shared<InputDeviceManager>(*mPreferences);
+    mShortcuts->setFile(settingsFile(QStringLiteral("shortcuts.json")));
+    // The device triggers reach the devices through an adapter over the device manager; without
+    // one the shortcut set knows no device.
+    if (const DeviceTriggerAdapter adapter = deviceTriggerAdapter().get()) {
+        mDeviceTriggers = adapter(mInputDeviceManager);
+        mShortcuts->setDeviceManager(mDeviceTriggers);
+    }
+    mShortcuts->load();
 }
 
 void App::startupPreferences()
@@ -222,7 +383,10 @@ void App::startupComplete()
 {
     finalizeStartup();
     Logger::info(Category, QStringLiteral("New version check"));
-    // The update check and the pre-release notes come with the updater and information windows.
+    if (const auto check = automaticVersionCheck().get())
+        check();
+    if (ReleaseNoteWindow::notesDue())
+        ReleaseNoteWindow::showBetaWelcome();
     QTimer::singleShot(mBackupDelayMs, this,
                        [this] { BackupWindow::showIfBackupsPresent([this] { return backupsWindow(); }); });
     Logger::timeEnd(QStringLiteral("startup"));
@@ -405,11 +569,6 @@ void App::openRecentFileError(const QString& caption)
 
 // ---- Palettes ------------------------------------------------------------------------------
 
-void App::setPaletteFactory(const QString& kind, PaletteFactory factory)
-{
-    mPaletteFactories.insert(kind, std::move(factory));
-}
-
 QWidget* App::palette(const QString& kind, bool create)
 {
     if (QWidget* existing = mPalettes.value(kind))
@@ -419,18 +578,54 @@ QWidget* App::palette(const QString& kind, bool create)
     QWidget* window = nullptr;
     if (kind == QLatin1String("backups")) {
         window = backupsWindow();
-    } else if (const PaletteFactory factory = mPaletteFactories.value(kind)) {
-        window = factory();
-        if (window) {
-            // A palette never takes the keyboard from the transcript when it is shown again.
-            window->setWindowFlag(Qt::Tool);
-            window->setAttribute(Qt::WA_ShowWithoutActivating);
-            placeFloatingWindow(window);
-        }
+    } else if (kind == QLatin1String("status")) {
+        // Made by the start-up; a layout restored without it has nothing to show.
+        return nullptr;
+    } else if (kind == QLatin1String("tips")) {
+        // The tips window places itself as it opens.
+        window = new TipsWindow;
+    } else if (kind == QLatin1String("snippets") || kind == QLatin1String("shortcuts")) {
+        if (kind == QLatin1String("snippets"))
+            window = new EnterSnippetWindow;
+        else
+            window = new QuickRefWindow;
+        placeFloatingWindow(window);
     }
-    if (window)
+    if (window) {
+        // A palette never takes the keyboard from the transcript when it is shown again.
+        if (kind != QLatin1String("backups"))
+            window->setAttribute(Qt::WA_ShowWithoutActivating);
         mPalettes.insert(kind, window);
+    }
     return window;
+}
+
+EnterSnippetWindow* App::snippetsWindow()
+{
+    return qobject_cast<EnterSnippetWindow*>(palette(QStringLiteral("snippets")));
+}
+
+QuickRefWindow* App::shortcutsWindow()
+{
+    return qobject_cast<QuickRefWindow*>(palette(QStringLiteral("shortcuts")));
+}
+
+TipsWindow* App::tipsWindow()
+{
+    return qobject_cast<TipsWindow*>(palette(QStringLiteral("tips")));
+}
+
+void App::doHelpTips()
+{
+    if (TipsWindow* window = tipsWindow())
+        window->show();
+}
+
+bool App::isSnippetWindowActive() const
+{
+    const auto* window =
+        qobject_cast<const EnterSnippetWindow*>(mPalettes.value(QStringLiteral("snippets")).data());
+    return window && window->isActive();
 }
 
 BackupWindow* App::backupsWindow()
@@ -475,6 +670,29 @@ void App::appearanceChanged()
 {
     if (Globals::gBroadcaster)
         Globals::gBroadcaster->broadcastMessage(this, QStringLiteral("darkmode.changed"));
+}
+
+bool App::unhandledException(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception& caught) {
+        Logger::error(Category, QStringLiteral("Unhandled error: ") + ZDK_Debug::describeException(caught));
+    } catch (...) {
+        Logger::error(Category, QStringLiteral("Unhandled error of an unknown kind"));
+    }
+    ExceptionDialog::dlgHandleException(std::move(error));
+    return true;
+}
+
+void App::toggleShortcutsEnabled()
+{
+    if (!mShortcuts || !mPreferences)
+        return;
+    mShortcuts->setEnabled(!mShortcuts->enabled());
+    mPreferences->setShortcutsEnabled(mShortcuts->enabled());
+    mPreferences->save();
 }
 
 bool App::eventFilter(QObject* watched, QEvent* event)
@@ -542,12 +760,19 @@ void App::requestQuit()
         return;
     for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
         window->closeForQuit();
+    // The palettes and the status window close instead of hiding themselves now.
+    FloatingShortcutWindow::sQuitting = true;
     for (const QPointer<QWidget>& palette : std::as_const(mPalettes)) {
         if (auto* backups = qobject_cast<BackupWindow*>(palette.data()))
             backups->closeForQuit();
+        else if (auto* status = qobject_cast<StatusWindow*>(palette.data()))
+            status->closeForQuit();
+        else if (auto* tips = qobject_cast<TipsWindow*>(palette.data()))
+            tips->closeForQuit();
         else if (palette)
             palette->close();
     }
+    FloatingShortcutWindow::sQuitting = false;
     Logger::info(Category, QStringLiteral("Quit"));
     QCoreApplication::exit(0);
 }
@@ -573,6 +798,10 @@ QWidget* App::openDocumentWindow(const QString& path, bool explicitOpen)
 
 void App::registerMenuHandlers()
 {
+    // The About item opens the about window itself: the splash while the start-up runs, else the
+    // about box.
+    if (auto* about = qobject_cast<AboutVerbexaMenu*>(mMenus.item(QStringLiteral("AppleAbout"))))
+        about->setAboutWindowOpener([] { AboutWindow::openAbout(); });
     addMenuHandler(QStringLiteral("FileNew"), [this] {
         doNewFile();
         return true;
@@ -590,6 +819,80 @@ void App::registerMenuHandlers()
         backupsWindow()->show();
         return true;
     });
+    addMenuHandler(QStringLiteral("WindowShowStatus"), [this] {
+        if (mStatsWindow)
+            mStatsWindow->showStatus();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("WindowShowTips"), [this] {
+        doHelpTips();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("WindowShowSnippets"), [this] {
+        if (QWidget* window = snippetsWindow())
+            window->show();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("WindowShowQuickRef"), [this] {
+        if (QWidget* window = shortcutsWindow())
+            window->show();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("EditPreferences"), [this] {
+        if (mPreferences)
+            PreferencesWindow::open(*mPreferences);
+        return true;
+    });
+    addMenuHandler(QStringLiteral("MediaEnableShortcuts"), [this] {
+        toggleShortcutsEnabled();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("MediaEditShortcuts"), [] {
+        DialogUtilities::dlgEditShortcuts(nullptr);
+        return true;
+    });
+    addMenuHandler(QStringLiteral("EditEditSnippets"), [] {
+        DialogUtilities::dlgEditSnippets(nullptr);
+        return true;
+    });
+    addMenuHandler(QStringLiteral("EditSetUpFootPedal"), [] {
+        DialogUtilities::dlgSetupFootPedal();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("EditManageDevices"), [] {
+        ShortcutUiServices::manageDevices();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("AppleCheckforUpdates"), [] {
+        if (const auto check = manualVersionCheck().get())
+            check();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("HelpReportBug"), [this] {
+        runReporter(false);
+        return true;
+    });
+    addMenuHandler(QStringLiteral("HelpMakeSuggestion"), [this] {
+        runReporter(true);
+        return true;
+    });
+    addMenuHandler(QStringLiteral("TestWelcomeWizard"), [] {
+        WelcomeWizard::showWizard();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("DebugMenuLogMemoryStatus"), [] {
+        ZDK_Debug::debugLogMemoryStatus();
+        return true;
+    });
+    addMenuHandler(QStringLiteral("DebugMenuDumpObjects"), [this] {
+        ZDK_Debug::dumpObjects(mSettingsFolder.isEmpty() ? AppLocations::settingsFolder() : mSettingsFolder);
+        return true;
+    });
+    // Raises an error on purpose: it takes the road of every uncaught error, to the error dialog.
+    addMenuHandler(QStringLiteral("DebugCrashVerbexa"), [] {
+        ZDK_Debug::crash();
+        return true;
+    });
     const std::pair<const char*, const char*> links[] = {
         {"HelpGuide", "docs"},           {"HelpLicense", "eula"}, {"VisitWebSite", "home"},
         {"VisitSupportPage", "support"}, {"VisitLabs", "labs"},
@@ -601,6 +904,15 @@ void App::registerMenuHandlers()
             return true;
         });
     }
+}
+
+void App::runReporter(bool suggestion)
+{
+    std::unique_ptr<ZDK_ReportBugDialog> reporter = ApplicationBugReport::dlgGetBugReporter();
+    if (suggestion)
+        reporter->suggestFeature();
+    else
+        reporter->reportBug();
 }
 
 void App::enableMenuItems(MenuBar1& menus)
@@ -618,4 +930,7 @@ void App::enableMenuItems(MenuBar1& menus)
         if (MenuItem* item = menus.item(QString::fromLatin1(name)))
             item->setEnabled(true);
     }
+    // Before the shortcut set exists the mark keeps what it showed.
+    if (MenuItem* item = menus.item(QStringLiteral("MediaEnableShortcuts")); item && mShortcuts)
+        item->setChecked(mShortcuts->enabled());
 }

@@ -4,13 +4,16 @@
 #include "app/VellWindowManager.h"
 #include "app/WindowPlacement.h"
 #include "app/ZDK_Application.h"
+#include "infowin/StatusWindow.h"
 #include "menus/MenuHandlerTable.h"
+#include "platform/system/ProcessHook.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <random>
@@ -18,19 +21,27 @@
 class AppPreferences;
 class BackupWindow;
 class DocumentWindowInterface;
+class EnterSnippetWindow;
+class InputDeviceManager;
+class InputDeviceRegistry;
+class KeyFilter;
 class MenuBar1;
+class QuickRefWindow;
 class RecentFileManager;
-class StatusLogModel;
+class SearchOptions;
+class ShortcutManager;
+class TipsWindow;
 class TranscriptDocument;
 
 // The application object: runs the start-up chain once the launch events are replayed, owns the
 // application-wide services, opens and creates documents each in its own transcript window,
 // answers the application-level menu items and runs the quit sequence.
 //
-// Start-up: startupApp (messages, debug switch, log), then after a delay startupCore (every
-// service in a fixed order), which ends with startupComplete (the saved window layout comes back
-// with the launch documents, and a delay later the backup check). Requests that arrive before the
-// layout is restored are kept and handled with the launch documents.
+// Start-up: startupApp (messages, debug switch, the status window and the log, the splash), then
+// after a delay startupCore (every service in a fixed order, the welcome assistant on a first
+// run), which ends with startupComplete (the saved window layout comes back with the launch
+// documents, the update check, and a delay later the backup check). Requests that arrive before
+// the layout is restored are kept and handled with the launch documents.
 class App : public ZDK_Application,
             public MenuHandlerTable,
             public RecentFileTarget,
@@ -49,12 +60,28 @@ public:
     // The one application object; null before it is made.
     static App* instance();
 
+    // What the input devices give the shortcut set: made from the device manager once start-up
+    // has created it, it is the registry the shortcut set asks about device triggers. Until an
+    // adapter is installed no device trigger fires.
+    using DeviceTriggerAdapter = std::function<std::shared_ptr<InputDeviceRegistry>(
+        const std::shared_ptr<InputDeviceManager>& devices)>;
+    static ProcessHook<DeviceTriggerAdapter>& deviceTriggerAdapter();
+    // The silent update check at the end of start-up, and the one the menu item asks for, which
+    // reports its outcome. Nothing happens until the updater installs them.
+    static ProcessHook<std::function<void()>>& automaticVersionCheck();
+    static ProcessHook<std::function<void()>>& manualVersionCheck();
+
     // The delays of the chain (1000 ms each in the program; tests shorten them).
     void setStartupDelays(int coreDelayMs, int backupDelayMs);
     // The settings folder's files; empty means the program's own.
     void setSettingsFolder(const QString& folder) { mSettingsFolder = folder; }
 
     AppPreferences* preferences() const { return mPreferences.get(); }
+    ShortcutManager* shortcuts() const { return mShortcuts.get(); }
+    KeyFilter* keyFilter() const { return mainKeyFilter.get(); }
+    const std::shared_ptr<InputDeviceManager>& inputDeviceManager() const { return mInputDeviceManager; }
+    SearchOptions* searchOptions() const { return mSearchOptions.get(); }
+    StatusWindow* statsWindow() const { return mStatsWindow.data(); }
     QDateTime startupTime() const { return mStartupTime; }
     int startupState() const { return mStartupState; }
     bool startupDone() const { return mStartupDone; }
@@ -78,18 +105,28 @@ public:
     void openRecentFile(const QString& path) override;
     void openRecentFileError(const QString& caption) override;
 
-    // Palettes. A kind without a window in this build gives null.
-    using PaletteFactory = std::function<QWidget*()>;
-    void setPaletteFactory(const QString& kind, PaletteFactory factory);
+    // Palettes: "snippets", "shortcuts", "tips", "backups" and the status window ("status"),
+    // each made on first request and kept until the program ends.
     QWidget* palette(const QString& kind, bool create = true);
     void createFloatingWindows();
     void placeFloatingWindow(QWidget* window) { mPlacement.placeFloatingWindow(window); }
     BackupWindow* backupsWindow();
+    EnterSnippetWindow* snippetsWindow();
+    QuickRefWindow* shortcutsWindow();
+    TipsWindow* tipsWindow();
+    void doHelpTips();
+    // The snippet chooser is shown and its list has the keyboard focus.
+    bool isSnippetWindowActive() const;
 
     // Application events.
     void activate();
     void deactivate() { mInForeground = false; }
     void appearanceChanged();
+    // An error that no handler caught reached the event loop: the exception dialog shows it and
+    // the program goes on (unless the user quits there). True: handled.
+    bool unhandledException(std::exception_ptr error);
+    // Enable Shortcuts: switches the shortcut set on or off and saves the choice at once.
+    void toggleShortcutsEnabled();
     // The quit sequence: true when a window stopped it.
     bool cancelClose();
     // File > Quit: writes the layout, then the quit follows.
@@ -124,9 +161,13 @@ private:
     void startupComplete();
     void finalizeStartup();
     void startupDebugger();
+    void startupLogging();
     void startupPreferences();
+    void startupShortcuts();
     void startupRecentFiles();
+    void installServices();
     void registerMenuHandlers();
+    void runReporter(bool suggestion);
     DocumentWindowInterface* createWindow(std::unique_ptr<TranscriptDocument> document);
     void closeDefaultWindow(DocumentWindowInterface* created);
     void documentWindowGone();
@@ -148,10 +189,14 @@ private:
     QString mSettingsFolder;
 
     std::unique_ptr<AppPreferences> mPreferences;
+    std::unique_ptr<ShortcutManager> mShortcuts;
+    std::unique_ptr<KeyFilter> mainKeyFilter;
+    std::shared_ptr<InputDeviceManager> mInputDeviceManager;
+    std::shared_ptr<InputDeviceRegistry> mDeviceTriggers;
     std::unique_ptr<RecentFileManager> mRecentFiles;
+    std::unique_ptr<SearchOptions> mSearchOptions;
     std::unique_ptr<VellWindowManager> mWindowManager;
-    std::unique_ptr<StatusLogModel> mStatusLog;
-    QHash<QString, PaletteFactory> mPaletteFactories;
+    QPointer<StatusWindow> mStatsWindow;
     QHash<QString, QPointer<QWidget>> mPalettes;
     WindowPlacement mPlacement;
 

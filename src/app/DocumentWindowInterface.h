@@ -6,6 +6,7 @@
 #include <memory>
 
 #include <QWidget>
+class MediaProvider;
 class TranscriptDocument;
 
 // What the application core needs of a transcript window. The program's start-up adapts the
@@ -33,6 +34,8 @@ public:
     virtual bool untouched() const = 0;
     // Closes the window without asking about its changes: the quit has already asked.
     virtual void closeForQuit() = 0;
+    // The media the window plays now, or none (a bug report lists each window's media).
+    virtual MediaProvider* currentProvider() const { return nullptr; }
 
     // The window of a widget, or null when the widget is no transcript window.
     static DocumentWindowInterface* of(QWidget* widget)

@@ -71,6 +71,19 @@ ReleaseNoteWindow* ReleaseNoteWindow::showBetaWelcome()
     return window;
 }
 
+bool ReleaseNoteWindow::isMenuItemEnabled(const QString& itemName) const
+{
+    return itemName == FileClose;
+}
+
+bool ReleaseNoteWindow::handleMenuItem(const QString& itemName)
+{
+    if (itemName != FileClose)
+        return false;
+    close();
+    return true;
+}
+
 ReleaseNoteWindow::ReleaseNoteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Untitled"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/MenuItemTarget.h"
 #include "platform/system/ProcessHook.h"
 
 #include <QWidget>
@@ -12,11 +13,13 @@ class QTextBrowser;
 // The notes a pre-release build greets its user with: a built-in page and "Don't Show Again",
 // which records this build's non-release number so the notes stay away until a later pre-release.
 // Links on the page open outside the program; the viewer keeps showing the notes.
-class ReleaseNoteWindow : public QWidget
+class ReleaseNoteWindow : public QWidget, public MenuItemTarget
 {
     Q_OBJECT
 
 public:
+    static inline const QString FileClose = QStringLiteral("FileClose");
+
     struct Build
     {
         bool beta = false;
@@ -36,6 +39,10 @@ public:
     explicit ReleaseNoteWindow(QWidget* parent = nullptr);
 
     void setContent(const QString& html);
+
+    // File > Close while the window is in front: enabled, and closes the window.
+    bool isMenuItemEnabled(const QString& itemName) const override;
+    bool handleMenuItem(const QString& itemName) override;
 
     QTextBrowser* htmlContent() const { return mHtmlContent; }
     QCheckBox* dontShowAgainCheck() const { return mDontShowAgainCheck; }

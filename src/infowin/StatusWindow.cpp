@@ -118,6 +118,19 @@ void StatusWindow::closeForQuit()
     close();
 }
 
+bool StatusWindow::isMenuItemEnabled(const QString& itemName) const
+{
+    return itemName == FileClose;
+}
+
+bool StatusWindow::handleMenuItem(const QString& itemName)
+{
+    if (itemName != FileClose)
+        return false;
+    hide();
+    return true;
+}
+
 void StatusWindow::closeEvent(QCloseEvent* event)
 {
     if (mQuitting) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/MenuItemTarget.h"
 #include "core/ZDK_Listener.h"
 
 #include <QWidget>
@@ -16,11 +17,13 @@ class StatusLogModel;
 //
 // Records and seek messages may come from any thread: they reach the widgets through the main
 // event loop, in the order each thread sent them. Nothing here touches a widget off the main thread.
-class StatusWindow : public QWidget, public ZDK_Listener
+class StatusWindow : public QWidget, public ZDK_Listener, public MenuItemTarget
 {
     Q_OBJECT
 
 public:
+    static inline const QString FileClose = QStringLiteral("FileClose");
+
     explicit StatusWindow(QWidget* parent = nullptr);
     ~StatusWindow() override;
 
@@ -39,6 +42,10 @@ public:
     // The selected log rows on the clipboard, cells joined by tabs and rows by line feeds, as the
     // list's "Copy" (contextual menu or Ctrl+C) puts them there.
     void copySelectedRows();
+
+    // File > Close while the window is in front: enabled, and hides the window.
+    bool isMenuItemEnabled(const QString& itemName) const override;
+    bool handleMenuItem(const QString& itemName) override;
 
     double lastSeekTime() const { return mLastSeekTime; }
     qint64 seekCount() const { return mSeekCount; }

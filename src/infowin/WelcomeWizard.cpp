@@ -3,6 +3,7 @@
 #include "commands/GameCombo.h"
 #include "commands/ShortcutManager.h"
 #include "commands/VX_Shortcut.h"
+#include "controls/AppIconBadge.h"
 #include "controls/CP_PushButton.h"
 #include "controls/DialogUtilities.h"
 #include "settings/AppPreferences.h"
@@ -12,7 +13,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QStackedWidget>
 
 namespace {
@@ -37,26 +37,6 @@ CP_PushButton* button(const QString& caption, const QRect& place, QWidget* paren
     return result;
 }
 
-// The application's icon where no picture of it is at hand.
-class IconBadge : public QWidget
-{
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xC4, 0xF7, 0x45));
-        painter.drawEllipse(rect().adjusted(2, 2, -2, -2));
-        painter.setBrush(QColor(0x32, 0x27, 0x00));
-        painter.drawRoundedRect(QRect(width() * 3 / 10, height() * 3 / 10, width() * 2 / 5, height() * 2 / 5),
-                                6, 6);
-    }
-};
-
 } // namespace
 
 ProcessHook<std::function<ShortcutManager*()>>& WelcomeWizard::shortcuts()
@@ -79,7 +59,7 @@ WelcomeWizard::WelcomeWizard(QWidget* parent) : QDialog(parent)
     setModal(true);
     setFixedSize(560, 358);
 
-    auto* badge = new IconBadge(this);
+    auto* badge = new AppIconBadge(this);
     badge->setGeometry(20, 14, 96, 96);
     mPages = new QStackedWidget(this);
     mPages->setGeometry(133, 6, 418, 300);

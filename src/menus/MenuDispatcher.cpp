@@ -100,6 +100,11 @@ MenuHandler* MenuDispatcher::frontWindowHandler() const
     return dynamic_cast<MenuHandler*>(frontWindow());
 }
 
+MenuItemTarget* MenuDispatcher::frontWindowTarget() const
+{
+    return dynamic_cast<MenuItemTarget*>(frontWindow());
+}
+
 MenuHandler* MenuDispatcher::applicationHandler() const
 {
     return dynamic_cast<MenuHandler*>(mApplication.data());
@@ -134,7 +139,13 @@ void MenuDispatcher::itemTriggered(MenuItem* item)
     enableMenus();
     if (!item->isEnabled() || !item->isVisible())
         return;
-    dispatch(item);
+    try {
+        dispatch(item);
+    } catch (...) {
+        if (!mErrorHandler)
+            throw;
+        mErrorHandler(std::current_exception());
+    }
     scheduleEnableMenus();
 }
 
@@ -162,6 +173,8 @@ bool MenuDispatcher::dispatch(MenuItem* item)
     if (PlatformTextEditing::handle(QApplication::focusWidget(), name))
         return true;
     if (offer(frontWindowHandler()))
+        return true;
+    if (MenuItemTarget* target = frontWindowTarget(); target && index < 0 && target->handleMenuItem(name))
         return true;
     if (offer(applicationHandler()))
         return true;
@@ -214,6 +227,12 @@ void MenuDispatcher::enableMenus()
         application->enableMenuItems(mBar);
     if (window && window != application)
         window->enableMenuItems(mBar);
+    if (const MenuItemTarget* target = frontWindowTarget()) {
+        for (MenuItem* item : items) {
+            if (!item->isSeparator() && !item->isSubmenu() && target->isMenuItemEnabled(item->objectName()))
+                item->setEnabled(true);
+        }
+    }
     PlatformTextEditing::enable(QApplication::focusWidget(), mBar);
     if (control && control != window && control != application)
         control->enableMenuItems(mBar);

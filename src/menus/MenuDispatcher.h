@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 class MenuBar1;
@@ -39,6 +40,13 @@ public:
     }
     // What choosing the quit item does when no handler reported it handled.
     void setQuitSequence(std::function<void()> quit) { mQuitSequence = std::move(quit); }
+    // Where an error goes that the handler of a chosen item lets escape (the application's
+    // handler of uncaught errors). It is caught before it can unwind through the menu's own
+    // code; without a handler it goes on to the event loop.
+    void setErrorHandler(std::function<void(std::exception_ptr)> handler)
+    {
+        mErrorHandler = std::move(handler);
+    }
 
     QWidget* frontWindow() const;
     // The control with the keyboard focus, or the nearest of its containers, that takes part in
@@ -47,6 +55,9 @@ public:
     MenuHandler* focusedControlHandler() const;
     MenuItemTarget* focusedControlTarget() const;
     MenuHandler* frontWindowHandler() const;
+    // The front window when it is a window of the lower layers that takes part in the menus
+    // (its own File > Close, for example).
+    MenuItemTarget* frontWindowTarget() const;
     MenuHandler* applicationHandler() const;
     bool isHandlerReachable(const QString& name) const;
 
@@ -79,6 +90,7 @@ private:
     QPointer<QWidget> mLastFrontWindow;
     std::function<QWidget*()> mFrontWindowProvider;
     std::function<void()> mQuitSequence;
+    std::function<void(std::exception_ptr)> mErrorHandler;
     bool mScheduled = false;
     int mEnableCount = 0;
 };

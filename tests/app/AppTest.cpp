@@ -20,6 +20,7 @@
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
 using verbexa::test::waitUntil;
+using verbexa::test::writeBytes;
 
 namespace {
 
@@ -37,6 +38,9 @@ struct Started
         if (withWindows)
             TestDocumentWindow::installFactory();
         DialogResponder::install(dialogs);
+        // Not a first run: the welcome assistant has its own tests.
+        writeBytes(settings.file("settings.json"),
+                   R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})");
         app = std::make_unique<App>(menus);
         app->setSettingsFolder(settings.path());
         app->setStartupDelays(0, 0);

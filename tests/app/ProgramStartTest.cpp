@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -26,7 +27,8 @@ struct ProgramRun
     QByteArray output;
 };
 
-ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = false)
+ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = false,
+                      const QStringList& chooseItems = {}, const QString& workingFolder = {})
 {
     QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -34,9 +36,15 @@ ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {},
     env.insert("XDG_DATA_HOME", home.file(".local/share"));
     env.insert("XDG_CONFIG_HOME", home.file(".config"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    // A first run's welcome assistant, and any error dialog, is closed as soon as it is up.
+    env.insert("VERBEXA_TEST_CLOSE_MODALS", "1");
     if (quitHook)
         env.insert("VERBEXA_TEST_QUIT_WHEN_STARTED", "1");
+    if (!chooseItems.isEmpty())
+        env.insert("VERBEXA_TEST_CHOOSE_WHEN_STARTED", chooseItems.join(','));
     program.setProcessEnvironment(env);
+    if (!workingFolder.isEmpty())
+        program.setWorkingDirectory(workingFolder);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(QStringLiteral(VERBEXA_PROGRAM), arguments);
     ProgramRun run;
@@ -51,6 +59,29 @@ ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {},
 QString settingsFolder(const TempFolder& home)
 {
     return home.file(".local/share/Verbexa");
+}
+
+// The kinds of window a saved layout holds, sorted.
+QStringList layoutTypes(const QString& path)
+{
+    QStringList types;
+    const QJsonArray windows = QJsonDocument::fromJson(readBytes(path)).object().value("windows").toArray();
+    for (const QJsonValue& window : windows)
+        types.append(window.toObject().value("type").toString());
+    types.sort();
+    return types;
+}
+
+// The palettes and the status window, which every layout holds.
+const QStringList PaletteTypes = {"shortcuts", "snippets", "status", "tips"};
+
+// Settings of a user who has been here before and wants no update check.
+bool seedSettings(const TempFolder& home)
+{
+    return QDir().mkpath(settingsFolder(home)) &&
+           writeBytes(settingsFolder(home) + "/settings.json",
+                      R"({"__type__": "settings", "__schema__": 30, "first.time.user": false,)"
+                      R"( "autoupdate.enabled": false})");
 }
 
 } // namespace
@@ -112,7 +143,8 @@ TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
 
 // Two real documents on the command line, quit through File > Quit, twice: the files the program
 // keeps are checked byte for byte. This build has no transcript window yet, so the documents are
-// read but not shown, the layout holds no window and the recent files are left as they were.
+// read but not shown, the layout holds the palettes and the status window only, the same at the
+// second start, and the recent files are left as they were.
 TEST(ProgramStart, QuitsThroughFileQuitAndKeepsItsFilesByteForByte)
 {
     TempFolder home;
@@ -126,7 +158,7 @@ TEST(ProgramStart, QuitsThroughFileQuitAndKeepsItsFilesByteForByte)
     TempFolder documents;
     writeDocument(documents.file("one.verdoc"), "First.");
     writeDocument(documents.file("two.verdoc"), "Second.");
-    const QByteArray emptyLayout("{\n    \"windows\": [\n    ]\n}\n");
+    QByteArray firstLayout;
 
     for (int run = 0; run < 2; ++run) {
         const ProgramRun result =
@@ -134,7 +166,12 @@ TEST(ProgramStart, QuitsThroughFileQuitAndKeepsItsFilesByteForByte)
         ASSERT_EQ(result.status, QProcess::NormalExit) << result.output.constData();
         EXPECT_EQ(result.exitCode, 0) << result.output.constData();
         EXPECT_TRUE(result.output.contains("start-up complete")) << result.output.constData();
-        EXPECT_EQ(readBytes(settingsFolder(home) + "/uistate.json"), emptyLayout) << run;
+        const QByteArray layout = readBytes(settingsFolder(home) + "/uistate.json");
+        EXPECT_EQ(layoutTypes(settingsFolder(home) + "/uistate.json"), PaletteTypes) << layout.constData();
+        if (run == 0)
+            firstLayout = layout;
+        else
+            EXPECT_EQ(layout, firstLayout);
         EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), recents) << run;
     }
     const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
@@ -153,8 +190,9 @@ TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)
     const ProgramRun result = runProgram(home, {}, true);
     ASSERT_EQ(result.status, QProcess::NormalExit) << result.output.constData();
     EXPECT_EQ(result.exitCode, 0) << result.output.constData();
-    EXPECT_EQ(readBytes(settingsFolder(home) + "/uistate.json"),
-              QByteArray("{\n    \"windows\": [\n    ]\n}\n"));
+    // The damaged layout gives way to a whole one.
+    EXPECT_EQ(layoutTypes(settingsFolder(home) + "/uistate.json"), PaletteTypes)
+        << readBytes(settingsFolder(home) + "/uistate.json").constData();
     EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), QByteArray("\xff\xff\xff\xff\x03"
                                                                            "abc",
                                                                            8));
@@ -177,4 +215,38 @@ TEST(ProgramStart, AVersion2UserKeepsPreferencesAndShortcutsOnTheFirstStart)
     // The migration's shortcut step ran with the real importer: no "no shortcut importer" line.
     const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
     EXPECT_FALSE(log.contains("no shortcut importer")) << log.toStdString();
+}
+
+// An error that a menu handler lets escape reaches the error dialog, which is closed here as the
+// window manager closes it (that is "Continue"), and the program goes on: a second error is shown
+// as well, and the quit afterwards writes the layout as usual.
+TEST(ProgramStart, AnErrorEscapingAHandlerShowsTheDialogAndTheProgramGoesOn)
+{
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    TempFolder work;
+    // The Debug submenu, with its deliberate crash, is there only with this folder.
+    ASSERT_TRUE(QDir(work.path()).mkdir("ZanDebug"));
+
+    const ProgramRun run =
+        runProgram(home, {}, true, {"DebugCrashVerbexa", "DebugCrashVerbexa"}, work.path());
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    EXPECT_FALSE(run.output.contains("no menu item")) << run.output.constData();
+    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+    EXPECT_EQ(log.count("ERROR [app] Unhandled error: OutOfBoundsException"), 2) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(settingsFolder(home) + "/uistate.json"));
+}
+
+// A first run shows the welcome assistant; leaving it (here by the window manager's close) ends
+// the first run for good.
+TEST(ProgramStart, AFirstRunShowsTheWelcomeAssistantOnce)
+{
+    TempFolder home;
+    const ProgramRun first = runProgram(home, {}, true);
+    ASSERT_EQ(first.status, QProcess::NormalExit) << first.output.constData();
+    EXPECT_EQ(first.exitCode, 0) << first.output.constData();
+    const QJsonObject settings =
+        QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/settings.json")).object();
+    EXPECT_EQ(settings.value("first.time.user"), QJsonValue(false));
 }

@@ -1,0 +1,382 @@
+#include "AppTestSupport.h"
+#include "TestSupport.h"
+#include "app/App.h"
+#include "app/VellWindowManager.h"
+#include "app/ZanWindowMenuItem.h"
+#include "commands/InputDeviceRegistry.h"
+#include "commands/KeyFilter.h"
+#include "commands/ShortcutManager.h"
+#include "core/DialogAnswer.h"
+#include "core/DialogResponder.h"
+#include "core/Logger.h"
+#include "core/ScriptedDialogResponder.h"
+#include "core/StatusLogModel.h"
+#include "devices/InputDeviceManager.h"
+#include "infowin/AboutWindow.h"
+#include "infowin/ApplicationBugReport.h"
+#include "infowin/ExceptionDialog.h"
+#include "infowin/ReleaseNoteWindow.h"
+#include "infowin/StatusWindow.h"
+#include "infowin/TipsWindow.h"
+#include "infowin/WelcomeWizard.h"
+#include "media/SystemBeep.h"
+#include "mediainfo/MediaInfoWindow.h"
+#include "menus/MenuBar1.h"
+#include "menus/MenuDispatcher.h"
+#include "menus/MenuItem.h"
+#include "settings/AppPreferences.h"
+#include "shortcutui/EnterSnippetWindow.h"
+#include "shortcutui/QuickRefWindow.h"
+#include "shortcutui/ShortcutUiServices.h"
+
+#include <QApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using verbexa::test::waitUntil;
+using verbexa::test::writeBytes;
+
+namespace {
+
+const QByteArray SeenBefore = R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})";
+
+// Runs act on the modal window of type W once it is up.
+template <class W> void whenModal(std::function<void(W*)> act)
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
+        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        act(window);
+    });
+    timer->start();
+}
+
+// Runs in a folder holding the debug folder, which brings the Debug submenu, while it lives.
+struct InDebugFolder
+{
+    TempFolder work;
+    QString before = QDir::currentPath();
+    InDebugFolder()
+    {
+        QDir(work.path()).mkdir(QStringLiteral("ZanDebug"));
+        QDir::setCurrent(work.path());
+    }
+    ~InDebugFolder() { QDir::setCurrent(before); }
+};
+
+// An application on a private settings folder, with stand-in transcript windows and the menus
+// wired as the program wires them.
+struct Launch
+{
+    TempFolder settings;
+    MenuBar1 menus;
+    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
+    std::unique_ptr<App> app;
+
+    explicit Launch(const QByteArray& settingsFile = SeenBefore, int coreDelayMs = 0)
+    {
+        TestDocumentWindow::installFactory();
+        DialogResponder::install(dialogs);
+        if (!settingsFile.isNull())
+            writeBytes(settings.file("settings.json"), settingsFile);
+        app = std::make_unique<App>(menus);
+        app->setSettingsFolder(settings.path());
+        app->setStartupDelays(coreDelayMs, 0);
+        menus.dispatcher().setApplicationHandler(app.get());
+        menus.dispatcher().setFrontWindowProvider([] { return ZanWindowMenuItem::getFrontWindow(); });
+        app->platformOpen();
+    }
+    ~Launch()
+    {
+        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+            delete window->widget();
+    }
+    bool start()
+    {
+        return waitUntil([this] { return app->startupDone(); });
+    }
+    bool choose(const char* name)
+    {
+        menus.dispatcher().enableMenus();
+        MenuItem* item = menus.item(QString::fromLatin1(name));
+        return item && item->isEnabled() && menus.dispatcher().dispatch(item);
+    }
+    QJsonObject savedSettings() const
+    {
+        return QJsonDocument::fromJson(readBytes(settings.file("settings.json"))).object();
+    }
+};
+
+TEST(AppStartup, TheSplashIsUpWhileTheServicesStartAndClosesBeforeTheEnd)
+{
+    Launch launch(SeenBefore, 400);
+    // Before the core start-up: the splash in splash mode, and the status window already holding
+    // the log, hidden.
+    ASSERT_TRUE(waitUntil([&] { return AboutWindow::getWindow()->isVisible(); }));
+    EXPECT_TRUE(AboutWindow::getWindow()->splashMode());
+    EXPECT_EQ(launch.app->preferences(), nullptr);
+    ASSERT_NE(launch.app->statsWindow(), nullptr);
+    EXPECT_FALSE(launch.app->statsWindow()->isVisible());
+    EXPECT_EQ(Logger::logWindow(), launch.app->statsWindow()->logModel());
+    Logger::warning(QStringLiteral("test"), QStringLiteral("before the core"));
+
+    ASSERT_TRUE(launch.start());
+    EXPECT_FALSE(AboutWindow::getWindow()->isVisible());
+    StatusLogModel* log = launch.app->statsWindow()->logModel();
+    bool kept = false;
+    for (int row = 0; row < log->rowCount(); ++row)
+        kept = kept || log->row(row).message.contains(QStringLiteral("before the core"));
+    EXPECT_TRUE(kept);
+}
+
+TEST(AppStartup, TheShortcutSetLoadsItsFileBehindOneKeyFilterAndFollowsThePreference)
+{
+    const QByteArray settings =
+        R"({"__type__": "settings", "__schema__": 30, "first.time.user": false, "shortcuts.enabled": false})";
+    Launch launch(settings);
+    ASSERT_TRUE(launch.start());
+    ShortcutManager* shortcuts = launch.app->shortcuts();
+    ASSERT_NE(shortcuts, nullptr);
+    ASSERT_NE(launch.app->keyFilter(), nullptr);
+    EXPECT_FALSE(shortcuts->enabled());
+    // No "shortcuts.json" yet: the factory set.
+    EXPECT_EQ(shortcuts->countShortcuts(), 10);
+    EXPECT_EQ(shortcuts->file(), launch.settings.file("shortcuts.json"));
+    EXPECT_NE(launch.app->inputDeviceManager(), nullptr);
+    EXPECT_NE(launch.app->searchOptions(), nullptr);
+    // The windows of the lower layers find the same set.
+    EXPECT_EQ(ShortcutUiServices::manager(), shortcuts);
+    EXPECT_EQ(WelcomeWizard::shortcuts().get()(), shortcuts);
+    int beeps = 0;
+    SystemBeep::setBeeper([&beeps] { ++beeps; });
+    ShortcutUiServices::beep();
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST(AppStartup, AnAdapterInstalledForTheDevicesGetsTheDeviceManagerAndFeedsTheShortcutSet)
+{
+    struct NoDevices : InputDeviceRegistry
+    {
+        std::shared_ptr<GameDeviceRecord> getDeviceRecord(const QString&) const override { return nullptr; }
+    };
+    std::shared_ptr<InputDeviceManager> given;
+    const auto registry = std::make_shared<NoDevices>();
+    App::deviceTriggerAdapter().install([&](const std::shared_ptr<InputDeviceManager>& devices) {
+        given = devices;
+        return registry;
+    });
+    int silentChecks = 0;
+    App::automaticVersionCheck().install([&] { ++silentChecks; });
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    EXPECT_EQ(given, launch.app->inputDeviceManager());
+    EXPECT_EQ(launch.app->shortcuts()->deviceManager(), registry);
+    EXPECT_EQ(silentChecks, 1);
+}
+
+TEST(AppStartup, EnableShortcutsSwitchesTheSetAndSavesEachChoice)
+{
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    ASSERT_TRUE(launch.app->shortcuts()->enabled());
+    for (const bool expected : {false, true}) {
+        ASSERT_TRUE(launch.choose("MediaEnableShortcuts"));
+        EXPECT_EQ(launch.app->shortcuts()->enabled(), expected);
+        EXPECT_EQ(launch.savedSettings().value("shortcuts.enabled"), QJsonValue(expected));
+        launch.menus.dispatcher().enableMenus();
+        EXPECT_EQ(launch.menus.item("MediaEnableShortcuts")->isChecked(), expected);
+    }
+}
+
+// The assistant comes after the splash has closed and before the palettes exist; leaving it ends
+// the first run, saved at once.
+TEST(AppStartup, AFirstRunShowsTheWelcomeAssistantBetweenTheSplashAndThePalettes)
+{
+    bool splashUp = true;
+    bool palettesMade = true;
+    whenModal<WelcomeWizard>([&](WelcomeWizard* wizard) {
+        splashUp = AboutWindow::getWindow()->isVisible();
+        palettesMade = App::instance()->palette(QStringLiteral("tips"), false) != nullptr;
+        wizard->closeButton()->click();
+    });
+    Launch launch(QByteArray{});
+    ASSERT_TRUE(launch.start());
+    EXPECT_FALSE(splashUp);
+    EXPECT_FALSE(palettesMade);
+    EXPECT_NE(launch.app->palette(QStringLiteral("tips"), false), nullptr);
+    EXPECT_EQ(launch.savedSettings().value("first.time.user"), QJsonValue(false));
+}
+
+TEST(AppStartup, AnUncaughtErrorShowsTheDialogAndTheProgramGoesOn)
+{
+    InDebugFolder debug;
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    QString shown;
+    whenModal<ExceptionDialog>([&](ExceptionDialog* dialog) {
+        shown = dialog->description()->text();
+        dialog->continueButton()->click();
+    });
+    // Chosen as the user chooses it; the error leaves the handler.
+    MenuItem* crash = launch.menus.item("DebugCrashVerbexa");
+    ASSERT_NE(crash, nullptr);
+    launch.menus.dispatcher().enableMenus();
+    ASSERT_TRUE(crash->isEnabled());
+    crash->trigger();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("OutOfBoundsException"))) << shown.toStdString();
+    // Still running: a new document opens as ever.
+    const qsizetype before = VellWindowManager::getTranscriptWindows().size();
+    EXPECT_TRUE(launch.choose("FileNew"));
+    EXPECT_EQ(VellWindowManager::getTranscriptWindows().size(), before + 1);
+}
+
+// Quit in the error dialog is the program's own quit: unsaved work is asked about, and a Cancel
+// there keeps every window.
+TEST(AppStartup, QuitInTheErrorDialogAsksAboutUnsavedWork)
+{
+    InDebugFolder debug;
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    ASSERT_TRUE(launch.choose("FileNew"));
+    DocumentWindowInterface* window = launch.app->frontTranscriptWindow();
+    ASSERT_NE(window, nullptr);
+    window->getDocument()->setDirty(true, false);
+    launch.dialogs->press(DialogAnswer::Button::Cancel);
+    whenModal<ExceptionDialog>([](ExceptionDialog* dialog) { dialog->quitButton()->click(); });
+    launch.menus.dispatcher().enableMenus();
+    launch.menus.item("DebugCrashVerbexa")->trigger();
+    // The quit runs from the event loop once the dialog has gone.
+    ASSERT_TRUE(waitUntil([&] { return launch.dialogs->count() > 0; }));
+    EXPECT_FALSE(launch.app->appQuitting());
+    ASSERT_EQ(VellWindowManager::getTranscriptWindows().size(), 1);
+    EXPECT_TRUE(VellWindowManager::getTranscriptWindows().first()->getDocument()->isDirty());
+}
+
+TEST(AppStartup, TheStatusWindowShowsFromTheWindowMenuAndFileCloseHidesIt)
+{
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    StatusWindow* status = launch.app->statsWindow();
+    ASSERT_TRUE(launch.choose("WindowShowStatus"));
+    ASSERT_TRUE(waitUntil([&] { return status->isVisible(); }));
+    ASSERT_TRUE(waitUntil([&] { return ZanWindowMenuItem::getFrontWindow() == status; }));
+    launch.menus.dispatcher().enableMenus();
+    EXPECT_TRUE(launch.menus.item("FileClose")->isEnabled());
+    ASSERT_TRUE(launch.choose("FileClose"));
+    EXPECT_FALSE(status->isVisible());
+    // Hidden, not gone: the saved layout knows it as the status window.
+    EXPECT_EQ(launch.app->palette(QStringLiteral("status"), false), status);
+    EXPECT_EQ(launch.app->paletteKind(status), QStringLiteral("status"));
+}
+
+TEST(AppStartup, AboutOpensTheAboutBoxOnceTheSplashHasGone)
+{
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    MenuItem* about = launch.menus.item("AppleAbout");
+    ASSERT_NE(about, nullptr);
+    EXPECT_TRUE(launch.menus.dispatcher().dispatch(about));
+    AboutWindow* window = AboutWindow::getWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(window->splashMode());
+    window->close();
+}
+
+TEST(AppStartup, ThePalettesStackDownTheRightEdgeInTheirOrderAndShowFromTheWindowMenu)
+{
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    auto* snippets = launch.app->snippetsWindow();
+    auto* shortcuts = launch.app->shortcutsWindow();
+    TipsWindow* tips = launch.app->tipsWindow();
+    ASSERT_TRUE(snippets && shortcuts && tips);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget* palette :
+         {static_cast<QWidget*>(snippets), static_cast<QWidget*>(shortcuts), static_cast<QWidget*>(tips)}) {
+        EXPECT_EQ(palette->x() + palette->width(), available.x() + available.width())
+            << palette->windowTitle().toStdString();
+    }
+    EXPECT_LT(snippets->frameGeometry().top(), shortcuts->frameGeometry().top());
+    EXPECT_LT(shortcuts->frameGeometry().top(), tips->frameGeometry().top());
+    ASSERT_TRUE(launch.choose("WindowShowTips"));
+    EXPECT_TRUE(tips->isVisible());
+    EXPECT_EQ(launch.app->tipsWindow(), tips);
+    EXPECT_FALSE(launch.app->isSnippetWindowActive());
+}
+
+TEST(AppStartup, ABugReportCarriesWhatTheStartUpMade)
+{
+    const QString before = ApplicationBugReport::applicationInformation();
+    EXPECT_TRUE(before.contains(QStringLiteral("Preferences haven't been loaded yet.")))
+        << before.toStdString();
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    ASSERT_TRUE(launch.choose("FileNew"));
+    const QString after = ApplicationBugReport::applicationInformation();
+    EXPECT_FALSE(after.contains(QStringLiteral("haven't been loaded yet"))) << after.toStdString();
+    EXPECT_FALSE(after.contains(QStringLiteral("hasn't been loaded yet"))) << after.toStdString();
+    EXPECT_TRUE(after.contains(QStringLiteral("first.time.user"))) << after.toStdString();
+    // The window is listed under its title even though it plays nothing.
+    EXPECT_TRUE(after.contains(QStringLiteral("#### ") +
+                               launch.app->frontTranscriptWindow()->widget()->windowTitle()))
+        << after.toStdString();
+}
+
+// A pre-release build greets with its notes when they are due; File > Close closes them.
+TEST(AppStartup, APreReleaseBuildShowsItsNotesOnceDueAndFileCloseClosesThem)
+{
+    const auto notesWindow = [] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* notes = qobject_cast<ReleaseNoteWindow*>(window); notes && notes->isVisible())
+                return notes;
+        }
+        return static_cast<ReleaseNoteWindow*>(nullptr);
+    };
+    const struct
+    {
+        bool beta;
+        qint64 build;
+        bool shown;
+    } cases[] = {{false, 7, false}, {true, 5, false}, {true, 6, true}};
+    for (const auto& c : cases) {
+        ReleaseNoteWindow::build().install([c] { return ReleaseNoteWindow::Build{c.beta, c.build}; });
+        Launch launch(
+            R"({"__type__": "settings", "__schema__": 30, "first.time.user": false, "notes.last_beta": 5})");
+        ASSERT_TRUE(launch.start());
+        ReleaseNoteWindow* notes = notesWindow();
+        EXPECT_EQ(notes != nullptr, c.shown) << c.beta << " " << c.build;
+        if (!notes)
+            continue;
+        ASSERT_TRUE(waitUntil([&] { return ZanWindowMenuItem::getFrontWindow() == notes; }));
+        ASSERT_TRUE(launch.choose("FileClose"));
+        EXPECT_EQ(notesWindow(), nullptr);
+    }
+}
+
+TEST(AppStartup, AMediaInspectorIsInTheWindowMenuWhileItIsOpen)
+{
+    Launch launch;
+    ASSERT_TRUE(launch.start());
+    const qint64 before = launch.app->windowManager()->countWindows();
+    auto* inspector = new MediaInfoWindow; // deleted when it closes
+    EXPECT_EQ(launch.app->windowManager()->countWindows(), before + 1);
+    inspector->close();
+    EXPECT_EQ(launch.app->windowManager()->countWindows(), before);
+}
+
+} // namespace
