@@ -241,6 +241,11 @@ void KelpTaskWindow::downloadReadyRead(QNetworkReply* reply)
     if (reply != mDownloadReply || !mDownloadTarget)
         return;
     const QByteArray bytes = reply->readAll();
+    // Only a successful answer is the update; the body of any other (an error page) is not kept,
+    // and the updater hears the status.
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (status.isValid() && status.toInt() != 200)
+        return;
     if (downloadWritten + bytes.size() > downloadLimit) {
         // More than the feed announced: whatever it is, it is not the update.
         failDownload(KelpUpdater::DownloadTooLargeStatus);
@@ -251,6 +256,10 @@ void KelpTaskWindow::downloadReadyRead(QNetworkReply* reply)
         return;
     }
     downloadWritten += bytes.size();
+    // The client's own progress signal is throttled and may stay silent for a short burst of
+    // data, so the bytes written count as progress as well.
+    if (!userCancelled && !bytes.isEmpty())
+        downloadProgressed(reply, downloadWritten, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
 }
 
 void KelpTaskWindow::downloadProgressed(QNetworkReply* reply, qint64 received, qint64 total)
@@ -258,7 +267,9 @@ void KelpTaskWindow::downloadProgressed(QNetworkReply* reply, qint64 received, q
     if (reply != mDownloadReply || userCancelled)
         return;
     downloadProgress = received;
-    downloadSize = total;
+    // Only a size the server announced counts: the client reports what it received as the total
+    // once an unannounced download has ended.
+    downloadSize = reply->header(QNetworkRequest::ContentLengthHeader).isValid() ? total : -1;
     updateProgress();
 }
 

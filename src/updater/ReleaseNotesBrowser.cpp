@@ -4,6 +4,7 @@
 #include "infowin/TrustedAuthorities.h"
 #include "platform/system/DesktopServices.h"
 #include "updater/KelpTaskWindow.h"
+#include "updater/ResourcelessTextDocument.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -14,6 +15,8 @@ ReleaseNotesBrowser::ReleaseNotesBrowser(QWidget* parent) : QTextBrowser(parent)
     // Links never navigate inside the view.
     setOpenLinks(false);
     setOpenExternalLinks(false);
+    // A plain document would read local files named by the page itself, whatever the view says.
+    setDocument(new ResourcelessTextDocument(this));
     mNetwork = new QNetworkAccessManager(this);
     connect(this, &QTextBrowser::anchorClicked, this, &ReleaseNotesBrowser::linkClicked);
 }

@@ -410,6 +410,7 @@ TEST_F(UpdateCheckTest, WhileATransferRunsANewCheckOnlyBringsTheWindowForwardAnd
     offers[0]->downloadButton()->click();
     KelpTaskWindow* window = updater->taskWindow();
     ASSERT_TRUE(window->busy());
+    ASSERT_TRUE(waitUntil([&] { return window->receivedBytes() > 0; }, 60000));
     window->hide();
     const int requests = server->requestCount();
     log.clear();

@@ -17,8 +17,8 @@ namespace {
 class RecordingUpdater : public KelpUpdater
 {
 public:
-    void updateWindowAction(const Item&, int action) override { actions.append(action); }
-    QList<int> actions;
+    void updateWindowAction(const Item&, int action) override { actions.push_back(action); }
+    std::vector<int> actions;
 };
 
 } // namespace
@@ -55,7 +55,7 @@ TEST_F(UpdateWindowTest, EveryWayOfEndingTheOfferReportsOneChoiceExactlyOnce)
     {
         const char* how;
         std::function<void(KelpUpdateWindow*)> end;
-        QList<int> actions;
+        std::vector<int> actions;
     } cases[] = {
         {"download", [](KelpUpdateWindow* w) { w->downloadButton()->click(); }, {2}},
         {"remind", [](KelpUpdateWindow* w) { w->remindButton()->click(); }, {3}},
@@ -70,12 +70,11 @@ TEST_F(UpdateWindowTest, EveryWayOfEndingTheOfferReportsOneChoiceExactlyOnce)
         QPointer<KelpUpdateWindow> window = offer();
         EXPECT_EQ(window->titleField()->text(), "A new version of Verbexa is available!");
         c.end(window);
-        // The window's own close after a choice reports nothing more.
+        EXPECT_EQ(updater.actions, c.actions) << c.how;
+        // Closing afterwards reports nothing more after a choice, and "remind me later" without one.
         if (window)
             window->close();
-        EXPECT_EQ(updater.actions, c.actions) << c.how;
-        if (c.actions.isEmpty())
-            continue;
+        EXPECT_EQ(updater.actions, c.actions.empty() ? std::vector<int>({3}) : c.actions) << c.how;
     }
 }
 
@@ -84,7 +83,7 @@ TEST_F(UpdateWindowTest, QuittingTheApplicationEndsTheOfferWithoutAChoice)
     KelpUpdateWindow::appQuitting().install([] { return true; });
     QPointer<KelpUpdateWindow> window = offer();
     window->close();
-    EXPECT_TRUE(updater.actions.isEmpty());
+    EXPECT_TRUE(updater.actions.empty());
 }
 
 TEST_F(UpdateWindowTest, TheWindowGrowsButNotBelowItsSmallestSize)
@@ -142,5 +141,5 @@ TEST_F(UpdateWindowTest, NotesThatCannotBeLoadedAreLoggedAndTheOfferStaysUsable)
         window->downloadButton()->click();
     }
     EXPECT_EQ(plain.requestCount(), 0);
-    EXPECT_EQ(updater.actions, QList<int>({2, 2, 2}));
+    EXPECT_EQ(updater.actions, std::vector<int>({2, 2, 2}));
 }

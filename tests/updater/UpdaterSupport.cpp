@@ -115,7 +115,7 @@ bool UpdaterTest::logged(const QString& text) const
 QStringList UpdaterTest::dialogMessages() const
 {
     QStringList messages;
-    for (const DialogRequest& request : responder->history())
+    for (const DialogRequest& request : responder->requests())
         messages.append(request.message);
     return messages;
 }
