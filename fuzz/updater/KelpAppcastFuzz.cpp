@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (const auto& item : feed.getItems()) {
         for (const int platform : {0, 1, 2}) {
             const QString name = item->getFileName(platform);
-            if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || name == u"." || name == u"..")
+            if (name.isEmpty() || name.contains(u'/') || name.contains(QChar(0)) || name == u"." ||
+                name == u"..")
                 std::abort();
         }
         (void)item->displayVersion();

@@ -18,9 +18,8 @@ KelpAppcast::KelpAppcast(KelpUpdater* updater, const QString& content) : source(
     pugi::xml_document document;
     // No entities beyond the predefined ones are expanded, so a feed cannot make the reader grow
     // without bound; the document is only walked when it parsed whole.
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default,
-                             pugi::encoding_utf8);
+    const pugi::xml_parse_result parsed = document.load_buffer(
+        bytes.constData(), static_cast<size_t>(bytes.size()), pugi::parse_default, pugi::encoding_utf8);
     if (!parsed) {
         mParseFailed = true;
         if (updater != nullptr)
@@ -32,7 +31,8 @@ KelpAppcast::KelpAppcast(KelpUpdater* updater, const QString& content) : source(
         items.append(std::make_shared<const KelpAppcastItem>(element));
 }
 
-std::vector<pugi::xml_node> KelpAppcast::getElementsByTagName(const pugi::xml_node& parent, const QString& name)
+std::vector<pugi::xml_node> KelpAppcast::getElementsByTagName(const pugi::xml_node& parent,
+                                                              const QString& name)
 {
     // Depth first, each element before its descendants; walked without recursion, so a deeply
     // nested feed cannot exhaust the stack.

@@ -20,7 +20,8 @@ public:
     KelpAppcast(KelpUpdater* updater, const QString& content);
 
     // Every element below parent whose name matches (letter case ignored), in document order.
-    static std::vector<pugi::xml_node> getElementsByTagName(const pugi::xml_node& parent, const QString& name);
+    static std::vector<pugi::xml_node> getElementsByTagName(const pugi::xml_node& parent,
+                                                            const QString& name);
 
     QString getSource() const { return source; }
     const QList<std::shared_ptr<const KelpAppcastItem>>& getItems() const { return items; }

@@ -160,8 +160,8 @@ void KelpTaskWindow::FetchAppcastFile(const QString& url)
         return;
     }
     try {
-        const QString text = FileUtilities::openTextFile(FileUtilities::Item(path), QStringConverter::Utf8,
-                                                         MaxFeedBytes);
+        const QString text =
+            FileUtilities::openTextFile(FileUtilities::Item(path), QStringConverter::Utf8, MaxFeedBytes);
         fetchAppcastComplete(200, text);
     } catch (const IOException& error) {
         fetchAppcastComplete(500, QStringLiteral("0: ") + QString::fromUtf8(error.what()));
@@ -259,7 +259,8 @@ void KelpTaskWindow::downloadReadyRead(QNetworkReply* reply)
     // The client's own progress signal is throttled and may stay silent for a short burst of
     // data, so the bytes written count as progress as well.
     if (!userCancelled && !bytes.isEmpty())
-        downloadProgressed(reply, downloadWritten, reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+        downloadProgressed(reply, downloadWritten,
+                           reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
 }
 
 void KelpTaskWindow::downloadProgressed(QNetworkReply* reply, qint64 received, qint64 total)
@@ -387,8 +388,9 @@ void KelpTaskWindow::updateProgress()
         DownloadProgressBar->setMaximum(ProgressWidth);
         const double fraction = std::clamp(static_cast<double>(downloadProgress) / downloadSize, 0.0, 1.0);
         DownloadProgressBar->setValue(static_cast<int>(fraction * ProgressWidth));
-        DownloadInfo->setText(QString::number(std::llround(downloadProgress / 1024.0)) + QStringLiteral("k of ") +
-                              QString::number(std::llround(downloadSize / 1024.0)) + QStringLiteral("k"));
+        DownloadInfo->setText(QString::number(std::llround(downloadProgress / 1024.0)) +
+                              QStringLiteral("k of ") + QString::number(std::llround(downloadSize / 1024.0)) +
+                              QStringLiteral("k"));
     }
     DownloadProgressBar->repaint();
 }

@@ -51,8 +51,8 @@ ProcessHook<std::function<bool()>>& KelpUpdateWindow::appQuitting()
 }
 
 KelpUpdateWindow::KelpUpdateWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinMaxButtonsHint)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint)
 {
     setWindowTitle(QStringLiteral("Software Update"));
     setMinimumSize(600, 300);
@@ -99,8 +99,10 @@ KelpUpdateWindow::KelpUpdateWindow(QWidget* parent)
     layout->setColumnStretch(1, 1);
 
     connect(SkipButton, &QPushButton::clicked, this, [this] { dismiss(KelpUpdater::UpdateActionSkip); });
-    connect(RemindButton, &QPushButton::clicked, this, [this] { dismiss(KelpUpdater::UpdateActionRemindLater); });
-    connect(DownloadButton, &QPushButton::clicked, this, [this] { dismiss(KelpUpdater::UpdateActionDownload); });
+    connect(RemindButton, &QPushButton::clicked, this,
+            [this] { dismiss(KelpUpdater::UpdateActionRemindLater); });
+    connect(DownloadButton, &QPushButton::clicked, this,
+            [this] { dismiss(KelpUpdater::UpdateActionDownload); });
     connect(NoteViewer, &ReleaseNotesBrowser::loadFailed, this, &KelpUpdateWindow::noteViewerError);
 }
 
@@ -164,5 +166,6 @@ void KelpUpdateWindow::keyPressEvent(QKeyEvent* event)
 void KelpUpdateWindow::noteViewerError(int errorNumber, const QString& message)
 {
     Logger::error(QStringLiteral("update"), QStringLiteral("HTML error getting update notes (") +
-                                                QString::number(errorNumber) + QStringLiteral("): ") + message);
+                                                QString::number(errorNumber) + QStringLiteral("): ") +
+                                                message);
 }

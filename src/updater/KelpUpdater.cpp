@@ -250,8 +250,9 @@ DialogRequest KelpUpdater::getInstallationDialog(const FileUtilities::Item&, int
     dialog.title = QStringLiteral("Download Complete");
     dialog.cancel = DialogRequest::Button{QStringLiteral("Close"), true};
     if (option == InstallOptionQuitAndShowUpdate) {
-        dialog.message = QStringLiteral("The update has been downloaded but not installed. Choose \"Quit & Show "
-                                        "Update\" to reveal the update file.");
+        dialog.message =
+            QStringLiteral("The update has been downloaded but not installed. Choose \"Quit & Show "
+                           "Update\" to reveal the update file.");
         dialog.action.caption = QStringLiteral("Quit && Show Update");
     }
     return dialog;

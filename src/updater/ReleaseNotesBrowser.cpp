@@ -51,7 +51,8 @@ void ReleaseNotesBrowser::load(const QUrl& url)
             reply->disconnect(this);
             reply->abort();
             reply->deleteLater();
-            Q_EMIT loadFailed(QNetworkReply::ProtocolFailure, QStringLiteral("The release notes are too large"));
+            Q_EMIT loadFailed(QNetworkReply::ProtocolFailure,
+                              QStringLiteral("The release notes are too large"));
         }
     });
 }
@@ -84,7 +85,8 @@ void ReleaseNotesBrowser::linkClicked(const QUrl& link)
     const QString scheme = url.scheme().toLower();
     if (scheme != QLatin1String("https") && scheme != QLatin1String("http") &&
         scheme != QLatin1String("mailto")) {
-        Logger::warning(QStringLiteral("update"), QStringLiteral("Refused to open a link of the scheme ") + scheme);
+        Logger::warning(QStringLiteral("update"),
+                        QStringLiteral("Refused to open a link of the scheme ") + scheme);
         return;
     }
     DesktopServices::open(url);

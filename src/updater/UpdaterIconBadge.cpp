@@ -2,7 +2,8 @@
 
 #include <QPainter>
 
-UpdaterIconBadge::UpdaterIconBadge(Source source, QWidget* parent) : QWidget(parent), mSource(std::move(source))
+UpdaterIconBadge::UpdaterIconBadge(Source source, QWidget* parent)
+    : QWidget(parent), mSource(std::move(source))
 {
     setAttribute(Qt::WA_TranslucentBackground);
 }

@@ -202,7 +202,8 @@ private:
         const qint64 size = file.size();
         // "nolength...": the body without Content-Length, ended by closing the connection.
         if (name.startsWith(QLatin1String("nolength")) && method == "GET") {
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
             socket->write(file.readAll());
             socket->disconnectFromHost();
             return;

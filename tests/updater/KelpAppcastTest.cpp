@@ -26,9 +26,9 @@ TEST(KelpAppcastTest, VersionsCompareNumericallyPartByPart)
         const char* b;
         int order;
     } cases[] = {
-        {"2.1", "2.2", -1},   {"2.1", "2.1.1", -1}, {"423", "420", 1},     {"1.0", "1.0.0", 0},
-        {"", "0.0", 0},       {"2.10", "2.9", 1},   {"2.1b3", "2.1", 0},   {"3.1", "3.1.0.0", 0},
-        {"3.1", "3.0.0.0", 1}, {"a.1", "0.1", 0},   {"1..2", "1.0.2", 0},  {"100000000000000000000", "1", 1},
+        {"2.1", "2.2", -1},    {"2.1", "2.1.1", -1}, {"423", "420", 1},    {"1.0", "1.0.0", 0},
+        {"", "0.0", 0},        {"2.10", "2.9", 1},   {"2.1b3", "2.1", 0},  {"3.1", "3.1.0.0", 0},
+        {"3.1", "3.0.0.0", 1}, {"a.1", "0.1", 0},    {"1..2", "1.0.2", 0}, {"100000000000000000000", "1", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sign(KelpAppcastItem::CompareVersions(c.a, c.b)), c.order) << c.a << " vs " << c.b;
@@ -156,12 +156,9 @@ TEST(KelpAppcastTest, FreeNamesCountUpBeforeTheExtension)
         QStringList taken;
         const char* result;
     } cases[] = {
-        {"Update.zip", {}, "Update.zip"},
-        {"Update.zip", {"Update.zip", "Update 1.zip"}, "Update 2.zip"},
-        {"README", {"README"}, "README 1"},
-        {"archive.tar.gz", {"archive.tar.gz"}, "archive.tar 1.gz"},
-        {"notes.", {"notes."}, "notes 1"},
-        {".profile", {".profile"}, " 1.profile"},
+        {"Update.zip", {}, "Update.zip"},   {"Update.zip", {"Update.zip", "Update 1.zip"}, "Update 2.zip"},
+        {"README", {"README"}, "README 1"}, {"archive.tar.gz", {"archive.tar.gz"}, "archive.tar 1.gz"},
+        {"notes.", {"notes."}, "notes 1"},  {".profile", {".profile"}, " 1.profile"},
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -169,7 +166,8 @@ TEST(KelpAppcastTest, FreeNamesCountUpBeforeTheExtension)
         ASSERT_TRUE(QDir().mkpath(sub));
         for (const QString& name : c.taken)
             ASSERT_TRUE(writeBytes(QDir(sub).filePath(name), "x"));
-        const FileUtilities::Item unique = KelpUpdater::getUniqueFolderItem(QFileInfo(QDir(sub).filePath(c.name)));
+        const FileUtilities::Item unique =
+            KelpUpdater::getUniqueFolderItem(QFileInfo(QDir(sub).filePath(c.name)));
         EXPECT_EQ(unique.fileName(), QString::fromUtf8(c.result)) << c.name;
         EXPECT_EQ(unique.absolutePath(), QFileInfo(sub).canonicalFilePath());
         EXPECT_FALSE(unique.exists());

@@ -27,6 +27,9 @@ protected:
     void check(KelpUpdater& updater, bool silent, const KelpUpdater::Fields& fields = std::nullopt)
     {
         updater.startTaskUpdateCheck(silent, fields);
+        // Only the user's own check shows its progress.
+        if (updater.taskWindow()->busy())
+            EXPECT_EQ(updater.taskWindow()->isVisible(), !silent);
         ASSERT_TRUE(waitIdle(updater));
     }
     KelpUpdateWindow* onlyOffer(KelpUpdater& updater)
@@ -92,7 +95,8 @@ TEST_F(UpdateCheckTest, WithoutANewerVersionOnlyAManualCheckSaysSo)
 
 TEST_F(UpdateCheckTest, AFailedFeedRequestIsReportedUnlessTheCheckIsSilent)
 {
-    HttpFileServer impostor(folder.path(), HttpFileServer::Tls{folder.file("self.crt"), folder.file("self.key")});
+    HttpFileServer impostor(folder.path(),
+                            HttpFileServer::Tls{folder.file("self.crt"), folder.file("self.key")});
     serve(NewerFeed, feedText({}).toUtf8());
     KelpTaskWindow::transferTimeout().install(1500);
     const struct
@@ -154,7 +158,8 @@ TEST_F(UpdateCheckTest, TheRequestFieldsArePostedAsAFormAndWithoutFieldsTheFeedI
 {
     serveUpdate("Update.zip", "bytes");
     auto updater = makeUpdater(NewerFeed);
-    check(*updater, true, NetworkUtilities::FormFields{{"version", "3.0.0.0"}, {"os", "Test OS & 1"}, {"ram", "16384"}});
+    check(*updater, true,
+          NetworkUtilities::FormFields{{"version", "3.0.0.0"}, {"os", "Test OS & 1"}, {"ram", "16384"}});
     const QList<HttpFileServer::Post> posts = server->posts();
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(posts[0].name, NewerFeed);
@@ -256,9 +261,12 @@ TEST_F(UpdateCheckTest, ADownloadThatDoesNotMatchTheFeedIsRemoved)
         QString md5;
         QStringList messages;
     } cases[] = {
-        {bytes.size(), md5Hex("something else"),
+        {bytes.size(),
+         md5Hex("something else"),
          {"Verification error: File hash mismatch.", "Download did not verify, sorry."}},
-        {bytes.size() + 1, QString(), {"Verification error: File size mismatch.", "Download did not verify, sorry."}},
+        {bytes.size() + 1,
+         QString(),
+         {"Verification error: File size mismatch.", "Download did not verify, sorry."}},
         // More bytes than announced: the transfer stops at the announced size.
         {bytes.size() / 2,
          QString(),
@@ -356,7 +364,8 @@ TEST_F(UpdateCheckTest, AFeedNameThatDecodesToAPathStaysInTheDownloadFolder)
     const QByteArray bytes("escaped bytes");
     // The server holds the file under the name as written; the address asks for it with escapes.
     serve("..%2F..%2Fescape.bin", bytes);
-    FeedItem item{"3.1", "", server->url("..%2F..%2Fescape.bin"), QString::number(bytes.size()), md5Hex(bytes), ""};
+    FeedItem item{"3.1",         "", server->url("..%2F..%2Fescape.bin"), QString::number(bytes.size()),
+                  md5Hex(bytes), ""};
     serve(NewerFeed, feedText({item}).toUtf8());
     auto updater = makeUpdater(NewerFeed);
     check(*updater, false);

@@ -101,18 +101,22 @@ TEST_F(UpdateWindowTest, TheWindowGrowsButNotBelowItsSmallestSize)
 TEST_F(UpdateWindowTest, ReleaseNotesComeOnlyOverHttpsAndShowNothingLocal)
 {
     ASSERT_TRUE(writeBytes(folder.file("secret.png"), "not to be shown"));
-    serve("notes.html", ("<html><head><title>Notes</title><link rel='stylesheet' href='file://" +
-                         folder.file("style.css") + "'></head><body><h1>Verbexa 3.1</h1><img src='file://" +
-                         folder.file("secret.png") + "'><img src='pic.png'><a href='more.html'>more</a></body></html>")
-                            .toUtf8());
+    serve("notes.html",
+          ("<html><head><title>Notes</title><link rel='stylesheet' href='file://" + folder.file("style.css") +
+           "'></head><body><h1>Verbexa 3.1</h1><img src='file://" + folder.file("secret.png") +
+           "'><img src='pic.png'><a href='more.html'>more</a></body></html>")
+              .toUtf8());
     KelpUpdateWindow* window = offer(server->url("notes.html"));
     ReleaseNotesBrowser* notes = window->noteViewer();
     ASSERT_TRUE(waitUntil([&] { return notes->toPlainText().contains("Verbexa 3.1"); }, 60000));
-    for (const QString& resource : {QUrl::fromLocalFile(folder.file("secret.png")).toString(), server->url("pic.png")})
+    for (const QString& resource :
+         {QUrl::fromLocalFile(folder.file("secret.png")).toString(), server->url("pic.png")})
         EXPECT_FALSE(notes->loadResource(QTextDocument::ImageResource, QUrl(resource)).isValid());
-    EXPECT_FALSE(notes->loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(folder.file("style.css")))
-                     .isValid());
-    EXPECT_TRUE(notes->document()->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(folder.file("secret.png")))
+    EXPECT_FALSE(
+        notes->loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(folder.file("style.css")))
+            .isValid());
+    EXPECT_TRUE(notes->document()
+                    ->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(folder.file("secret.png")))
                     .isNull());
 
     QList<QUrl> opened;
@@ -120,8 +124,8 @@ TEST_F(UpdateWindowTest, ReleaseNotesComeOnlyOverHttpsAndShowNothingLocal)
         opened.append(url);
         return true;
     };
-    for (const char* link : {"more.html", "mailto:help@example.com", "file:///etc/passwd", "javascript:alert(1)",
-                             "http://www.example.com/"})
+    for (const char* link : {"more.html", "mailto:help@example.com", "file:///etc/passwd",
+                             "javascript:alert(1)", "http://www.example.com/"})
         Q_EMIT notes->anchorClicked(QUrl(QString::fromLatin1(link)));
     EXPECT_EQ(opened, QList<QUrl>({QUrl(server->url("more.html")), QUrl("mailto:help@example.com"),
                                    QUrl("http://www.example.com/")}));
@@ -131,11 +135,13 @@ TEST_F(UpdateWindowTest, NotesThatCannotBeLoadedAreLoggedAndTheOfferStaysUsable)
 {
     HttpFileServer plain(folder.path());
     serve("notes.html", "<p>plain</p>");
-    for (const QString& url : {plain.url("notes.html"), QUrl::fromLocalFile(folder.file("notes.html")).toString(),
-                               server->url("missing.html")}) {
+    for (const QString& url :
+         {plain.url("notes.html"), QUrl::fromLocalFile(folder.file("notes.html")).toString(),
+          server->url("missing.html")}) {
         log.clear();
         KelpUpdateWindow* window = offer(url);
-        ASSERT_TRUE(waitUntil([&] { return logged("ERROR [update] HTML error getting update notes ("); }, 60000))
+        ASSERT_TRUE(
+            waitUntil([&] { return logged("ERROR [update] HTML error getting update notes ("); }, 60000))
             << url.toStdString();
         EXPECT_FALSE(window->noteViewer()->toPlainText().contains("plain"));
         window->downloadButton()->click();

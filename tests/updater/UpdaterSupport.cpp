@@ -22,9 +22,9 @@ QString feedText(const QList<FeedItem>& items)
         if (!item.notes.isEmpty())
             text += QStringLiteral("<sparkle:releaseNotesLink>\n  ") + item.notes +
                     QStringLiteral("\n</sparkle:releaseNotesLink>\n");
-        text += QStringLiteral("<enclosure url=\"") + item.url + QStringLiteral("\" length=\"") + item.length +
-                QStringLiteral("\" md5hash=\"") + item.md5 + QStringLiteral("\" sparkle:version=\"") +
-                item.version + u'"';
+        text += QStringLiteral("<enclosure url=\"") + item.url + QStringLiteral("\" length=\"") +
+                item.length + QStringLiteral("\" md5hash=\"") + item.md5 +
+                QStringLiteral("\" sparkle:version=\"") + item.version + u'"';
         if (!item.shortVersion.isEmpty())
             text += QStringLiteral(" sparkle:shortVersionString=\"") + item.shortVersion + u'"';
         text += QStringLiteral(" type=\"application/octet-stream\"/>\n</item>\n");
@@ -79,9 +79,12 @@ FeedItem UpdaterTest::serveUpdate(const QString& name, const QByteArray& bytes, 
                                   const QString& announcedMd5)
 {
     serve(name, bytes);
-    FeedItem item{QStringLiteral("3.1"), QString(), server->url(name),
+    FeedItem item{QStringLiteral("3.1"),
+                  QString(),
+                  server->url(name),
                   QString::number(announcedLength < 0 ? bytes.size() : announcedLength),
-                  announcedMd5.isEmpty() ? md5Hex(bytes) : announcedMd5, QString()};
+                  announcedMd5.isEmpty() ? md5Hex(bytes) : announcedMd5,
+                  QString()};
     serve(QStringLiteral("feed.xml"), feedText({item}).toUtf8());
     return item;
 }
@@ -127,7 +130,8 @@ bool UpdaterTest::waitIdle(KelpUpdater& updater, int timeoutMs)
 
 QStringList UpdaterTest::desktopFiles() const
 {
-    return QDir(desktop).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(desktop).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
 }
 
 } // namespace verbexa::test

@@ -44,7 +44,11 @@ protected:
         QFile file(folder.file("settings.json"));
         if (!file.open(QIODevice::ReadOnly))
             return QString();
-        return QJsonDocument::fromJson(file.readAll()).object().value("autoupdate.when").toVariant().toString();
+        return QJsonDocument::fromJson(file.readAll())
+            .object()
+            .value("autoupdate.when")
+            .toVariant()
+            .toString();
     }
 
     AppPreferences preferences;
@@ -62,9 +66,9 @@ TEST_F(VerbexaUpdaterTest, TheApplicationsSettingsAndRequestFields)
     EXPECT_EQ(updater.downloadFolder, KelpUpdater::userDesktopFolder());
     // The request always carries the program's real version.
     const NetworkUtilities::FormFields fields = VerbexaUpdater::getVersionCheckInfo();
-    EXPECT_EQ(fields, NetworkUtilities::FormFields({{"version", AppVersion::getDottedVersion()},
-                                                    {"os", "Test OS 1"},
-                                                    {"ram", "16384"}}));
+    EXPECT_EQ(fields,
+              NetworkUtilities::FormFields(
+                  {{"version", AppVersion::getDottedVersion()}, {"os", "Test OS 1"}, {"ram", "16384"}}));
 }
 
 TEST_F(VerbexaUpdaterTest, TheAutomaticCheckRunsSilentlyOnlyWhenDue)
@@ -80,8 +84,10 @@ TEST_F(VerbexaUpdaterTest, TheAutomaticCheckRunsSilentlyOnlyWhenDue)
     } cases[] = {
         {"first start", [this] { preferences.removeKey(AppPreferences::KeyAutoUpdateWhen); }, true},
         {"switched off", [this] { preferences.setAutoUpdateEnabled(false); }, false},
-        {"postponed", [this] { preferences.setAutoUpdateWhen(QDateTime::currentDateTime().addDays(3)); }, false},
-        {"date come", [this] { preferences.setAutoUpdateWhen(QDateTime::currentDateTime().addDays(-1)); }, true},
+        {"postponed", [this] { preferences.setAutoUpdateWhen(QDateTime::currentDateTime().addDays(3)); },
+         false},
+        {"date come", [this] { preferences.setAutoUpdateWhen(QDateTime::currentDateTime().addDays(-1)); },
+         true},
     };
     for (const auto& c : cases) {
         preferences.setAutoUpdateEnabled(true);
@@ -98,7 +104,8 @@ TEST_F(VerbexaUpdaterTest, TheAutomaticCheckRunsSilentlyOnlyWhenDue)
     EXPECT_EQ(responder->last().message, "Verbexa is up to date!");
     const QList<HttpFileServer::Post> posts = server->posts();
     ASSERT_FALSE(posts.isEmpty());
-    EXPECT_EQ(posts.last().body, "version=" + AppVersion::getDottedVersion().toUtf8() + "&os=Test%20OS%201&ram=16384");
+    EXPECT_EQ(posts.last().body,
+              "version=" + AppVersion::getDottedVersion().toUtf8() + "&os=Test%20OS%201&ram=16384");
     // Progress goes to the debug log.
     EXPECT_TRUE(logged("DEBUG [debug] No update available for v. 3.0.0.0"));
 }
