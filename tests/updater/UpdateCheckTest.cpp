@@ -467,3 +467,18 @@ TEST_F(UpdateCheckTest, ADownloadFromASilentCheckReportsItsFailuresOnlyInTheLogB
     EXPECT_EQ(dialogMessages(), QStringList({"Verification error: File hash mismatch."}));
     EXPECT_TRUE(logged("Update error: Download did not verify, sorry."));
 }
+
+TEST_F(UpdateCheckTest, ADownloadFolderThatCannotTakeTheFileIsReportedBeforeAnythingIsFetched)
+{
+    serveUpdate("Update.zip", "bytes");
+    auto updater = makeUpdater(NewerFeed);
+    updater->downloadFolder = desktopParent.file("gone");
+    check(*updater, false);
+    const int requests = server->requestCount();
+    download(*updater, onlyOffer(*updater));
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message, "The update could not be saved in " +
+                                             QDir::toNativeSeparators(desktopParent.file("gone")) + ".");
+    EXPECT_EQ(server->requestCount(), requests);
+    EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
+}
