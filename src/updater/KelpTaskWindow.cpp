@@ -36,6 +36,17 @@ QNetworkRequest makeRequest(const QUrl& url)
     return request;
 }
 
+// The HTTP status of a reply that arrived whole; none when the transfer itself failed (no
+// connection, a certificate refused, a time-out or a connection lost part-way), even when the
+// headers of an answer had come before.
+QVariant completeStatus(QNetworkReply* reply)
+{
+    const int error = static_cast<int>(reply->error());
+    if (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        return QVariant();
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+}
+
 QLabel* label(const QRect& place, bool bold, QWidget* parent)
 {
     auto* text = new QLabel(parent);
@@ -174,7 +185,7 @@ void KelpTaskWindow::feedFinished(QNetworkReply* reply)
     if (reply != mFeedReply)
         return; // cancelled or replaced: its answer belongs to no task any more
     mFeedReply = nullptr;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant status = completeStatus(reply);
     if (status.isValid()) {
         fetchAppcastComplete(status.toInt(), QString::fromUtf8(reply->read(MaxFeedBytes)));
         return;
@@ -283,7 +294,7 @@ void KelpTaskWindow::downloadFinished(QNetworkReply* reply)
     if (reply != mDownloadReply)
         return; // the last bytes ended the download
     mDownloadReply = nullptr;
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QVariant status = completeStatus(reply);
     if (!status.isValid()) {
         // A transport error hands over no file, so the partial one is removed here.
         removeDownloadFile();

@@ -98,15 +98,15 @@ TEST_F(UpdateCheckTest, AFailedFeedRequestIsReportedUnlessTheCheckIsSilent)
     HttpFileServer impostor(folder.path(),
                             HttpFileServer::Tls{folder.file("self.crt"), folder.file("self.key")});
     serve(NewerFeed, feedText({}).toUtf8());
+    serve("trickle-feed.xml", feedText({{"9.0", "", server->url("x.zip"), "1", "", ""}}).toUtf8());
     KelpTaskWindow::transferTimeout().install(1500);
     const struct
     {
         QString url;
         const char* what;
     } cases[] = {
-        {server->url("status500"), "500"},
-        {server->url("missing.xml"), "404"},
-        {server->url("stall-feed.xml"), "time-out"},
+        {server->url("status500"), "500"},           {server->url("missing.xml"), "404"},
+        {server->url("stall-feed.xml"), "time-out"}, {server->url("trickle-feed.xml"), "cut short"},
         {impostor.url(NewerFeed), "certificate"},
     };
     for (const bool silent : {true, false}) {
@@ -367,14 +367,18 @@ TEST_F(UpdateCheckTest, AFeedNameThatDecodesToAPathStaysInTheDownloadFolder)
     FeedItem item{"3.1",         "", server->url("..%2F..%2Fescape.bin"), QString::number(bytes.size()),
                   md5Hex(bytes), ""};
     serve(NewerFeed, feedText({item}).toUtf8());
+    // Deep enough that a name leading two folders up would still land inside the test's folder.
+    const QString deep = desktopParent.file("home/user/Desktop");
+    ASSERT_TRUE(QDir().mkpath(deep));
     auto updater = makeUpdater(NewerFeed);
+    updater->downloadFolder = deep;
     check(*updater, false);
     responder->press(DialogAnswer::Button::Cancel);
     download(*updater, onlyOffer(*updater));
     EXPECT_TRUE(logged("Download verified"));
-    EXPECT_EQ(desktopFiles(), QStringList({"escape.bin"}));
-    EXPECT_FALSE(QFileInfo::exists(desktopParent.file("escape.bin")));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(desktopParent.path()).absolutePath() + "/escape.bin"));
+    EXPECT_EQ(QDir(deep).entryList(QDir::Files | QDir::Hidden), QStringList({"escape.bin"}));
+    EXPECT_FALSE(QFileInfo::exists(desktopParent.file("home/user/escape.bin")));
+    EXPECT_FALSE(QFileInfo::exists(desktopParent.file("home/escape.bin")));
 }
 
 TEST_F(UpdateCheckTest, ATakenNameGetsTheNextFreeNumber)
@@ -480,5 +484,21 @@ TEST_F(UpdateCheckTest, ADownloadFolderThatCannotTakeTheFileIsReportedBeforeAnyt
     EXPECT_EQ(responder->last().message, "The update could not be saved in " +
                                              QDir::toNativeSeparators(desktopParent.file("gone")) + ".");
     EXPECT_EQ(server->requestCount(), requests);
+    EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
+}
+
+TEST_F(UpdateCheckTest, ADownloadThatStallsPastTheTimeOutIsReportedAndLeavesNoPartialFile)
+{
+    serveUpdate("trickle.zip", QByteArray(256 * 1024, 's'));
+    KelpTaskWindow::transferTimeout().install(1500);
+    auto updater = makeUpdater(NewerFeed);
+    check(*updater, false);
+    responder->clear();
+    download(*updater, onlyOffer(*updater));
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_TRUE(responder->last().message.startsWith("Error ")) << responder->last().message.toStdString();
+    EXPECT_TRUE(responder->last().message.endsWith(" while trying to download update."));
+    EXPECT_FALSE(responder->last().message.startsWith("Error 200 "));
+    EXPECT_TRUE(desktopFiles().isEmpty()) << desktopFiles().join(", ").toStdString();
     EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
 }
