@@ -502,3 +502,16 @@ TEST_F(UpdateCheckTest, ADownloadThatStallsPastTheTimeOutIsReportedAndLeavesNoPa
     EXPECT_TRUE(desktopFiles().isEmpty()) << desktopFiles().join(", ").toStdString();
     EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
 }
+
+TEST_F(UpdateCheckTest, AFeedLargerThanAnyFeedCanBeIsRefused)
+{
+    QByteArray huge = feedText({}).toUtf8();
+    huge.append(QByteArray(KelpTaskWindow::MaxFeedBytes + 1024, ' '));
+    serve("huge.xml", huge);
+    auto updater = makeUpdater("huge.xml");
+    check(*updater, false);
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_TRUE(responder->last().message.endsWith(" retrieving " + server->url("huge.xml")));
+    EXPECT_FALSE(responder->last().message.startsWith("Error 200 "));
+    EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
+}

@@ -149,3 +149,16 @@ TEST_F(UpdateWindowTest, NotesThatCannotBeLoadedAreLoggedAndTheOfferStaysUsable)
     EXPECT_EQ(plain.requestCount(), 0);
     EXPECT_EQ(updater.actions, std::vector<int>({2, 2, 2}));
 }
+
+TEST_F(UpdateWindowTest, TheApplicationIconFillsTheBadge)
+{
+    KelpUpdateWindow* window = offer();
+    const QImage bare = window->grab().toImage();
+    QPixmap icon(128, 128);
+    icon.fill(QColor(200, 10, 10));
+    updater.appIcon = icon;
+    const QImage painted = window->grab().toImage();
+    const QPoint inside(20 + 32, 14 + 32);
+    EXPECT_EQ(painted.pixelColor(inside * painted.devicePixelRatio()), QColor(200, 10, 10));
+    EXPECT_NE(bare.pixelColor(inside * bare.devicePixelRatio()), QColor(200, 10, 10));
+}

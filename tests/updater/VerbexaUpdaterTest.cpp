@@ -144,3 +144,15 @@ TEST_F(VerbexaUpdaterTest, PuttingAnOfferAsidePostponesTheNextAutomaticCheckByAW
         }
     }
 }
+
+TEST_F(VerbexaUpdaterTest, OneUpdaterServesEveryCheckWithTheSettingsOfItsFirstUse)
+{
+    preferences.setString(AppPreferences::KeyDebugServer, "production");
+    VerbexaUpdater& first = VerbexaUpdater::updater();
+    const QString address = first.appcastURL;
+    EXPECT_TRUE(address.startsWith(AppPreferences::ProductionServer));
+    preferences.setString(AppPreferences::KeyDebugServer, "staging");
+    EXPECT_EQ(&VerbexaUpdater::updater(), &first);
+    EXPECT_EQ(VerbexaUpdater::updater().appcastURL, address);
+    EXPECT_TRUE(VerbexaUpdater::hasSharedUpdater());
+}
