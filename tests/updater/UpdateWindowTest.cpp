@@ -162,3 +162,16 @@ TEST_F(UpdateWindowTest, TheApplicationIconFillsTheBadge)
     EXPECT_EQ(painted.pixelColor(inside * painted.devicePixelRatio()), QColor(200, 10, 10));
     EXPECT_NE(bare.pixelColor(inside * bare.devicePixelRatio()), QColor(200, 10, 10));
 }
+
+TEST_F(UpdateWindowTest, TheKeysReachTheWindowAlsoFromTheReleaseNotes)
+{
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Escape, Qt::KeyboardModifiers(Qt::NoModifier)},
+                                         std::pair{Qt::Key_W, Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        updater.actions.clear();
+        QPointer<KelpUpdateWindow> window = offer();
+        window->noteViewer()->setFocus();
+        QTest::keyClick(window->noteViewer(), key, modifiers);
+        EXPECT_EQ(updater.actions, std::vector<int>({3})) << key;
+        EXPECT_TRUE(!window || !window->isVisible());
+    }
+}
