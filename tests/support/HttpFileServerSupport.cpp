@@ -174,9 +174,25 @@ private:
         // A name starting with "stall" gets no answer at all: a server that hangs.
         if (name.startsWith(QLatin1String("stall")))
             return;
+        static const QRegularExpression statusName(QStringLiteral("^status(\\d{3})$"));
+        if (const auto match = statusName.match(name); match.hasMatch() && method == "GET") {
+            const QByteArray body = "status " + match.captured(1).toLatin1();
+            socket->write("HTTP/1.1 " + match.captured(1).toLatin1() +
+                          " Status\r\nContent-Type: text/plain\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body);
+            return;
+        }
         QFile file(QDir(mOwner->mFolder).filePath(name));
-        const bool known = !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char('/')) &&
-                           file.open(QIODevice::ReadOnly);
+        bool known = !name.contains(QLatin1String("..")) && !name.contains(QLatin1Char('/')) &&
+                     file.open(QIODevice::ReadOnly);
+        // A name whose escapes would decode to a path is also looked up as written, so a test can
+        // serve a file under such a name without the server ever leaving its folder.
+        const QString raw = QString::fromUtf8(request.value(1)).mid(1);
+        if (!known && raw != name && !raw.contains(QLatin1Char('/')) && raw != QLatin1String("..") &&
+            raw != QLatin1String(".")) {
+            file.setFileName(QDir(mOwner->mFolder).filePath(raw));
+            known = file.open(QIODevice::ReadOnly);
+        }
         if ((method != "GET" && method != "HEAD") || !known) {
             socket->write("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
             if (close)
@@ -184,6 +200,21 @@ private:
             return;
         }
         const qint64 size = file.size();
+        // "nolength...": the body without Content-Length, ended by closing the connection.
+        if (name.startsWith(QLatin1String("nolength")) && method == "GET") {
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
+            socket->write(file.readAll());
+            socket->disconnectFromHost();
+            return;
+        }
+        // "trickle...": the headers for the whole file and its first half, then nothing more.
+        if (name.startsWith(QLatin1String("trickle")) && method == "GET") {
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                          QByteArray::number(size) + "\r\n\r\n");
+            socket->write(file.read(size / 2));
+            return;
+        }
         qint64 first = 0, last = size - 1;
         QByteArray status = "200 OK";
         if (!range.isEmpty()) {

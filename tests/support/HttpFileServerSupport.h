@@ -15,7 +15,11 @@ bool makeTestCertificates(const QString& folder);
 
 // A small HTTP/1.1 file server on 127.0.0.1 for the URL tests: GET and HEAD of the files in one
 // folder, with byte ranges ("Range: bytes=a-b", "a-", "-n") answered by 206, keep-alive, 404 for
-// anything else; a name that starts with "stall" is never answered. It runs on a thread of its own, so it
+// anything else; a name that starts with "stall" is never answered. A GET of "statusNNN" is answered
+// with that status; a file whose name starts with "nolength" comes without Content-Length (the
+// connection closes after it), one whose name starts with "trickle" announces its whole length but
+// sends only its first half. A name whose escapes decode to a path is served from a file named as
+// written (with the escapes), never from outside the folder. It runs on a thread of its own, so it
 // answers also while the main thread waits in a synchronous call. Given a certificate and its key
 // (PEM files), it speaks HTTPS instead.
 class HttpFileServer

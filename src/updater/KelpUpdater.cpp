@@ -1,0 +1,328 @@
+#include "updater/KelpUpdater.h"
+
+#include "core/DialogResponder.h"
+#include "core/Logger.h"
+#include "settings/AppVersion.h"
+#include "updater/KelpAppcast.h"
+#include "updater/KelpAppcastItem.h"
+#include "updater/KelpTaskWindow.h"
+#include "updater/KelpUpdateWindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+
+const QString Category = QStringLiteral("update");
+
+} // namespace
+
+KelpUpdater::KelpUpdater(QObject* parent) : QObject(parent)
+{
+    currentVersion = AppVersion::getDottedVersion();
+    downloadFolder = userDesktopFolder();
+}
+
+KelpUpdater::~KelpUpdater()
+{
+    // Offers still open outlive their controller only as windows that report nothing.
+    for (const QPointer<KelpUpdateWindow>& window : std::as_const(mUpdateWindows))
+        if (window)
+            window->abandon();
+}
+
+ProcessHook<std::function<void()>>& KelpUpdater::quitRequest()
+{
+    static ProcessHook<std::function<void()>> hook([] { QCoreApplication::exit(0); });
+    return hook;
+}
+
+KelpTaskWindow* KelpUpdater::taskWindow()
+{
+    if (!privateTaskWindow) {
+        privateTaskWindow = std::make_unique<KelpTaskWindow>();
+        privateTaskWindow->setUpdater(this);
+    }
+    return privateTaskWindow.get();
+}
+
+QList<KelpUpdateWindow*> KelpUpdater::updateWindows() const
+{
+    QList<KelpUpdateWindow*> open;
+    for (const QPointer<KelpUpdateWindow>& window : mUpdateWindows)
+        if (window && !window->isDismissed())
+            open.append(window.data());
+    return open;
+}
+
+// ---- the check --------------------------------------------------------------
+
+void KelpUpdater::startTaskUpdateCheck(bool silent, const Fields& fields)
+{
+    KelpTaskWindow* window = taskWindow();
+    if (window->busy()) {
+        if (!silent) {
+            window->show();
+            window->raise();
+            window->activateWindow();
+        }
+        return;
+    }
+    report(QStringLiteral("Starting update check..."));
+    report(QStringLiteral("Requesting appcast: ") + appcastURL + QStringLiteral("..."));
+    task = UpdateTaskCheck;
+    silentTask = silent;
+    window->fetchAppcast(silent, fields);
+}
+
+void KelpUpdater::fetchAppcastComplete(int status, const QString& content)
+{
+    if (status != 200) {
+        reportError(QStringLiteral("Error ") + QString::number(status) + QStringLiteral(" retrieving ") +
+                    appcastURL);
+        task = UpdateTaskIdle;
+        return;
+    }
+    appcast = std::make_shared<KelpAppcast>(this, content);
+    if (task != UpdateTaskCheck)
+        return;
+    if (appcast->parseFailed()) {
+        // The error has been told; a feed that could not be read says nothing about being up to
+        // date, so no such notice follows.
+        task = UpdateTaskIdle;
+        return;
+    }
+    if (const Item item = appcast->updateForVersion(currentVersion)) {
+        report(QStringLiteral("Found update: ") + item->displayVersion());
+        showUpdateWindow(item);
+        return;
+    }
+    report(QStringLiteral("No update available for v. ") + currentVersion);
+    if (!silentTask)
+        notifyUserUpToDate();
+}
+
+void KelpUpdater::fetchAppcastCancelled()
+{
+    report(QStringLiteral("User cancelled update check"));
+    task = UpdateTaskIdle;
+}
+
+void KelpUpdater::notifyUserUpToDate()
+{
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Note;
+    request.title = QStringLiteral("Update Status");
+    request.message = appName + QStringLiteral(" is up to date!");
+    request.action.caption = QStringLiteral("OK");
+    DialogResponder::ask(request);
+}
+
+void KelpUpdater::showUpdateWindow(const Item& item)
+{
+    auto* window = new KelpUpdateWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->init(this, item);
+    mUpdateWindows.removeAll(nullptr);
+    mUpdateWindows.append(window);
+    window->show();
+}
+
+void KelpUpdater::updateWindowAction(const Item& item, int action)
+{
+    switch (action) {
+    case UpdateActionDownload:
+        report(QStringLiteral("User wants update. Downloading ") +
+               (item ? item->DownloadURL(UpdatePlatformCurrent) : QString()));
+        fetchEnclosure(item, UpdatePlatformCurrent);
+        break;
+    case UpdateActionSkip:
+        report(QStringLiteral("User wants to skip this version."));
+        task = UpdateTaskIdle;
+        break;
+    case UpdateActionRemindLater:
+        report(QStringLiteral("User wants to be reminded later."));
+        task = UpdateTaskIdle;
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- the download -----------------------------------------------------------
+
+void KelpUpdater::fetchEnclosure(const Item& item, int platform)
+{
+    if (!item)
+        return;
+    KelpTaskWindow* window = taskWindow();
+    if (window->busy()) {
+        // The offer window has closed already: the choice must not vanish unseen.
+        Logger::warning(Category, QStringLiteral("Download not started: another update task is running"));
+        DialogRequest request = DialogRequest::messageBox();
+        request.icon = DialogRequest::Icon::Note;
+        request.title = QStringLiteral("Software Update");
+        request.message = QStringLiteral("The update cannot be downloaded while another update task is "
+                                         "running. Please try again when it has finished.");
+        DialogResponder::ask(request);
+        return;
+    }
+    const QUrl address(item->DownloadURL(platform));
+    if (!address.isValid() || address.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        address.host().isEmpty()) {
+        // An update is only fetched from a server that proves who it is.
+        task = UpdateTaskIdle;
+        reportError(QStringLiteral("The update was not downloaded: its address is not a secure (https) "
+                                   "address: ") +
+                    item->DownloadURL(platform));
+        return;
+    }
+    // Only a download that really starts becomes the one to verify: a refused choice must not
+    // replace the item of the download that is running.
+    currentItem = item;
+    currentPlatform = platform;
+    window->fetchEnclosure(item, platform);
+}
+
+void KelpUpdater::fetchEnclosureComplete(int status, const File& file)
+{
+    if (status == DownloadCancelledStatus) {
+        report(QStringLiteral("User cancelled download"));
+        task = UpdateTaskIdle;
+        return;
+    }
+    if (!file.has_value() || status != 200) {
+        task = UpdateTaskIdle;
+        if (status == DownloadTooLargeStatus)
+            reportError(QStringLiteral("The download was larger than the update feed announced, so it was "
+                                       "stopped and removed."));
+        else if (status == DownloadNotWrittenStatus)
+            reportError(QStringLiteral("The update could not be saved in ") +
+                        QDir::toNativeSeparators(downloadFolder) + QStringLiteral("."));
+        else
+            reportError(QStringLiteral("Error ") + QString::number(status) +
+                        QStringLiteral(" while trying to download update."));
+        deleteFile(file);
+        return;
+    }
+    report(QStringLiteral("Download complete (") + QString::number(task) + QStringLiteral(")"));
+    if (!currentItem || !currentItem->verifyDownloadedUpdate(*file, static_cast<int>(currentPlatform))) {
+        reportError(QStringLiteral("Download did not verify, sorry."));
+        deleteFile(file);
+        task = UpdateTaskIdle;
+        return;
+    }
+    report(QStringLiteral("Download verified"));
+    if (task == UpdateTaskCheck)
+        notifyUserOfDownloadedUpdate(*file);
+    task = UpdateTaskIdle;
+}
+
+void KelpUpdater::deleteFile(const File& file)
+{
+    if (file.has_value() && QFileInfo::exists(file->absoluteFilePath()))
+        QFile::remove(file->absoluteFilePath());
+}
+
+// ---- the installation offer -------------------------------------------------
+
+void KelpUpdater::notifyUserOfDownloadedUpdate(const FileUtilities::Item& file)
+{
+    const int option = getInstallationOption(file);
+    report(QStringLiteral("Trying installation option #") + QString::number(option));
+    const DialogRequest dialog = getInstallationDialog(file, option);
+    if (DialogResponder::ask(dialog).button == DialogAnswer::Button::Action)
+        handleInstallationAction(file, option);
+}
+
+int KelpUpdater::getInstallationOption(const FileUtilities::Item&)
+{
+    return InstallOptionQuitAndShowUpdate;
+}
+
+DialogRequest KelpUpdater::getInstallationDialog(const FileUtilities::Item&, int option)
+{
+    DialogRequest dialog = DialogRequest::messageBox();
+    dialog.icon = DialogRequest::Icon::Note;
+    dialog.title = QStringLiteral("Download Complete");
+    dialog.cancel = DialogRequest::Button{QStringLiteral("Close"), true};
+    if (option == InstallOptionQuitAndShowUpdate) {
+        dialog.message =
+            QStringLiteral("The update has been downloaded but not installed. Choose \"Quit & Show "
+                           "Update\" to reveal the update file.");
+        dialog.action.caption = QStringLiteral("Quit && Show Update");
+    }
+    return dialog;
+}
+
+void KelpUpdater::handleInstallationAction(const FileUtilities::Item& file, int option)
+{
+    if (option != InstallOptionQuitAndShowUpdate)
+        return;
+    // The file is only shown, never opened: installing it is the user's own step.
+    FileUtilities::reveal(file);
+    if (const auto quit = quitRequest().get())
+        quit();
+}
+
+// ---- reporting and shared helpers -------------------------------------------
+
+void KelpUpdater::report(const QString& message)
+{
+    Logger::info(Category, message);
+}
+
+void KelpUpdater::reportError(const QString& message)
+{
+    if (!silentTask) {
+        DialogRequest request = DialogRequest::messageBox();
+        request.icon = DialogRequest::Icon::Note;
+        request.message = message;
+        request.action.caption = QStringLiteral("OK");
+        DialogResponder::ask(request);
+    }
+    Logger::error(Category, QStringLiteral("Update error: ") + message);
+}
+
+int KelpUpdater::getRealPlatform(int platform)
+{
+    return platform == UpdatePlatformCurrent ? UpdatePlatformMac : platform;
+}
+
+FileUtilities::Item KelpUpdater::getUniqueFolderItem(const FileUtilities::Item& file)
+{
+    const QString name = file.fileName();
+    QString base = name;
+    QString extension;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot >= 0) {
+        base = name.left(dot);
+        extension = name.mid(dot + 1);
+    }
+    QString folder = file.absolutePath();
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    if (!canonical.isEmpty())
+        folder = canonical;
+    const QDir parent(folder);
+    FileUtilities::Item candidate(parent.filePath(name));
+    for (qint64 counter = 1; candidate.exists() || candidate.isSymLink(); ++counter) {
+        QString next = base + u' ' + QString::number(counter);
+        if (!extension.isEmpty())
+            next += u'.' + extension;
+        candidate = FileUtilities::Item(parent.filePath(next));
+    }
+    return candidate;
+}
+
+QString KelpUpdater::userDesktopFolder()
+{
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}

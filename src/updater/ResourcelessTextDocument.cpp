@@ -1,0 +1,6 @@
+#include "updater/ResourcelessTextDocument.h"
+
+QVariant ResourcelessTextDocument::loadResource(int, const QUrl&)
+{
+    return QVariant();
+}
