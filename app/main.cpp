@@ -17,10 +17,14 @@
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
+#include "platform/EvdevGameInputManager.h"
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppVersion.h"
 #include "shortcutui/ShortcutWindows.h"
+#include "updater/KelpUpdateWindow.h"
+#include "updater/KelpUpdater.h"
+#include "updater/VerbexaUpdater.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -112,6 +116,8 @@ int main(int argc, char** argv)
     WordCountDialog::registerWindow();
     ExportWindows::registerWindows();
     ShortcutWindows::registerWindows();
+    // Foot pedals and other USB controllers are found under /dev/input.
+    EvdevGameInputManager::installAsFactory();
 
     MenuBar1& menus = MenuBar1::shared();
     App app(menus);
@@ -121,6 +127,13 @@ int main(int argc, char** argv)
     dispatcher.setApplicationHandler(&app);
     dispatcher.setFrontWindowProvider([] { return ZanWindowMenuItem::getFrontWindow(); });
     dispatcher.setQuitSequence([&app] { app.requestQuit(); });
+
+    // The update check: silent at the end of start-up, reported when the user asks. Quitting to
+    // show a downloaded update goes through the normal quit, which asks about unsaved changes.
+    App::automaticVersionCheck().install([] { VerbexaUpdater::automaticVersionCheck(); });
+    App::manualVersionCheck().install([] { VerbexaUpdater::manualVersionCheck(); });
+    KelpUpdater::quitRequest().install([&app] { app.requestQuit(); });
+    KelpUpdateWindow::appQuitting().install([&app] { return app.appQuitting(); });
 
     // The transcript window is not part of this build yet, so no window factory is installed:
     // documents given to the program are read but not shown. Its start-up adapts the window to

@@ -5,7 +5,7 @@
 #include "app/RecentFileManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
-#include "commands/InputDeviceRegistry.h"
+#include "commands/DevicePoller.h"
 #include "commands/KeyFilter.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutManager.h"
@@ -36,6 +36,7 @@
 #include "media/SystemBeep.h"
 #include "mediainfo/MediaInfoWindow.h"
 #include "mediainfo/MediaInformation.h"
+#include "pedalui/PedalWindows.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/FileTypeManager.h"
 #include "menus/MenuBar1.h"
@@ -100,7 +101,8 @@ App::~App()
     if (mainKeyFilter && mShortcuts)
         mainKeyFilter->removeListener(mShortcuts.get());
     mainKeyFilter.reset();
-    if (mDeviceTriggers && mShortcuts)
+    mDevicePoller.reset();
+    if (mShortcuts)
         mShortcuts->setDeviceManager(nullptr);
     DocumentEnvironment::setRecentFileHook({});
     if (mPreferences) {
@@ -112,12 +114,6 @@ App::~App()
 App* App::instance()
 {
     return gApp;
-}
-
-ProcessHook<App::DeviceTriggerAdapter>& App::deviceTriggerAdapter()
-{
-    static ProcessHook<DeviceTriggerAdapter> hook;
-    return hook;
 }
 
 ProcessHook<std::function<void()>>& App::automaticVersionCheck()
@@ -351,12 +347,9 @@ void App::startupShortcuts()
     mainKeyFilter->addListener(mShortcuts.get());
     mInputDeviceManager = std::make_shared<InputDeviceManager>(*mPreferences);
     mShortcuts->setFile(settingsFile(QStringLiteral("shortcuts.json")));
-    // The device triggers reach the devices through an adapter over the device manager; without
-    // one the shortcut set knows no device.
-    if (const DeviceTriggerAdapter adapter = deviceTriggerAdapter().get()) {
-        mDeviceTriggers = adapter(mInputDeviceManager);
-        mShortcuts->setDeviceManager(mDeviceTriggers);
-    }
+    // The shortcut set asks the device manager about device triggers, and the device and pedal
+    // windows work on the same two managers.
+    mDevicePoller = PedalWindows::install(*mInputDeviceManager, *mShortcuts);
     mShortcuts->load();
 }
 

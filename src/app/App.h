@@ -23,7 +23,7 @@ class BackupWindow;
 class DocumentWindowInterface;
 class EnterSnippetWindow;
 class InputDeviceManager;
-class InputDeviceRegistry;
+class DevicePoller;
 class KeyFilter;
 class MenuBar1;
 class QuickRefWindow;
@@ -60,12 +60,6 @@ public:
     // The one application object; null before it is made.
     static App* instance();
 
-    // What the input devices give the shortcut set: made from the device manager once start-up
-    // has created it, it is the registry the shortcut set asks about device triggers. Until an
-    // adapter is installed no device trigger fires.
-    using DeviceTriggerAdapter = std::function<std::shared_ptr<InputDeviceRegistry>(
-        const std::shared_ptr<InputDeviceManager>& devices)>;
-    static ProcessHook<DeviceTriggerAdapter>& deviceTriggerAdapter();
     // The silent update check at the end of start-up, and the one the menu item asks for, which
     // reports its outcome. Nothing happens until the updater installs them.
     static ProcessHook<std::function<void()>>& automaticVersionCheck();
@@ -192,7 +186,9 @@ private:
     std::unique_ptr<ShortcutManager> mShortcuts;
     std::unique_ptr<KeyFilter> mainKeyFilter;
     std::shared_ptr<InputDeviceManager> mInputDeviceManager;
-    std::shared_ptr<InputDeviceRegistry> mDeviceTriggers;
+    // Fires the shortcut set's device triggers while the application is active; goes before
+    // either manager.
+    std::unique_ptr<DevicePoller> mDevicePoller;
     std::unique_ptr<RecentFileManager> mRecentFiles;
     std::unique_ptr<SearchOptions> mSearchOptions;
     std::unique_ptr<VellWindowManager> mWindowManager;

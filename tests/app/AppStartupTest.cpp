@@ -168,24 +168,16 @@ TEST(AppStartup, TheShortcutSetLoadsItsFileBehindOneKeyFilterAndFollowsThePrefer
     EXPECT_EQ(beeps, 1);
 }
 
-TEST(AppStartup, AnAdapterInstalledForTheDevicesGetsTheDeviceManagerAndFeedsTheShortcutSet)
+TEST(AppStartup, TheShortcutSetAsksTheDeviceManagerAndTheUpdateCheckRunsOnce)
 {
-    struct NoDevices : InputDeviceRegistry
-    {
-        std::shared_ptr<GameDeviceRecord> getDeviceRecord(const QString&) const override { return nullptr; }
-    };
-    std::shared_ptr<InputDeviceManager> given;
-    const auto registry = std::make_shared<NoDevices>();
-    App::deviceTriggerAdapter().install([&](const std::shared_ptr<InputDeviceManager>& devices) {
-        given = devices;
-        return registry;
-    });
     int silentChecks = 0;
     App::automaticVersionCheck().install([&] { ++silentChecks; });
     Launch launch;
     ASSERT_TRUE(launch.start());
-    EXPECT_EQ(given, launch.app->inputDeviceManager());
-    EXPECT_EQ(launch.app->shortcuts()->deviceManager(), registry);
+    ASSERT_NE(launch.app->inputDeviceManager(), nullptr);
+    // The registry the shortcut set consults is the one the device windows and pedal triggers use.
+    ASSERT_NE(launch.app->shortcuts()->deviceManager(), nullptr);
+    EXPECT_EQ(launch.app->shortcuts()->deviceManager(), InputDeviceRegistry::current());
     EXPECT_EQ(silentChecks, 1);
 }
 
