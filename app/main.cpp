@@ -14,6 +14,7 @@
 #include "media/SystemBeep.h"
 #include "media/ui/DisplayTracksDialog.h"
 #include "menus/MenuBar1.h"
+#include "mediapane/VideoSurfaceChooser.h"
 #include "menus/MenuDispatcher.h"
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
@@ -59,6 +60,7 @@ void saveScreenshot(const QString& path)
 int main(int argc, char** argv)
 {
     MemoryTuning::keepFreedMemoryForReuse();
+    VideoSurfaceChooser::prepareApplication();
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationName(QStringLiteral("Verbexa"));
