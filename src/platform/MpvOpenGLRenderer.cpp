@@ -20,9 +20,7 @@ void* procAddress(void* context, const char* name)
 
 } // namespace
 
-MpvOpenGLRenderer::MpvOpenGLRenderer(MpvPlayer* player, QObject* parent) : QObject(parent), mPlayer(player)
-{
-}
+MpvOpenGLRenderer::MpvOpenGLRenderer(MpvPlayer* player, QObject* parent) : QObject(parent), mPlayer(player) {}
 
 MpvOpenGLRenderer::~MpvOpenGLRenderer()
 {

@@ -25,13 +25,13 @@ using verbexa::test::waitUntil;
 namespace {
 
 // Skips the test where this run has no real display or no OpenGL, saying which.
-#define SKIP_WITHOUT_OPENGL()                                                                           \
-    do {                                                                                               \
-        if (!VideoSurfaceChooser::platformSupportsOpenGL(QGuiApplication::platformName()))             \
-            GTEST_SKIP() << "no X server for this run (platform "                                     \
-                         << QGuiApplication::platformName().toStdString() << ")";                      \
-        if (!VideoSurfaceChooser::openGLWorks())                                                       \
-            GTEST_SKIP() << "the X server offers no working OpenGL";                                   \
+#define SKIP_WITHOUT_OPENGL()                                                                                \
+    do {                                                                                                     \
+        if (!VideoSurfaceChooser::platformSupportsOpenGL(QGuiApplication::platformName()))                   \
+            GTEST_SKIP() << "no X server for this run (platform "                                            \
+                         << QGuiApplication::platformName().toStdString() << ")";                            \
+        if (!VideoSurfaceChooser::openGLWorks())                                                             \
+            GTEST_SKIP() << "the X server offers no working OpenGL";                                         \
     } while (false)
 
 struct GLPane
@@ -139,8 +139,8 @@ TEST(OpenGLVideoDisplay, ThePaneGoesWhilePlaying)
         ASSERT_NE(gl->pane->openGLVideo(), nullptr);
         ASSERT_TRUE(waitUntil([&] { return !gl->pane->loading(); }, 20000));
         gl->pane->doRemoteCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
-        ASSERT_TRUE(waitUntil([&] { return gl->pane->openGLVideo()->renderer()->renderedFrameCount() > 5; },
-                              20000));
+        ASSERT_TRUE(
+            waitUntil([&] { return gl->pane->openGLVideo()->renderer()->renderedFrameCount() > 5; }, 20000));
         // The render context goes before the player's handle, with mpv still sending frames.
         gl.reset();
         QApplication::processEvents();
