@@ -8,6 +8,7 @@
 #include "document/TranscriptDocument.h"
 #include "media/RemoteCommandIds.h"
 #include "platform/MpvOpenGLRenderer.h"
+#include "platform/MpvPlayer.h"
 #include "settings/VideoAspectRatio.h"
 
 #include "MediaFilesSupport.h"
@@ -145,4 +146,32 @@ TEST(OpenGLVideoDisplay, ThePaneGoesWhilePlaying)
         gl.reset();
         QApplication::processEvents();
     }
+}
+
+TEST(OpenGLVideoDisplay, ThePlayerGoesBeforeItsView)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    MpvPlayer::Options options;
+    options.video = MpvPlayer::Options::Video::Render;
+    options.audioOutput = false;
+    auto player = std::make_unique<MpvPlayer>(options);
+    QWidget window;
+    auto* view = new OpenGLVideoView(player.get(), &window);
+    view->setGeometry(0, 0, 320, 240);
+    ASSERT_TRUE(view->prepare());
+    window.show();
+    ASSERT_TRUE(player->loadFile(path));
+    ASSERT_TRUE(waitUntil([&] { return player->loadState() == MediaPlayer::LoadState::Ready; }, 20000));
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return view->renderer()->renderedFrameCount() > 5; }, 20000));
+    // The player's handle goes first: the view's render context is freed before it, and the view
+    // draws black from then on.
+    player.reset();
+    EXPECT_FALSE(view->isReady());
+    const QImage after = view->shownPicture();
+    ASSERT_FALSE(after.isNull());
+    EXPECT_EQ(after.pixel(160, 120) & 0xFFFFFF, 0u);
 }
