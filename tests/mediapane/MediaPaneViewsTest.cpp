@@ -402,8 +402,9 @@ TEST(MediaPaneOffline, TheStopwatchRunsAndStopsFromTheRemote)
         << start.toStdString();
     pane.doRemoteCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
     EXPECT_NE(pane.getProvider()->state().logicalState(), MediaState::TransportPlayForward);
-    // Paused, the display holds still over several idle ticks.
-    QApplication::processEvents();
+    // Paused, the display holds still over several idle ticks (after the one that shows the time
+    // the stopwatch stopped at).
+    pane.idleTick();
     const QString held = pane.timeBar()->timeDisplay()->text();
     QElapsedTimer wait;
     wait.start();
