@@ -14,6 +14,7 @@
 #include "formats/ui/SCCExportDialog.h"
 #include "media/SystemBeep.h"
 #include "media/ui/DisplayTracksDialog.h"
+#include "mediapane/VideoSurfaceChooser.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
@@ -80,6 +81,8 @@ void whenReady(QObject* context, std::function<bool()> ready, std::function<void
 int main(int argc, char** argv)
 {
     MemoryTuning::keepFreedMemoryForReuse();
+    // Video drawn through OpenGL needs its contexts shared, set before the application exists.
+    VideoSurfaceChooser::prepareApplication();
     // Its event delivery catches what a handler lets escape and shows it in the error dialog.
     GuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));

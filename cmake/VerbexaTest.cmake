@@ -121,3 +121,27 @@ function(verbexa_add_folder_tests)
     endforeach()
   endif()
 endfunction()
+
+# verbexa_add_display_test(<name> SOURCES ... [LIBS ...] [LABEL <area>]): one
+# widgets test program run as a single CTest test under a real X server
+# (xvfb-run, with the xcb platform) for what the offscreen platform cannot do,
+# such as OpenGL. Where no X server can be started the program runs offscreen,
+# and its tests skip themselves with a message.
+function(verbexa_add_display_test name)
+  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_LABEL)
+    get_filename_component(ARG_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE verbexa_testmain_widgets ${ARG_LIBS} GTest::gtest GTest::gmock
+    Qt6::Test verbexa_options)
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-with-display $<TARGET_FILE:${name}>)
+  verbexa_test_environment(_env)
+  # The platform comes from the wrapper. The X server's OpenGL driver leaks and is unloaded
+  # before the leak check runs, so its leaks have no module name to suppress them by: leaks are
+  # not checked here (the same code runs leak-checked on the offscreen platform).
+  list(FILTER _env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
+  list(TRANSFORM _env REPLACE "^ASAN_OPTIONS=detect_leaks=1" "ASAN_OPTIONS=detect_leaks=0")
+  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${_env}")
+endfunction()

@@ -16,6 +16,7 @@
 #include "mediapane/MediaPanePictures.h"
 #include "mediapane/MediaTimeBar.h"
 #include "mediapane/MovieMessageCanvasWidget.h"
+#include "mediapane/OpenGLVideoView.h"
 #include "mediapane/PlayPauseButton.h"
 #include "mediapane/SoftwareVideoView.h"
 #include "mediapane/TimelineCanvas.h"
@@ -32,6 +33,11 @@ namespace {
 const QColor kPaneColor(0x2F, 0x2F, 0x2F);
 
 } // namespace
+
+MediaContainer::MediaContainer(TranscriptDocument* document, const MediaReference& media, QWidget* parent)
+    : MediaContainer(document, media, parent, Options())
+{
+}
 
 MediaContainer::MediaContainer(TranscriptDocument* document, const MediaReference& media, QWidget* parent,
                                Options options)
@@ -57,8 +63,11 @@ MediaContainer::~MediaContainer()
     mSubscription.reset();
     close();
     mProvider.reset();
+    // The video view frees its render context before the player's handle goes.
     delete mPlayerView;
     mPlayerView = nullptr;
+    mSoftwareView = nullptr;
+    mOpenGLView = nullptr;
     mPlayer.reset();
 }
 
@@ -272,17 +281,44 @@ void MediaContainer::createNativeProvider()
         MpvPlayer::Options playerOptions = mOptions.player;
         playerOptions.video = MpvPlayer::Options::Video::Render;
         mPlayer = std::make_unique<MpvPlayer>(playerOptions);
-        mRenderer = new MpvSoftwareRenderer(mPlayer.get(), mPlayer.get());
-        mSoftwareView = new SoftwareVideoView(mRenderer, this);
-        mSoftwareView->setObjectName(QStringLiteral("AVFPlayer"));
-        mSoftwareView->setKeepAspect(!mMedia->aspectRatio || mMedia->aspectRatio->usesMediaRatio());
-        mPlayerView = mSoftwareView;
-        mPlayerView->setGeometry(-328, -112, 320, 100);
-        mPlayerView->show();
+        createVideoView();
         mProvider =
             std::make_unique<MpvMediaProvider>(mMedia, mPlayer.get(), mMessageCanvas, mOptions.services);
     }
     Logger::assertCondition(mProvider != nullptr, QStringLiteral("Assign a valid provider subclass"));
+}
+
+void MediaContainer::createVideoView()
+{
+    // The renderer must be attached before the provider opens the medium.
+    if (VideoSurfaceChooser::choose(mOptions.videoSurface) == VideoSurfaceChooser::Surface::OpenGL) {
+        auto view = std::make_unique<OpenGLVideoView>(mPlayer.get(), this);
+        view->setGeometry(-328, -112, 320, 100);
+        if (view->prepare()) {
+            mOpenGLView = view.release();
+            mPlayerView = mOpenGLView;
+        } else {
+            Logger::warning(QStringLiteral("media"),
+                            QStringLiteral("OpenGL video is not available; drawing video in software"));
+        }
+    }
+    if (!mPlayerView) {
+        mRenderer = new MpvSoftwareRenderer(mPlayer.get(), mPlayer.get());
+        mSoftwareView = new SoftwareVideoView(mRenderer, this);
+        mPlayerView = mSoftwareView;
+    }
+    mPlayerView->setObjectName(QStringLiteral("AVFPlayer"));
+    mPlayerView->setGeometry(-328, -112, 320, 100);
+    setVideoKeepAspect(!mMedia->aspectRatio || mMedia->aspectRatio->usesMediaRatio());
+    mPlayerView->show();
+}
+
+void MediaContainer::setVideoKeepAspect(bool keep)
+{
+    if (mSoftwareView)
+        mSoftwareView->setKeepAspect(keep);
+    if (mOpenGLView)
+        mOpenGLView->setKeepAspect(keep);
 }
 
 void MediaContainer::createOfflineProvider()
@@ -609,8 +645,7 @@ void MediaContainer::updateAspectRatio(const VideoAspectRatio& ratio)
     mMedia->aspectRatio = &VideoAspectRatio::fromDouble(ratio.ratio());
     if (mDocument)
         mDocument->setMedia(*mMedia);
-    if (mSoftwareView)
-        mSoftwareView->setKeepAspect(mMedia->aspectRatio->usesMediaRatio());
+    setVideoKeepAspect(mMedia->aspectRatio->usesMediaRatio());
     resizeContainer();
 }
 

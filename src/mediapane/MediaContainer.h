@@ -3,6 +3,7 @@
 #include "media/MediaProviderFactory.h"
 #include "media/MpvMediaProvider.h"
 #include "media/RemoteCommand.h"
+#include "mediapane/VideoSurfaceChooser.h"
 #include "platform/MpvPlayer.h"
 #include "timecode/TimeCode.h"
 
@@ -22,6 +23,7 @@ class MediaReference;
 class MediaTimeBar;
 class MovieMessageCanvasWidget;
 class MpvSoftwareRenderer;
+class OpenGLVideoView;
 class PBCanvas;
 class PlayPauseButton;
 class QLabel;
@@ -36,9 +38,10 @@ class ZanLabel;
 // on-screen remote in one column, and is the window's only road to the media. The provider's
 // events reach the time bar first and the window (MediaPaneHost) second.
 //
-// Video is drawn by mpv's software renderer into a picture that a plain widget paints: it works
-// on every platform (offscreen too) and its render call is short and never waits for the
-// display's frame timing, so typing never lags behind the video.
+// Video is drawn by mpv with OpenGL into an OpenGL widget where that works (X11, Wayland), and by
+// mpv's software renderer into a picture that a plain widget paints everywhere else (offscreen
+// too). Neither render call waits for the display's frame timing, so typing never lags behind
+// the video.
 class MediaContainer : public QWidget
 {
     Q_OBJECT
@@ -53,12 +56,15 @@ public:
             fileProviderMaker;
         // The clock of the play-rate throttle; the system clock when none.
         std::shared_ptr<MediaClock> clock;
+        // How the video of file and URL media is drawn.
+        VideoSurfaceChooser::Request videoSurface = VideoSurfaceChooser::Request::Automatic;
     };
 
     // Nothing is created for the media yet: embed the pane, then call initializeAfterEmbed. The
     // document belongs to the window and outlives the pane; it may be absent.
-    MediaContainer(TranscriptDocument* document, const MediaReference& media, QWidget* parent = nullptr,
-                   Options options = {});
+    MediaContainer(TranscriptDocument* document, const MediaReference& media, QWidget* parent = nullptr);
+    MediaContainer(TranscriptDocument* document, const MediaReference& media, QWidget* parent,
+                   Options options);
     ~MediaContainer() override;
 
     void setHost(MediaPaneHost* host) { mHost = host; }
@@ -110,7 +116,9 @@ public:
     QLabel* warningsLabel() const { return mWarningsLabel; }
     MovieMessageCanvasWidget* messageCanvas() const { return mMessageCanvas; }
     QWidget* player() const { return mPlayerView; }
+    // The one of the two that shows the video; both null without a player of the pane's own.
     SoftwareVideoView* softwareVideo() const { return mSoftwareView; }
+    OpenGLVideoView* openGLVideo() const { return mOpenGLView; }
     MpvPlayer* mpvPlayer() const { return mPlayer.get(); }
     TimelineCanvas* timeline() const { return mTimelineView; }
     MediaTimeBar* timeBar() const { return mTimeBar; }
@@ -145,6 +153,8 @@ private:
     void createNativeProvider();
     void createOfflineProvider();
     void createUndefinedProvider();
+    void createVideoView();
+    void setVideoKeepAspect(bool keep);
     void followWidths();
     bool optionHeld() const;
     void sendButtonCommand(qint64 id, const QVariant& parameter = QVariant());
@@ -168,6 +178,7 @@ private:
     MovieMessageCanvasWidget* mMessageCanvas = nullptr;
     QWidget* mPlayerView = nullptr;
     SoftwareVideoView* mSoftwareView = nullptr;
+    OpenGLVideoView* mOpenGLView = nullptr;
     TimelineCanvas* mTimelineView = nullptr;
     QWidget* mRemoteGroup = nullptr;
     FourTileButton* mRemoteStartBtn = nullptr;

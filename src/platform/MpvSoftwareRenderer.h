@@ -18,10 +18,8 @@ struct mpv_render_context;
 // thread, which renders. The render context is freed before the player's handle is destroyed,
 // whichever of the two objects goes first.
 //
-// An OpenGL renderer for a QOpenGLWidget would sit beside this class: it would create its render
-// context with MPV_RENDER_API_TYPE_OPENGL and the widget context's getProcAddress, hand its update
-// announcements to the main thread in the same way, and render into the widget's framebuffer
-// object in paintGL.
+// Where OpenGL works, MpvOpenGLRenderer draws into an OpenGL widget's framebuffer instead; a
+// player has one renderer or the other, never both (mpv takes one render context per handle).
 class MpvSoftwareRenderer : public VideoFrameSource
 {
     Q_OBJECT

@@ -35,6 +35,11 @@ struct ExpectedRow
 std::string sectionDifferences(const MediaInformation& report, const QString& section,
                                const std::vector<ExpectedRow>& expected);
 
+// How long a test lets the real player open a medium. Opening takes well under a second on an idle
+// machine, but the sanitizers and a machine busy with parallel builds and tests slow the player's
+// threads many times over; a report built before the medium is ready lacks its rows.
+constexpr int kRealMediaLoadMs = 60000;
+
 // Runs python3 -m json.tool on the text; empty when it parses, else what it said.
 std::string jsonToolProblem(const QString& json);
 

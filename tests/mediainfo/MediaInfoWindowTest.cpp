@@ -140,7 +140,7 @@ TEST(MediaInfoWindowTest, TheInspectorOutlivesTheProvidersOwner)
     {
         auto provider =
             std::make_shared<MpvMediaProvider>(RealMedia::fileReference(path), player.get(), &canvas);
-        ASSERT_EQ(RealMedia::loadUntilSettled(*provider), MediaProvider::LoadStateReady);
+        ASSERT_EQ(RealMedia::loadUntilSettled(*provider, kRealMediaLoadMs), MediaProvider::LoadStateReady);
         window = MediaInfoWindow::getWindow(provider);
         window->show();
         // What the media pane does when its transcript window closes.

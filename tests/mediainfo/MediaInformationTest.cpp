@@ -226,7 +226,7 @@ protected:
     {
         player = RealMedia::quietPlayer();
         provider = std::make_unique<MpvMediaProvider>(std::move(media), player.get(), &canvas);
-        EXPECT_EQ(RealMedia::loadUntilSettled(*provider), MediaProvider::LoadStateReady);
+        EXPECT_EQ(RealMedia::loadUntilSettled(*provider, kRealMediaLoadMs), MediaProvider::LoadStateReady);
         return MediaInformation(*provider);
     }
 

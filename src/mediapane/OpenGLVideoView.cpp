@@ -1,0 +1,98 @@
+#include "mediapane/OpenGLVideoView.h"
+
+#include "platform/MpvOpenGLRenderer.h"
+#include "platform/MpvPlayer.h"
+
+#include <QElapsedTimer>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+OpenGLVideoView::OpenGLVideoView(MpvPlayer* player, QWidget* parent)
+    : QOpenGLWidget(parent), mPlayer(player), mRenderer(std::make_unique<MpvOpenGLRenderer>(player))
+{
+    connect(mRenderer.get(), &MpvOpenGLRenderer::frameReady, this, qOverload<>(&QWidget::update));
+}
+
+OpenGLVideoView::~OpenGLVideoView()
+{
+    // The render context goes while its OpenGL context still exists and the player's handle too;
+    // the base class's teardown of the context must not call back into this half-destroyed view.
+    releaseRenderer();
+    if (QOpenGLContext* gl = context())
+        disconnect(gl, nullptr, this, nullptr);
+}
+
+void OpenGLVideoView::releaseRenderer()
+{
+    if (mRenderer)
+        mRenderer->release();
+}
+
+bool OpenGLVideoView::prepare()
+{
+    if (!isReady() && !mInitializeFailed) {
+        // Reading the framebuffer back initialises a widget that has not been shown yet.
+        (void)grabFramebuffer();
+    }
+    return isReady();
+}
+
+bool OpenGLVideoView::isReady() const
+{
+    return mRenderer && mRenderer->isValid();
+}
+
+void OpenGLVideoView::initializeGL()
+{
+    QOpenGLContext* gl = context();
+    if (!gl || mRenderer->isValid()) {
+        mInitializeFailed = !gl;
+        return;
+    }
+    // Should the context ever be torn down (the widget loses its window), the render context goes
+    // first, while the OpenGL objects it made can still be deleted.
+    connect(gl, &QOpenGLContext::aboutToBeDestroyed, this, &OpenGLVideoView::releaseRenderer,
+            Qt::ConnectionType(Qt::UniqueConnection | Qt::DirectConnection));
+    const bool made = mRenderer->initialize(
+        gl,
+        [this] {
+            if (!context())
+                return false;
+            makeCurrent();
+            return QOpenGLContext::currentContext() == context();
+        },
+        [this] { doneCurrent(); });
+    mInitializeFailed = !made;
+    if (made)
+        setKeepAspect(mKeepAspect);
+}
+
+void OpenGLVideoView::setKeepAspect(bool keep)
+{
+    mKeepAspect = keep;
+    if (mPlayer)
+        mPlayer->setStringProperty("keepaspect", keep ? "yes" : "no");
+    update();
+}
+
+void OpenGLVideoView::paintGL()
+{
+    QElapsedTimer clock;
+    clock.start();
+    const qreal scale = devicePixelRatioF();
+    const QSize pixels(int(width() * scale), int(height() * scale));
+    // Qt shows the widget's framebuffer with its first row at the widget's top; mpv draws an
+    // offscreen framebuffer the other way up unless told to flip.
+    if (!mRenderer->render(defaultFramebufferObject(), pixels, true)) {
+        QOpenGLFunctions* f = context()->functions();
+        f->glClearColor(0, 0, 0, 1);
+        f->glClear(GL_COLOR_BUFFER_BIT);
+    }
+    ++mPaintedFrames;
+    mLastPaintMs = double(clock.nsecsElapsed()) / 1e6;
+}
+
+QImage OpenGLVideoView::shownPicture()
+{
+    return grabFramebuffer();
+}

@@ -1,0 +1,177 @@
+// The media pane's OpenGL video under a real X server: the offscreen platform cannot show an
+// OpenGL widget, so these run through tests/support/run-with-display.
+#include "mediapane/MediaContainer.h"
+#include "mediapane/OpenGLVideoView.h"
+#include "mediapane/VideoSurfaceChooser.h"
+
+#include "document/MediaReference.h"
+#include "document/TranscriptDocument.h"
+#include "media/RemoteCommandIds.h"
+#include "platform/MpvOpenGLRenderer.h"
+#include "platform/MpvPlayer.h"
+#include "settings/VideoAspectRatio.h"
+
+#include "MediaFilesSupport.h"
+#include "TestSupport.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using verbexa::test::TempFolder;
+using verbexa::test::waitUntil;
+
+namespace {
+
+// Skips the test where this run has no real display or no OpenGL, saying which.
+#define SKIP_WITHOUT_OPENGL()                                                                                \
+    do {                                                                                                     \
+        if (!VideoSurfaceChooser::platformSupportsOpenGL(QGuiApplication::platformName()))                   \
+            GTEST_SKIP() << "no X server for this run (platform "                                            \
+                         << QGuiApplication::platformName().toStdString() << ")";                            \
+        if (!VideoSurfaceChooser::openGLWorks())                                                             \
+            GTEST_SKIP() << "the X server offers no working OpenGL";                                         \
+    } while (false)
+
+struct GLPane
+{
+    explicit GLPane(const QString& path)
+    {
+        MediaContainer::Options options;
+        options.player.audioOutput = false;
+        window.resize(360, 760);
+        pane = new MediaContainer(&document, MediaReference::newFileReference(QFileInfo(path), std::nullopt),
+                                  &window, options);
+        pane->resize(320, 700);
+        // As the transcript window does: the pane is initialised before its window shows.
+        pane->initializeAfterEmbed();
+        window.show();
+    }
+    ~GLPane() { pane->close(); }
+    TranscriptDocument document;
+    QWidget window;
+    MediaContainer* pane = nullptr;
+};
+
+QImage shown(MediaContainer& pane)
+{
+    return pane.openGLVideo()->shownPicture();
+}
+
+int shownFrame(MediaContainer& pane)
+{
+    return MediaFiles::frameCode(shown(pane).scaled(MediaFiles::kWidth, MediaFiles::kHeight));
+}
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 16 && qGreen(pixel) < 16 && qBlue(pixel) < 16;
+}
+
+} // namespace
+
+TEST(OpenGLVideoDisplay, TheChoiceFollowsThePlatform)
+{
+    EXPECT_TRUE(VideoSurfaceChooser::platformSupportsOpenGL(QStringLiteral("xcb")));
+    EXPECT_TRUE(VideoSurfaceChooser::platformSupportsOpenGL(QStringLiteral("wayland")));
+    EXPECT_FALSE(VideoSurfaceChooser::platformSupportsOpenGL(QStringLiteral("offscreen")));
+    EXPECT_FALSE(VideoSurfaceChooser::platformSupportsOpenGL(QStringLiteral("minimal")));
+    EXPECT_EQ(VideoSurfaceChooser::choose(VideoSurfaceChooser::Request::Software),
+              VideoSurfaceChooser::Surface::Software);
+    SKIP_WITHOUT_OPENGL();
+    EXPECT_EQ(VideoSurfaceChooser::choose(VideoSurfaceChooser::Request::Automatic),
+              VideoSurfaceChooser::Surface::OpenGL);
+}
+
+TEST(OpenGLVideoDisplay, AVideoIsDrawnThroughOpenGL)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    GLPane gl(path);
+    MediaContainer& pane = *gl.pane;
+    ASSERT_NE(pane.openGLVideo(), nullptr);
+    EXPECT_EQ(pane.softwareVideo(), nullptr);
+    EXPECT_TRUE(pane.openGLVideo()->isReady());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl.window, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !pane.loading(); }, 20000));
+    ASSERT_EQ(pane.getProvider()->loadState(), MediaProvider::LoadStateReady);
+    ASSERT_TRUE(waitUntil([&] { return pane.player()->height() == 240; }));
+
+    // The first frame, read back from the widget's framebuffer, right way up.
+    const bool first = waitUntil([&] { return shownFrame(pane) == 0; }, 20000);
+    if (!first)
+        shown(pane).save(QStringLiteral("/tmp/gl-shown.png"));
+    ASSERT_TRUE(first) << shownFrame(pane);
+    EXPECT_GT(pane.openGLVideo()->renderer()->renderedFrameCount(), 0);
+
+    // Playing moves the picture on.
+    pane.doRemoteCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+    ASSERT_TRUE(waitUntil([&] { return shownFrame(pane) >= 25; }, 20000)) << shownFrame(pane);
+    pane.doRemoteCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+
+    // A chosen ratio stretches the picture over the whole player, the media's own ratio puts it
+    // between black bars (a 4:3 picture in a 16:9 box).
+    pane.updateAspectRatio(VideoAspectRatio::all()[2]);
+    ASSERT_EQ(pane.player()->height(), 180);
+    const QPoint edge(5, 170);
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage picture = shown(pane);
+        return picture.height() >= 180 && !isBlack(picture.pixel(edge));
+    }));
+    pane.openGLVideo()->setKeepAspect(true);
+    ASSERT_TRUE(waitUntil([&] {
+        const QImage picture = shown(pane);
+        return picture.height() >= 180 && isBlack(picture.pixel(edge));
+    }));
+}
+
+TEST(OpenGLVideoDisplay, ThePaneGoesWhilePlaying)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    for (int round = 0; round < 3; ++round) {
+        auto gl = std::make_unique<GLPane>(path);
+        ASSERT_NE(gl->pane->openGLVideo(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return !gl->pane->loading(); }, 20000));
+        gl->pane->doRemoteCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+        ASSERT_TRUE(
+            waitUntil([&] { return gl->pane->openGLVideo()->renderer()->renderedFrameCount() > 5; }, 20000));
+        // The render context goes before the player's handle, with mpv still sending frames.
+        gl.reset();
+        QApplication::processEvents();
+    }
+}
+
+TEST(OpenGLVideoDisplay, ThePlayerGoesBeforeItsView)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    MpvPlayer::Options options;
+    options.video = MpvPlayer::Options::Video::Render;
+    options.audioOutput = false;
+    auto player = std::make_unique<MpvPlayer>(options);
+    QWidget window;
+    auto* view = new OpenGLVideoView(player.get(), &window);
+    view->setGeometry(0, 0, 320, 240);
+    ASSERT_TRUE(view->prepare());
+    window.show();
+    ASSERT_TRUE(player->loadFile(path));
+    ASSERT_TRUE(waitUntil([&] { return player->loadState() == MediaPlayer::LoadState::Ready; }, 20000));
+    player->play();
+    ASSERT_TRUE(waitUntil([&] { return view->renderer()->renderedFrameCount() > 5; }, 20000));
+    // The player's handle goes first: the view's render context is freed before it, and the view
+    // draws black from then on.
+    player.reset();
+    EXPECT_FALSE(view->isReady());
+    const QImage after = view->shownPicture();
+    ASSERT_FALSE(after.isNull());
+    EXPECT_EQ(after.pixel(160, 120) & 0xFFFFFF, 0u);
+}
