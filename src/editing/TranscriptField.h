@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editing/ModeAwareTextArea.h"
+#include "formats/ImportTextField.h"
 #include "menus/MenuHandler.h"
 
 #include <QFont>
@@ -20,7 +21,7 @@ class QMimeData;
 // Colouring and spelling marks are formats laid over the text (QSyntaxHighlighter or the
 // layouts' additional formats on document()), never edits: they add no undo step, do not mark
 // the text changed and leave subTextChange silent.
-class TranscriptField : public ModeAwareTextArea, public MenuHandler
+class TranscriptField : public ModeAwareTextArea, public MenuHandler, public ImportTextField
 {
     Q_OBJECT
 
@@ -31,7 +32,7 @@ public:
 
     // The text replaces the selection as one undo step named "Insert"; an empty text removes the
     // selection. A read-only field sounds the alert and changes nothing.
-    void insert(const QString& text);
+    void insert(const QString& text) override;
     void insertWithAction(const QString& text, const QString& actionName);
     // Replaces the range given in mode (a timecode the caret stands in, for instance) as one
     // named step; the caret ends after the new text.
@@ -40,6 +41,8 @@ public:
     void pastePlainText();
     // Selects the whole text (the length counted in the field's own UTF-16 units).
     void doSelectAll();
+    // The import's name for it.
+    void selectAll() override { doSelectAll(); }
     // Scrolls by whole lines until the selection is in view.
     void scrollToSelection();
 
