@@ -1,4 +1,5 @@
-// A key press through the key monitor and the shortcut manager with a set of 1,000 shortcuts: the
+// A key press through the key monitor and the shortcut manager with a set of 1,000 shortcuts (and
+// of one, for the cost of the event road itself): the
 // override check and the press as the window system delivers them, to the command handed to the
 // window (a shortcut on the key) or to the key going on to the focused control (no shortcut).
 // Goal: under 50 us, so that shortcuts add nothing a typist can feel.
@@ -45,13 +46,13 @@ protected:
     }
 };
 
-// 999 shortcuts on keys with modifier keys, none of them Ctrl+Shift+A, which is the last one.
-void fillSet(ShortcutManager& manager, const std::shared_ptr<KeyCombo>& last)
+// count - 1 shortcuts on keys with modifier keys, none of them Ctrl+Shift+A, which is the last one.
+void fillSet(ShortcutManager& manager, const std::shared_ptr<KeyCombo>& last, qint64 count)
 {
-    for (qint64 code = 0; code < 128 && manager.countShortcuts() < 999; ++code) {
+    for (qint64 code = 0; code < 128 && manager.countShortcuts() < count - 1; ++code) {
         if (KeyCodeNames::keyCodeToName(code).startsWith(QLatin1String("Key")))
             continue;
-        for (qint64 modifiers = 1; modifiers < 16 && manager.countShortcuts() < 999; ++modifiers) {
+        for (qint64 modifiers = 1; modifiers < 16 && manager.countShortcuts() < count - 1; ++modifiers) {
             auto key = std::make_shared<KeyCombo>();
             key->setKeyCode(code);
             key->setModifiers(modifiers);
@@ -83,9 +84,11 @@ void keyPress(benchmark::State& state, Qt::KeyboardModifiers modifiers, const QS
 {
     KeyboardLayout::install(XkbKeyboardLayout::named(QStringLiteral("us")));
     ShortcutManager manager;
-    fillSet(manager, KeyCombo::fromKey(Qt::Key_A, kA, Qt::ControlModifier | Qt::ShiftModifier, QString()));
-    if (manager.countShortcuts() != 1000) {
-        state.SkipWithError("the set does not hold 1,000 shortcuts");
+    const qint64 count = state.range(0);
+    fillSet(manager, KeyCombo::fromKey(Qt::Key_A, kA, Qt::ControlModifier | Qt::ShiftModifier, QString()),
+            count);
+    if (manager.countShortcuts() != count) {
+        state.SkipWithError("the set does not hold as many shortcuts as asked");
         return;
     }
     manager.setEnabled(true);
@@ -124,13 +127,13 @@ void BM_CommandsKeyPressFiresShortcut(benchmark::State& state)
 {
     keyPress(state, Qt::ControlModifier | Qt::ShiftModifier, QString());
 }
-BENCHMARK(BM_CommandsKeyPressFiresShortcut)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandsKeyPressFiresShortcut)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // A plain "a": no shortcut takes it, and it goes on to the control as typing.
 void BM_CommandsKeyPressTyped(benchmark::State& state)
 {
     keyPress(state, Qt::NoModifier, QStringLiteral("a"));
 }
-BENCHMARK(BM_CommandsKeyPressTyped)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CommandsKeyPressTyped)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -432,13 +432,14 @@ bool ShortcutManager::filterForTranscriptWindow(const KeyCombo& combo, bool isKe
             if (held->trigger() && held->trigger()->Operator_Compare(&combo) == 0)
                 return true;
         // A command may open or activate a window, which changes the target and the held list, or
-        // edit the set: the walk goes over a copy and ends when the target has changed.
-        bool fired = false;
-        const auto set = mShortcuts;
-        for (const auto& shortcut : set) {
-            if (!shortcut->matchesKeyPress(combo))
-                continue;
-            fired = true;
+        // edit the set: the shortcuts to fire are taken first, and the firing ends when the target
+        // has changed.
+        std::vector<std::shared_ptr<VX_Shortcut>> matching;
+        for (const auto& shortcut : mShortcuts)
+            if (shortcut->matchesKeyPress(combo))
+                matching.push_back(shortcut);
+        const bool fired = !matching.empty();
+        for (const auto& shortcut : matching) {
             window->doShortcut(shortcut);
             if (mTargetWindow != target)
                 break;
