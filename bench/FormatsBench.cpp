@@ -1,7 +1,7 @@
 // Exporting 100,000 captions to SubRip, WebVTT and XML, and importing a transcript of the same
 // captions as plain text, beside the yardstick: ffmpeg reading the same SubRip file and writing it
 // out again ("ffmpeg -i captions.srt -f srt out.srt"), process start included.
-#include "../fuzz/formats/FuzzWindow.h"
+#include "BracketedTimeCodeWindow.h"
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
 #include "formats/ForeignDataFormatFactory.h"
@@ -126,7 +126,7 @@ BENCHMARK(BM_FormatsExport100kXML)->Unit(benchmark::kMillisecond);
 void BM_FormatsImport100kPlainText(benchmark::State& state)
 {
     FormatsBenchFiles& f = files();
-    FuzzWindow window;
+    BracketedTimeCodeWindow window;
     for (auto _ : state) {
         BenchField field;
         TranscriptImporter importer;

@@ -1,4 +1,5 @@
 // Media engine figures: opening to ready, exact seeks, still frames, playback cost, backward play.
+#include "BenchMediaFile.h"
 #include "platform/MpvPlayer.h"
 #include "platform/MpvSoftwareRenderer.h"
 #include "platform/MpvStillFrameGrabber.h"
@@ -7,8 +8,6 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -23,40 +22,27 @@ namespace {
 // every 250 frames (as cameras and encoders commonly write them), and a WAV tone.
 struct BenchMedia
 {
-    QTemporaryDir dir;
-    QString video;
-    QString tone;
-    QString shortGop; // the same picture with a key frame every second, 20 s
-    bool ok = false;
-
-    BenchMedia()
-    {
-        video = dir.filePath(QStringLiteral("bench.mp4"));
-        tone = dir.filePath(QStringLiteral("tone.wav"));
-        shortGop = dir.filePath(QStringLiteral("short-gop.mp4"));
-        ok = run({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=s=1280x720:r=30:d=60"), QStringLiteral("-f"),
-                  QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                  QStringLiteral("-g"), QStringLiteral("250"), QStringLiteral("-c:a"), QStringLiteral("aac"),
-                  QStringLiteral("-shortest"), video}) &&
-             run({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"), tone}) &&
-             run({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                  QStringLiteral("testsrc2=s=1280x720:r=30:d=20"), QStringLiteral("-c:v"),
-                  QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
-                  QStringLiteral("-g"), QStringLiteral("30"), shortGop});
-    }
-
-    static bool run(const QStringList& args)
-    {
-        QProcess p;
-        p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
-                                                      QStringLiteral("error"), QStringLiteral("-y")} +
-                                              args);
-        return p.waitForFinished(300000) && p.exitCode() == 0;
-    }
+    BenchMediaFile videoFile{QStringLiteral("bench.mp4"),
+                             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("testsrc2=s=1280x720:r=30:d=60"), QStringLiteral("-f"),
+                              QStringLiteral("lavfi"), QStringLiteral("-i"),
+                              QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"),
+                              QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                              QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
+                              QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")}};
+    BenchMediaFile toneFile{QStringLiteral("tone.wav"),
+                            {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                             QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60")}};
+    // The same picture with a key frame every second, 20 s.
+    BenchMediaFile shortGopFile{QStringLiteral("short-gop.mp4"),
+                                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc2=s=1280x720:r=30:d=20"), QStringLiteral("-c:v"),
+                                 QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                 QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("30")}};
+    QString video = videoFile.path;
+    QString tone = toneFile.path;
+    QString shortGop = shortGopFile.path;
+    bool ok = videoFile.ok && toneFile.ok && shortGopFile.ok;
 };
 
 BenchMedia& media()

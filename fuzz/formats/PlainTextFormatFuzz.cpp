@@ -1,4 +1,4 @@
-#include "FuzzWindow.h"
+#include "FuzzReader.h"
 
 #include "formats/PlainTextFormat.h"
 

@@ -1,5 +1,7 @@
 #include "colouring/PlainTextSyntaxField.h"
 
+#include "editing/OverlayFormats.h"
+
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QTextCharFormat>
@@ -97,8 +99,11 @@ void PlainTextSyntaxField::setBlockFormats(const QTextBlock& block,
     if (formats.isEmpty() && !marked(number))
         return;
     QTextLayout* layout = block.layout();
-    if (layout->formats() != formats) {
-        layout->setFormats(formats);
+    // Only the colours are replaced: the spelling marks laid over the same text stay.
+    const QList<QTextLayout::FormatRange> merged =
+        OverlayFormats::replaceLayer(layout->formats(), OverlayFormats::Colouring, formats);
+    if (layout->formats() != merged) {
+        layout->setFormats(merged);
         // The document notes the block as changed; telling its layout at once (at the end of the
         // pass) keeps that note from being reported with the next edit of the text.
         const int start = block.position();
@@ -181,7 +186,8 @@ void PlainTextSyntaxField::contentsChanged(int from, int removed, int added)
     const int local = from - first.position();
     const bool inside = firstNumber == lastNumber && oldLast == lastNumber;
     QList<QTextLayout::FormatRange> kept;
-    for (QTextLayout::FormatRange range : first.layout()->formats()) {
+    for (QTextLayout::FormatRange range :
+         OverlayFormats::layerRanges(first.layout()->formats(), OverlayFormats::Colouring)) {
         if (range.start + range.length <= local) {
             kept.append(range);
         } else if (inside && range.start >= local + removed) {

@@ -18,6 +18,9 @@ class QPlainTextEdit;
 // of blocks whose colours changed: it lays out again the blocks it shows, drops the laid-out lines
 // of the others, and repaints once.
 //
+// The colours share the layouts' formats with the spelling marks (OverlayFormats): a pass
+// replaces only the colours.
+//
 // Layout formats do not move with the text. When the text changes, the formats of the block that
 // the edit falls in are moved along with the characters behind the edit, those that the edit
 // touches are dropped (the next parse colours them again), and a block that an edit split or

@@ -4,9 +4,9 @@
 #include "commands/InputDeviceRegistry.h"
 #include "commands/KeyCombo.h"
 #include "commands/ModifierState.h"
+#include "commands/OlderShortcutsConverter.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutMessages.h"
-#include "commands/ShortcutVersion2Importer.h"
 #include "commands/ShortcutWindow.h"
 #include "commands/TriggerCaptureTarget.h"
 #include "commands/VX_Shortcut.h"
@@ -291,23 +291,34 @@ void ShortcutManager::createDefaultShortcuts()
 
 // Conflicts and resets
 
-bool ShortcutManager::isTriggerAvailable(const InputCombo* combo, const VX_Shortcut* shortcut)
+std::vector<std::shared_ptr<VX_Shortcut>> ShortcutManager::triggerHolders(const InputCombo* combo,
+                                                                          const VX_Shortcut* shortcut) const
 {
+    std::vector<std::shared_ptr<VX_Shortcut>> holders;
     if (combo == nullptr)
-        return true;
-    std::vector<std::shared_ptr<VX_Shortcut>> conflicting;
+        return holders;
     for (const auto& entry : mShortcuts)
         if (entry.get() != shortcut && entry->trigger() && entry->trigger()->Operator_Compare(combo) == 0)
-            conflicting.push_back(entry);
-    if (conflicting.empty())
+            holders.push_back(entry);
+    return holders;
+}
+
+bool ShortcutManager::isTriggerAvailable(const InputCombo* combo, const VX_Shortcut* shortcut)
+{
+    const auto holders = triggerHolders(combo, shortcut);
+    if (holders.empty())
         return true;
-    const auto& named = conflicting.back();
-    if (!ShortcutMessages::askReassign(getShortcutTriggerName(named.get()), getShortcutName(named.get())))
-        return false;
-    // Every holder gives the trigger up, so no two shortcuts keep it after the user agreed.
-    for (const auto& entry : conflicting)
+    // The question names the last holder in set order.
+    const auto& named = holders.back();
+    return ShortcutMessages::askReassign(getShortcutTriggerName(named.get()), getShortcutName(named.get()));
+}
+
+bool ShortcutManager::releaseTrigger(const InputCombo& combo, const VX_Shortcut* keeper)
+{
+    const auto holders = triggerHolders(&combo, keeper);
+    for (const auto& entry : holders)
         entry->clearTrigger();
-    return true;
+    return !holders.empty();
 }
 
 void ShortcutManager::reset()
@@ -318,14 +329,18 @@ void ShortcutManager::reset()
     fEnabled = wasEnabled;
 }
 
-void ShortcutManager::resetToVersion2()
+bool ShortcutManager::resetToVersion2()
 {
-    const bool wasEnabled = fEnabled;
-    clear();
-    ShortcutVersion2Importer importer;
-    Version2to3Migrator::resetToVersion2Shortcuts(&importer);
-    load();
-    fEnabled = wasEnabled;
+    // Nothing of the current set is given up before the older shortcuts are known to convert.
+    OlderShortcutsConverter converter;
+    Version2to3Migrator::resetToVersion2Shortcuts(&converter);
+    const auto converted = converter.takeSet();
+    if (!converted || converted->countShortcuts() == 0) {
+        Logger::warning(kCategory, QStringLiteral("Shortcuts not reset: the older shortcuts gave none"));
+        return false;
+    }
+    mShortcuts = converted->shortcuts();
+    return true;
 }
 
 std::unique_ptr<ShortcutManager> ShortcutManager::importOlderVersion(const QString& text, qint64 version,
@@ -417,13 +432,14 @@ bool ShortcutManager::filterForTranscriptWindow(const KeyCombo& combo, bool isKe
             if (held->trigger() && held->trigger()->Operator_Compare(&combo) == 0)
                 return true;
         // A command may open or activate a window, which changes the target and the held list, or
-        // edit the set: the walk goes over a copy and ends when the target has changed.
-        bool fired = false;
-        const auto set = mShortcuts;
-        for (const auto& shortcut : set) {
-            if (!shortcut->matchesKeyPress(combo))
-                continue;
-            fired = true;
+        // edit the set: the shortcuts to fire are taken first, and the firing ends when the target
+        // has changed.
+        std::vector<std::shared_ptr<VX_Shortcut>> matching;
+        for (const auto& shortcut : mShortcuts)
+            if (shortcut->matchesKeyPress(combo))
+                matching.push_back(shortcut);
+        const bool fired = !matching.empty();
+        for (const auto& shortcut : matching) {
             window->doShortcut(shortcut);
             if (mTargetWindow != target)
                 break;

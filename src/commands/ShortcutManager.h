@@ -87,9 +87,22 @@ public:
     void createDefaultShortcuts();
 
     // Conflicts and resets.
+    // The shortcuts other than shortcut whose trigger equals combo, in set order.
+    std::vector<std::shared_ptr<VX_Shortcut>> triggerHolders(const InputCombo* combo,
+                                                             const VX_Shortcut* shortcut) const;
+    // Whether combo may become the trigger of shortcut: true when no other shortcut holds it, or
+    // when the user agrees to reassign it. Agreeing changes nothing yet: the holders give the
+    // trigger up only when it is really given (releaseTrigger), so that a capture cancelled after
+    // "Reassign" leaves the set as it was.
     bool isTriggerAvailable(const InputCombo* combo, const VX_Shortcut* shortcut);
+    // Takes combo from every shortcut other than keeper that holds it, so that no two shortcuts
+    // are left on one trigger; answers whether any gave it up.
+    bool releaseTrigger(const InputCombo& combo, const VX_Shortcut* keeper);
     void reset();
-    void resetToVersion2();
+    // The set becomes the shortcuts converted again from the version-2 preferences. They are
+    // converted into a set of their own first: when the older preferences are gone or give no
+    // shortcut, the current set stays and the answer is false. The file is the caller's to save.
+    bool resetToVersion2();
     static std::unique_ptr<ShortcutManager> importOlderVersion(const QString& text, qint64 version,
                                                                const LegacyInputDeviceManager& devices);
     static const TypedDictionary* findMappingByCode(qint64 code, const std::vector<TypedDictionary>& list);

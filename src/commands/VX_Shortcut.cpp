@@ -173,13 +173,12 @@ bool VX_Shortcut::isUnknownAction() const
 
 bool VX_Shortcut::matchesKeyPress(const KeyCombo& combo) const
 {
+    // The masks first, before even the kind of trigger: cheap, and most triggers of a set differ
+    // there or in the key. Every key press walks the whole set with this.
+    if (!mTrigger || mTrigger->modifiers() != combo.modifiers())
+        return false;
     const auto* key = dynamic_cast<const KeyCombo*>(mTrigger.get());
-    if (key == nullptr)
-        return false;
-    // The masks first: cheap, and most triggers of a set differ there or in the key.
-    if (key->modifiers() != combo.modifiers())
-        return false;
-    return key->Operator_Compare(&combo) == 0;
+    return key != nullptr && key->Operator_Compare(&combo) == 0;
 }
 
 bool VX_Shortcut::matchesKeyRelease(const KeyCombo& combo) const

@@ -1,16 +1,20 @@
 #include "editing/TranscriptField.h"
 
 #include "controls/ZDK_Controls.h"
+#include "editing/SpellingMarks.h"
 #include "media/SystemBeep.h"
 #include "menus/MenuBar1.h"
+#include "platform/SpellChecker.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -40,6 +44,8 @@ TranscriptField::TranscriptField(QWidget* parent) : ModeAwareTextArea(parent)
     setFont(defaultFont());
     document()->setDocumentMargin(TextInset);
     applyColours();
+    mSpelling = new SpellingMarks(*this);
+    mSpelling->setEnabled(mSpellChecking);
     connect(document(), &QTextDocument::undoCommandAdded, this, &TranscriptField::undoStepAdded);
     // Any other edit of the view clears the break: the typing it belongs to is already apart.
     // Formats laid over the text (colouring) change no characters and leave it set.
@@ -77,6 +83,7 @@ void TranscriptField::setSpellCheckingEnabled(bool on)
     if (mSpellChecking == on)
         return;
     mSpellChecking = on;
+    mSpelling->setEnabled(on);
     Q_EMIT spellCheckingChanged(on);
 }
 
@@ -176,6 +183,53 @@ void TranscriptField::keyPressEvent(QKeyEvent* event)
 void TranscriptField::inputMethodEvent(QInputMethodEvent* event)
 {
     afterNamedStep([this, event] { ModeAwareTextArea::inputMethodEvent(event); });
+}
+
+std::unique_ptr<QMenu> TranscriptField::createContextMenu(const QPoint& position)
+{
+    std::unique_ptr<QMenu> menu(createStandardContextMenu());
+    qint64 start = 0;
+    qint64 length = 0;
+    const qint64 at = cursorForPosition(position).position();
+    if (!mSpellChecking || !mSpelling->misspeltWordAt(at, start, length))
+        return menu;
+    QTextCursor span(document());
+    span.setPosition(static_cast<int>(start));
+    span.setPosition(static_cast<int>(start + length), QTextCursor::KeepAnchor);
+    const QString word = span.selectedText();
+    const auto checker = SpellChecker::current();
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    QList<QAction*> items;
+    const QStringList suggestions = checker ? checker->suggest(word).mid(0, 6) : QStringList();
+    for (const QString& suggestion : suggestions) {
+        auto* action = new QAction(suggestion, menu.get());
+        connect(action, &QAction::triggered, this, [this, start, length, suggestion] {
+            replaceRange(start, length, ModePoints, suggestion, QStringLiteral("Spelling Correction"));
+        });
+        items << action;
+    }
+    if (suggestions.isEmpty()) {
+        auto* none = new QAction(QStringLiteral("No Guesses Found"), menu.get());
+        none->setEnabled(false);
+        items << none;
+    }
+    auto* add = new QAction(QStringLiteral("Add to Dictionary"), menu.get());
+    connect(add, &QAction::triggered, this, [this, word] {
+        if (const auto current = SpellChecker::current())
+            current->addToPersonal(word);
+        mSpelling->forgetCheckedWords();
+    });
+    items << add;
+    menu->insertActions(first, items);
+    if (first != nullptr)
+        menu->insertSeparator(first);
+    return menu;
+}
+
+void TranscriptField::contextMenuEvent(QContextMenuEvent* event)
+{
+    const auto menu = createContextMenu(event->pos());
+    menu->exec(event->globalPos());
 }
 
 bool TranscriptField::canInsertFromMimeData(const QMimeData* source) const

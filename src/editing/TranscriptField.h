@@ -1,13 +1,18 @@
 #pragma once
 
 #include "editing/ModeAwareTextArea.h"
+#include "formats/ImportTextField.h"
 #include "menus/MenuHandler.h"
 
 #include <QFont>
 #include <QMap>
 #include <QString>
 
+#include <memory>
+
+class QMenu;
 class QMimeData;
+class SpellingMarks;
 
 // The field in which the transcript is typed.
 //
@@ -17,10 +22,10 @@ class QMimeData;
 // imported text) is one step of its own with a name, never merged with the typing before or after
 // it. Pasting always inserts plain text, whatever else the clipboard or a drop holds.
 //
-// Colouring and spelling marks are formats laid over the text (QSyntaxHighlighter or the
-// layouts' additional formats on document()), never edits: they add no undo step, do not mark
-// the text changed and leave subTextChange silent.
-class TranscriptField : public ModeAwareTextArea, public MenuHandler
+// Colouring and spelling marks are formats laid over the text (the layouts' additional formats,
+// shared through OverlayFormats), never edits: they add no undo step, do not mark the text
+// changed and leave subTextChange silent.
+class TranscriptField : public ModeAwareTextArea, public MenuHandler, public ImportTextField
 {
     Q_OBJECT
 
@@ -31,7 +36,7 @@ public:
 
     // The text replaces the selection as one undo step named "Insert"; an empty text removes the
     // selection. A read-only field sounds the alert and changes nothing.
-    void insert(const QString& text);
+    void insert(const QString& text) override;
     void insertWithAction(const QString& text, const QString& actionName);
     // Replaces the range given in mode (a timecode the caret stands in, for instance) as one
     // named step; the caret ends after the new text.
@@ -40,6 +45,8 @@ public:
     void pastePlainText();
     // Selects the whole text (the length counted in the field's own UTF-16 units).
     void doSelectAll();
+    // The import's name for it.
+    void selectAll() override { doSelectAll(); }
     // Scrolls by whole lines until the selection is in view.
     void scrollToSelection();
 
@@ -52,6 +59,11 @@ public:
     // through the menu toggle, one field at a time.
     bool spellCheckingEnabled() const { return mSpellChecking; }
     void setSpellCheckingEnabled(bool on);
+    // The underlines of misspelt words while spell checking is on.
+    SpellingMarks& spellingMarks() { return *mSpelling; }
+    // The context menu at a point of the view (viewport coordinates): for a misspelt word its suggested
+    // spellings and "Add to Dictionary" first, then the view's own items.
+    std::unique_ptr<QMenu> createContextMenu(const QPoint& position);
 
     void setTranscriptFont(const QFont& font);
     // The field's font before the window applies the transcript's: Courier 12.
@@ -69,6 +81,7 @@ protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
@@ -78,6 +91,7 @@ private:
     template <typename Edit> void afterNamedStep(Edit edit);
 
     bool mSpellChecking = true;
+    SpellingMarks* mSpelling = nullptr;
     // Names of the named steps, by their 1-based place in the view's undo stack.
     QMap<int, QString> mStepNames;
     bool mBreakCoalescing = false;

@@ -5,7 +5,6 @@
 #include "commands/GameCombo.h"
 #include "commands/KeyCombo.h"
 #include "commands/ShortcutManager.h"
-#include "commands/ShortcutMessages.h"
 #include "commands/VX_Shortcut.h"
 #include "controls/CP_PushButton.h"
 #include "controls/CountdownSpinner.h"
@@ -185,29 +184,16 @@ void CaptureShortcutDialog::takeTrigger(std::shared_ptr<InputCombo> trigger)
 
 bool CaptureShortcutDialog::settleConflict(const InputCombo& trigger)
 {
-    std::vector<std::shared_ptr<VX_Shortcut>> holders;
-    if (mManager != nullptr)
-        for (const auto& entry : mManager->shortcuts())
-            if (entry.get() != mShortcut && entry->trigger() &&
-                entry->trigger()->Operator_Compare(&trigger) == 0)
-                holders.push_back(entry);
-    if (holders.empty()) {
-        mPendingRelease.clear();
+    if (mManager == nullptr || mManager->triggerHolders(&trigger, mShortcut).empty())
         return true;
-    }
     // While the question is up, keys typed into it must not become triggers here, and a device
     // still held must not ask a second time.
     const bool wasActive = mActive;
     deactivate();
-    const auto& named = holders.back();
-    const bool reassign = ShortcutMessages::askReassign(mManager->getShortcutTriggerName(named.get()),
-                                                        mManager->getShortcutName(named.get()));
+    const bool reassign = mManager->isTriggerAvailable(&trigger, mShortcut);
     if (wasActive && isVisible())
         activate();
-    if (!reassign)
-        return false;
-    mPendingRelease = std::move(holders);
-    return true;
+    return reassign;
 }
 
 std::shared_ptr<InputCombo> CaptureShortcutDialog::getNewTrigger() const
@@ -218,12 +204,9 @@ std::shared_ptr<InputCombo> CaptureShortcutDialog::getNewTrigger() const
 void CaptureShortcutDialog::dismiss(bool accept)
 {
     mResult = accept;
-    if (accept && mTrigger) {
-        for (const auto& entry : mPendingRelease)
-            if (entry->trigger() && entry->trigger()->Operator_Compare(mTrigger.get()) == 0)
-                entry->clearTrigger();
-    }
-    mPendingRelease.clear();
+    // The trigger shown was free or agreed to be reassigned: only now do its holders give it up.
+    if (accept && mTrigger && mManager != nullptr)
+        mManager->releaseTrigger(*mTrigger, mShortcut);
     deactivate();
     hide();
 }

@@ -72,8 +72,8 @@ private:
     void activate();
     void deactivate();
     void takeTrigger(std::shared_ptr<InputCombo> trigger);
-    // Asks whether to take the trigger from the shortcuts that hold it; the answer is kept until
-    // the dialog is accepted.
+    // Asks whether to take the trigger from the shortcuts that hold it; they give it up when the
+    // dialog is accepted with it.
     bool settleConflict(const InputCombo& trigger);
     void resetCountdown();
     void xableManualTriggerSelection();
@@ -82,8 +82,6 @@ private:
     ShortcutManager* mManager = nullptr;
     VX_Shortcut* mShortcut = nullptr;
     std::shared_ptr<InputCombo> mTrigger;
-    // The shortcuts to lose mTrigger when the dialog is accepted.
-    std::vector<std::shared_ptr<VX_Shortcut>> mPendingRelease;
     bool mResult = false;
     bool mActive = false;
     bool priorManagerEnable = false;

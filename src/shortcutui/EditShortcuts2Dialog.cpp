@@ -1,6 +1,5 @@
 #include "shortcutui/EditShortcuts2Dialog.h"
 
-#include "shortcutui/OlderShortcutsConverter.h"
 #include "shortcutui/ShortcutListBox.h"
 #include "shortcutui/ShortcutUiServices.h"
 
@@ -358,20 +357,12 @@ void EditShortcuts2Dialog::resetToDefaults()
 
 bool EditShortcuts2Dialog::resetToOlderShortcuts()
 {
-    OlderShortcutsConverter converter;
-    Version2to3Migrator::resetToVersion2Shortcuts(&converter);
-    const auto converted = converter.takeSet();
-    if (!converted || converted->countShortcuts() == 0) {
+    if (!mManager->resetToVersion2()) {
         DialogUtilities::dlgDisplayMessage(
             QStringLiteral("The shortcuts of the older version could not be read."),
             QStringLiteral("Your current shortcuts and snippets are unchanged."), QString());
         return false;
     }
-    const bool wasEnabled = mManager->enabled();
-    mManager->clear();
-    for (const auto& entry : converted->shortcuts())
-        mManager->add(entry);
-    mManager->setEnabled(wasEnabled);
     if (mManager->save() == ShortcutManager::SaveResult::Failed)
         mManager->reportSaveFailure();
     return true;

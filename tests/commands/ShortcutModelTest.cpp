@@ -346,11 +346,60 @@ TEST_F(ShortcutModel, ReassignTakesTheTriggerFromEveryHolder)
                   "This trigger (P) is already used by the shortcut 'Second'. Do you want to reassign it to "
                   "the current shortcut?"));
     EXPECT_EQ(mDialogs->last().action.caption, QStringLiteral("Reassign"));
+    // Agreeing gives nothing up yet: a capture cancelled after it must leave the set as it was.
+    EXPECT_TRUE(entries[0]->hasTrigger());
+    EXPECT_TRUE(entries[1]->hasTrigger());
+    EXPECT_EQ(manager.triggerHolders(key("p").get(), entries[2].get()).size(), 2u);
+
+    // Given to the third, the trigger leaves every holder.
+    entries[2]->setTrigger(key("p"));
+    EXPECT_TRUE(manager.releaseTrigger(*key("p"), entries[2].get()));
     EXPECT_FALSE(entries[0]->hasTrigger());
     EXPECT_FALSE(entries[1]->hasTrigger());
     EXPECT_EQ(entries[1]->getTriggerLabel(), QStringLiteral("unassigned"));
+    EXPECT_EQ(entries[2]->getTriggerLabel(), QStringLiteral("P"));
     EXPECT_EQ(manager.countShortcuts(), 3);
+    EXPECT_FALSE(manager.releaseTrigger(*key("p"), entries[2].get()));
     EXPECT_TRUE(manager.isTriggerAvailable(nullptr, entries[2].get()));
+    EXPECT_TRUE(manager.isTriggerAvailable(key("p").get(), entries[2].get()));
+    EXPECT_EQ(mDialogs->count(), 2) << "a free trigger asks nothing";
+}
+
+TEST_F(ShortcutModel, ResetToOlderShortcutsKeepsTheSetWhenTheyGiveNone)
+{
+    migration_test::Version2Home home;
+    ShortcutManager manager;
+    manager.setFile(AppLocations::shortcutsFile());
+    manager.createDefaultShortcuts();
+    manager.setEnabled(true);
+    ASSERT_EQ(manager.save(), ShortcutManager::SaveResult::Saved);
+    const QByteArray stored = readBytes(manager.file());
+
+    struct Case
+    {
+        const char* what;
+        QByteArray preferences; // empty: no older preferences at all
+    };
+    for (const Case& c : {Case{"no older preferences", QByteArray()},
+                          Case{"nothing readable", "shortcuts_v2=not a shortcut at all\n"}}) {
+        SCOPED_TRACE(c.what);
+        if (!c.preferences.isEmpty())
+            home.writeV2Preferences(c.preferences);
+        EXPECT_FALSE(manager.resetToVersion2());
+        EXPECT_EQ(manager.countShortcuts(), 10);
+        EXPECT_EQ(manager.getNthShortcut(9)->name(), QStringLiteral("Activity Code"));
+        EXPECT_TRUE(manager.enabled());
+        EXPECT_EQ(readBytes(manager.file()), stored);
+    }
+
+    const QString text = fixture("version2-shortcuts.txt");
+    home.writeV2Preferences("shortcuts_v2=" + StorageUtilities::dfEncode(text).toUtf8() + "\n");
+    ASSERT_TRUE(manager.resetToVersion2());
+    ASSERT_EQ(manager.countShortcuts(), 5);
+    EXPECT_EQ(manager.getNthShortcut(1)->name(), QStringLiteral("Skip a bit"));
+    EXPECT_TRUE(manager.enabled());
+    EXPECT_EQ(readBytes(manager.file()), stored) << "saving is the caller's";
+    EXPECT_EQ(mDialogs->count(), 0);
 }
 
 TEST_F(ShortcutModel, ResetGivesTheFactorySetAndKeepsTheSwitch)

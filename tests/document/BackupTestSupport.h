@@ -5,6 +5,7 @@
 // drives.
 
 #include "DocumentTestSupport.h"
+#include "PrivateHome.h"
 #include "TestSupport.h"
 
 #include "core/DialogResponder.h"
@@ -31,13 +32,7 @@ protected:
     void SetUp() override
     {
         DocumentTestBase::SetUp();
-        for (size_t i = 0; i < kVariables.size(); ++i) {
-            mHadVariable[i] = qEnvironmentVariableIsSet(kVariables[i]);
-            mSaved[i] = qgetenv(kVariables[i]);
-        }
-        qputenv("HOME", QFile::encodeName(home.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(home.file(".local/share")));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.file(".config")));
+        mPrivateHome = std::make_unique<PrivateHome>(home);
         Logger::setLogWindow(&logModel);
         manager = BackupManager::install(QDateTime::currentDateTime());
         manager->setTickClock([this] { return tick; });
@@ -47,12 +42,7 @@ protected:
     {
         manager.reset();
         Logger::resetForTesting();
-        for (size_t i = 0; i < kVariables.size(); ++i) {
-            if (mHadVariable[i])
-                qputenv(kVariables[i], mSaved[i]);
-            else
-                qunsetenv(kVariables[i]);
-        }
+        mPrivateHome.reset();
         DocumentTestBase::TearDown();
     }
 
@@ -137,9 +127,7 @@ protected:
     qint64 tick = 5000;
 
 private:
-    static constexpr std::array<const char*, 3> kVariables = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-    std::array<bool, 3> mHadVariable{};
-    std::array<QByteArray, 3> mSaved{};
+    std::unique_ptr<PrivateHome> mPrivateHome;
 };
 
 } // namespace verbexa::test

@@ -17,18 +17,6 @@ using namespace verbexa::test;
 
 namespace {
 
-// The program's transcript field as the import sees it.
-class FieldAdapter : public ImportTextField
-{
-public:
-    explicit FieldAdapter(TranscriptField& field) : mField(field) {}
-    void selectAll() override { mField.doSelectAll(); }
-    void insert(const QString& text) override { mField.insert(text); }
-
-private:
-    TranscriptField& mField;
-};
-
 class ImportWizardTest : public FormatsTest
 {
 protected:
@@ -38,7 +26,7 @@ protected:
         document = makeDocument(QString());
         window = std::make_unique<DocumentWindow>(*document);
         importer.setWindow(window.get());
-        importer.setField(&adapter);
+        importer.setField(&field);
         importer.setDocument(document.get());
         field.setPlainText(QStringLiteral("Keep this. Replace me. Keep that."));
     }
@@ -61,7 +49,6 @@ protected:
     std::unique_ptr<TranscriptDocument> document;
     std::unique_ptr<DocumentWindow> window;
     TranscriptField field;
-    FieldAdapter adapter{field};
     TranscriptImporter importer;
 };
 

@@ -8,9 +8,8 @@
 
 namespace prefsui_test {
 
-SettingsHome::SettingsHome() : mOldData(qgetenv("XDG_DATA_HOME"))
+SettingsHome::SettingsHome() : mPrivateHome(mHome, QString())
 {
-    qputenv("XDG_DATA_HOME", mHome.path().toUtf8());
     mFile = AppLocations::preferencesFile();
     mPreferences.setFile(mFile);
     mPreferences.load();
@@ -20,7 +19,6 @@ SettingsHome::SettingsHome() : mOldData(qgetenv("XDG_DATA_HOME"))
 SettingsHome::~SettingsHome()
 {
     DocumentEnvironment::setPreferences(nullptr);
-    qputenv("XDG_DATA_HOME", mOldData);
 }
 
 QJsonObject SettingsHome::saved() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrivateHome.h"
 #include "TestSupport.h"
 
 #include "settings/AppPreferences.h"
@@ -28,7 +29,7 @@ public:
 
 private:
     verbexa::test::TempFolder mHome;
-    QByteArray mOldData;
+    verbexa::test::PrivateHome mPrivateHome;
     QString mFile;
     AppPreferences mPreferences;
 };

@@ -3,12 +3,15 @@
 #include "core/Logger.h"
 #include "core/StatusLogModel.h"
 
+#include "PrivateHome.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,18 +21,12 @@ using verbexa::test::writeBytes;
 
 namespace {
 
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-
 class AppLocationsTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        for (const char* name : kVariables)
-            mSaved.append(qgetenv(name));
-        qputenv("HOME", QFile::encodeName(mHome.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
+        mPrivateHome = std::make_unique<verbexa::test::PrivateHome>(mHome);
         Logger::resetForTesting();
         Logger::setLogWindow(&mLog);
     }
@@ -37,8 +34,7 @@ protected:
     void TearDown() override
     {
         Logger::resetForTesting();
-        for (int i = 0; i < mSaved.size(); ++i)
-            qputenv(kVariables[i], mSaved[i]);
+        mPrivateHome.reset();
     }
 
     QString dataHome() const { return mHome.file(".local/share"); }
@@ -65,7 +61,7 @@ protected:
     }
 
     TempFolder mHome;
-    QList<QByteArray> mSaved;
+    std::unique_ptr<verbexa::test::PrivateHome> mPrivateHome;
     StatusLogModel mLog;
 };
 

@@ -1,4 +1,5 @@
 #include "PrefsTestSupport.h"
+#include "PrivateHome.h"
 #include "TestSupport.h"
 
 #include "core/Globals.h"
@@ -14,6 +15,8 @@
 #include <QPalette>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include <cerrno>
 #include <functional>
@@ -32,8 +35,7 @@ class PreferencesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        mOldData = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", mHome.path().toUtf8());
+        mPrivateHome = std::make_unique<verbexa::test::PrivateHome>(mHome, QString());
         mSettingsFile = AppLocations::preferencesFile();
         ASSERT_TRUE(mSettingsFile.startsWith(mHome.path()));
         ASSERT_TRUE(mSettingsFile.endsWith(QStringLiteral("/Verbexa/settings.json")));
@@ -41,7 +43,7 @@ protected:
     void TearDown() override
     {
         Globals::broadcaster().removeListener(&mRecorder);
-        qputenv("XDG_DATA_HOME", mOldData);
+        mPrivateHome.reset();
     }
 
     void listenTo(const AppPreferences& prefs)
@@ -58,7 +60,7 @@ protected:
     }
 
     TempFolder mHome;
-    QByteArray mOldData;
+    std::unique_ptr<verbexa::test::PrivateHome> mPrivateHome;
     QString mSettingsFile;
     MessageRecorder mRecorder;
 };
@@ -551,8 +553,7 @@ TEST(PreferenceUpdateCheck, DueDates)
 TEST(PreferencesWithoutSettingsFolder, LiveInMemoryOnly)
 {
     TempFolder home;
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", home.path().toUtf8());
+    const verbexa::test::PrivateHome privateHome(home, QString());
     // A plain file stands where the settings folder belongs.
     ASSERT_TRUE(writeBytes(home.file(QStringLiteral("Verbexa")), "not a folder"));
     LogCapture log;
@@ -566,5 +567,4 @@ TEST(PreferencesWithoutSettingsFolder, LiveInMemoryOnly)
     EXPECT_EQ(prefs.autosaveInterval(), 3);
     EXPECT_EQ(readBytes(home.file(QStringLiteral("Verbexa"))), QByteArray("not a folder"));
     EXPECT_TRUE(log.contains(QStringLiteral("[settings] Cannot create Verbexa settings folder.")));
-    qputenv("XDG_DATA_HOME", oldData);
 }

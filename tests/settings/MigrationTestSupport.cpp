@@ -13,8 +13,6 @@ namespace migration_test {
 
 namespace {
 
-const char* const kVariables[] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-
 void copyFolder(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -24,20 +22,9 @@ void copyFolder(const QString& from, const QString& to)
 
 } // namespace
 
-Version2Home::Version2Home()
-{
-    for (const char* name : kVariables)
-        mSaved.append(qgetenv(name));
-    qputenv("HOME", QFile::encodeName(mTemp.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(mTemp.file(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mTemp.file(QStringLiteral("config"))));
-}
+Version2Home::Version2Home() : mHome(mTemp, QStringLiteral("data"), QStringLiteral("config")) {}
 
-Version2Home::~Version2Home()
-{
-    for (int i = 0; i < mSaved.size(); ++i)
-        qputenv(kVariables[i], mSaved[i]);
-}
+Version2Home::~Version2Home() = default;
 
 QString Version2Home::v2Folder() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrivateHome.h"
 #include "TestSupport.h"
 
 #include "settings/migration/Version2ShortcutImporter.h"
@@ -42,7 +43,7 @@ public:
 
 private:
     verbexa::test::TempFolder mTemp;
-    QList<QByteArray> mSaved;
+    verbexa::test::PrivateHome mHome;
 };
 
 // Records every import and writes a small JSON file in place of a converted shortcut set.

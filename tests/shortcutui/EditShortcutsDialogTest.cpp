@@ -1,4 +1,5 @@
 #include "MessageRecorder.h"
+#include "PrivateHome.h"
 #include "ShortcutUiSupport.h"
 
 #include "commands/KeyCombo.h"
@@ -329,12 +330,11 @@ TEST_F(ShortcutEditor, UnusableOlderShortcutsLeaveTheSetAlone)
 {
     // Older preferences whose shortcuts are nothing the program can read, and the set kept where
     // the program keeps it.
-    const QString config = mFolder.file(QStringLiteral("config"));
+    const verbexa::test::PrivateHome home;
+    const QString config = home.configHome();
     ASSERT_TRUE(QDir().mkpath(config + QStringLiteral("/Verbexa")));
     ASSERT_TRUE(verbexa::test::writeBytes(config + QStringLiteral("/Verbexa/Verbexa Preferences"),
                                           "shortcuts_v2=not a shortcut at all\n"));
-    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
-    qputenv("XDG_DATA_HOME", mFolder.file(QStringLiteral("data")).toLocal8Bit());
     ASSERT_FALSE(AppLocations::preferencesFileVersion2().isEmpty());
     mManager.setFile(AppLocations::shortcutsFile());
     ASSERT_EQ(mManager.save(), ShortcutManager::SaveResult::Saved);
@@ -356,8 +356,6 @@ TEST_F(ShortcutEditor, UnusableOlderShortcutsLeaveTheSetAlone)
         EXPECT_EQ(mResponder->requests().back().message,
                   "The shortcuts of the older version could not be read.");
     }
-    qunsetenv("XDG_CONFIG_HOME");
-    qunsetenv("XDG_DATA_HOME");
 }
 
 } // namespace

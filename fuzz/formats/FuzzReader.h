@@ -1,26 +1,13 @@
 #pragma once
 
+#include "BracketedTimeCodeWindow.h"
+
 #include "formats/TextEncoding.h"
 #include "formats/TranscriptImporter.h"
-#include "transcript/TranscriptParser.h"
-#include "transcript/TranscriptWindowInterface.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-
-// The timecode style the reader fuzz targets and the formats benchmark write imported records in.
-class FuzzWindow : public TranscriptWindowInterface
-{
-public:
-    QString getTimeCodeFormat() const override { return QStringLiteral("[x]"); }
-    bool getIncludeSourceName() const override { return false; }
-    bool getOmitFrames() const override { return false; }
-    std::unique_ptr<TranscriptParser> createTranscriptParser() const override
-    {
-        return makeTranscriptParser(false);
-    }
-};
 
 // The first byte chooses the encoding the rest is decoded with, the imported frame rate and the
 // record layout; the rest is the file. Reading must never crash, whatever the bytes.
@@ -32,7 +19,7 @@ template <typename Format> int fuzzReader(const uint8_t* data, size_t size)
     const TextEncoding& encoding = encodings[data[0] % encodings.size()];
     static const qint64 rates[] = {30, 25, -29, 1000};
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
-    FuzzWindow window;
+    BracketedTimeCodeWindow window;
     TranscriptImporter importer;
     importer.setWindow(&window);
     importer.setImportedFrameRate(rates[(data[0] >> 4) & 3]);

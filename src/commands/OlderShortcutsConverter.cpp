@@ -1,4 +1,4 @@
-#include "shortcutui/OlderShortcutsConverter.h"
+#include "commands/OlderShortcutsConverter.h"
 
 #include "commands/ShortcutManager.h"
 
