@@ -18,7 +18,13 @@
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppVersion.h"
+#include "editing/SearchOptions.h"
+#include "editing/TranscriptField.h"
+#include "shortcutui/ShortcutUiServices.h"
 #include "shortcutui/ShortcutWindows.h"
+#include "window/WindowServices.h"
+
+#include "TranscriptDocumentWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -102,9 +108,19 @@ int main(int argc, char** argv)
     dispatcher.setFrontWindowProvider([] { return ZanWindowMenuItem::getFrontWindow(); });
     dispatcher.setQuitSequence([&app] { app.requestQuit(); });
 
-    // The transcript window is not part of this build yet, so no window factory is installed:
-    // documents given to the program are read but not shown. Its start-up adapts the window to
-    // DocumentWindowInterface and installs DocumentWindowInterface::factory() here.
+    // Documents open in transcript windows, which share the find options and reach the
+    // application's Snippets window; the Snippets and Shortcuts windows act on the front one.
+    TranscriptDocumentWindow::installFactory();
+    DialogUtilities::setSearchOptionsSource([](TranscriptField* field) {
+        SearchOptions& options = WindowServices::searchOptions();
+        options.setField(field);
+        return &options;
+    });
+    WindowServices::snippetsWindowSource.install(
+        [&app](bool create) { return app.palette(QStringLiteral("snippets"), create); });
+    ShortcutUiServices::transcriptSource.install([]() -> FrontTranscriptWindow* {
+        return dynamic_cast<TranscriptWindow*>(ZanWindowMenuItem::getFrontWindow());
+    });
 
     const QString screenshotFile = parser.value(screenshot);
     // The test hook: quit through File > Quit as soon as the start-up is complete.
@@ -118,12 +134,6 @@ int main(int argc, char** argv)
                 app.fileQuit();
                 app.requestQuit();
             });
-        } else if (!DocumentWindowInterface::factory().get() &&
-                   VellWindowManager::getTranscriptWindows().isEmpty()) {
-            std::fprintf(stderr,
-                         "Verbexa: this build has no transcript window yet, so there is nothing to show; "
-                         "Verbexa quits.\n");
-            QTimer::singleShot(0, &app, [&app] { app.requestQuit(); });
         }
     });
 
