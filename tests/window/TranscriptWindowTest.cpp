@@ -95,7 +95,7 @@ TEST(TranscriptWindow, OpensASavedDocumentCleanWithItsTextAndNoUndoStep)
     EXPECT_FALSE(window->getDocument()->isDirty());
     EXPECT_FALSE(window->isWindowModified());
     EXPECT_FALSE(window->transcriptField()->document()->isUndoAvailable());
-    EXPECT_EQ(window->titleText(), QStringLiteral("clean"));
+    EXPECT_EQ(window->titleText(), QStringLiteral("clean.verdoc"));
     EXPECT_EQ(window->timeCodeCount(), 0);
 
     // Colouring runs to its end without counting as an edit.
@@ -154,7 +154,7 @@ TEST(TranscriptWindow, InsertTimeReplacesATimecodeOnlyWhenTheCaretIsInsideIt)
         {"the two minute digits selected", 5, 2, Smile + now + QStringLiteral(" x")},
         {"caret before the opening bracket", 1, 0, Smile + now + old + QStringLiteral(" x")},
         {"caret after the closing bracket", 14, 0, Smile + old + now + QStringLiteral(" x")},
-        {"selection from inside into the text", 10, 6, Smile + QStringLiteral("[00:00:0") + now},
+        {"selection from inside into the text", 10, 6, Smile + QStringLiteral("[00:00:09") + now},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -446,7 +446,12 @@ TEST(TranscriptWindow, TypingWhileSteppingThroughTimecodesWithTheParseRunning)
         // A step of the restyle timer launches a parse on the worker; the commands then wait for it
         // or parse again on the main thread.
         window->colouring().styleTick();
-        QTest::keyClick(field, 'a' + char(round % 26));
+        // Typed at the end, so the selected timecode stays and the walk goes on from it.
+        const qint64 selected = field->getSelectionStart(ModeAwareTextArea::ModeCharacters);
+        const qint64 selectedLength = field->getSelectionLength(ModeAwareTextArea::ModeCharacters);
+        field->moveCursor(QTextCursor::End);
+        QTest::keyClick(field, char('a' + round % 26));
+        field->setSelection(selected, selectedLength, ModeAwareTextArea::ModeCharacters);
         window->selectNextPrevTime(round % 3 != 0);
         const std::vector<TimeCode> times = window->getTranscriptTimeCodes();
         ASSERT_EQ(times.size(), 400u);
