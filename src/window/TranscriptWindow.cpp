@@ -406,10 +406,17 @@ void TranscriptWindow::handleMessage(const ZDK_MessagePtr& message)
         else if (sameType(key, TranscriptDocument::KeyTimecodeFPS))
             updateFrameRate();
     } else if (sameType(type, TranscriptDocument::MessageDirty)) {
-        setWindowModified(mDocument->isDirty());
+        setModifiedIndicator(mDocument->isDirty());
     } else if (sameType(type, TranscriptDocument::MessageMediaChange)) {
         updateMediaContainer(mDocument->media(), message->getParam(1).toBool());
     }
+}
+
+void TranscriptWindow::setModifiedIndicator(bool modified)
+{
+    // Desktops here show no mark for an edited document, and Qt's own mark would put "[*]" into
+    // the title that the Window menu shows: the window keeps the state itself.
+    mModifiedShown = modified;
 }
 
 void TranscriptWindow::updateDocument()

@@ -105,6 +105,8 @@ public:
     void updateDarkMode();
     void updateTitle();
     QString titleText() const { return mTitle; }
+    // The modified indicator: on exactly while the document has unsaved changes.
+    bool modifiedIndicator() const { return mModifiedShown; }
     void doTranscriptSettings();
 
     // ---- commands ----
@@ -228,6 +230,7 @@ private:
     void pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void resetPointer();
     void setHandCursor(bool on);
+    void setModifiedIndicator(bool modified);
     void selectSpan(const TranscriptTimeSpan& span);
     void findCommand(const QString& name);
     ShortcutManager* shortcuts() const;
@@ -261,6 +264,7 @@ private:
     bool mClosingForQuit = false;
     bool mClosed = false;
     bool mHandShown = false;
+    bool mModifiedShown = false;
     QString mTitle;
     // The moment of the snippet being expanded; none outside an insertion.
     std::optional<SnippetVariables> mSnippetMoment;
