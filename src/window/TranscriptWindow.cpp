@@ -33,6 +33,7 @@
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
 #include "transcript/TranscriptParser.h"
+#include "transcript/StringCounter.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/WindowServices.h"
@@ -609,14 +610,42 @@ TranscriptTimeSpanRef TranscriptWindow::findTimeCodeSpanContainingSelection()
     return dom()->timespanContainingSelection(start, length);
 }
 
+std::optional<std::pair<qint64, qint64>> TranscriptWindow::timecodeAtSelectionInLine() const
+{
+    // Timecodes never cross a line end, so the line that holds the selection answers the question
+    // exactly as the index of the whole text would, without parsing the whole text again after
+    // every keystroke (a long transcript takes seconds).
+    const QTextCursor cursor = mTranscript->textCursor();
+    const QTextBlock block = mTranscript->document()->findBlock(cursor.selectionStart());
+    if (!block.isValid())
+        return std::nullopt;
+    const qint64 from = cursor.selectionStart() - block.position();
+    const qint64 to = cursor.selectionEnd() - block.position();
+    if (to > block.length() - 1)
+        return std::nullopt;
+    const QString line = block.text();
+    std::unique_ptr<TranscriptParser> parser = createTranscriptParser();
+    parser->frameRate = getFPS();
+    const std::shared_ptr<TranscriptDOM> lineIndex = parser->parseDOM(line);
+    const StringCounter counter(line);
+    const qint64 startChars = counter.codepointToCharacter(from);
+    const TranscriptTimeSpanRef span =
+        lineIndex->timespanContainingSelection(startChars, counter.codepointToCharacter(to) - startChars);
+    if (!span)
+        return std::nullopt;
+    const qint64 start = counter.characterToCodepoint(span->offsetChars());
+    const qint64 end = counter.characterToCodepoint(span->offsetChars() + span->getTimeLengthChars());
+    return std::make_pair(qint64(block.position()) + start, end - start);
+}
+
 void TranscriptWindow::insertCurrentTime()
 {
     if (!mMediaContainer)
         return;
     const TimeCode now = getCurrentTime();
     const QString text = formatTimeCode(&now);
-    if (const TranscriptTimeSpanRef span = findTimeCodeSpanContainingSelection())
-        mTranscript->setSelection(span->offsetChars(), span->getTimeLengthChars(), ModeAwareTextArea::ModeCharacters);
+    if (const auto timecode = timecodeAtSelectionInLine())
+        mTranscript->setSelection(timecode->first, timecode->second, ModeAwareTextArea::ModePoints);
     // The colouring paints the new timecode with the next parse; colours are never edits, so
     // nothing of them enters the undo step.
     mTranscript->insert(text);

@@ -21,6 +21,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class MediaReference;
@@ -125,6 +126,9 @@ public:
     TimeCodeFormatter getTimeCodeFormatter() const;
     void insertCurrentTime() override;
     TranscriptTimeSpanRef findTimeCodeSpanContainingSelection();
+    // The timecode (start and length in the field's UTF-16 units) whose text holds the selection,
+    // found in the selection's line alone; none when the selection is in no timecode.
+    std::optional<std::pair<qint64, qint64>> timecodeAtSelectionInLine() const;
     // The index as last built (an empty one at the document's rate before the first parse).
     std::shared_ptr<const TranscriptDOM> dom() const;
     std::shared_ptr<TranscriptDOMHolder> domHolder() const { return mDomHolder; }
