@@ -2,7 +2,8 @@
 
 #include "document/TranscriptDocument.h"
 
-TranscriptDocumentWindow::TranscriptDocumentWindow(std::unique_ptr<TranscriptDocument> document, Options options)
+TranscriptDocumentWindow::TranscriptDocumentWindow(std::unique_ptr<TranscriptDocument> document,
+                                                   Options options)
     : TranscriptWindow(std::move(document), std::move(options))
 {
 }

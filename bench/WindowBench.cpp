@@ -31,7 +31,8 @@ BenchMediaFile& video()
     static BenchMediaFile made(QStringLiteral("window-bench.mp4"),
                                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
                                 QStringLiteral("testsrc2=s=320x240:r=25:d=600"), QStringLiteral("-c:v"),
-                                QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("ultrafast")});
+                                QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("ultrafast")});
     return made;
 }
 
@@ -184,12 +185,12 @@ void BM_WindowClickToSeek(benchmark::State& state)
         QMouseEvent move(QEvent::MouseMove, point, field->viewport()->mapToGlobal(point), Qt::NoButton,
                          Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(field->viewport(), &move);
-        QMouseEvent click(QEvent::MouseButtonPress, point, field->viewport()->mapToGlobal(point), Qt::LeftButton,
-                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent click(QEvent::MouseButtonPress, point, field->viewport()->mapToGlobal(point),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(field->viewport(), &click);
         const double ms = since(start);
-        QMouseEvent up(QEvent::MouseButtonRelease, point, field->viewport()->mapToGlobal(point), Qt::LeftButton,
-                       Qt::NoButton, Qt::NoModifier);
+        QMouseEvent up(QEvent::MouseButtonRelease, point, field->viewport()->mapToGlobal(point),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(field->viewport(), &up);
         if (!window.handShown()) {
             state.SkipWithError("no timecode under the point");

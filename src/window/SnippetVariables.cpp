@@ -2,13 +2,14 @@
 
 QStringList SnippetVariables::getSnippetVariableNames()
 {
-    return {QStringLiteral("concat()"),      QStringLiteral("clock_long"),   QStringLiteral("clock_short"),
-            QStringLiteral("date_abbrev"),   QStringLiteral("date_long"),    QStringLiteral("date_short"),
-            QStringLiteral("doc_name"),      QStringLiteral("doc_path"),     QStringLiteral("media_name"),
-            QStringLiteral("media_path"),    QStringLiteral("selection"),    QStringLiteral("time"),
-            QStringLiteral("time_frames"),   QStringLiteral("time_hours"),   QStringLiteral("time_minutes"),
-            QStringLiteral("time_offset()"), QStringLiteral("time_raw"),     QStringLiteral("time_raw_offset()"),
-            QStringLiteral("time_reel"),     QStringLiteral("time_seconds"), QStringLiteral("version")};
+    return {
+        QStringLiteral("concat()"),      QStringLiteral("clock_long"),   QStringLiteral("clock_short"),
+        QStringLiteral("date_abbrev"),   QStringLiteral("date_long"),    QStringLiteral("date_short"),
+        QStringLiteral("doc_name"),      QStringLiteral("doc_path"),     QStringLiteral("media_name"),
+        QStringLiteral("media_path"),    QStringLiteral("selection"),    QStringLiteral("time"),
+        QStringLiteral("time_frames"),   QStringLiteral("time_hours"),   QStringLiteral("time_minutes"),
+        QStringLiteral("time_offset()"), QStringLiteral("time_raw"),     QStringLiteral("time_raw_offset()"),
+        QStringLiteral("time_reel"),     QStringLiteral("time_seconds"), QStringLiteral("version")};
 }
 
 QString SnippetVariables::abbreviatedDate(const QDate& date, const QLocale& locale)
@@ -52,10 +53,12 @@ QString SnippetVariables::expandSnippetVariable(const QStringList& parts)
     qint64 minutes = 0;
     qint64 seconds = 0;
     qint64 frames = 0;
-    const bool readBack =
-        TimeCode::parseTimeCodeString(mMoment.time.toString(mMoment.frameRate, true, false, QStringLiteral(".")),
-                                      reel, negative, hours, minutes, seconds, frames);
-    const auto twoDigits = [](qint64 value) { return QString::number(value).rightJustified(2, QLatin1Char('0')); };
+    const bool readBack = TimeCode::parseTimeCodeString(
+        mMoment.time.toString(mMoment.frameRate, true, false, QStringLiteral(".")), reel, negative, hours,
+        minutes, seconds, frames);
+    const auto twoDigits = [](qint64 value) {
+        return QString::number(value).rightJustified(2, QLatin1Char('0'));
+    };
 
     if (key == QLatin1String("concat"))
         return arguments.join(QString());

@@ -17,8 +17,9 @@ TranscriptFooterLabel::TranscriptFooterLabel(TranscriptWindow& window, QWidget* 
     font.setPointSize(11);
     setFont(font);
     setText(QStringLiteral("29.97 fps DF (media uses 30 fps)"));
-    setToolTip(QStringLiteral("Timecodes will be inserted using this frame rate. Use the Transcript > Set Timecode "
-                              "Frame Rate... menu to change this setting."));
+    setToolTip(
+        QStringLiteral("Timecodes will be inserted using this frame rate. Use the Transcript > Set Timecode "
+                       "Frame Rate... menu to change this setting."));
 }
 
 void TranscriptFooterLabel::setState(qint64 state)
@@ -38,9 +39,11 @@ void TranscriptFooterLabel::updateLabel()
         // A window whose pane or provider does not exist yet (or never will) knows no media rate.
         const qint64 mediaRate = mWindow.mediaFPSIfKnown();
         if (mediaRate != -1 && mediaRate != rate)
-            shown += QStringLiteral(" (media uses ") + TimeCode::frameRateAsString(mediaRate) + QStringLiteral(")");
-        setToolTip(QStringLiteral("Timecodes will be inserted using this frame rate. Open Transcript Settings to "
-                                  "change this value."));
+            shown += QStringLiteral(" (media uses ") + TimeCode::frameRateAsString(mediaRate) +
+                     QStringLiteral(")");
+        setToolTip(
+            QStringLiteral("Timecodes will be inserted using this frame rate. Open Transcript Settings to "
+                           "change this value."));
     } else if (mState == StateWidth) {
         shown = QString::number(mWindow.transcriptField()->width()) + QStringLiteral("px");
         setToolTip(QStringLiteral("The current width of the transcript in pixels"));

@@ -27,7 +27,10 @@ public:
     void updateLabel();
 
     // The contextual menu's captions, and what choosing one does (letter case ignored).
-    static QStringList contextualMenuCaptions() { return {QStringLiteral("Timecode Format"), QStringLiteral("Transcript Width")}; }
+    static QStringList contextualMenuCaptions()
+    {
+        return {QStringLiteral("Timecode Format"), QStringLiteral("Transcript Width")};
+    }
     bool contextualMenuAction(const QString& caption);
 
 protected:

@@ -51,13 +51,16 @@ void TranscriptSettingsButton::createModeTiles()
         for (int row = 0; row < 3; ++row)
             painter.drawImage(0, row * 20, shape);
     }
-    addAlternativeBackdrop(QStringLiteral("light"),
-                           makeTiles(QColor(0x99, 0x99, 0x99), QColor(0xD8, 0xD8, 0xD8), QColor(0x66, 0x66, 0x66)));
-    addAlternativeBackdrop(QStringLiteral("dark"),
-                           makeTiles(QColor(0x64, 0x64, 0x64), QColor(0xD8, 0xD8, 0xD8), QColor(0x4A, 0x4A, 0x4A)));
+    addAlternativeBackdrop(
+        QStringLiteral("light"),
+        makeTiles(QColor(0x99, 0x99, 0x99), QColor(0xD8, 0xD8, 0xD8), QColor(0x66, 0x66, 0x66)));
+    addAlternativeBackdrop(
+        QStringLiteral("dark"),
+        makeTiles(QColor(0x64, 0x64, 0x64), QColor(0xD8, 0xD8, 0xD8), QColor(0x4A, 0x4A, 0x4A)));
 }
 
-QImage TranscriptSettingsButton::makeTiles(const QColor& normal, const QColor& hover, const QColor& pressed) const
+QImage TranscriptSettingsButton::makeTiles(const QColor& normal, const QColor& hover,
+                                           const QColor& pressed) const
 {
     QImage tiles(20, 60, QImage::Format_ARGB32_Premultiplied);
     tiles.fill(Qt::transparent);

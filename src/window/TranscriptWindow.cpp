@@ -28,12 +28,12 @@
 #include "settings/MyColors.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
+#include "transcript/StringCounter.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
 #include "transcript/TranscriptParser.h"
-#include "transcript/StringCounter.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/WindowServices.h"
@@ -56,17 +56,28 @@ const QString Category = QStringLiteral("window");
 const QSet<QString>& handledItems()
 {
     static const QSet<QString> items{
-        QStringLiteral("EditCopyTime"),      QStringLiteral("EditPasteTime"),
-        QStringLiteral("EditInsertSnippet"), QStringLiteral("FileClose"),
-        QStringLiteral("FileSave"),          QStringLiteral("FileSaveAs"),
-        QStringLiteral("FindNext"),          QStringLiteral("FindOpenWindow"),
-        QStringLiteral("FindReplace"),       QStringLiteral("FindReplaceAll"),
-        QStringLiteral("FindReplaceFind"),   QStringLiteral("MediaGo"),
-        QStringLiteral("TranscriptSettings"), QStringLiteral("TranscriptSyncOnce"),
-        QStringLiteral("TranscriptWordCount"), QStringLiteral("TranscriptDisplayCurrentFrameRate"),
-        QStringLiteral("TranscriptDisplayTranscriptWidth"), QStringLiteral("ViewRemote"),
-        QStringLiteral("ViewTimeline"),      QStringLiteral("MediaRevealMediaFile"),
-        QStringLiteral("WindowMinimize"),    QStringLiteral("WindowZoom"),
+        QStringLiteral("EditCopyTime"),
+        QStringLiteral("EditPasteTime"),
+        QStringLiteral("EditInsertSnippet"),
+        QStringLiteral("FileClose"),
+        QStringLiteral("FileSave"),
+        QStringLiteral("FileSaveAs"),
+        QStringLiteral("FindNext"),
+        QStringLiteral("FindOpenWindow"),
+        QStringLiteral("FindReplace"),
+        QStringLiteral("FindReplaceAll"),
+        QStringLiteral("FindReplaceFind"),
+        QStringLiteral("MediaGo"),
+        QStringLiteral("TranscriptSettings"),
+        QStringLiteral("TranscriptSyncOnce"),
+        QStringLiteral("TranscriptWordCount"),
+        QStringLiteral("TranscriptDisplayCurrentFrameRate"),
+        QStringLiteral("TranscriptDisplayTranscriptWidth"),
+        QStringLiteral("ViewRemote"),
+        QStringLiteral("ViewTimeline"),
+        QStringLiteral("MediaRevealMediaFile"),
+        QStringLiteral("WindowMinimize"),
+        QStringLiteral("WindowZoom"),
         QStringLiteral("AspectRatioOption"),
     };
     return items;
@@ -237,7 +248,8 @@ void TranscriptWindow::layoutControls()
     mToolbar->setGeometry(right, 0, std::max(0, width - right), ToolbarHeight);
     mFooter->setGeometry(9, 6, std::max(0, mToolbar->width() - 40), 18);
     mSettingsButton->setGeometry(mToolbar->width() - 25, 4, 20, 20);
-    mTranscript->setGeometry(right, ToolbarHeight, std::max(0, width - right), std::max(0, height - ToolbarHeight));
+    mTranscript->setGeometry(right, ToolbarHeight, std::max(0, width - right),
+                             std::max(0, height - ToolbarHeight));
     adjustLeftColumn();
 }
 
@@ -319,7 +331,11 @@ bool TranscriptWindow::untouched() const
 QString TranscriptWindow::windowGeometry() const
 {
     const QRect area = geometry();
-    return QStringLiteral("%1,%2,%3,%4").arg(area.left()).arg(area.top()).arg(area.width()).arg(area.height());
+    return QStringLiteral("%1,%2,%3,%4")
+        .arg(area.left())
+        .arg(area.top())
+        .arg(area.width())
+        .arg(area.height());
 }
 
 bool TranscriptWindow::representsFile(const std::optional<QString>& path) const
@@ -689,7 +705,8 @@ void TranscriptWindow::copyTimeToClipboard()
 
 void TranscriptWindow::selectSpan(const TranscriptTimeSpan& span)
 {
-    mTranscript->setSelection(span.offsetChars(), span.getTimeLengthChars(), ModeAwareTextArea::ModeCharacters);
+    mTranscript->setSelection(span.offsetChars(), span.getTimeLengthChars(),
+                              ModeAwareTextArea::ModeCharacters);
     mTranscript->scrollToSelection();
 }
 
@@ -981,10 +998,11 @@ void TranscriptWindow::doSave(bool saveAs)
         return;
     }
     if (!saveAs && mDocument->outdatedFormat()) {
-        doSaveAsWarning(QStringLiteral("This document uses an outdated file format and cannot be saved."),
-                        QStringLiteral("Use File > Save As... to save a copy of the document using the current "
-                                       "file format."),
-                        QStringLiteral("Outdated File Format"));
+        doSaveAsWarning(
+            QStringLiteral("This document uses an outdated file format and cannot be saved."),
+            QStringLiteral("Use File > Save As... to save a copy of the document using the current "
+                           "file format."),
+            QStringLiteral("Outdated File Format"));
         return;
     }
     const FileBackend::SaveResult result = saveAs ? mDocument->saveAs() : mDocument->save();
@@ -993,7 +1011,8 @@ void TranscriptWindow::doSave(bool saveAs)
                                            QStringLiteral("Could Not Save"));
 }
 
-void TranscriptWindow::doSaveAsWarning(const QString& message, const QString& explanation, const QString& title)
+void TranscriptWindow::doSaveAsWarning(const QString& message, const QString& explanation,
+                                       const QString& title)
 {
     DialogRequest request = DialogRequest::messageBox();
     request.icon = DialogRequest::Icon::Note;
@@ -1027,16 +1046,19 @@ void TranscriptWindow::autoSave()
     WindowServices::autosaveFailureReported.install(true);
     Logger::warning(Category, QStringLiteral("Autosave could not write a backup of ") + mDocument->title());
     DialogUtilities::dlgDisplayMessage(
-        QStringLiteral("Verbexa could not write a backup copy of \"") + mDocument->title() + QStringLiteral("\"."),
-        QStringLiteral("Until a backup can be written, unsaved changes are lost if the program ends unexpectedly. "
-                       "Save the document to keep your work. This message is shown once per session."),
+        QStringLiteral("Verbexa could not write a backup copy of \"") + mDocument->title() +
+            QStringLiteral("\"."),
+        QStringLiteral(
+            "Until a backup can be written, unsaved changes are lost if the program ends unexpectedly. "
+            "Save the document to keep your work. This message is shown once per session."),
         QStringLiteral("Could Not Write Backup"));
 }
 
 void TranscriptWindow::checkFileStatus()
 {
     if (mDocument->fileIsModified())
-        DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), QString(), QString());
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), QString(),
+                                           QString());
     updateTitle();
 }
 
@@ -1277,7 +1299,9 @@ void TranscriptWindow::enableMenuItems(MenuBar1& bar)
     enableItem(bar, QStringLiteral("FindOpenWindow"), true);
     WindowServices::searchOptions().enableFindMenus(bar, true);
     enableItem(bar, QStringLiteral("TranscriptSyncOnce"), canGetPosition);
-    checkItem(bar, QStringLiteral("TranscriptDisplayCurrentFrameRate"), mFooter->isState(TranscriptFooterLabel::StateFrameRate));
-    checkItem(bar, QStringLiteral("TranscriptDisplayTranscriptWidth"), mFooter->isState(TranscriptFooterLabel::StateWidth));
+    checkItem(bar, QStringLiteral("TranscriptDisplayCurrentFrameRate"),
+              mFooter->isState(TranscriptFooterLabel::StateFrameRate));
+    checkItem(bar, QStringLiteral("TranscriptDisplayTranscriptWidth"),
+              mFooter->isState(TranscriptFooterLabel::StateWidth));
     enableItem(bar, QStringLiteral("MediaGo"), canSetPosition);
 }

@@ -84,7 +84,8 @@ TEST(SnippetVariables, FieldsOfMillisecondsAndNegativeTimes)
 {
     EXPECT_EQ(expand(momentAt(1000, 0, 0, 0, 5), QStringLiteral("{$time_frames}")), QStringLiteral("05"));
     EXPECT_EQ(expand(momentAt(1000, 0, 0, 0, 123), QStringLiteral("{$time_frames}")), QStringLiteral("123"));
-    EXPECT_EQ(expand(momentAt(30, 0, 1, 2, 3, true), QStringLiteral("{$time_hours}:{$time_minutes}:{$time_seconds}")),
+    EXPECT_EQ(expand(momentAt(30, 0, 1, 2, 3, true),
+                     QStringLiteral("{$time_hours}:{$time_minutes}:{$time_seconds}")),
               QStringLiteral("0:01:02"));
     EXPECT_EQ(SnippetVariables::getSnippetVariableNames().size(), 21);
     EXPECT_EQ(SnippetVariables::getSnippetVariableNames().first(), QStringLiteral("concat()"));

@@ -123,7 +123,8 @@ TEST(TranscriptWindow, TypingInsertTimeAndTypingAreThreeUndoSteps)
     window.doRemoteCommand(RemoteCommand(6));
     typeText(window, QStringLiteral("cd"));
     const QString inserted = QStringLiteral("[00:00:02.00]");
-    EXPECT_EQ(window.transcriptField()->text(), Smile + QStringLiteral("ab") + inserted + QStringLiteral("cd"));
+    EXPECT_EQ(window.transcriptField()->text(),
+              Smile + QStringLiteral("ab") + inserted + QStringLiteral("cd"));
     EXPECT_TRUE(window.getDocument()->isDirty());
 
     window.transcriptField()->undo();
@@ -347,10 +348,11 @@ TEST(TranscriptWindow, ASaveThatFailsMidwayLeavesTheOldFileWholeAndTheDocumentDi
     typeText(*window, QStringLiteral("new "));
 
     for (const SafeFileSwapper::Step failing :
-         {SafeFileSwapper::Step::CreateTemporary, SafeFileSwapper::Step::WriteChunk, SafeFileSwapper::Step::SyncFile,
-          SafeFileSwapper::Step::Rename}) {
+         {SafeFileSwapper::Step::CreateTemporary, SafeFileSwapper::Step::WriteChunk,
+          SafeFileSwapper::Step::SyncFile, SafeFileSwapper::Step::Rename}) {
         SCOPED_TRACE(int(failing));
-        SafeFileSwapper::stepHook().install([failing](SafeFileSwapper::Step step) { return step == failing ? EIO : 0; });
+        SafeFileSwapper::stepHook().install(
+            [failing](SafeFileSwapper::Step step) { return step == failing ? EIO : 0; });
         responder->clear();
         ASSERT_TRUE(window->handleMenuItem(QStringLiteral("FileSave")));
         ASSERT_EQ(responder->count(), 1);
@@ -406,7 +408,8 @@ TEST(TranscriptWindow, MenusAreEnabledForTheProviderBeforeAShortcutFires)
         TempFolder folder;
         auto document = std::make_unique<TranscriptDocument>();
         if (c.clock) {
-            document->setMedia(MediaReference::newOfflineReference(MediaReference::MethodClock, std::nullopt));
+            document->setMedia(
+                MediaReference::newOfflineReference(MediaReference::MethodClock, std::nullopt));
         } else {
             const QString video = folder.file(QStringLiteral("clip.mp4"));
             ASSERT_TRUE(MediaFiles::makeVideo(video, 3.0));
@@ -434,7 +437,9 @@ TEST(TranscriptWindow, TypingWhileSteppingThroughTimecodesWithTheParseRunning)
 {
     QString text;
     for (int i = 0; i < 400; ++i)
-        text += Smile + QStringLiteral(" [00:%1:%2.00] words\n").arg(i / 60, 2, 10, QLatin1Char('0')).arg(i % 60, 2, 10, QLatin1Char('0'));
+        text += Smile + QStringLiteral(" [00:%1:%2.00] words\n")
+                            .arg(i / 60, 2, 10, QLatin1Char('0'))
+                            .arg(i % 60, 2, 10, QLatin1Char('0'));
     auto document = std::make_unique<TranscriptDocument>();
     document->setTranscript(TranscriptContent::fromString(text));
     document->setMedia(MediaReference::newOfflineReference(MediaReference::MethodStopwatch, std::nullopt));

@@ -2,8 +2,8 @@
 
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
-#include "mediapane/MediaContainer.h"
 #include "media/MediaProvider.h"
+#include "mediapane/MediaContainer.h"
 #include "transcript/TranscriptContent.h"
 
 #include <QFile>
