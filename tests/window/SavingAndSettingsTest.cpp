@@ -117,3 +117,36 @@ TEST(TranscriptSaving, TheSettingsButtonShowsItsIconInTheAppearancesColours)
     const QImage dark = button.getBackdropList().value(QStringLiteral("dark"));
     EXPECT_EQ(dark.pixelColor(10, 4).rgb(), QColor(0x64, 0x64, 0x64).rgb());
 }
+
+TEST(TranscriptSaving, OnlyTheMarkedStartWindowLeftAsItWasIsUntouched)
+{
+    std::unique_ptr<TranscriptWindow> marked = newWindow(std::make_unique<TranscriptDocument>(), false);
+    std::unique_ptr<TranscriptWindow> other = newWindow(std::make_unique<TranscriptDocument>(), false);
+    EXPECT_FALSE(marked->untouched());
+    marked->setDefaultWindow();
+    EXPECT_TRUE(marked->untouched());
+    EXPECT_FALSE(other->untouched());
+    marked->move(marked->pos() + QPoint(7, 0));
+    EXPECT_FALSE(marked->untouched());
+    marked->move(marked->pos() - QPoint(7, 0));
+    EXPECT_TRUE(marked->untouched());
+    marked->transcriptField()->setPlainText(QStringLiteral("typed"));
+    EXPECT_FALSE(marked->untouched());
+    EXPECT_EQ(marked->windowGeometry(), QStringLiteral("%1,%2,%3,%4")
+                                            .arg(marked->geometry().left())
+                                            .arg(marked->geometry().top())
+                                            .arg(marked->geometry().width())
+                                            .arg(marked->geometry().height()));
+}
+
+TEST(TranscriptSaving, ADocumentDirtyWhenItsWindowIsBuiltStaysDirty)
+{
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(QStringLiteral("unsaved")));
+    document->setDirty(true, false);
+    std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document), false);
+    EXPECT_TRUE(window->getDocument()->isDirty());
+    EXPECT_TRUE(window->modifiedIndicator());
+    EXPECT_TRUE(window->representsFile(std::nullopt));
+    EXPECT_FALSE(window->representsFile(QStringLiteral("/tmp/other.verdoc")));
+}

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "colouring/TranscriptColouring.h"
+#include "colouring/TranscriptSyntaxManager.h"
 #include "core/DialogResponder.h"
 #include "core/SafeFileSwapper.h"
 #include "document/BackupManager.h"
@@ -480,7 +481,10 @@ TEST(TranscriptWindow, ClosingInTheMiddleOfAParseIsSafe)
         std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
         const std::shared_ptr<TranscriptDOMHolder> holder = window->domHolder();
         QTest::keyClick(window->transcriptField(), 'x');
+        // The worker waits a moment before it parses, so the window goes while it runs.
+        window->colouring().manager().debugThreadDelay = 200;
         window->colouring().styleTick();
+        EXPECT_TRUE(window->colouring().manager().getThreadProcessing());
         window->closeForQuit();
         window.reset();
         // The parse finished into the holder that it shares, never into the window.
