@@ -9,6 +9,7 @@
 #include "editing/TranscriptField.h"
 #include "media/RemoteCommand.h"
 #include "transcript/TranscriptContent.h"
+#include "transcript/TranscriptDOM.h"
 #include "window/TranscriptWindow.h"
 
 #include <benchmark/benchmark.h>
@@ -133,7 +134,7 @@ void BM_WindowKeyToPaint(benchmark::State& state)
     }
     report(state, samples);
 }
-BENCHMARK(BM_WindowKeyToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(300);
+BENCHMARK(BM_WindowKeyToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 
 void BM_WindowInsertTimecodeToPaint(benchmark::State& state)
 {
@@ -204,4 +205,69 @@ void BM_WindowClickToSeek(benchmark::State& state)
 }
 BENCHMARK(BM_WindowClickToSeek)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
+// The window's own share of a click: the glyph under the point and its timecode in the index,
+// without the seek that the media carries out.
+void BM_WindowPointerOverTimecode(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    const QRect first = field->cursorRect(field->textCursor());
+    const QPoint point(first.x() + 20, first.center().y());
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QMouseEvent move(QEvent::MouseMove, point, field->viewport()->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(field->viewport(), &move);
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowPointerOverTimecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+} // namespace
+
+namespace {
+void BM_WindowHitTestParts(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    const QRect first = field->cursorRect(field->textCursor());
+    const QPoint point(first.x() + 20, first.center().y());
+    double gap = 0, rect = 0, convert = 0, whole = 0, lookup = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const QTextCursor cursor = field->cursorForPosition(point);
+        gap += since(start);
+        start = std::chrono::steady_clock::now();
+        (void)field->cursorRect(cursor);
+        rect += since(start);
+        start = std::chrono::steady_clock::now();
+        const qint64 chars = field->convertInternalIndexTo(cursor.position(), ModeAwareTextArea::ModeCharacters);
+        convert += since(start);
+        start = std::chrono::steady_clock::now();
+        (void)window.characterUnderPoint(point);
+        whole += since(start);
+        start = std::chrono::steady_clock::now();
+        (void)window.dom()->timecodeAtCharPos(chars);
+        lookup += since(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["gap_ms"] = gap / n;
+    state.counters["rect_ms"] = rect / n;
+    state.counters["convert_ms"] = convert / n;
+    state.counters["under_point_ms"] = whole / n;
+    state.counters["lookup_ms"] = lookup / n;
+}
+BENCHMARK(BM_WindowHitTestParts)->Unit(benchmark::kMillisecond)->Iterations(50);
 } // namespace

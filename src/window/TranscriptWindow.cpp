@@ -837,6 +837,11 @@ bool TranscriptWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseMove: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             pointerMoved(mouse->position().toPoint(), mouse->modifiers());
+            // Without a button held the text view only looks for list markers under the pointer,
+            // a plain text has none, and the look walks every line: in a transcript of a million
+            // lines each move of the mouse would cost tens of milliseconds.
+            if (mouse->buttons() == Qt::NoButton)
+                return true;
             break;
         }
         case QEvent::Leave:
