@@ -1,7 +1,8 @@
 // Figures of the transcript window on a long transcript: 1,000,000 timecodes (about 30 MB) with the
 // colouring done and a video playing. Key press to the text changed and painted (median and p99;
 // the goal is a p99 of at most 16 ms), the Insert Current Time command to the timecode painted,
-// and a click on a timecode to the seek issued. VERBEXA_BENCH_TIMECODES sets another count.
+// and a click on a timecode to the seek issued. VERBEXA_BENCH_TIMECODES sets another count;
+// VERBEXA_BENCH_NO_EVENTS types without letting the timers run between keys.
 #include "BenchMediaFile.h"
 #include "colouring/TranscriptColouring.h"
 #include "document/MediaReference.h"
@@ -130,7 +131,8 @@ void BM_WindowKeyToPaint(benchmark::State& state)
         samples.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
         // The timers (colouring, media) run between keys as they would between a typist's keys.
-        QApplication::processEvents(QEventLoop::AllEvents, 30);
+        if (!qEnvironmentVariableIsSet("VERBEXA_BENCH_NO_EVENTS"))
+            QApplication::processEvents(QEventLoop::AllEvents, 30);
     }
     report(state, samples);
 }
@@ -253,7 +255,8 @@ void BM_WindowHitTestParts(benchmark::State& state)
         (void)field->cursorRect(cursor);
         rect += since(start);
         start = std::chrono::steady_clock::now();
-        const qint64 chars = field->convertInternalIndexTo(cursor.position(), ModeAwareTextArea::ModeCharacters);
+        const qint64 chars =
+            field->convertInternalIndexTo(cursor.position(), ModeAwareTextArea::ModeCharacters);
         convert += since(start);
         start = std::chrono::steady_clock::now();
         (void)window.characterUnderPoint(point);
