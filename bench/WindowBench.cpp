@@ -138,6 +138,39 @@ void BM_WindowKeyToPaint(benchmark::State& state)
 }
 BENCHMARK(BM_WindowKeyToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 
+// Typing at the end of the transcript, a line at a time, as a transcriber adds to it: the lines
+// stay narrower than the widest one (the case above types into the widest line, whose re-wrap
+// makes the text view measure every line again).
+void BM_WindowKeyToPaintAtTheEnd(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptField* field = bench().window->transcriptField();
+    field->moveCursor(QTextCursor::End);
+    std::vector<double> samples;
+    int typed = 0;
+    for (auto _ : state) {
+        const bool newLine = ++typed % 40 == 0;
+        const Qt::Key key = newLine ? Qt::Key_Return : Qt::Key_A;
+        const QString text = newLine ? QStringLiteral("\r") : QStringLiteral("a");
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &release);
+        field->viewport()->repaint();
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        if (!qEnvironmentVariableIsSet("VERBEXA_BENCH_NO_EVENTS"))
+            QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowKeyToPaintAtTheEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+
 void BM_WindowInsertTimecodeToPaint(benchmark::State& state)
 {
     if (!bench().ready) {
