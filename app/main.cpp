@@ -7,6 +7,8 @@
 #include "controls/DialogUtilities.h"
 #include "core/Logger.h"
 #include "editing/FindWindow.h"
+#include "editing/SearchOptions.h"
+#include "editing/TranscriptField.h"
 #include "editing/WordCountDialog.h"
 #include "exportui/ExportWindows.h"
 #include "formats/ForeignDataFormatFactory.h"
@@ -22,10 +24,14 @@
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppVersion.h"
+#include "shortcutui/ShortcutUiServices.h"
 #include "shortcutui/ShortcutWindows.h"
 #include "updater/KelpUpdateWindow.h"
 #include "updater/KelpUpdater.h"
 #include "updater/VerbexaUpdater.h"
+#include "window/WindowServices.h"
+
+#include "TranscriptDocumentWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -138,9 +144,16 @@ int main(int argc, char** argv)
     KelpUpdater::quitRequest().install([&app] { app.requestQuit(); });
     KelpUpdateWindow::appQuitting().install([&app] { return app.appQuitting(); });
 
-    // The transcript window is not part of this build yet, so no window factory is installed:
-    // documents given to the program are read but not shown. Its start-up adapts the window to
-    // DocumentWindowInterface and installs DocumentWindowInterface::factory() here.
+    // Documents open in transcript windows, which share the find options and reach the
+    // application's Snippets window.
+    TranscriptDocumentWindow::installFactory();
+    DialogUtilities::setSearchOptionsSource([](TranscriptField* field) {
+        SearchOptions& options = WindowServices::searchOptions();
+        options.setField(field);
+        return &options;
+    });
+    WindowServices::snippetsWindowSource.install(
+        [&app](bool create) { return app.palette(QStringLiteral("snippets"), create); });
 
     // Test hooks for the tests that start the real program; each is off unless its variable is
     // set. VERBEXA_TEST_CLOSE_MODALS: every modal window is closed as the window manager closes it
@@ -176,27 +189,21 @@ int main(int argc, char** argv)
     const QString screenshotFile = parser.value(screenshot);
     // The test hook: quit through File > Quit as soon as the start-up is complete.
     const bool quitWhenStarted = qEnvironmentVariableIsSet("VERBEXA_TEST_QUIT_WHEN_STARTED");
-    QObject::connect(
-        &app, &App::startupCompleted, &app, [&app, screenshotFile, quitWhenStarted, itemsToChoose] {
-            std::fprintf(stderr, "Verbexa %s: start-up complete\n",
-                         qPrintable(AppVersion::getDottedVersion()));
-            if (!screenshotFile.isEmpty())
-                saveScreenshot(screenshotFile);
-            if (quitWhenStarted) {
-                whenReady(
-                    &app, [itemsToChoose] { return *itemsToChoose == 0; },
-                    [&app] {
-                        app.fileQuit();
-                        app.requestQuit();
-                    });
-            } else if (!DocumentWindowInterface::factory().get() &&
-                       VellWindowManager::getTranscriptWindows().isEmpty()) {
-                std::fprintf(stderr,
-                             "Verbexa: this build has no transcript window yet, so there is nothing to show; "
-                             "Verbexa quits.\n");
-                QTimer::singleShot(0, &app, [&app] { app.requestQuit(); });
-            }
-        });
+    QObject::connect(&app, &App::startupCompleted, &app,
+                     [&app, screenshotFile, quitWhenStarted, itemsToChoose] {
+                         std::fprintf(stderr, "Verbexa %s: start-up complete\n",
+                                      qPrintable(AppVersion::getDottedVersion()));
+                         if (!screenshotFile.isEmpty())
+                             saveScreenshot(screenshotFile);
+                         if (quitWhenStarted) {
+                             whenReady(
+                                 &app, [itemsToChoose] { return *itemsToChoose == 0; },
+                                 [&app] {
+                                     app.fileQuit();
+                                     app.requestQuit();
+                                 });
+                         }
+                     });
 
     // The launch events: the documents named on the command line, replayed once the event loop
     // runs; with none, a new document is wanted.

@@ -56,6 +56,7 @@
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "timecode/ui/ZanWeb.h"
+#include "window/WindowServices.h"
 
 #include <QApplication>
 #include <QDir>
@@ -126,6 +127,11 @@ ProcessHook<std::function<void()>>& App::manualVersionCheck()
 {
     static ProcessHook<std::function<void()>> hook;
     return hook;
+}
+
+SearchOptions* App::searchOptions() const
+{
+    return &WindowServices::searchOptions();
 }
 
 // The windows of the lower layers ask the application through hooks; each answer is looked up
@@ -325,7 +331,6 @@ void App::startupCore()
 
     startupRecentFiles();
     BackupManager::install(mStartupTime);
-    mSearchOptions = std::make_unique<SearchOptions>();
 
     mWindowManager = std::make_unique<VellWindowManager>(*this);
     mWindowManager->setWindowTitleSuffix(QString());

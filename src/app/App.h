@@ -74,7 +74,8 @@ public:
     ShortcutManager* shortcuts() const { return mShortcuts.get(); }
     KeyFilter* keyFilter() const { return mainKeyFilter.get(); }
     const std::shared_ptr<InputDeviceManager>& inputDeviceManager() const { return mInputDeviceManager; }
-    SearchOptions* searchOptions() const { return mSearchOptions.get(); }
+    // The find options every transcript window shares.
+    SearchOptions* searchOptions() const;
     StatusWindow* statsWindow() const { return mStatsWindow.data(); }
     QDateTime startupTime() const { return mStartupTime; }
     int startupState() const { return mStartupState; }
@@ -190,7 +191,6 @@ private:
     // either manager.
     std::unique_ptr<DevicePoller> mDevicePoller;
     std::unique_ptr<RecentFileManager> mRecentFiles;
-    std::unique_ptr<SearchOptions> mSearchOptions;
     std::unique_ptr<VellWindowManager> mWindowManager;
     QPointer<StatusWindow> mStatsWindow;
     QHash<QString, QPointer<QWidget>> mPalettes;

@@ -27,7 +27,8 @@ struct ProgramRun
     QByteArray output;
 };
 
-ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = false,
+// The program quits through File > Quit once started (else its untitled window would keep it open).
+ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = true,
                       const QStringList& chooseItems = {}, const QString& workingFolder = {})
 {
     QProcess program;
@@ -141,41 +142,47 @@ TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
     EXPECT_TRUE(help.output.contains("/Verbexa")) << help.output.constData();
 }
 
-// Two real documents on the command line, quit through File > Quit, twice: the files the program
-// keeps are checked byte for byte. This build has no transcript window yet, so the documents are
-// read but not shown, the layout holds the palettes and the status window only, the same at the
-// second start, and the recent files are left as they were.
-TEST(ProgramStart, QuitsThroughFileQuitAndKeepsItsFilesByteForByte)
+// Two real documents on the command line open in real transcript windows, which join the recent
+// files and the saved layout; quit through File > Quit, the next start without arguments brings
+// the same windows back, and the files the program keeps come out byte for byte the same.
+TEST(ProgramStart, OpensDocumentsInWindowsThatComeBackAtTheNextStart)
 {
     TempFolder home;
     ASSERT_TRUE(QDir().mkpath(settingsFolder(home)));
     ASSERT_TRUE(writeBytes(settingsFolder(home) + "/settings.json",
                            R"({"__type__": "settings", "__schema__": 30, "first.time.user": false,)"
                            R"( "autoupdate.enabled": false})"));
-    const QByteArray recents =
-        RecentFileStore::encode({{"earlier.verdoc", "/nowhere/earlier.verdoc", "/nowhere/earlier.verdoc"}});
-    ASSERT_TRUE(writeBytes(settingsFolder(home) + "/recents.bin", recents));
     TempFolder documents;
     writeDocument(documents.file("one.verdoc"), "First.");
     writeDocument(documents.file("two.verdoc"), "Second.");
-    QByteArray firstLayout;
+    const QString one = QFileInfo(documents.file("one.verdoc")).canonicalFilePath();
+    const QString two = QFileInfo(documents.file("two.verdoc")).canonicalFilePath();
 
-    for (int run = 0; run < 2; ++run) {
-        const ProgramRun result =
-            runProgram(home, {documents.file("one.verdoc"), documents.file("two.verdoc")}, true);
-        ASSERT_EQ(result.status, QProcess::NormalExit) << result.output.constData();
-        EXPECT_EQ(result.exitCode, 0) << result.output.constData();
-        EXPECT_TRUE(result.output.contains("start-up complete")) << result.output.constData();
-        const QByteArray layout = readBytes(settingsFolder(home) + "/uistate.json");
-        EXPECT_EQ(layoutTypes(settingsFolder(home) + "/uistate.json"), PaletteTypes) << layout.constData();
-        if (run == 0)
-            firstLayout = layout;
-        else
-            EXPECT_EQ(layout, firstLayout);
-        EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), recents) << run;
+    const ProgramRun first = runProgram(home, {documents.file("one.verdoc"), documents.file("two.verdoc")});
+    ASSERT_EQ(first.status, QProcess::NormalExit) << first.output.constData();
+    EXPECT_EQ(first.exitCode, 0) << first.output.constData();
+    EXPECT_TRUE(first.output.contains("start-up complete")) << first.output.constData();
+    const QByteArray layout = readBytes(settingsFolder(home) + "/uistate.json");
+    const QJsonArray windows = QJsonDocument::fromJson(layout).object().value("windows").toArray();
+    QStringList paths;
+    for (const QJsonValue& window : windows) {
+        if (window.toObject().value("type").toString() == "transcript")
+            paths.append(window.toObject().value("path").toString());
     }
-    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
-    EXPECT_TRUE(log.contains("one.verdoc")) << log.toStdString();
+    paths.sort();
+    EXPECT_EQ(paths, QStringList({one, two})) << layout.constData();
+    const QByteArray recents = readBytes(settingsFolder(home) + "/recents.bin");
+    QStringList recentPaths;
+    for (const RecentFileStore::Record& record : RecentFileStore::decode(recents))
+        recentPaths.append(QString::fromUtf8(record.path));
+    recentPaths.sort();
+    EXPECT_EQ(recentPaths, QStringList({one, two}));
+
+    const ProgramRun second = runProgram(home);
+    ASSERT_EQ(second.status, QProcess::NormalExit) << second.output.constData();
+    EXPECT_EQ(second.exitCode, 0) << second.output.constData();
+    EXPECT_EQ(readBytes(settingsFolder(home) + "/uistate.json"), layout);
+    EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), recents);
 }
 
 TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)

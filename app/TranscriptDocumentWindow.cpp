@@ -1,0 +1,16 @@
+#include "TranscriptDocumentWindow.h"
+
+#include "document/TranscriptDocument.h"
+
+TranscriptDocumentWindow::TranscriptDocumentWindow(std::unique_ptr<TranscriptDocument> document,
+                                                   Options options)
+    : TranscriptWindow(std::move(document), std::move(options))
+{
+}
+
+void TranscriptDocumentWindow::installFactory()
+{
+    DocumentWindowInterface::factory().install([](std::unique_ptr<TranscriptDocument> document) {
+        return static_cast<DocumentWindowInterface*>(new TranscriptDocumentWindow(std::move(document)));
+    });
+}

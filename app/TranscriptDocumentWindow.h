@@ -1,0 +1,21 @@
+#pragma once
+
+#include "app/DocumentWindowInterface.h"
+#include "window/TranscriptWindow.h"
+
+// The transcript window as the application core holds it.
+class TranscriptDocumentWindow : public TranscriptWindow, public DocumentWindowInterface
+{
+public:
+    explicit TranscriptDocumentWindow(std::unique_ptr<TranscriptDocument> document, Options options = {});
+
+    QWidget* widget() override { return this; }
+    TranscriptDocument* getDocument() const override { return TranscriptWindow::getDocument(); }
+    void saveDocument() override { doSave(false); }
+    void setDefaultWindow() override { TranscriptWindow::setDefaultWindow(); }
+    bool untouched() const override { return TranscriptWindow::untouched(); }
+    void closeForQuit() override { TranscriptWindow::closeForQuit(); }
+
+    // Makes the application core open its documents in these windows.
+    static void installFactory();
+};

@@ -1,0 +1,309 @@
+// Figures of the transcript window on a long transcript: 1,000,000 timecodes (about 30 MB) with the
+// colouring done and a video playing. Key press to the text changed and painted (median and p99;
+// the goal is a p99 of at most 16 ms), the Insert Current Time command to the timecode painted,
+// and a click on a timecode to the seek issued. VERBEXA_BENCH_TIMECODES sets another count;
+// VERBEXA_BENCH_NO_EVENTS types without letting the timers run between keys.
+#include "BenchMediaFile.h"
+#include "colouring/TranscriptColouring.h"
+#include "document/MediaReference.h"
+#include "document/TranscriptDocument.h"
+#include "editing/TranscriptField.h"
+#include "media/RemoteCommand.h"
+#include "transcript/TranscriptContent.h"
+#include "transcript/TranscriptDOM.h"
+#include "window/TranscriptWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextBlock>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace {
+
+BenchMediaFile& video()
+{
+    static BenchMediaFile made(QStringLiteral("window-bench.mp4"),
+                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc2=s=320x240:r=25:d=600"), QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("ultrafast")});
+    return made;
+}
+
+int timecodeCount()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("VERBEXA_BENCH_TIMECODES", &ok);
+    return ok && count > 0 ? count : 1000000;
+}
+
+// One window for all three figures: building it and colouring 30 MB takes a while.
+struct BenchWindow
+{
+    BenchWindow()
+    {
+        if (!video().ok)
+            return;
+        QString text;
+        const int count = timecodeCount();
+        text.reserve(qsizetype(count) * 31);
+        for (int i = 0; i < count; ++i) {
+            const int seconds = i % 36000;
+            text += QStringLiteral("[%1:%2:%3.%4] words words here\n")
+                        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                        .arg(i % 30, 2, 10, QLatin1Char('0'));
+        }
+        auto document = std::make_unique<TranscriptDocument>();
+        document->setTranscript(TranscriptContent::fromString(text));
+        document->setMedia(MediaReference::newFileReference(QFileInfo(video().path), std::nullopt));
+        TranscriptWindow::Options options;
+        options.media.player.audioOutput = false;
+        window = std::make_unique<TranscriptWindow>(std::move(document), options);
+        window->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (window->colouring().styleTimer().isActive() && waited.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        // Playing while measured, as a transcriber would be.
+        window->doRemoteCommand(RemoteCommand(10));
+        QApplication::processEvents();
+        ready = true;
+    }
+    ~BenchWindow()
+    {
+        // Destroyed after main: the application, and with it every widget's world, is gone, so
+        // the window is left to the end of the process.
+        if (!QApplication::instance())
+            (void)window.release();
+    }
+    std::unique_ptr<TranscriptWindow> window;
+    bool ready = false;
+};
+
+BenchWindow& bench()
+{
+    static BenchWindow made;
+    return made;
+}
+
+void report(benchmark::State& state, std::vector<double>& samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    state.counters["max_ms"] = samples.back();
+}
+
+double since(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_WindowKeyToPaint(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptField* field = bench().window->transcriptField();
+    field->moveCursor(QTextCursor::Start);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &release);
+        field->viewport()->repaint();
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        // The timers (colouring, media) run between keys as they would between a typist's keys.
+        if (!qEnvironmentVariableIsSet("VERBEXA_BENCH_NO_EVENTS"))
+            QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowKeyToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+
+// Typing at the end of the transcript, a line at a time, as a transcriber adds to it: the lines
+// stay narrower than the widest one (the case above types into the widest line, whose re-wrap
+// makes the text view measure every line again).
+void BM_WindowKeyToPaintAtTheEnd(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptField* field = bench().window->transcriptField();
+    field->moveCursor(QTextCursor::End);
+    std::vector<double> samples;
+    int typed = 0;
+    for (auto _ : state) {
+        const bool newLine = ++typed % 40 == 0;
+        const Qt::Key key = newLine ? Qt::Key_Return : Qt::Key_A;
+        const QString text = newLine ? QStringLiteral("\r") : QStringLiteral("a");
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(field, &release);
+        field->viewport()->repaint();
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        if (!qEnvironmentVariableIsSet("VERBEXA_BENCH_NO_EVENTS"))
+            QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowKeyToPaintAtTheEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
+
+void BM_WindowInsertTimecodeToPaint(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        field->moveCursor(QTextCursor::Start);
+        const auto start = std::chrono::steady_clock::now();
+        window.doRemoteCommand(RemoteCommand(6));
+        field->viewport()->repaint();
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowInsertTimecodeToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+void BM_WindowClickToSeek(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    // A click uses the index as last built: let the colouring catch up with the edits above.
+    QElapsedTimer waited;
+    waited.start();
+    while (window.colouring().styleTimer().isActive() && waited.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    // A timecode in the middle of the text, scrolled into view.
+    const QTextBlock block = field->document()->findBlockByNumber(field->document()->blockCount() / 2);
+    QTextCursor cursor(block);
+    field->setTextCursor(cursor);
+    field->ensureCursorVisible();
+    QApplication::processEvents();
+    const QRect first = field->cursorRect(cursor);
+    const QPoint point(first.x() + 20, first.center().y());
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QMouseEvent move(QEvent::MouseMove, point, field->viewport()->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(field->viewport(), &move);
+        QMouseEvent click(QEvent::MouseButtonPress, point, field->viewport()->mapToGlobal(point),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field->viewport(), &click);
+        const double ms = since(start);
+        QMouseEvent up(QEvent::MouseButtonRelease, point, field->viewport()->mapToGlobal(point),
+                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(field->viewport(), &up);
+        if (!window.handShown()) {
+            state.SkipWithError("no timecode under the point");
+            return;
+        }
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowClickToSeek)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+// The window's own share of a click: the glyph under the point and its timecode in the index,
+// without the seek that the media carries out.
+void BM_WindowPointerOverTimecode(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    const QRect first = field->cursorRect(field->textCursor());
+    const QPoint point(first.x() + 20, first.center().y());
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        QMouseEvent move(QEvent::MouseMove, point, field->viewport()->mapToGlobal(point), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(field->viewport(), &move);
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowPointerOverTimecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
+
+} // namespace
+
+namespace {
+void BM_WindowHitTestParts(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    const QRect first = field->cursorRect(field->textCursor());
+    const QPoint point(first.x() + 20, first.center().y());
+    double gap = 0, rect = 0, convert = 0, whole = 0, lookup = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        const QTextCursor cursor = field->cursorForPosition(point);
+        gap += since(start);
+        start = std::chrono::steady_clock::now();
+        (void)field->cursorRect(cursor);
+        rect += since(start);
+        start = std::chrono::steady_clock::now();
+        const qint64 chars =
+            field->convertInternalIndexTo(cursor.position(), ModeAwareTextArea::ModeCharacters);
+        convert += since(start);
+        start = std::chrono::steady_clock::now();
+        (void)window.characterUnderPoint(point);
+        whole += since(start);
+        start = std::chrono::steady_clock::now();
+        (void)window.dom()->timecodeAtCharPos(chars);
+        lookup += since(start);
+    }
+    const double n = double(state.iterations());
+    state.counters["gap_ms"] = gap / n;
+    state.counters["rect_ms"] = rect / n;
+    state.counters["convert_ms"] = convert / n;
+    state.counters["under_point_ms"] = whole / n;
+    state.counters["lookup_ms"] = lookup / n;
+}
+BENCHMARK(BM_WindowHitTestParts)->Unit(benchmark::kMillisecond)->Iterations(50);
+} // namespace

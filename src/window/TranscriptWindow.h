@@ -1,0 +1,275 @@
+#pragma once
+
+#include "colouring/TranscriptSyntaxHost.h"
+#include "commands/ShortcutWindow.h"
+#include "commands/SnippetVariableProvider.h"
+#include "core/ZDK_Listener.h"
+#include "exportui/TimeSeriesWindow.h"
+#include "mediapane/MediaContainer.h"
+#include "mediapane/MediaPaneHost.h"
+#include "menus/MenuHandler.h"
+#include "prefsui/TranscriptSettingsHost.h"
+#include "shortcutui/FrontTranscriptWindow.h"
+#include "timecode/TimeCodeFormatter.h"
+#include "transcript/TranscriptTimeSpan.h"
+#include "transcript/TranscriptWindowInterface.h"
+#include "window/SnippetVariables.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class MediaReference;
+class QWidget;
+class RemoteCommand;
+class ShortcutManager;
+class TranscriptColouring;
+class TranscriptDOM;
+class TranscriptDOMHolder;
+class TranscriptDocument;
+class TranscriptField;
+class TranscriptFooterLabel;
+class TranscriptSettingsButton;
+
+// The document window: one per open document, which it owns. It binds the document to the
+// transcript field, the media pane in its left column and the timecode colouring; inserts the
+// current media time as a timecode, seeks when a timecode is clicked, steps between timecodes,
+// expands snippets, saves and autosaves, keeps the menus enabled for itself and runs the commands
+// of the shortcuts it is the target of.
+//
+// Positions given to and taken from the timecode index count characters (code points); the field
+// converts its own positions on every look-up, so text above U+FFFF before a timecode changes
+// nothing.
+//
+// The timecode index is published by the colouring's worker into a holder that the window and the
+// worker share: the worker never writes into the window, and the window's destruction waits for a
+// running parse, which only ever touches the holder.
+class TranscriptWindow : public QMainWindow,
+                         public MenuHandler,
+                         public ZDK_Listener,
+                         public MediaPaneHost,
+                         public ShortcutWindow,
+                         public SnippetVariableProvider,
+                         public TranscriptWindowInterface,
+                         public TimeSeriesWindow,
+                         public FrontTranscriptWindow
+{
+    Q_OBJECT
+
+public:
+    static constexpr int ToolbarHeight = 28;
+    static constexpr int SplitterWidth = 10;
+    static constexpr int DefaultSplitterLeft = 248;
+
+    struct Options
+    {
+        // How the media pane builds its provider (tests: no sound device).
+        MediaContainer::Options media;
+    };
+
+    explicit TranscriptWindow(std::unique_ptr<TranscriptDocument> document, Options options = {});
+    ~TranscriptWindow() override;
+
+    // ---- document and settings ----
+    TranscriptDocument* getDocument() const { return mDocument.get(); }
+    qint64 getFPS() const override;
+    QString getTimeCodeFormat() const override;
+    bool getIncludeSourceName() const override;
+    bool getOmitFrames() const override;
+    bool getRecognizeUnbracketedTimeCodes() const;
+    std::unique_ptr<TranscriptParser> createTranscriptParser() const override;
+    bool representsFile(const std::optional<QString>& path) const;
+
+    // ---- life cycle ----
+    // True keeps the window open (the user cancelled, or a save left the document unsaved).
+    bool handleCancelClose();
+    // Closes without asking: the application's quit has asked already.
+    void closeForQuit();
+    void setDefaultWindow();
+    bool untouched() const;
+    QString windowGeometry() const;
+    // Activation: the window becomes the target of shortcuts and checks its file.
+    void windowActivated();
+    void windowDeactivated();
+
+    // ---- updates ----
+    void handleMessage(const ZDK_MessagePtr& message) override;
+    void updateDocument();
+    void updateTranscript();
+    void updateTranscriptSettings();
+    void updatePreferences();
+    void updateDarkMode();
+    void updateTitle();
+    QString titleText() const { return mTitle; }
+    // The modified indicator: on exactly while the document has unsaved changes.
+    bool modifiedIndicator() const { return mModifiedShown; }
+    void doTranscriptSettings();
+
+    // ---- commands ----
+    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override;
+    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override;
+    void doRemoteCommand(RemoteCommand command);
+    void doRemoteCommandRelease(const RemoteCommand& command);
+    void processSkipback(RemoteCommand& command);
+    bool checkForShortcut(const QString& key, qint64 keyCode) const;
+    qint64 skipCount() const { return mSkipCount; }
+
+    // ---- timecodes ----
+    TimeCode getCurrentTime() const;
+    void setCurrentTime(const TimeCode& time);
+    QString formatTimeCode(const TimeCode* time) const;
+    TimeCodeFormatter getTimeCodeFormatter() const;
+    void insertCurrentTime() override;
+    TranscriptTimeSpanRef findTimeCodeSpanContainingSelection();
+    // The timecode (start and length in the field's UTF-16 units) whose text holds the selection,
+    // found in the selection's line alone; none when the selection is in no timecode.
+    std::optional<std::pair<qint64, qint64>> timecodeAtSelectionInLine() const;
+    // The index as last built (an empty one at the document's rate before the first parse).
+    std::shared_ptr<const TranscriptDOM> dom() const;
+    std::shared_ptr<TranscriptDOMHolder> domHolder() const { return mDomHolder; }
+    void updateDOM();
+    std::vector<TimeCode> getTranscriptTimeCodes() override;
+    qint64 timeCodeCount() const;
+    void copyTimeToClipboard();
+
+    // ---- navigation ----
+    void selectNextPrevTime(bool next);
+    void goNextPrevTime(bool next);
+    void scrollFieldTo(const TimeCode& time);
+    void syncTranscriptToMedia();
+    void doCommandClick(qint64 position);
+    // The character (mode 1) whose glyph lies under the point of the field's viewport, or -1.
+    // The pointer shape and the click both use it, so a hand always means a click seeks.
+    qint64 characterUnderPoint(const QPoint& point) const;
+    bool handShown() const { return mHandShown; }
+    static bool isClickDelimiter(QChar c);
+    static bool isWhiteSpace(QChar c);
+
+    // ---- restyling ----
+    bool getColorTimeCodes() const;
+    void transcriptModified();
+    void transcriptStyleModified();
+    TranscriptColouring& colouring() const { return *mColouring; }
+
+    // ---- media ----
+    void updateMediaContainer(const MediaReference& media, bool rebuild);
+    void updateMediaProvider(MediaProvider& provider);
+    MediaContainer& getCurrentContainer() const;
+    MediaContainer* mediaContainer() const { return mMediaContainer.get(); }
+    MediaProvider& getCurrentProvider() override;
+    MediaReference getMedia() const;
+    qint64 getMediaFPS();
+    // The media's own rate, or -1 while there is no pane or provider to ask.
+    qint64 mediaFPSIfKnown() const;
+    void providerEvent(MediaProvider& provider, qint64 code) override;
+    void newMediaProvider(MediaProvider& provider);
+    void updateFrameRate();
+    void convertExistingTimeCodes(qint64 oldRate, qint64 newRate);
+
+    // ---- saving ----
+    void doSave(bool saveAs);
+    void doSaveAsWarning(const QString& message, const QString& explanation, const QString& title);
+    void autoSave();
+    void checkFileStatus();
+    const QTimer& autoSaveTimer() const { return mAutoSaveTimer; }
+    bool closeWindow();
+
+    // ---- snippets ----
+    QString expandSnippetVariable(const QStringList& parts) override;
+    void insertSnippet(const QString& text, const QString& name) override;
+    void insertSnippetText(const QString& text);
+    void doInsertSnippet();
+    QString getSnippetPrefix() const { return QString(); }
+    static QStringList getSnippetVariableNames() { return SnippetVariables::getSnippetVariableNames(); }
+    SnippetVariables::Moment snippetMoment() const;
+
+    // ---- front window ----
+    void bringToFront() override;
+    void focusText() override;
+
+    // ---- the window's dialogs, built as classes of their own and wired here later ----
+    void doGoTime() override;
+    void showDefineMedia() override;
+    bool setMediaSize(const QString& text);
+
+    // ---- menus ----
+    bool hasMenuHandler(const QString& name) const override;
+    bool handleMenuItem(const QString& name) override;
+    bool handleMenuItemArray(const QString& name, int index) override;
+    void enableMenuItems(MenuBar1& menus) override;
+
+    // ---- controls ----
+    TranscriptField* transcriptField() const { return mTranscript; }
+    TranscriptFooterLabel* footer() const { return mFooter; }
+    TranscriptSettingsButton* settingsButton() const { return mSettingsButton; }
+    QWidget* toolbar() const { return mToolbar; }
+    QWidget* splitter() const { return mSplitter; }
+    int splitterLeft() const { return mSplitterLeft; }
+
+Q_SIGNALS:
+    // Go to Time was asked for (its dialog is opened by whoever listens).
+    void goToTimeRequested();
+    // The media source dialog was asked for.
+    void defineMediaRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class SyntaxHost;
+    class SettingsHost;
+
+    void buildControls();
+    void open();
+    void layoutControls();
+    void adjustLeftColumn();
+    void pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers);
+    void resetPointer();
+    void setHandCursor(bool on);
+    void setModifiedIndicator(bool modified);
+    void selectSpan(const TranscriptTimeSpan& span);
+    void findCommand(const QString& name);
+    ShortcutManager* shortcuts() const;
+
+    std::unique_ptr<TranscriptDocument> mDocument;
+    Options mOptions;
+    std::shared_ptr<TranscriptDOMHolder> mDomHolder;
+    std::unique_ptr<SyntaxHost> mSyntaxHost;
+    std::unique_ptr<SettingsHost> mSettingsHost;
+
+    QWidget* mCentral = nullptr;
+    QWidget* mToolbar = nullptr;
+    TranscriptFooterLabel* mFooter = nullptr;
+    TranscriptSettingsButton* mSettingsButton = nullptr;
+    TranscriptField* mTranscript = nullptr;
+    QWidget* mSplitter = nullptr;
+    int mSplitterLeft = DefaultSplitterLeft;
+    QTimer mAutoSaveTimer;
+    QTimer mGameComboTimer;
+
+    // Declared after the controls it paints and before nothing that it uses: destroying it waits
+    // for a running parse.
+    std::unique_ptr<TranscriptColouring> mColouring;
+    std::unique_ptr<MediaContainer> mMediaContainer;
+
+    qint64 mLastSkipback = 0;
+    qint64 mSkipCount = 0;
+    bool mDefaultNewWindow = false;
+    QString mDefaultGeometry;
+    bool fBlockUpdates = false;
+    bool mClosingForQuit = false;
+    bool mClosed = false;
+    bool mHandShown = false;
+    bool mModifiedShown = false;
+    QString mTitle;
+    // The moment of the snippet being expanded; none outside an insertion.
+    std::optional<SnippetVariables> mSnippetMoment;
+};

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/system/ProcessHook.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+class SearchOptions;
+
+// What a transcript window takes from the running application without knowing the application
+// object: the shared find options, the Snippets window and how a locked file is recognised.
+// Start-up installs the application's own; tests install theirs (process-wide hooks, reset after
+// every test).
+class WindowServices
+{
+public:
+    // The application's Snippets window; created when asked to, else null while it does not exist.
+    using SnippetsWindowSource = std::function<QWidget*(bool create)>;
+    // Whether the file at the path may not be written in place.
+    using LockedCheck = std::function<bool(const QString& path)>;
+
+    // The search options that every transcript window shares (the installed ones, else one set
+    // kept for the run).
+    static SearchOptions& searchOptions();
+    static QWidget* snippetsWindow(bool create);
+    static bool fileLocked(const QString& path);
+
+    static inline ProcessHook<SnippetsWindowSource> snippetsWindowSource;
+    static inline ProcessHook<LockedCheck> lockedCheck;
+    // Whether a failed autosave has been reported in this run: the warning comes once.
+    static inline ProcessHook<bool> autosaveFailureReported{false};
+};

@@ -1,0 +1,101 @@
+#include "WindowTestSupport.h"
+
+#include "core/DialogResponder.h"
+#include "editing/TranscriptField.h"
+#include "media/MediaProvider.h"
+#include "mediapane/MediaContainer.h"
+#include "transcript/TranscriptContent.h"
+
+#include <QFile>
+#include <QFontMetrics>
+#include <QTextBlock>
+
+#include <cmath>
+
+namespace {
+const char* const kVariables[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
+}
+
+PrivateHome::PrivateHome()
+{
+    for (int i = 0; i < 3; ++i) {
+        mHad[i] = qEnvironmentVariableIsSet(kVariables[i]);
+        mSaved[i] = qgetenv(kVariables[i]);
+    }
+    qputenv("HOME", QFile::encodeName(mHome.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(mHome.file(QStringLiteral(".local/share"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mHome.file(QStringLiteral(".config"))));
+}
+
+PrivateHome::~PrivateHome()
+{
+    for (int i = 0; i < 3; ++i) {
+        if (mHad[i])
+            qputenv(kVariables[i], mSaved[i]);
+        else
+            qunsetenv(kVariables[i]);
+    }
+}
+
+void writeTranscript(const QString& path, const QString& text, const MediaReference* media)
+{
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(responder);
+    TranscriptDocument document;
+    document.setTranscript(TranscriptContent::fromString(text));
+    if (media)
+        document.setMedia(*media);
+    responder->choose(path);
+    document.saveAs();
+}
+
+std::unique_ptr<TranscriptWindow> newWindow(std::unique_ptr<TranscriptDocument> document, bool show)
+{
+    TranscriptWindow::Options options;
+    options.media.player.audioOutput = false;
+    auto window = std::make_unique<TranscriptWindow>(std::move(document), options);
+    if (show) {
+        window->show();
+        window->activateWindow();
+    }
+    return window;
+}
+
+std::unique_ptr<TranscriptWindow> openWindow(const QString& path, bool show)
+{
+    return newWindow(TranscriptDocument::openFile(FileUtilities::Item(path)), show);
+}
+
+bool waitLoaded(TranscriptWindow& window)
+{
+    return verbexa::test::waitUntil(
+        [&] {
+            MediaContainer* pane = window.mediaContainer();
+            return pane && pane->getProvider() && !pane->loading() &&
+                   pane->getProvider()->loadState() == MediaProvider::LoadStateReady;
+        },
+        20000);
+}
+
+double mediaSeconds(const TranscriptWindow& window)
+{
+    return window.getCurrentTime().getSeconds();
+}
+
+bool seekTo(TranscriptWindow& window, double seconds)
+{
+    window.setCurrentTime(TimeCode::fromSeconds(seconds));
+    return verbexa::test::waitUntil([&] { return std::abs(mediaSeconds(window) - seconds) <= 0.041; }, 15000);
+}
+
+QPoint pointOfCharacter(TranscriptWindow& window, qint64 character)
+{
+    TranscriptField* field = window.transcriptField();
+    const qint64 points = field->convertExternalIndex(character, ModeAwareTextArea::ModeCharacters);
+    QTextCursor cursor(field->document());
+    cursor.setPosition(int(points));
+    const QRect left = field->cursorRect(cursor);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    const QRect right = field->cursorRect(cursor);
+    return QPoint((left.x() + right.x()) / 2, left.center().y());
+}

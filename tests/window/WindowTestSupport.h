@@ -1,0 +1,46 @@
+#pragma once
+
+#include "TestSupport.h"
+
+#include "core/ScriptedDialogResponder.h"
+#include "document/MediaReference.h"
+#include "document/TranscriptDocument.h"
+#include "window/TranscriptWindow.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+// A private home folder for one test: the settings folder and its Backups live in it.
+class PrivateHome
+{
+public:
+    PrivateHome();
+    ~PrivateHome();
+    PrivateHome(const PrivateHome&) = delete;
+    PrivateHome& operator=(const PrivateHome&) = delete;
+    QString backupFolder() const { return mHome.file(QStringLiteral(".local/share/Verbexa/Backups")); }
+    QString file(const QString& name) const { return mHome.file(name); }
+
+private:
+    verbexa::test::TempFolder mHome;
+    QByteArray mSaved[3];
+    bool mHad[3] = {false, false, false};
+};
+
+// A document file on disk with the text (and media), written through the document's own Save As.
+void writeTranscript(const QString& path, const QString& text, const MediaReference* media = nullptr);
+
+// Opens the file into a real window whose media plays without a sound device; the window is shown.
+std::unique_ptr<TranscriptWindow> openWindow(const QString& path, bool show = true);
+std::unique_ptr<TranscriptWindow> newWindow(std::unique_ptr<TranscriptDocument> document, bool show = true);
+
+// Waits until the pane's media is loaded (false on time-out).
+bool waitLoaded(TranscriptWindow& window);
+// Seeks and waits until the media reports the time (within one frame at 25 fps).
+bool seekTo(TranscriptWindow& window, double seconds);
+double mediaSeconds(const TranscriptWindow& window);
+
+// The viewport point in the middle of the character (mode 1) of the field.
+QPoint pointOfCharacter(TranscriptWindow& window, qint64 character);
