@@ -71,6 +71,8 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
     help->setObjectName(QStringLiteral("TimeCodeFieldHelp1"));
     help->setGeometry(234, 15, 16, 16);
 
+    layoutControls(size());
+
     setTabOrder(mTimeField, mScrollAsNeededCheck);
     setTabOrder(mScrollAsNeededCheck, mKnownTimesList);
     setTabOrder(mKnownTimesList, mCancelButton);
@@ -202,8 +204,13 @@ void GoDialog::dismiss(bool ok)
 void GoDialog::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    const int width = event->size().width();
-    const int height = event->size().height();
+    layoutControls(event->size());
+}
+
+void GoDialog::layoutControls(const QSize& size)
+{
+    const int width = size.width();
+    const int height = size.height();
     mKnownTimesList->setGeometry(kListLeft, kListTop, width - kListLeft - kListRightGap,
                                  height - kListTop - kListBottomGap);
     mCancelButton->move(width - 168, height - kButtonBottomGap);

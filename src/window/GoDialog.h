@@ -63,6 +63,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The list grows with the window; the buttons keep to its bottom right corner.
+    void layoutControls(const QSize& size);
     void knownTimesListChange();
     void knownTimesListDoubleClick();
     int selectedRow() const;
