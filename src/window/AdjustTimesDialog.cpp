@@ -45,8 +45,10 @@ AdjustTimesDialog::AdjustTimesDialog(QWidget* parent) : QDialog(parent)
                                          "selection."),
                           QRect(142, 121, 318, 46), Align::Left, Font::Small);
     scope->setWordWrap(true);
-    mCancelButton = button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(288, 183, 80, 20));
-    mAdjustButton = button(this, QStringLiteral("AdjustButton"), QStringLiteral("Adjust"), QRect(380, 183, 80, 20));
+    mCancelButton =
+        button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(288, 183, 80, 20));
+    mAdjustButton =
+        button(this, QStringLiteral("AdjustButton"), QStringLiteral("Adjust"), QRect(380, 183, 80, 20));
     mAdjustButton->setDefault(true);
     mAdjustButton->setEnabled(true);
     ZDK_Controls::swap(mAdjustButton, mCancelButton);
@@ -90,8 +92,8 @@ void AdjustTimesDialog::dismiss(bool adjust)
 {
     if (adjust && mTarget != nullptr) {
         const TimeCode amount = getAdjustmentTime();
-        TimecodeRewriter::adjustField(mTarget->adjustedField(), amount, mFormatter.rate(), mTarget->timecodeStyle(),
-                                      mSelectionOnly->isChecked());
+        TimecodeRewriter::adjustField(mTarget->adjustedField(), amount, mFormatter.rate(),
+                                      mTarget->timecodeStyle(), mSelectionOnly->isChecked());
     }
     hide();
     done(adjust ? Accepted : Rejected);

@@ -39,7 +39,8 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
     setMaximumSize(1024, QWIDGETSIZE_MAX);
     resize(640, 395);
 
-    label(this, QStringLiteral("StaticLabel"), QStringLiteral("Go to Time:"), QRect(20, 14, 96, 20), Align::Right);
+    label(this, QStringLiteral("StaticLabel"), QStringLiteral("Go to Time:"), QRect(20, 14, 96, 20),
+          Align::Right);
     mTimeField = new TimeCodeField(this);
     mTimeField->setObjectName(QStringLiteral("TimeField"));
     mTimeField->setGeometry(128, 13, 100, 22);
@@ -49,7 +50,8 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
     mScrollAsNeededCheck->setChecked(true);
     mScrollAsNeededCheck->setToolTip(
         QStringLiteral("Ensure that any notes associated with the new time are visible."));
-    label(this, QStringLiteral("StaticLabel"), QStringLiteral("Known Times:"), QRect(20, 75, 96, 20), Align::Right);
+    label(this, QStringLiteral("StaticLabel"), QStringLiteral("Known Times:"), QRect(20, 75, 96, 20),
+          Align::Right);
     mKnownTimesList = new QTreeWidget(this);
     mKnownTimesList->setObjectName(QStringLiteral("KnownTimesList"));
     mKnownTimesList->setColumnCount(2);
@@ -64,7 +66,8 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
     mKnownTimesList->setToolTip(QStringLiteral("Double click to jump to a known time."));
     // The interface's own proportional font: the list's texts are the user's, not code.
     mKnownTimesList->setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
-    mCancelButton = button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(472, 355, 68, 20));
+    mCancelButton =
+        button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(472, 355, 68, 20));
     mGoButton = button(this, QStringLiteral("GoButton"), QStringLiteral("Go"), QRect(552, 355, 68, 20));
     mGoButton->setDefault(true);
     auto* help = new TimeCodeFieldHelp(this);
@@ -78,16 +81,18 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
     setTabOrder(mKnownTimesList, mCancelButton);
     setTabOrder(mCancelButton, mGoButton);
 
-    connect(mTimeField, &TimeCodeField::ValidationStatus, this, [this](bool valid) { mGoButton->setEnabled(valid); });
+    connect(mTimeField, &TimeCodeField::ValidationStatus, this,
+            [this](bool valid) { mGoButton->setEnabled(valid); });
     connect(mKnownTimesList, &QTreeWidget::itemSelectionChanged, this, [this] { knownTimesListChange(); });
     connect(mKnownTimesList, &QTreeWidget::itemDoubleClicked, this, [this] { knownTimesListDoubleClick(); });
     connect(mGoButton, &QPushButton::clicked, this, [this] { dismiss(true); });
     connect(mCancelButton, &QPushButton::clicked, this, [this] { dismiss(false); });
 }
 
-std::optional<TimeCode> GoDialog::displayDialog(const TimeCodeFormatter& formatter, const TimeCode& currentTime,
-                                                std::shared_ptr<const TranscriptDOM> dom, bool& scrollAsNeeded,
-                                                QWidget* parent)
+std::optional<TimeCode> GoDialog::displayDialog(const TimeCodeFormatter& formatter,
+                                                const TimeCode& currentTime,
+                                                std::shared_ptr<const TranscriptDOM> dom,
+                                                bool& scrollAsNeeded, QWidget* parent)
 {
     auto dialog = std::make_unique<GoDialog>(parent);
     dialog->setup(formatter, currentTime, std::move(dom));

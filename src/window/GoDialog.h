@@ -32,9 +32,10 @@ public:
 
     // Runs the dialog modally: the chosen time, or none when cancelled; scrollAsNeeded gets the
     // check box's state when it ended. A null index lists no times.
-    static std::optional<TimeCode> displayDialog(const TimeCodeFormatter& formatter, const TimeCode& currentTime,
-                                                 std::shared_ptr<const TranscriptDOM> dom, bool& scrollAsNeeded,
-                                                 QWidget* parent = nullptr);
+    static std::optional<TimeCode> displayDialog(const TimeCodeFormatter& formatter,
+                                                 const TimeCode& currentTime,
+                                                 std::shared_ptr<const TranscriptDOM> dom,
+                                                 bool& scrollAsNeeded, QWidget* parent = nullptr);
     // The window's "Go to Time..." with the dialog's answer: seek, then scroll when asked.
     static void goToTime(GoToTimeHost& host);
 

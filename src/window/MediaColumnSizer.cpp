@@ -73,8 +73,9 @@ void setMediaSize(MediaSizeHost& host, const QString& sizeText)
 void resizeLeftColumn(MediaSizeHost& host, qint64 width, bool growWindow)
 {
     const QRect window = host.windowGeometry();
-    const Plan plan = planColumn(width, growWindow,
-                                 Layout{host.mediaPaneWidth(), host.transcriptWidth(), window, host.screenGeometries()});
+    const Plan plan =
+        planColumn(width, growWindow,
+                   Layout{host.mediaPaneWidth(), host.transcriptWidth(), window, host.screenGeometries()});
     if (plan.windowWidth != window.width())
         host.setWindowWidth(plan.windowWidth);
     // The window's own resize handling may already have moved the pane: measure it again.

@@ -36,7 +36,7 @@ struct Layout
 {
     qint64 paneWidth = 0;
     qint64 transcriptWidth = 0;
-    QRect window;        // content area in desktop coordinates
+    QRect window;         // content area in desktop coordinates
     QList<QRect> screens; // full bounds, in the desktop's order
 };
 

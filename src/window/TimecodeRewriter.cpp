@@ -25,7 +25,8 @@ QString adjustText(const QString& text, const TimeCode& amount, qint64 rate,
     return adjuster->getResult();
 }
 
-Range wholeTimecodes(const QString& text, Range selection, qint64 rate, const TranscriptWindowInterface& style)
+Range wholeTimecodes(const QString& text, Range selection, qint64 rate,
+                     const TranscriptWindowInterface& style)
 {
     if (selection.length <= 0)
         return selection;

@@ -28,7 +28,8 @@ struct Range
     qint64 length = 0;
     bool operator==(const Range&) const = default;
 };
-Range wholeTimecodes(const QString& text, Range selection, qint64 rate, const TranscriptWindowInterface& style);
+Range wholeTimecodes(const QString& text, Range selection, qint64 rate,
+                     const TranscriptWindowInterface& style);
 
 // Rewrites the whole text, or only the selection when selectionOnly (first widened to whole
 // timecodes), as one "Insert" step, keeping the view where it was.

@@ -26,7 +26,8 @@ TranscriptWidthDialog::TranscriptWidthDialog(QWidget* parent) : TranscriptWidthD
                                         "(along with the font) to preview subtitle appearance."),
                          QRect(166, 46, 264, 76), Align::Left, Font::Small);
     note->setWordWrap(true);
-    mCancelButton = button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(282, 134, 68, 20));
+    mCancelButton =
+        button(this, QStringLiteral("CancelButton"), QStringLiteral("Cancel"), QRect(282, 134, 68, 20));
     mOKButton = button(this, QStringLiteral("OKButton"), QStringLiteral("OK"), QRect(362, 134, 68, 20));
     mOKButton->setDefault(true);
     setTabOrder(mTranscriptWidthField, mCancelButton);

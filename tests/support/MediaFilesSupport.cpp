@@ -133,9 +133,9 @@ bool makeVideo(const QString& path, double seconds, const QStringList& extra, bo
 QColor colourOfSecond(int second)
 {
     // Far apart from one another, so that even a strongly compressed still tells them apart.
-    static const QColor colours[] = {QColor(255, 0, 0),   QColor(0, 255, 0),     QColor(0, 0, 255),
-                                     QColor(255, 255, 0), QColor(255, 0, 255),   QColor(0, 255, 255),
-                                     QColor(255, 128, 0), QColor(128, 0, 255),   QColor(255, 255, 255),
+    static const QColor colours[] = {QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(0, 0, 255),
+                                     QColor(255, 255, 0), QColor(255, 0, 255), QColor(0, 255, 255),
+                                     QColor(255, 128, 0), QColor(128, 0, 255), QColor(255, 255, 255),
                                      QColor(0, 0, 0)};
     return colours[second % 10];
 }
@@ -155,10 +155,11 @@ bool makeColourPerSecondVideo(const QString& path, int seconds)
     }
     graph += labels + QStringLiteral("concat=n=%1:v=1:a=0,format=yuv420p[out]").arg(seconds);
     QString output;
-    const bool ok = ffmpeg({QStringLiteral("-filter_complex"), graph, QStringLiteral("-map"), QStringLiteral("[out]"),
-                            QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-                            QStringLiteral("ultrafast"), QStringLiteral("-g"), QString::number(kFps), path},
-                           &output);
+    const bool ok =
+        ffmpeg({QStringLiteral("-filter_complex"), graph, QStringLiteral("-map"), QStringLiteral("[out]"),
+                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                QStringLiteral("ultrafast"), QStringLiteral("-g"), QString::number(kFps), path},
+               &output);
     if (!ok)
         qWarning("ffmpeg failed: %s", qPrintable(output));
     return ok;

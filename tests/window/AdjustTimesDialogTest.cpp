@@ -45,7 +45,8 @@ protected:
     }
     void adjust(const TimeCode& amount, bool selectionOnly)
     {
-        TimecodeRewriter::adjustField(field(), amount, target->document.timecodeFPS(), *target, selectionOnly);
+        TimecodeRewriter::adjustField(field(), amount, target->document.timecodeFPS(), *target,
+                                      selectionOnly);
     }
 
     std::unique_ptr<DocumentFieldTarget> target;
@@ -124,8 +125,8 @@ TEST_F(AdjustTimesDialogTest, ASelectionThatCutsATimecodeTakesTheWholeTimecode)
         field().undo();
         EXPECT_EQ(field().text(), text);
     }
-    const TimecodeRewriter::Range whole = TimecodeRewriter::wholeTimecodes(
-        text, TimecodeRewriter::Range{5, 17}, 30, *target);
+    const TimecodeRewriter::Range whole =
+        TimecodeRewriter::wholeTimecodes(text, TimecodeRewriter::Range{5, 17}, 30, *target);
     EXPECT_EQ(whole, (TimecodeRewriter::Range{2, 29}));
 }
 

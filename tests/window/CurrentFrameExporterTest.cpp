@@ -23,7 +23,8 @@ using namespace verbexa::test;
 
 namespace {
 
-TimeCode label(qint64 rate, qint64 hours, qint64 minutes, qint64 seconds, qint64 frames, bool negative = false)
+TimeCode label(qint64 rate, qint64 hours, qint64 minutes, qint64 seconds, qint64 frames,
+               bool negative = false)
 {
     TimeCode time;
     time.setFields(rate, hours, minutes, seconds, frames, negative);
@@ -52,7 +53,8 @@ TEST(CurrentFrameNameTest, TheNameIsTheTimecodeWithDashesAndNothingElse)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.expected);
-        EXPECT_EQ(CurrentFrameExporter::frameFileName(c.time, c.rate, c.omitFrames), QString::fromLatin1(c.expected));
+        EXPECT_EQ(CurrentFrameExporter::frameFileName(c.time, c.rate, c.omitFrames),
+                  QString::fromLatin1(c.expected));
     }
 }
 
@@ -142,8 +144,9 @@ TEST_F(CurrentFrameExporterTest, TheSaveDialogOffersTheNameAndTheRememberedFolde
         DialogUtilities::resetRememberedFiles();
         if (c.frame)
             DialogUtilities::mLastSavedFrameFile = QFileInfo(frames + QStringLiteral("/Frame 1.jpg"));
-        source.document = c.document ? FileUtilities::OptionalItem(QFileInfo(documents + QStringLiteral("/talk.verdoc")))
-                                     : std::nullopt;
+        source.document =
+            c.document ? FileUtilities::OptionalItem(QFileInfo(documents + QStringLiteral("/talk.verdoc")))
+                       : std::nullopt;
         if (c.savedDocument)
             DialogUtilities::mLastSavedDocFile = QFileInfo(saved + QStringLiteral("/other.verdoc"));
         responder->clear();

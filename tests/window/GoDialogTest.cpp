@@ -49,8 +49,9 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        dom = indexOf(kGrin + QStringLiteral(" [00:00:09.00] ninth\r\n  second line  \n[00:00:02.15] second ") +
-                      kGrin + QStringLiteral("\n[00:00:09.00] again"));
+        dom =
+            indexOf(kGrin + QStringLiteral(" [00:00:09.00] ninth\r\n  second line  \n[00:00:02.15] second ") +
+                    kGrin + QStringLiteral("\n[00:00:09.00] again"));
         dialog = std::make_unique<GoDialog>();
         dialog->setup(plain(), at(5), dom);
     }

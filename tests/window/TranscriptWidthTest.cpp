@@ -60,9 +60,11 @@ TEST(TranscriptWidthRequestTest, OnlyFiniteWidthsFromThirtyThreeToFourThousandNi
         std::optional<qint64> expected;
     };
     const Case cases[] = {
-        {400, 400},   {400.7, 400},     {33, 33},   {32.9, std::nullopt}, {32, std::nullopt}, {4999, 4999},
-        {4999.9, 4999}, {5000, std::nullopt}, {0, std::nullopt}, {-400, std::nullopt}, {1e30, std::nullopt},
-        {-1e30, std::nullopt}, {inf, std::nullopt}, {-inf, std::nullopt}, {std::nan(""), std::nullopt},
+        {400, 400},           {400.7, 400},         {33, 33},
+        {32.9, std::nullopt}, {32, std::nullopt},   {4999, 4999},
+        {4999.9, 4999},       {5000, std::nullopt}, {0, std::nullopt},
+        {-400, std::nullopt}, {1e30, std::nullopt}, {-1e30, std::nullopt},
+        {inf, std::nullopt},  {-inf, std::nullopt}, {std::nan(""), std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
@@ -92,10 +94,10 @@ TEST_F(TranscriptWidthTest, TheWindowChangesSoThatTheFieldGetsTheWidth)
         int expectedBeeps;
     };
     const Case cases[] = {
-        {742, 742, 0},        // the width it has: nothing happens
-        {500, 500, 0},        {900.6, 900, 0}, {32, 900, 1}, {5000, 900, 1}, {std::nan(""), 900, 1},
-        {1e30, 900, 1},       {0, 900, 1},
-        {33, 222, 1},         // the window cannot be that narrow: it grants less, and says so
+        {742, 742, 0}, // the width it has: nothing happens
+        {500, 500, 0},  {900.6, 900, 0}, {32, 900, 1}, {5000, 900, 1}, {std::nan(""), 900, 1},
+        {1e30, 900, 1}, {0, 900, 1},     {33, 222, 1}, // the window cannot be that narrow: it grants less,
+                                                       // and says so
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
