@@ -1,4 +1,5 @@
 #include "FormatsTestSupport.h"
+#include "JpegFilesSupport.h"
 #include "MediaFilesSupport.h"
 #include "MediaTestSupport.h"
 #include "RealMediaSupport.h"
@@ -36,40 +37,6 @@ public:
     std::vector<TimeCode> timecodes;
     MediaProvider* provider = nullptr;
 };
-
-// The first quantisation table of a JPEG file (in the order the file stores it).
-std::vector<int> firstQuantisationTable(const QByteArray& jpeg)
-{
-    for (qsizetype i = 2; i + 4 < jpeg.size();) {
-        if (static_cast<unsigned char>(jpeg[i]) != 0xFF)
-            return {};
-        const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
-        const int length =
-            (static_cast<unsigned char>(jpeg[i + 2]) << 8) | static_cast<unsigned char>(jpeg[i + 3]);
-        if (marker == 0xDB) {
-            std::vector<int> table;
-            for (int k = 0; k < 64; ++k)
-                table.push_back(static_cast<unsigned char>(jpeg[i + 5 + k]));
-            return table;
-        }
-        i += 2 + length;
-    }
-    return {};
-}
-
-// libjpeg's standard luminance table scaled to quality 80, sorted (the order does not matter here).
-std::vector<int> quality80Luminance()
-{
-    const int standard[64] = {16, 11, 10, 16, 24,  40,  51,  61,  12, 12, 14, 19, 26,  58,  60,  55,
-                              14, 13, 16, 24, 40,  57,  69,  56,  14, 17, 22, 29, 51,  87,  80,  62,
-                              18, 22, 37, 56, 68,  109, 103, 77,  24, 35, 55, 64, 81,  104, 113, 92,
-                              49, 64, 78, 87, 103, 121, 120, 101, 72, 92, 95, 98, 112, 100, 103, 99};
-    std::vector<int> scaled;
-    for (const int value : standard)
-        scaled.push_back(std::clamp((value * 40 + 50) / 100, 1, 255));
-    std::sort(scaled.begin(), scaled.end());
-    return scaled;
-}
 
 class ExportTimeSeriesDialogTest : public FormatsTest
 {
@@ -169,9 +136,9 @@ TEST_F(ExportTimeSeriesDialogTest, IntervalSeriesHoldsTheFramesOfItsTimes)
         EXPECT_EQ(picture.size(), QSize(MediaFiles::kWidth, MediaFiles::kHeight));
         EXPECT_EQ(MediaFiles::frameCode(picture), frameOf[i]) << expected[i].toStdString();
         frames.insert(MediaFiles::frameCode(picture));
-        std::vector<int> table = firstQuantisationTable(bytes);
+        std::vector<int> table = JpegFiles::firstQuantisationTable(bytes);
         std::sort(table.begin(), table.end());
-        EXPECT_EQ(table, quality80Luminance());
+        EXPECT_EQ(table, JpegFiles::quality80Luminance());
     }
     EXPECT_EQ(frames.size(), expected.size());
     EXPECT_EQ(dialog->outcome().written + dialog->outcome().skipped, 6);

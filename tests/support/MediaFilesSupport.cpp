@@ -130,6 +130,41 @@ bool makeVideo(const QString& path, double seconds, const QStringList& extra, bo
     return ok;
 }
 
+QColor colourOfSecond(int second)
+{
+    // Far apart from one another, so that even a strongly compressed still tells them apart.
+    static const QColor colours[] = {QColor(255, 0, 0),   QColor(0, 255, 0),   QColor(0, 0, 255),
+                                     QColor(255, 255, 0), QColor(255, 0, 255), QColor(0, 255, 255),
+                                     QColor(255, 128, 0), QColor(128, 0, 255), QColor(255, 255, 255),
+                                     QColor(0, 0, 0)};
+    return colours[second % 10];
+}
+
+bool makeColourPerSecondVideo(const QString& path, int seconds)
+{
+    QString graph;
+    QString labels;
+    for (int second = 0; second < seconds; ++second) {
+        graph += QStringLiteral("color=c=0x%1:s=%2x%3:r=%4:d=1[c%5];")
+                     .arg(colourOfSecond(second).name().mid(1))
+                     .arg(kWidth)
+                     .arg(kHeight)
+                     .arg(kFps)
+                     .arg(second);
+        labels += QStringLiteral("[c%1]").arg(second);
+    }
+    graph += labels + QStringLiteral("concat=n=%1:v=1:a=0,format=yuv420p[out]").arg(seconds);
+    QString output;
+    const bool ok =
+        ffmpeg({QStringLiteral("-filter_complex"), graph, QStringLiteral("-map"), QStringLiteral("[out]"),
+                QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                QStringLiteral("ultrafast"), QStringLiteral("-g"), QString::number(kFps), path},
+               &output);
+    if (!ok)
+        qWarning("ffmpeg failed: %s", qPrintable(output));
+    return ok;
+}
+
 bool makeTone(const QString& path, double seconds, int sampleRate)
 {
     return ffmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),

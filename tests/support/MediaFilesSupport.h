@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,12 @@ bool makeSongWithCover(const QString& path);
 bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds = 3.0);
 // A QuickTime movie of the frame-numbered test video with a timecode track starting there.
 bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds = 2.0);
+
+// A video that shows one plain colour for each whole second, colourOfSecond(n) during second n
+// (160 x 120, 25 fps, no sound), for checking which moment a still shows.
+bool makeColourPerSecondVideo(const QString& path, int seconds = 8);
+// The colour of second n (n from 0; the colours repeat after ten seconds).
+QColor colourOfSecond(int second);
 
 // Files that name other files beside them, the way a hostile medium would: each is written into
 // the folder with a real video ("neighbour.mp4", "neighbour.ts") and a FIFO ("pipe.mp4") beside it.

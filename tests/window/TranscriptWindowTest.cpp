@@ -306,7 +306,7 @@ TEST(TranscriptWindow, AutosaveWritesABackupOnlyWhenDirtyAndWarnsOnceWhenItCanno
     EXPECT_TRUE(window->autoSaveTimer().isActive());
     EXPECT_EQ(window->autoSaveTimer().interval(), 10 * 60000);
 
-    const auto backupFiles = [&] { return QDir(home.backupFolder()).entryList(QDir::Files); };
+    const auto backupFiles = [&] { return QDir(backupFolder(home)).entryList(QDir::Files); };
     window->autoSave();
     EXPECT_TRUE(backupFiles().isEmpty());
 
@@ -323,8 +323,8 @@ TEST(TranscriptWindow, AutosaveWritesABackupOnlyWhenDirtyAndWarnsOnceWhenItCanno
     EXPECT_EQ(responder->count(), 0);
 
     // A backups folder that cannot be written: the user hears of it once in the run.
-    ASSERT_TRUE(QDir(home.backupFolder()).removeRecursively());
-    ASSERT_TRUE(verbexa::test::writeBytes(home.backupFolder(), "a file where the folder should be"));
+    ASSERT_TRUE(QDir(backupFolder(home)).removeRecursively());
+    ASSERT_TRUE(verbexa::test::writeBytes(backupFolder(home), "a file where the folder should be"));
     QTest::keyClick(window->transcriptField(), 'z');
     window->autoSave();
     window->autoSave();

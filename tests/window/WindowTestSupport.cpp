@@ -12,31 +12,6 @@
 
 #include <cmath>
 
-namespace {
-const char* const kVariables[3] = {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"};
-}
-
-PrivateHome::PrivateHome()
-{
-    for (int i = 0; i < 3; ++i) {
-        mHad[i] = qEnvironmentVariableIsSet(kVariables[i]);
-        mSaved[i] = qgetenv(kVariables[i]);
-    }
-    qputenv("HOME", QFile::encodeName(mHome.path()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(mHome.file(QStringLiteral(".local/share"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(mHome.file(QStringLiteral(".config"))));
-}
-
-PrivateHome::~PrivateHome()
-{
-    for (int i = 0; i < 3; ++i) {
-        if (mHad[i])
-            qputenv(kVariables[i], mSaved[i]);
-        else
-            qunsetenv(kVariables[i]);
-    }
-}
-
 void writeTranscript(const QString& path, const QString& text, const MediaReference* media)
 {
     auto responder = std::make_shared<ScriptedDialogResponder>();

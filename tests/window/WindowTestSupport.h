@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PrivateHome.h"
 #include "TestSupport.h"
 
 #include "core/ScriptedDialogResponder.h"
@@ -12,22 +13,15 @@
 
 #include <memory>
 
-// A private home folder for one test: the settings folder and its Backups live in it.
-class PrivateHome
-{
-public:
-    PrivateHome();
-    ~PrivateHome();
-    PrivateHome(const PrivateHome&) = delete;
-    PrivateHome& operator=(const PrivateHome&) = delete;
-    QString backupFolder() const { return mHome.file(QStringLiteral(".local/share/Verbexa/Backups")); }
-    QString file(const QString& name) const { return mHome.file(name); }
+using verbexa::test::PrivateHome;
 
-private:
-    verbexa::test::TempFolder mHome;
-    QByteArray mSaved[3];
-    bool mHad[3] = {false, false, false};
-};
+// The Backups folder of the settings folder in a private home.
+inline QString backupFolder(const PrivateHome& home)
+{
+    return home.file(QStringLiteral(".local/share/Verbexa/Backups"));
+}
+}
+;
 
 // A document file on disk with the text (and media), written through the document's own Save As.
 void writeTranscript(const QString& path, const QString& text, const MediaReference* media = nullptr);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "timecode/TimeCode.h"
+#include "timecode/TimeCodeFormatter.h"
+
+#include <memory>
+
+class QWidget;
+class TranscriptDOM;
+
+// What "Go to Time..." needs of the transcript window: the media time it starts from, the
+// timecode index brought up to date, the document's formatter, and the two moves it makes with
+// the chosen time.
+class GoToTimeHost
+{
+public:
+    virtual ~GoToTimeHost() = default;
+
+    // The window the dialog belongs to; may be null.
+    virtual QWidget* dialogParent() = 0;
+    // The media time plus the media reference's start offset.
+    virtual TimeCode getCurrentTime() = 0;
+    // Waits for a running parse and parses again when the index is stale.
+    virtual void updateDOM() = 0;
+    // The index as last built; null when none was built yet.
+    virtual std::shared_ptr<const TranscriptDOM> currentDOM() const = 0;
+    virtual TimeCodeFormatter getTimeCodeFormatter() const = 0;
+    // Seeks the media to the transcript time.
+    virtual void setCurrentTime(const TimeCode& time) = 0;
+    // Selects the timecode closest to the time and scrolls it into view.
+    virtual void scrollFieldTo(const TimeCode& time) = 0;
+};

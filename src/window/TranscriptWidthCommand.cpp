@@ -1,0 +1,52 @@
+#include "window/TranscriptWidthCommand.h"
+
+#include "controls/DialogResult.h"
+#include "controls/DialogUtilities.h"
+#include "media/SystemBeep.h"
+#include "window/TranscriptWidthHost.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace TranscriptWidthCommand {
+
+std::optional<qint64> requestedWidth(double entry)
+{
+    if (!std::isfinite(entry))
+        return std::nullopt;
+    // Bounded before it becomes an integer, so that no entry, however large, converts undefined.
+    const double bounded = std::clamp(std::trunc(entry), static_cast<double>(kSmallestWidth - 1),
+                                      static_cast<double>(kLargestWidth + 1));
+    const auto width = static_cast<qint64>(bounded);
+    if (width < kSmallestWidth || width > kLargestWidth)
+        return std::nullopt;
+    return width;
+}
+
+void setTranscriptWidth(TranscriptWidthHost& host)
+{
+    const std::shared_ptr<DialogResult> result =
+        DialogUtilities::dlgSetTranscriptWidth(host.sheetParent(), host.transcriptWidth());
+    if (!result || result->getCommandID() != DialogResult::CommandOK)
+        return;
+    bool ok = false;
+    const double entry = result->mParams.value(QStringLiteral("width")).toDouble(&ok);
+    apply(host, ok ? entry : 0.0);
+}
+
+void apply(TranscriptWidthHost& host, double entry)
+{
+    const qint64 current = host.transcriptWidth();
+    if (std::isfinite(entry) && std::trunc(entry) == static_cast<double>(current))
+        return;
+    const std::optional<qint64> width = requestedWidth(entry);
+    if (!width) {
+        SystemBeep::beep();
+        return;
+    }
+    host.setWindowWidth(host.windowWidth() + *width - current);
+    if (host.transcriptWidth() != *width)
+        SystemBeep::beep();
+}
+
+} // namespace TranscriptWidthCommand
