@@ -20,8 +20,6 @@ inline QString backupFolder(const PrivateHome& home)
 {
     return home.file(QStringLiteral(".local/share/Verbexa/Backups"));
 }
-}
-;
 
 // A document file on disk with the text (and media), written through the document's own Save As.
 void writeTranscript(const QString& path, const QString& text, const MediaReference* media = nullptr);
