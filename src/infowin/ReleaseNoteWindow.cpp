@@ -1,5 +1,6 @@
 #include "infowin/ReleaseNoteWindow.h"
 
+#include "controls/ResourcelessTextDocument.h"
 #include "core/Logger.h"
 #include "infowin/ZDK_ReportBugDialog.h"
 #include "platform/system/DesktopServices.h"
@@ -97,6 +98,8 @@ ReleaseNoteWindow::ReleaseNoteWindow(QWidget* parent) : QWidget(parent, Qt::Wind
     // The viewer never follows a link itself: every link goes to the desktop.
     mHtmlContent->setOpenLinks(false);
     mHtmlContent->setOpenExternalLinks(false);
+    // The page names what it shows; a plain document would read any local file it names.
+    mHtmlContent->setDocument(new ResourcelessTextDocument(mHtmlContent));
     mDontShowAgainCheck = new QCheckBox(QStringLiteral("Don't Show Again"), this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 3);

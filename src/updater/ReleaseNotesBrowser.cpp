@@ -1,10 +1,10 @@
 #include "updater/ReleaseNotesBrowser.h"
 
+#include "controls/ResourcelessTextDocument.h"
 #include "core/Logger.h"
 #include "infowin/TrustedAuthorities.h"
 #include "platform/system/DesktopServices.h"
 #include "updater/KelpTaskWindow.h"
-#include "updater/ResourcelessTextDocument.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

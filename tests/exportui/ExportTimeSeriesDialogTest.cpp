@@ -157,6 +157,62 @@ TEST_F(ExportTimeSeriesDialogTest, TranscriptTimecodesNameTheirImages)
     EXPECT_EQ(dialog->getImageFileName(TimeCode::fromSeconds(3661)), QStringLiteral("image_010101.jpg"));
 }
 
+// A medium whose own timecode starts at one hour: the series runs over the transcript's times
+// (from 01:00:00:00), the names carry them, and each image holds the frame its time names.
+TEST_F(ExportTimeSeriesDialogTest, AMediumStartingAtOneHourNamesItsImagesByTranscriptTime)
+{
+    const QString path = tmp.file(QStringLiteral("hour.mov"));
+    ASSERT_TRUE(MediaFiles::makeTimecodeMovie(path, QStringLiteral("01:00:00:00")));
+    // One medium at a time on the player.
+    window.provider = nullptr;
+    provider.reset();
+    MpvMediaProvider hour(RealMedia::fileReference(path), player.get(), &canvas);
+    ASSERT_EQ(RealMedia::loadUntilSettled(hour), MediaProvider::LoadStateReady);
+    ASSERT_DOUBLE_EQ(hour.startOffset().getSeconds(), 3600.0);
+    window.provider = &hour;
+
+    auto dialog = open();
+    dialog->setTargetFolder(FileUtilities::Item(target));
+    dialog->intervalRadio()->click();
+    dialog->intervalField()->setText(QStringLiteral("20"));
+    dialog->intervalPopup()->setCurrentIndex(0);
+    Q_EMIT dialog->intervalPopup()->activated(0);
+    const std::vector<TimeCode> times = dialog->getFrameTimes();
+    ASSERT_FALSE(times.empty());
+    EXPECT_DOUBLE_EQ(times.front().getSeconds(), 3600.0);
+    dialog->saveButton()->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    // Frames 0 and 20 of the two-second movie; its last picture may or may not be there.
+    const struct
+    {
+        const char* name;
+        int frame;
+    } expected[] = {{"image_01000000.jpg", 0}, {"image_01000020.jpg", 20}, {"image_01000115.jpg", 40}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        const QImage picture(target + QLatin1Char('/') + QString::fromLatin1(e.name));
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(MediaFiles::frameCode(picture), e.frame);
+    }
+    QStringList names = stills();
+    names.removeAll(QStringLiteral("image_01000200.jpg"));
+    EXPECT_EQ(names.size(), 3) << names.join(' ').toStdString();
+
+    // Transcript timecodes after the hour name the frames at their distance from the medium's start.
+    ASSERT_TRUE(QDir(target).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(target));
+    window.timecodes = {TimeCode::fromSeconds(3600.4), TimeCode::fromSeconds(3601.2)};
+    dialog = open();
+    dialog->setTargetFolder(FileUtilities::Item(target));
+    dialog->everyTimeCodeRadio()->click();
+    dialog->saveButton()->click();
+    EXPECT_EQ(stills(), (QStringList{"image_01000010.jpg", "image_01000105.jpg"}));
+    EXPECT_EQ(MediaFiles::frameCode(QImage(target + QStringLiteral("/image_01000010.jpg"))), 10);
+    EXPECT_EQ(MediaFiles::frameCode(QImage(target + QStringLiteral("/image_01000105.jpg"))), 30);
+    window.provider = nullptr;
+}
+
 // A failed write is counted and reported with its path; the dialog stays open.
 TEST_F(ExportTimeSeriesDialogTest, FailedWritesAreReported)
 {

@@ -18,11 +18,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -306,6 +308,35 @@ TEST(ReleaseNoteWindowTest, DontShowAgainRecordsThisBuildAndClearingItRestoresTh
     EXPECT_EQ(saved.reloaded()->lastSeenBetaNotes(), 3);
     EXPECT_TRUE(ReleaseNoteWindow::notesDue());
     window->close();
+}
+
+// A page that names local files shows none of them: the viewer reads no picture or style sheet
+// by itself, not even one beside the program.
+TEST(ReleaseNoteWindowTest, APageNamingLocalFilesShowsNone)
+{
+    TempFolder folder;
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(folder.file("secret.png"), "PNG"));
+    ASSERT_TRUE(verbexa::test::writeBytes(folder.file("style.css"), "p { color: #ff0000; }"));
+    const QUrl image = QUrl::fromLocalFile(folder.file("secret.png"));
+    const QUrl style = QUrl::fromLocalFile(folder.file("style.css"));
+    ReleaseNoteWindow window;
+    window.setContent("<html><head><title>Notes</title><link rel='stylesheet' href='" + style.toString() +
+                      "'></head><body><p>Before</p><img src='" + image.toString() + "'><img src='" +
+                      folder.file("secret.png") + "'><p>After</p></body></html>");
+    window.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(window.htmlContent()->toPlainText().contains("After"));
+    const QImage shown = window.htmlContent()->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    EXPECT_EQ(red, 0);
+    window.close();
 }
 
 TEST(ReleaseNoteWindowTest, LinksOpenOutsideAndTheNotesStay)

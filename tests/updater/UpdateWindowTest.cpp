@@ -4,6 +4,7 @@
 #include "updater/KelpUpdateWindow.h"
 #include "updater/ReleaseNotesBrowser.h"
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -100,7 +101,9 @@ TEST_F(UpdateWindowTest, TheWindowGrowsButNotBelowItsSmallestSize)
 
 TEST_F(UpdateWindowTest, ReleaseNotesComeOnlyOverHttpsAndShowNothingLocal)
 {
-    ASSERT_TRUE(writeBytes(folder.file("secret.png"), "not to be shown"));
+    QImage secret(60, 40, QImage::Format_RGB32);
+    secret.fill(Qt::red);
+    ASSERT_TRUE(secret.save(folder.file("secret.png"), "PNG"));
     serve("notes.html",
           ("<html><head><title>Notes</title><link rel='stylesheet' href='file://" + folder.file("style.css") +
            "'></head><body><h1>Verbexa 3.1</h1><img src='file://" + folder.file("secret.png") +
@@ -115,9 +118,15 @@ TEST_F(UpdateWindowTest, ReleaseNotesComeOnlyOverHttpsAndShowNothingLocal)
     EXPECT_FALSE(
         notes->loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(folder.file("style.css")))
             .isValid());
-    EXPECT_TRUE(notes->document()
-                    ->resource(QTextDocument::ImageResource, QUrl::fromLocalFile(folder.file("secret.png")))
-                    .isNull());
+    // The local picture is not drawn: a placeholder stands in for it.
+    const QImage shown = notes->viewport()->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80 ? 1 : 0;
+        }
+    EXPECT_EQ(red, 0);
 
     QList<QUrl> opened;
     desktopServices->opener = [&](const QUrl& url) {

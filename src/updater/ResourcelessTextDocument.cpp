@@ -1,6 +1,0 @@
-#include "updater/ResourcelessTextDocument.h"
-
-QVariant ResourcelessTextDocument::loadResource(int, const QUrl&)
-{
-    return QVariant();
-}
