@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -104,11 +105,11 @@ TEST_F(UpdateWindowTest, ReleaseNotesComeOnlyOverHttpsAndShowNothingLocal)
     QImage secret(60, 40, QImage::Format_RGB32);
     secret.fill(Qt::red);
     ASSERT_TRUE(secret.save(folder.file("secret.png"), "PNG"));
-    serve("notes.html",
-          ("<html><head><title>Notes</title><link rel='stylesheet' href='file://" + folder.file("style.css") +
-           "'></head><body><h1>Verbexa 3.1</h1><img src='file://" + folder.file("secret.png") +
-           "'><img src='pic.png'><a href='more.html'>more</a></body></html>")
-              .toUtf8());
+    serve("notes.html", ("<html><head><title>Notes</title><link rel='stylesheet' href='file://" +
+                         folder.file("style.css") + "'></head><body><h1>Verbexa 3.1</h1><img src='file://" +
+                         folder.file("secret.png") + "'><img src='" + folder.file("secret.png") +
+                         "'><img src='pic.png'><a href='more.html'>more</a></body></html>")
+                            .toUtf8());
     KelpUpdateWindow* window = offer(server->url("notes.html"));
     ReleaseNotesBrowser* notes = window->noteViewer();
     ASSERT_TRUE(waitUntil([&] { return notes->toPlainText().contains("Verbexa 3.1"); }, 60000));
@@ -119,7 +120,14 @@ TEST_F(UpdateWindowTest, ReleaseNotesComeOnlyOverHttpsAndShowNothingLocal)
         notes->loadResource(QTextDocument::StyleSheetResource, QUrl::fromLocalFile(folder.file("style.css")))
             .isValid());
     // The local picture is not drawn: a placeholder stands in for it.
-    const QImage shown = notes->viewport()->grab().toImage();
+    // The whole page, also what lies below the view.
+    QTextDocument* page = notes->document();
+    QImage shown(page->size().toSize().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    shown.fill(Qt::white);
+    {
+        QPainter painter(&shown);
+        page->drawContents(&painter);
+    }
     int red = 0;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
