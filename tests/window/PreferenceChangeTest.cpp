@@ -2,13 +2,19 @@
 
 #include "colouring/TranscriptColouring.h"
 #include "editing/TranscriptField.h"
+#include "prefsui/FontSizeComboBox.h"
+#include "prefsui/TranscriptSettingsContainer.h"
+#include "prefsui/TranscriptSettingsDialog.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
 #include "transcript/TranscriptContent.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -91,4 +97,38 @@ TEST(PreferenceChange, TheTimecodeColourOfAnOpenWindowFollowsThePreferences)
     EXPECT_TRUE(colouredIn(red));
     EXPECT_EQ(field->toPlainText(), shown);
     EXPECT_EQ(window->getDocument()->isDirty(), dirty);
+}
+
+// The window's own settings dialog: a new font size written by OK reaches the open field at once,
+// and Cancel leaves it as it was.
+TEST(PreferenceChange, TheSettingsDialogsFontSizeReachesTheOpenWindow)
+{
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(Smile + QStringLiteral(" Some words\n")));
+    std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
+    TranscriptField* field = window->transcriptField();
+    const int before = field->font().pointSize();
+    const QString shown = field->toPlainText();
+    const int wanted = before == 18 ? 20 : 18;
+    const auto answer = [&](const QString& size, bool ok) {
+        auto* timer = new QTimer(window.get());
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, size, ok] {
+            auto* dialog = qobject_cast<TranscriptSettingsDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || !dialog->isVisible())
+                return;
+            timer->stop();
+            timer->deleteLater();
+            dialog->SettingsPane->MySizeBox->setEditText(size);
+            (ok ? dialog->OKButton : dialog->CancelButton)->click();
+        });
+        timer->start();
+        window->doTranscriptSettings();
+    };
+    answer(QString::number(wanted + 4), false);
+    EXPECT_EQ(field->font().pointSize(), before);
+    answer(QString::number(wanted), true);
+    EXPECT_EQ(window->getDocument()->transcriptFontSize(), wanted);
+    EXPECT_EQ(field->font().pointSize(), wanted);
+    EXPECT_EQ(field->toPlainText(), shown);
 }
