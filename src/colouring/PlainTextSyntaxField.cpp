@@ -76,6 +76,7 @@ void PlainTextSyntaxField::flushDirty()
     mEditor->document()->markContentsDirty(mDirtyFrom, mDirtyTo - mDirtyFrom);
     mDirtyFrom = -1;
     mDirtyTo = -1;
+    mDirtyBlocks = 0;
 }
 
 void PlainTextSyntaxField::setPlainTextColour(const QColor& colour)
@@ -108,8 +109,15 @@ void PlainTextSyntaxField::setBlockFormats(const QTextBlock& block,
         // pass) keeps that note from being reported with the next edit of the text.
         const int start = block.position();
         const int end = start + block.length();
-        mDirtyFrom = mDirtyFrom < 0 ? start : std::min(mDirtyFrom, start);
-        mDirtyTo = std::max(mDirtyTo, end);
+        // The layout visits every block of a notice, so a notice covers only blocks that changed:
+        // a block away from the stretch starts a new one. The stretch is also told of in slices
+        // while a pass goes on, so that its cost falls inside the pass's time budget rather than
+        // after it; the repaint that the notices ask for still comes once, after the pass.
+        if (mDirtyFrom >= 0 && (start != mDirtyTo || mDirtyBlocks >= DirtySlice))
+            flushDirty();
+        mDirtyFrom = mDirtyFrom < 0 ? start : mDirtyFrom;
+        mDirtyTo = end;
+        ++mDirtyBlocks;
         if (!mStyling)
             flushDirty();
     }
