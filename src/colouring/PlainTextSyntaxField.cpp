@@ -25,9 +25,14 @@ QString PlainTextSyntaxField::text() const
         return {};
     QString text = mEditor->document()->toRawText();
     // The document ends paragraphs and lines with its own separators; each is one unit, like LF.
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
+    // A loop without branches over the units, which the compiler makes wide: the text may be tens
+    // of megabytes, and this runs on the main thread before every parse.
+    char16_t* units = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        const bool separator = (unit | 1) == char16_t(0x2029);
+        units[i] = separator ? char16_t(u'\n') : unit;
     }
     return text;
 }
