@@ -130,7 +130,9 @@ void BM_ColouringOneBudgetedStep(benchmark::State& state)
     BenchHost host;
     for (auto _ : state) {
         state.PauseTiming();
-        TranscriptColouring colouring(*field, host);
+        // Made and dropped outside the timing: dropping a million line records is not the step's.
+        auto made = std::make_unique<TranscriptColouring>(*field, host);
+        TranscriptColouring& colouring = *made;
         colouring.transcriptStyleModified();
         // Parse until lines are pending, untimed.
         for (int i = 0; i < 10000 && colouring.manager().state() != SyntaxManager::UpdatingLines &&
@@ -141,6 +143,9 @@ void BM_ColouringOneBudgetedStep(benchmark::State& state)
         }
         state.ResumeTiming();
         colouring.styleTick();
+        state.PauseTiming();
+        made.reset();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_ColouringOneBudgetedStep)->Iterations(3)->Unit(benchmark::kMillisecond);

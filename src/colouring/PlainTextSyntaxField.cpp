@@ -25,9 +25,14 @@ QString PlainTextSyntaxField::text() const
         return {};
     QString text = mEditor->document()->toRawText();
     // The document ends paragraphs and lines with its own separators; each is one unit, like LF.
-    for (QChar& c : text) {
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
+    // A loop without branches over the units, which the compiler makes wide: the text may be tens
+    // of megabytes, and this runs on the main thread before every parse.
+    char16_t* units = reinterpret_cast<char16_t*>(text.data());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t unit = units[i];
+        const bool separator = (unit | 1) == char16_t(0x2029);
+        units[i] = separator ? char16_t(u'\n') : unit;
     }
     return text;
 }
@@ -76,6 +81,7 @@ void PlainTextSyntaxField::flushDirty()
     mEditor->document()->markContentsDirty(mDirtyFrom, mDirtyTo - mDirtyFrom);
     mDirtyFrom = -1;
     mDirtyTo = -1;
+    mDirtyBlocks = 0;
 }
 
 void PlainTextSyntaxField::setPlainTextColour(const QColor& colour)
@@ -108,8 +114,15 @@ void PlainTextSyntaxField::setBlockFormats(const QTextBlock& block,
         // pass) keeps that note from being reported with the next edit of the text.
         const int start = block.position();
         const int end = start + block.length();
-        mDirtyFrom = mDirtyFrom < 0 ? start : std::min(mDirtyFrom, start);
-        mDirtyTo = std::max(mDirtyTo, end);
+        // The layout visits every block of a notice, so a notice covers only blocks that changed:
+        // a block away from the stretch starts a new one. The stretch is also told of in slices
+        // while a pass goes on, so that its cost falls inside the pass's time budget rather than
+        // after it; the repaint that the notices ask for still comes once, after the pass.
+        if (mDirtyFrom >= 0 && (start != mDirtyTo || mDirtyBlocks >= DirtySlice))
+            flushDirty();
+        mDirtyFrom = mDirtyFrom < 0 ? start : mDirtyFrom;
+        mDirtyTo = end;
+        ++mDirtyBlocks;
         if (!mStyling)
             flushDirty();
     }

@@ -60,5 +60,8 @@ private:
     // The stretch of blocks whose colours changed and that the layout has not been told of.
     int mDirtyFrom = -1;
     int mDirtyTo = -1;
+    int mDirtyBlocks = 0;
+    // Blocks told of in one notice at most while a pass goes on.
+    static constexpr int DirtySlice = 512;
     bool mStyling = false;
 };

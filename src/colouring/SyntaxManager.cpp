@@ -9,6 +9,8 @@
 #include <QThread>
 
 #include <cmath>
+#include <exception>
+#include <thread>
 
 namespace {
 
@@ -215,8 +217,30 @@ void SyntaxManager::runParse(const QString& text, bool lazy)
 void SyntaxManager::parseField(const QString& text, bool lazy)
 {
     const double t0 = milliseconds();
-    calcLineLengths(text);
+    splitLines(text);
+    // The subclass's pass over the lines reads only the lines, so the records are built alongside
+    // it; both are ready before the first line is parsed.
+    std::exception_ptr recordsFailure;
+    std::thread records([this, &recordsFailure] {
+        try {
+            calcLineLengths();
+        } catch (...) {
+            recordsFailure = std::current_exception();
+        }
+    });
+    struct Join
+    {
+        std::thread& thread;
+        ~Join()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } join{records};
     parseLinesArray();
+    records.join();
+    if (recordsFailure)
+        std::rethrow_exception(recordsFailure);
     if (!lazy) {
         for (LineRecord& record : mLineRecords)
             parseLine(record);
@@ -228,21 +252,26 @@ void SyntaxManager::parseField(const QString& text, bool lazy)
     }
 }
 
-void SyntaxManager::calcLineLengths(const QString& text)
+void SyntaxManager::splitLines(const QString& text)
 {
     mLineDelimiter = QStringLiteral("\n");
     mLines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-    mLineRecords.clear();
-    mLineRecords.reserve(static_cast<size_t>(mLines.size()));
+}
+
+void SyntaxManager::calcLineLengths()
+{
+    std::vector<LineRecord> records;
+    records.reserve(static_cast<size_t>(mLines.size()));
     qint64 offsetChars = 0;
     qint64 offsetPoints = 0;
     for (const QString& line : std::as_const(mLines)) {
-        const LineRecord& record = mLineRecords.emplace_back(line, offsetChars, offsetPoints);
+        const LineRecord& record = records.emplace_back(line, offsetChars, offsetPoints);
         offsetChars += record.lengthChars + 1;
         offsetPoints += record.lengthPoints + 1;
     }
-    if (mLineRecords.empty())
-        mLineRecords.emplace_back(QString(), 0, 0);
+    if (records.empty())
+        records.emplace_back(QString(), 0, 0);
+    mLineRecords = std::move(records);
     invalidLines.setRange(0, static_cast<qint64>(mLineRecords.size()) - 1);
 }
 

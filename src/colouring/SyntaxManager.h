@@ -98,7 +98,8 @@ public:
 protected:
     // Hooks. parseFieldPrep runs on the main thread before every parse; parseLinesArray and
     // parseLine on the thread that runs the parse; the others on the main thread in a pass or a
-    // style change.
+    // style change. parseLinesArray reads mLines and mLineDelimiter only: the line records are
+    // built while it runs, and are ready for parseLine.
     virtual void parseFieldPrep() {}
     virtual void parseLinesArray() {}
     virtual void parseLine(LineRecord& record);
@@ -135,7 +136,9 @@ private:
     // Runs a parse and ends it, failed or not, with the hand-off flag cleared as the last write.
     void runParse(const QString& text, bool lazy);
     void parseField(const QString& text, bool lazy);
-    void calcLineLengths(const QString& text);
+    // The lines of the text, then a record for each (measured in both units).
+    void splitLines(const QString& text);
+    void calcLineLengths();
     void flushLog();
     void setCachedFieldLength();
     void updateLine(qint64 index);

@@ -4,6 +4,7 @@
 #include "core/RuntimeException.h"
 
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <gtest/gtest.h>
@@ -113,6 +114,25 @@ TEST(SyntaxManager, LineRecordsCountBothUnitsAndAlwaysOneLine)
     EXPECT_EQ(records[1].offsetChars, 3);
     EXPECT_EQ(records[1].offsetPoints, 4);
     EXPECT_EQ(records[2].lengthPoints, 0);
+}
+
+// The field's own separators (a line separator inside a paragraph, the paragraph ends) each count
+// as one line feed of the parsed text; nothing else in the text changes.
+TEST(SyntaxManager, TheFieldsSeparatorsReadAsLineFeeds)
+{
+    Scene scene{QString()};
+    QTextCursor cursor(scene.editor->document());
+    cursor.insertText(QStringLiteral("\U0001F600 a"));
+    cursor.insertText(QString(QChar(QChar::LineSeparator)) + QStringLiteral("b\u2027\u202A"));
+    cursor.insertBlock();
+    cursor.insertText(QStringLiteral("c"));
+    EXPECT_EQ(scene.manager.getContents(), QStringLiteral("\U0001F600 a\nb\u2027\u202A\nc"));
+    scene.manager.parseImmediately();
+    const auto& records = scene.manager.lineRecords();
+    ASSERT_EQ(records.size(), 3U);
+    EXPECT_EQ(records[1].offsetPoints, 5);
+    EXPECT_EQ(records[1].offsetChars, 4);
+    EXPECT_EQ(records[2].offsetPoints, 9);
 }
 
 TEST(SyntaxManager, PositionToLineSearchesTheRecords)

@@ -8,8 +8,11 @@
 #include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptDOM.h"
 
+#include <QApplication>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -144,6 +147,41 @@ TEST(TranscriptSyntaxManager, StyleChangesRepaintWithoutANewIndex)
     scene.manager.handleStyleChanged();
     EXPECT_EQ(colourAt(*scene.editor, 0), kRed);
     EXPECT_EQ(scene.window.holder->current(), dom);
+}
+
+// Many more lines than the layout hears of at once, the view in the middle of them: the visible
+// lines and then the others from the top are painted, and the edit that follows is reported as
+// nothing but itself.
+TEST(TranscriptSyntaxManager, APassOverManyLinesLeavesTheNextEditReportedAsItself)
+{
+    Scene scene(QStringLiteral("\U0001F600 ") + timecodeLines(3000));
+    scene.editor->verticalScrollBar()->setValue(scene.editor->verticalScrollBar()->maximum() / 2);
+    QApplication::processEvents();
+    ASSERT_GT(scene.editor->cursorForPosition(QPoint(0, 0)).blockNumber(), 1000);
+    QSignalSpy contents(scene.editor->document(), &QTextDocument::contentsChange);
+    scene.colourFully();
+    EXPECT_EQ(contents.count(), 0);
+    EXPECT_FALSE(scene.editor->document()->isModified());
+    EXPECT_EQ(scene.editor->document()->availableUndoSteps(), 0);
+    const auto dom = scene.window.holder->current();
+    ASSERT_NE(dom, nullptr);
+    ASSERT_EQ(dom->spanCount(), 3000);
+    for (const TranscriptTimeSpanRef& span : dom->spans()) {
+        // Past the emoji every position in points is one more than in characters.
+        const qint64 points = span->offsetChars() + (span->offsetChars() > 0 ? 1 : 0);
+        ASSERT_EQ(colourAt(*scene.editor, points), kBlue) << span->offsetChars();
+        ASSERT_FALSE(colourAt(*scene.editor, points + span->getTimeLengthPoints()).isValid());
+    }
+
+    const QTextBlock middle = scene.editor->document()->findBlockByNumber(2000);
+    QTextCursor cursor(middle);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    const int at = cursor.position();
+    cursor.insertText(QStringLiteral("x"));
+    ASSERT_EQ(contents.count(), 1);
+    EXPECT_EQ(contents.at(0).at(0).toInt(), at);
+    EXPECT_EQ(contents.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(contents.at(0).at(2).toInt(), 1);
 }
 
 // The worker's state machine, with each worker held back before its parse.
