@@ -51,3 +51,15 @@ QStringList SnippetExpander::parseVariableName(const QString& match)
         parts << argument.trimmed();
     return parts;
 }
+
+QStringList SnippetExpander::variableNames()
+{
+    return {
+        QStringLiteral("concat()"),      QStringLiteral("clock_long"),   QStringLiteral("clock_short"),
+        QStringLiteral("date_abbrev"),   QStringLiteral("date_long"),    QStringLiteral("date_short"),
+        QStringLiteral("doc_name"),      QStringLiteral("doc_path"),     QStringLiteral("media_name"),
+        QStringLiteral("media_path"),    QStringLiteral("selection"),    QStringLiteral("time"),
+        QStringLiteral("time_frames"),   QStringLiteral("time_hours"),   QStringLiteral("time_minutes"),
+        QStringLiteral("time_offset()"), QStringLiteral("time_raw"),     QStringLiteral("time_raw_offset()"),
+        QStringLiteral("time_reel"),     QStringLiteral("time_seconds"), QStringLiteral("version")};
+}

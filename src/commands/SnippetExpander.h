@@ -15,6 +15,10 @@ public:
 
     QString expand(const QString& text, SnippetVariableProvider& provider) const;
 
+    // Every variable a snippet may name, in the order the snippet editor offers them; a name
+    // that takes arguments ends in "()".
+    static QStringList variableNames();
+
     // The text split at every reference, keeping the references: 2n + 1 pieces for n references.
     static QStringList splitIncludingMatches(const QString& text);
 

@@ -17,7 +17,6 @@
 #include "devices/InputDeviceManager.h"
 #include "devices/InputDeviceRecord.h"
 #include "editing/ZanTextField.h"
-#include "platform/system/TickClock.h"
 #include "shortcutui/ShortcutUiServices.h"
 
 #include <QButtonGroup>
@@ -732,21 +731,8 @@ void FootPedalDialog::scanTriggerForPedal(const std::shared_ptr<GameCombo>& comb
     if (InputCombo* current = getPedalTrigger(step);
         current != nullptr && combo->Operator_Compare(current) == 0)
         return;
-    const qint64 now = TickClock::sixtieths();
-    if (!lastCombo || combo->Operator_Compare(lastCombo.get()) != 0) {
-        lastCombo = combo;
-        lastComboTicks = now;
-        Countdown->setValue(0);
-        Countdown->show();
+    if (!mHold.heldLongEnough(combo))
         return;
-    }
-    const qint64 elapsed = now - lastComboTicks;
-    if (elapsed <= kHoldTicks) {
-        Countdown->setValue(std::llround(static_cast<double>(elapsed) / kHoldTicks *
-                                         static_cast<double>(Countdown->maximum())));
-        Countdown->show();
-        return;
-    }
     assignTrigger(combo, step);
     resetCountdown();
 }
@@ -801,10 +787,7 @@ bool FootPedalDialog::alreadyAssigned(const GameCombo* combo)
 
 void FootPedalDialog::resetCountdown()
 {
-    lastCombo.reset();
-    lastComboTicks = 0;
-    Countdown->hide();
-    Countdown->setValue(0);
+    mHold.reset();
 }
 
 void FootPedalDialog::displayPressedPedal(const GameCombo* combo)

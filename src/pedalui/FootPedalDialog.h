@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/DialogWindows.h"
+#include "shortcutui/DeviceHoldCountdown.h"
 
 #include <QString>
 #include <QVariant>
@@ -46,7 +47,7 @@ public:
     static constexpr qint64 LeftStep = 5;
     static constexpr qint64 RightStep = 6;
     static constexpr qint64 SummaryStep = 7;
-    static constexpr qint64 kHoldTicks = 40;
+    static constexpr qint64 kHoldTicks = DeviceHoldCountdown::kHoldTicks;
 
     explicit FootPedalDialog(QWidget* parent = nullptr);
     ~FootPedalDialog() override;
@@ -160,6 +161,5 @@ private:
     std::map<int, QLabel*> mPageTitles;
     bool fBlockUpdates = false;
     bool fBuildingPopup = false;
-    std::shared_ptr<GameCombo> lastCombo;
-    qint64 lastComboTicks = 0;
+    DeviceHoldCountdown mHold{Countdown};
 };

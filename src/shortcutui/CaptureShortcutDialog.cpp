@@ -8,7 +8,6 @@
 #include "commands/VX_Shortcut.h"
 #include "controls/CP_PushButton.h"
 #include "controls/CountdownSpinner.h"
-#include "platform/system/TickClock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,11 +15,8 @@
 #include <QLabel>
 #include <QTimer>
 
-#include <cmath>
-
 namespace {
 
-constexpr qint64 kHoldTicks = 40;
 const QString kNoTrigger = QStringLiteral("(press a key or button)");
 const QString kDash = QString(QChar(0x2014));
 
@@ -234,31 +230,15 @@ void CaptureShortcutDialog::scanForInput()
     combo->setModifiers(InputCombo::Ignore);
     if (combo->Operator_Compare(mTrigger.get()) == 0)
         return;
-    const qint64 now = TickClock::sixtieths();
-    if (!lastCombo || combo->Operator_Compare(lastCombo.get()) != 0) {
-        lastCombo = combo;
-        lastComboTicks = now;
-        Countdown->setValue(0);
-        Countdown->show();
+    if (!mHold.heldLongEnough(combo))
         return;
-    }
-    const qint64 elapsed = now - lastComboTicks;
-    if (elapsed <= kHoldTicks) {
-        Countdown->setValue(std::llround(static_cast<double>(elapsed) / kHoldTicks *
-                                         static_cast<double>(Countdown->maximum())));
-        Countdown->show();
-        return;
-    }
     resetCountdown();
     setTrigger(std::shared_ptr<InputCombo>(combo));
 }
 
 void CaptureShortcutDialog::resetCountdown()
 {
-    lastCombo.reset();
-    lastComboTicks = 0;
-    Countdown->hide();
-    Countdown->setValue(0);
+    mHold.reset();
 }
 
 void CaptureShortcutDialog::activate()

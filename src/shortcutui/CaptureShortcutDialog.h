@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shortcutui/DeviceChoice.h"
+#include "shortcutui/DeviceHoldCountdown.h"
 
 #include "commands/TriggerCaptureTarget.h"
 #include "controls/DialogWindows.h"
@@ -85,8 +86,7 @@ private:
     bool mResult = false;
     bool mActive = false;
     bool priorManagerEnable = false;
-    std::shared_ptr<GameCombo> lastCombo;
-    qint64 lastComboTicks = 0;
+    DeviceHoldCountdown mHold{Countdown};
     bool fBlockEvents = false;
     std::vector<DeviceChoice> mDevices;
 };

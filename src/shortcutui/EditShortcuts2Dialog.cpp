@@ -7,6 +7,7 @@
 #include "commands/RemoteDefinition.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutManager.h"
+#include "commands/SnippetExpander.h"
 #include "commands/VX_Shortcut.h"
 #include "controls/CP_PushButton.h"
 #include "controls/CP_Slider.h"
@@ -93,14 +94,7 @@ void EditShortcuts2Dialog::registerWindow()
 
 QStringList EditShortcuts2Dialog::snippetVariableNames()
 {
-    return {
-        QStringLiteral("concat()"),      QStringLiteral("clock_long"),   QStringLiteral("clock_short"),
-        QStringLiteral("date_abbrev"),   QStringLiteral("date_long"),    QStringLiteral("date_short"),
-        QStringLiteral("doc_name"),      QStringLiteral("doc_path"),     QStringLiteral("media_name"),
-        QStringLiteral("media_path"),    QStringLiteral("selection"),    QStringLiteral("time"),
-        QStringLiteral("time_frames"),   QStringLiteral("time_hours"),   QStringLiteral("time_minutes"),
-        QStringLiteral("time_offset()"), QStringLiteral("time_raw"),     QStringLiteral("time_raw_offset()"),
-        QStringLiteral("time_reel"),     QStringLiteral("time_seconds"), QStringLiteral("version")};
+    return SnippetExpander::variableNames();
 }
 
 void EditShortcuts2Dialog::createControls()

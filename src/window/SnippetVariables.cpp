@@ -1,15 +1,10 @@
 #include "window/SnippetVariables.h"
 
+#include "commands/SnippetExpander.h"
+
 QStringList SnippetVariables::getSnippetVariableNames()
 {
-    return {
-        QStringLiteral("concat()"),      QStringLiteral("clock_long"),   QStringLiteral("clock_short"),
-        QStringLiteral("date_abbrev"),   QStringLiteral("date_long"),    QStringLiteral("date_short"),
-        QStringLiteral("doc_name"),      QStringLiteral("doc_path"),     QStringLiteral("media_name"),
-        QStringLiteral("media_path"),    QStringLiteral("selection"),    QStringLiteral("time"),
-        QStringLiteral("time_frames"),   QStringLiteral("time_hours"),   QStringLiteral("time_minutes"),
-        QStringLiteral("time_offset()"), QStringLiteral("time_raw"),     QStringLiteral("time_raw_offset()"),
-        QStringLiteral("time_reel"),     QStringLiteral("time_seconds"), QStringLiteral("version")};
+    return SnippetExpander::variableNames();
 }
 
 QString SnippetVariables::abbreviatedDate(const QDate& date, const QLocale& locale)
