@@ -29,6 +29,7 @@
 #include "updater/KelpUpdateWindow.h"
 #include "updater/KelpUpdater.h"
 #include "updater/VerbexaUpdater.h"
+#include "window/TranscriptWidthDialog.h"
 #include "window/WindowServices.h"
 
 #include "TranscriptDocumentWindow.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
     DFXPExportDialog::install();
     FindWindow::registerWindow();
     WordCountDialog::registerWindow();
+    TranscriptWidthDialog::registerWindow();
     ExportWindows::registerWindows();
     ShortcutWindows::registerWindows();
     // Foot pedals and other USB controllers are found under /dev/input.

@@ -4,7 +4,9 @@
 #include "commands/ShortcutManager.h"
 #include "commands/SnippetExpander.h"
 #include "commands/VX_Shortcut.h"
+#include "controls/ControlLocks.h"
 #include "controls/DialogUtilities.h"
+#include "controls/SmartSplitter.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
@@ -34,14 +36,27 @@
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
 #include "transcript/TranscriptParser.h"
+#include "window/AdjustTimecodesTarget.h"
+#include "window/AdjustTimesDialog.h"
+#include "window/CurrentFrameExporter.h"
+#include "window/CurrentFrameSource.h"
+#include "window/GoDialog.h"
+#include "window/GoToTimeHost.h"
+#include "window/MediaColumnSizer.h"
+#include "window/MediaColumnSplitter.h"
+#include "window/MediaSizeHost.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
+#include "window/TranscriptWidthCommand.h"
+#include "window/TranscriptWidthHost.h"
 #include "window/WindowServices.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
@@ -50,16 +65,16 @@ namespace {
 
 const QString Category = QStringLiteral("window");
 
-// The items this window answers. The export, import, printing, media-source, media-size, width and
-// timecode-adjustment items belong to the window's own dialogs, which are classes of their own;
-// until they are wired in, those items are not claimed here, so they stay disabled.
+// The items this window answers.
 const QSet<QString>& handledItems()
 {
     static const QSet<QString> items{
+        QStringLiteral("EditAdjustAllTimeCodes"),
         QStringLiteral("EditCopyTime"),
         QStringLiteral("EditPasteTime"),
         QStringLiteral("EditInsertSnippet"),
         QStringLiteral("FileClose"),
+        QStringLiteral("FileExportCurrentFrameAsJPEG"),
         QStringLiteral("FileSave"),
         QStringLiteral("FileSaveAs"),
         QStringLiteral("FindNext"),
@@ -73,6 +88,7 @@ const QSet<QString>& handledItems()
         QStringLiteral("TranscriptWordCount"),
         QStringLiteral("TranscriptDisplayCurrentFrameRate"),
         QStringLiteral("TranscriptDisplayTranscriptWidth"),
+        QStringLiteral("TranscriptSetTranscriptWidth"),
         QStringLiteral("ViewRemote"),
         QStringLiteral("ViewTimeline"),
         QStringLiteral("MediaRevealMediaFile"),
@@ -131,12 +147,79 @@ private:
     TranscriptWindow& mWindow;
 };
 
+// What the window's dialogs and commands of their own read and move through the window. They are
+// kept apart from the window's own interface, whose names (the window's geometry text, its const
+// media time) differ from what these commands need.
+class TranscriptWindow::DialogHost : public AdjustTimecodesTarget,
+                                     public MediaSizeHost,
+                                     public TranscriptWidthHost,
+                                     public CurrentFrameSource,
+                                     public GoToTimeHost
+{
+public:
+    explicit DialogHost(TranscriptWindow& window) : mWindow(window) {}
+
+    // Adjust Timecodes
+    TranscriptField& adjustedField() override { return *mWindow.mTranscript; }
+    const TranscriptWindowInterface& timecodeStyle() const override { return mWindow; }
+
+    // Set Size
+    qint64 naturalMediaWidth() const override
+    {
+        return mWindow.mMediaContainer ? mWindow.mMediaContainer->naturalMediaWidth() : 0;
+    }
+    qint64 mediaPaneWidth() const override { return mWindow.getCurrentContainer().width(); }
+    qint64 transcriptWidth() const override { return mWindow.mTranscript->width(); }
+    QRect windowGeometry() const override { return mWindow.geometry(); }
+    QList<QRect> screenGeometries() const override
+    {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->geometry());
+        return screens;
+    }
+    void setWindowWidth(qint64 width) override
+    {
+        mWindow.resize(int(std::clamp<qint64>(width, 0, 32000)), mWindow.height());
+    }
+    void moveSplitter(qint64 distance) override { mWindow.mSplitter->moveDistance(distance, true); }
+    bool splitterDisablesLiveDrag() const override { return mWindow.mSplitter->DisableLiveDrag; }
+    void adjustLeftColumn() override { mWindow.adjustLeftColumn(); }
+    void requestRedraw() override { mWindow.update(); }
+
+    // Set Transcript Width
+    QWidget* sheetParent() override { return &mWindow; }
+    qint64 windowWidth() const override { return mWindow.width(); }
+
+    // Current frame
+    QImage getCurrentFrame() override
+    {
+        MediaProvider* provider = mWindow.mMediaContainer ? mWindow.mMediaContainer->getProvider() : nullptr;
+        return provider ? provider->getCurrentFrame() : QImage();
+    }
+    TimeCode getCurrentTime() override { return mWindow.getCurrentTime(); }
+    qint64 getFPS() const override { return mWindow.getFPS(); }
+    bool getOmitFrames() const override { return mWindow.getOmitFrames(); }
+    FileUtilities::OptionalItem documentFile() const override { return mWindow.mDocument->file(); }
+
+    // Go to Time
+    QWidget* dialogParent() override { return &mWindow; }
+    void updateDOM() override { mWindow.updateDOM(); }
+    std::shared_ptr<const TranscriptDOM> currentDOM() const override { return mWindow.mDomHolder->current(); }
+    TimeCodeFormatter getTimeCodeFormatter() const override { return mWindow.getTimeCodeFormatter(); }
+    void setCurrentTime(const TimeCode& time) override { mWindow.setCurrentTime(time); }
+    void scrollFieldTo(const TimeCode& time) override { mWindow.scrollFieldTo(time); }
+
+private:
+    TranscriptWindow& mWindow;
+};
+
 // ---- construction and life cycle -----------------------------------------------------------
 
 TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document, Options options)
     : mDocument(std::move(document)), mOptions(std::move(options)),
       mDomHolder(std::make_shared<TranscriptDOMHolder>()), mSyntaxHost(std::make_unique<SyntaxHost>(*this)),
-      mSettingsHost(std::make_unique<SettingsHost>(*this))
+      mSettingsHost(std::make_unique<SettingsHost>(*this)), mDialogHost(std::make_unique<DialogHost>(*this))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
     buildControls();
@@ -207,8 +290,28 @@ void TranscriptWindow::buildControls()
             mDocument->setDirty(true, false);
     });
 
-    mSplitter = new QWidget(mCentral);
+    // The edges each control keeps its distance to; the splitter reads them to decide that the
+    // toolbar and the transcript follow it by growing and shrinking, not by sliding.
+    ControlLocks::setLocks(mToolbar, true, true, true, false);
+    ControlLocks::setLocks(mTranscript, true, true, true, true);
+
+    mSplitter = new SmartSplitter(mCentral);
     mSplitter->setObjectName(QStringLiteral("VSplit"));
+    // The splitter's declared settings; its limits in force and the controls that follow it are
+    // set when it opens.
+    mSplitter->MinLimit = 254;
+    mSplitter->MaxLimitOffset = 120;
+    mSplitter->StopAtMinOffset = true;
+    mSplitter->StopAtMaxOffset = true;
+    mSplitter->StayProportional = false;
+    mSplitter->DisableLiveDrag = false;
+    ControlLocks::setLocks(mSplitter, false, true, false, true);
+    mSplitter->setGeometry(DefaultSplitterLeft, 0, SplitterWidth, height());
+    connect(mSplitter, &SmartSplitter::opened, this,
+            [this] { MediaColumnSplitter::configure(*mSplitter, mToolbar, mTranscript); });
+    connect(mSplitter, &SmartSplitter::moved, this, &TranscriptWindow::splitterMoved);
+    connect(mSplitter, &SmartSplitter::paint, this,
+            [this](QPainter& g) { MediaColumnSplitter::paintGrips(g, mSplitter->height()); });
 
     mAutoSaveTimer.setSingleShot(false);
     connect(&mAutoSaveTimer, &QTimer::timeout, this, &TranscriptWindow::autoSave);
@@ -243,22 +346,48 @@ void TranscriptWindow::layoutControls()
 {
     const int width = mCentral->width();
     const int height = mCentral->height();
-    const int right = mSplitterLeft + SplitterWidth;
-    mSplitter->setGeometry(mSplitterLeft, 0, SplitterWidth, height);
+    const int left = splitterLeft();
+    const int right = left + SplitterWidth;
+    mSplitter->setGeometry(left, 0, SplitterWidth, height);
     mToolbar->setGeometry(right, 0, std::max(0, width - right), ToolbarHeight);
     mFooter->setGeometry(9, 6, std::max(0, mToolbar->width() - 40), 18);
     mSettingsButton->setGeometry(mToolbar->width() - 25, 4, 20, 20);
     mTranscript->setGeometry(right, ToolbarHeight, std::max(0, width - right),
                              std::max(0, height - ToolbarHeight));
+    // The controls keep their distances to the window's edges; the splitter then re-applies its
+    // own rules to the new width, moving the controls that follow it.
+    if (mSplitter->initializedSmartSplitter)
+        mSplitter->behave();
     adjustLeftColumn();
+}
+
+int TranscriptWindow::splitterLeft() const
+{
+    return mSplitter->x();
+}
+
+qint64 TranscriptWindow::leftColumnWidth() const
+{
+    return MediaColumnSizer::leftColumnWidth(mSplitter->x());
 }
 
 void TranscriptWindow::adjustLeftColumn()
 {
+    const qint64 width = leftColumnWidth();
     if (!mMediaContainer)
         return;
     mMediaContainer->move(0, 0);
-    mMediaContainer->resize(std::max(0, mSplitterLeft - 5), mMediaContainer->height());
+    mMediaContainer->resize(int(std::max<qint64>(0, width)), mMediaContainer->height());
+}
+
+void TranscriptWindow::splitterMoved(qint64 distance)
+{
+    if (distance == 0)
+        return;
+    adjustLeftColumn();
+    // A footer showing the transcript's width follows the drag.
+    if (mFooter->isState(TranscriptFooterLabel::StateWidth))
+        mFooter->updateLabel();
 }
 
 void TranscriptWindow::resizeEvent(QResizeEvent* event)
@@ -897,7 +1026,7 @@ void TranscriptWindow::updateMediaContainer(const MediaReference& media, bool re
         }
         mMediaContainer = std::make_unique<MediaContainer>(mDocument.get(), media, mCentral, mOptions.media);
         mMediaContainer->setHost(this);
-        mMediaContainer->resize(std::max(0, mSplitterLeft - 1), mMediaContainer->height());
+        mMediaContainer->resize(std::max(0, splitterLeft() - 1), mMediaContainer->height());
         mMediaContainer->move(0, 0);
         mMediaContainer->show();
         mMediaContainer->initializeAfterEmbed();
@@ -1149,8 +1278,7 @@ void TranscriptWindow::focusText()
 
 void TranscriptWindow::doGoTime()
 {
-    // The Set Current Media Time dialog is a class of its own; whoever shows it listens here.
-    Q_EMIT goToTimeRequested();
+    GoDialog::goToTime(*mDialogHost);
 }
 
 void TranscriptWindow::showDefineMedia()
@@ -1159,11 +1287,24 @@ void TranscriptWindow::showDefineMedia()
     Q_EMIT defineMediaRequested();
 }
 
-bool TranscriptWindow::setMediaSize(const QString& text)
+void TranscriptWindow::setMediaSize(const QString& text)
 {
-    // Set Size belongs to the media column layout, which is not wired in yet.
-    (void)text;
-    return false;
+    MediaColumnSizer::setMediaSize(*mDialogHost, text);
+}
+
+void TranscriptWindow::adjustTimecodes()
+{
+    AdjustTimesDialog::adjustTimesInField(*mDialogHost, getTimeCodeFormatter());
+}
+
+void TranscriptWindow::setTranscriptWidth()
+{
+    TranscriptWidthCommand::setTranscriptWidth(*mDialogHost);
+}
+
+bool TranscriptWindow::exportCurrentFrame()
+{
+    return CurrentFrameExporter::exportCurrentFrame(*mDialogHost);
 }
 
 // ---- menus ---------------------------------------------------------------------------------
@@ -1208,6 +1349,18 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
     }
     if (name == QLatin1String("EditCopyTime")) {
         copyTimeToClipboard();
+        return true;
+    }
+    if (name == QLatin1String("EditAdjustAllTimeCodes")) {
+        adjustTimecodes();
+        return true;
+    }
+    if (name == QLatin1String("TranscriptSetTranscriptWidth")) {
+        setTranscriptWidth();
+        return true;
+    }
+    if (name == QLatin1String("FileExportCurrentFrameAsJPEG")) {
+        exportCurrentFrame();
         return true;
     }
     if (name == QLatin1String("EditPasteTime")) {
@@ -1291,16 +1444,18 @@ void TranscriptWindow::enableMenuItems(MenuBar1& bar)
     const MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
     const bool canGetPosition = provider && provider->attrs().canGetPosition;
     const bool canSetPosition = provider && provider->attrs().canSetPosition;
+    const bool canGetVideoFrame = provider && provider->attrs().canGetVideoFrame;
 
     enableItem(bar, QStringLiteral("FileSaveAs"), true);
     enableItem(bar, QStringLiteral("FileSave"), mDocument != nullptr);
     enableItem(bar, QStringLiteral("FileClose"), true);
-    // The frame exports come with classes of their own: off until they are wired in.
-    enableItem(bar, QStringLiteral("FileExportCurrentFrameAsJPEG"), false);
+    enableItem(bar, QStringLiteral("FileExportCurrentFrameAsJPEG"), canGetVideoFrame);
+    // Saving a time series of frames is not wired in yet.
     enableItem(bar, QStringLiteral("FileSaveTimeSeriesAsJPEGs"), false);
     enableItem(bar, QStringLiteral("EditCopyTime"), canGetPosition);
     enableItem(bar, QStringLiteral("EditInsertSnippet"), true);
     enableItem(bar, QStringLiteral("EditPasteTime"), canGetPosition);
+    enableItem(bar, QStringLiteral("EditAdjustAllTimeCodes"), !mTranscript->document()->isEmpty());
     enableItem(bar, QStringLiteral("FindOpenWindow"), true);
     WindowServices::searchOptions().enableFindMenus(bar, true);
     enableItem(bar, QStringLiteral("TranscriptSyncOnce"), canGetPosition);

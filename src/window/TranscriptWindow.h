@@ -28,6 +28,7 @@ class MediaReference;
 class QWidget;
 class RemoteCommand;
 class ShortcutManager;
+class SmartSplitter;
 class TranscriptColouring;
 class TranscriptDOM;
 class TranscriptDOMHolder;
@@ -192,10 +193,18 @@ public:
     void bringToFront() override;
     void focusText() override;
 
-    // ---- the window's dialogs, built as classes of their own and wired here later ----
+    // ---- the window's own dialogs ----
+    // "Go to Time...": the dialog, then a seek (and a scroll when asked) to the time chosen.
     void doGoTime() override;
     void showDefineMedia() override;
-    bool setMediaSize(const QString& text);
+    // The "Set Size" command: the media column at a percentage of the media's own width.
+    void setMediaSize(const QString& text);
+    // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".
+    void adjustTimecodes();
+    void setTranscriptWidth();
+    bool exportCurrentFrame();
+    // The media pane's width for the splitter's current place.
+    qint64 leftColumnWidth() const;
 
     // ---- menus ----
     bool hasMenuHandler(const QString& name) const override;
@@ -208,12 +217,10 @@ public:
     TranscriptFooterLabel* footer() const { return mFooter; }
     TranscriptSettingsButton* settingsButton() const { return mSettingsButton; }
     QWidget* toolbar() const { return mToolbar; }
-    QWidget* splitter() const { return mSplitter; }
-    int splitterLeft() const { return mSplitterLeft; }
+    SmartSplitter* splitter() const { return mSplitter; }
+    int splitterLeft() const;
 
 Q_SIGNALS:
-    // Go to Time was asked for (its dialog is opened by whoever listens).
-    void goToTimeRequested();
     // The media source dialog was asked for.
     void defineMediaRequested();
 
@@ -226,11 +233,13 @@ protected:
 private:
     class SyntaxHost;
     class SettingsHost;
+    class DialogHost;
 
     void buildControls();
     void open();
     void layoutControls();
     void adjustLeftColumn();
+    void splitterMoved(qint64 distance);
     void pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void resetPointer();
     void setHandCursor(bool on);
@@ -244,14 +253,14 @@ private:
     std::shared_ptr<TranscriptDOMHolder> mDomHolder;
     std::unique_ptr<SyntaxHost> mSyntaxHost;
     std::unique_ptr<SettingsHost> mSettingsHost;
+    std::unique_ptr<DialogHost> mDialogHost;
 
     QWidget* mCentral = nullptr;
     QWidget* mToolbar = nullptr;
     TranscriptFooterLabel* mFooter = nullptr;
     TranscriptSettingsButton* mSettingsButton = nullptr;
     TranscriptField* mTranscript = nullptr;
-    QWidget* mSplitter = nullptr;
-    int mSplitterLeft = DefaultSplitterLeft;
+    SmartSplitter* mSplitter = nullptr;
     QTimer mAutoSaveTimer;
     QTimer mGameComboTimer;
 
