@@ -20,6 +20,7 @@
 #include "media/RemoteCommand.h"
 #include "media/RemoteCommandIds.h"
 #include "media/SystemBeep.h"
+#include "mediainfo/DefineMediaDialog.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
 #include "platform/system/TickClock.h"
@@ -53,13 +54,17 @@
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
+#include <QUrl>
 
 namespace {
 
@@ -82,7 +87,11 @@ const QSet<QString>& handledItems()
         QStringLiteral("FindReplace"),
         QStringLiteral("FindReplaceAll"),
         QStringLiteral("FindReplaceFind"),
+        QStringLiteral("MediaDisplayTracks"),
         QStringLiteral("MediaGo"),
+        QStringLiteral("MediaReload"),
+        QStringLiteral("MediaSelectFile"),
+        QStringLiteral("MediaShowInformation"),
         QStringLiteral("TranscriptSettings"),
         QStringLiteral("TranscriptSyncOnce"),
         QStringLiteral("TranscriptWordCount"),
@@ -264,6 +273,8 @@ void TranscriptWindow::buildControls()
     setWindowTitle(QStringLiteral("Untitled"));
     setMinimumSize(480, 360);
     setMaximumSize(32000, 32000);
+    // A media file dropped on the window becomes the document's media.
+    setAcceptDrops(true);
     resize(800, 600);
 
     mCentral = new QWidget(this);
@@ -1281,10 +1292,85 @@ void TranscriptWindow::doGoTime()
     GoDialog::goToTime(*mDialogHost);
 }
 
+bool TranscriptWindow::refuseWhileLoading()
+{
+    if (!mMediaContainer || !mMediaContainer->loading())
+        return false;
+    DialogUtilities::dlgDisplayMessage(
+        QStringLiteral("Please let the movie finish loading before you redefine the media object."),
+        QString(), QStringLiteral("Please Wait"));
+    return true;
+}
+
 void TranscriptWindow::showDefineMedia()
 {
-    // The media source dialog is a class of its own; whoever shows it listens here.
-    Q_EMIT defineMediaRequested();
+    if (refuseWhileLoading())
+        return;
+    // The dialog writes a new reference into the document, whose media message updates the pane.
+    DefineMediaDialog::defineMedia(*mDocument, getTimeCodeFormatter(), this);
+}
+
+void TranscriptWindow::selectMediaFile()
+{
+    const bool anyFile = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    const FileUtilities::OptionalItem file = DialogUtilities::dlgSelectMediaFile(mDocument->file(), !anyFile);
+    if (file)
+        defineMediaFile(file);
+}
+
+void TranscriptWindow::defineMediaFile(const FileUtilities::OptionalItem& file)
+{
+    if (!file || !file->exists() || !file->isFile())
+        return;
+    if (!MediaReference::validMediaFile(*file))
+        return;
+    if (refuseWhileLoading())
+        return;
+    const MediaReference reference = MediaReference::newFileReference(file, mDocument->file());
+    // New media may disagree with the document's rate again: the prompt may come once more.
+    mDocument->setAlreadyWarnedFPSConflict(false);
+    mDocument->setMedia(reference);
+}
+
+void TranscriptWindow::reloadMedia()
+{
+    // Always a new pane and provider, even for the same reference: that is what reloading is for.
+    updateMediaContainer(mDocument->media(), true);
+}
+
+void TranscriptWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+        event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TranscriptWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TranscriptWindow::dropEvent(QDropEvent* event)
+{
+    if (dropMedia(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool TranscriptWindow::dropMedia(const QMimeData& data)
+{
+    const QList<QUrl> urls = data.urls();
+    // Only the first item of a drag counts; one without a file is ignored.
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return false;
+    defineMediaFile(FileUtilities::Item(urls.first().toLocalFile()));
+    return true;
 }
 
 void TranscriptWindow::setMediaSize(const QString& text)
@@ -1404,6 +1490,23 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
         doGoTime();
         return true;
     }
+    if (name == QLatin1String("MediaShowInformation")) {
+        showDefineMedia();
+        return true;
+    }
+    if (name == QLatin1String("MediaSelectFile")) {
+        selectMediaFile();
+        return true;
+    }
+    if (name == QLatin1String("MediaReload")) {
+        reloadMedia();
+        return true;
+    }
+    if (name == QLatin1String("MediaDisplayTracks")) {
+        if (mMediaContainer)
+            mMediaContainer->handleDisplayTracks();
+        return true;
+    }
     if (name == QLatin1String("ViewTimeline")) {
         if (mMediaContainer)
             mMediaContainer->handleViewTimeline();
@@ -1463,5 +1566,10 @@ void TranscriptWindow::enableMenuItems(MenuBar1& bar)
               mFooter->isState(TranscriptFooterLabel::StateFrameRate));
     checkItem(bar, QStringLiteral("TranscriptDisplayTranscriptWidth"),
               mFooter->isState(TranscriptFooterLabel::StateWidth));
+    enableItem(bar, QStringLiteral("MediaShowInformation"), true);
+    enableItem(bar, QStringLiteral("MediaSelectFile"), !(mMediaContainer && mMediaContainer->loading()));
+    enableItem(bar, QStringLiteral("MediaReload"), true);
+    enableItem(bar, QStringLiteral("MediaDisplayTracks"),
+               dynamic_cast<const MpvMediaProvider*>(provider) != nullptr);
     enableItem(bar, QStringLiteral("MediaGo"), canSetPosition);
 }

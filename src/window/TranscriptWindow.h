@@ -3,6 +3,7 @@
 #include "colouring/TranscriptSyntaxHost.h"
 #include "commands/ShortcutWindow.h"
 #include "commands/SnippetVariableProvider.h"
+#include "core/FileUtilities.h"
 #include "core/ZDK_Listener.h"
 #include "exportui/TimeSeriesWindow.h"
 #include "mediapane/MediaContainer.h"
@@ -25,6 +26,7 @@
 #include <vector>
 
 class MediaReference;
+class QMimeData;
 class QWidget;
 class RemoteCommand;
 class ShortcutManager;
@@ -196,7 +198,15 @@ public:
     // ---- the window's own dialogs ----
     // "Go to Time...": the dialog, then a seek (and a scroll when asked) to the time chosen.
     void doGoTime() override;
+    // "Select Media Source...", refused with a message while the media is loading.
     void showDefineMedia() override;
+    // "Select Media File...": media files only, any file with Alt held.
+    void selectMediaFile();
+    // Makes the file the document's media; a missing file or one that is no media is ignored.
+    void defineMediaFile(const FileUtilities::OptionalItem& file);
+    void reloadMedia();
+    // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
+    bool dropMedia(const QMimeData& data);
     // The "Set Size" command: the media column at a percentage of the media's own width.
     void setMediaSize(const QString& text);
     // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".
@@ -220,15 +230,14 @@ public:
     SmartSplitter* splitter() const { return mSplitter; }
     int splitterLeft() const;
 
-Q_SIGNALS:
-    // The media source dialog was asked for.
-    void defineMediaRequested();
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class SyntaxHost;
@@ -246,6 +255,8 @@ private:
     void setModifiedIndicator(bool modified);
     void selectSpan(const TranscriptTimeSpan& span);
     void findCommand(const QString& name);
+    // True (after saying so) while the pane's media is still loading.
+    bool refuseWhileLoading();
     ShortcutManager* shortcuts() const;
 
     std::unique_ptr<TranscriptDocument> mDocument;
