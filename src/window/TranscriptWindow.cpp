@@ -24,7 +24,9 @@
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
 #include "platform/system/TickClock.h"
+#include "prefsui/TranscriptPrintSource.h"
 #include "prefsui/TranscriptSettingsDialog.h"
+#include "prefsui/VX_Printer.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
@@ -80,6 +82,8 @@ const QSet<QString>& handledItems()
         QStringLiteral("EditInsertSnippet"),
         QStringLiteral("FileClose"),
         QStringLiteral("FileExportCurrentFrameAsJPEG"),
+        QStringLiteral("FilePageSetup"),
+        QStringLiteral("FilePrint"),
         QStringLiteral("FileSave"),
         QStringLiteral("FileSaveAs"),
         QStringLiteral("FindNext"),
@@ -223,12 +227,28 @@ private:
     TranscriptWindow& mWindow;
 };
 
+// What the printer reads of the window: its title and the transcript with the field's fonts.
+class TranscriptWindow::PrintSource : public TranscriptPrintSource
+{
+public:
+    explicit PrintSource(TranscriptWindow& window) : mWindow(window) {}
+    QString printTitle() override { return mWindow.windowTitle(); }
+    const QTextDocument& printText() override { return *mWindow.mTranscript->document(); }
+    QString printFontName() override { return mWindow.mTranscript->font().family(); }
+    double printFontSize() override { return mWindow.mTranscript->font().pointSizeF(); }
+
+private:
+    TranscriptWindow& mWindow;
+};
+
 // ---- construction and life cycle -----------------------------------------------------------
 
 TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document, Options options)
     : mDocument(std::move(document)), mOptions(std::move(options)),
       mDomHolder(std::make_shared<TranscriptDOMHolder>()), mSyntaxHost(std::make_unique<SyntaxHost>(*this)),
-      mSettingsHost(std::make_unique<SettingsHost>(*this)), mDialogHost(std::make_unique<DialogHost>(*this))
+      mSettingsHost(std::make_unique<SettingsHost>(*this)), mDialogHost(std::make_unique<DialogHost>(*this)),
+      mPrintSource(std::make_unique<PrintSource>(*this)),
+      mPrinter(std::make_unique<VX_Printer>(*mPrintSource))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
     buildControls();
@@ -1332,6 +1352,18 @@ void TranscriptWindow::defineMediaFile(const FileUtilities::OptionalItem& file)
     mDocument->setMedia(reference);
 }
 
+void TranscriptWindow::print()
+{
+    autoSave();
+    const WindowServices::FloatingLayerHidden hidden;
+    mPrinter->printTranscript(mDocument->printMargins(), mDocument->printUnits());
+}
+
+void TranscriptWindow::pageSetup()
+{
+    mPrinter->handlePageSetup();
+}
+
 void TranscriptWindow::reloadMedia()
 {
     // Always a new pane and provider, even for the same reference: that is what reloading is for.
@@ -1490,6 +1522,14 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
         doGoTime();
         return true;
     }
+    if (name == QLatin1String("FilePrint")) {
+        print();
+        return true;
+    }
+    if (name == QLatin1String("FilePageSetup")) {
+        pageSetup();
+        return true;
+    }
     if (name == QLatin1String("MediaShowInformation")) {
         showDefineMedia();
         return true;
@@ -1552,6 +1592,8 @@ void TranscriptWindow::enableMenuItems(MenuBar1& bar)
     enableItem(bar, QStringLiteral("FileSaveAs"), true);
     enableItem(bar, QStringLiteral("FileSave"), mDocument != nullptr);
     enableItem(bar, QStringLiteral("FileClose"), true);
+    enableItem(bar, QStringLiteral("FilePrint"), true);
+    enableItem(bar, QStringLiteral("FilePageSetup"), true);
     enableItem(bar, QStringLiteral("FileExportCurrentFrameAsJPEG"), canGetVideoFrame);
     // Saving a time series of frames is not wired in yet.
     enableItem(bar, QStringLiteral("FileSaveTimeSeriesAsJPEGs"), false);

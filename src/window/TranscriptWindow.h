@@ -38,6 +38,7 @@ class TranscriptDocument;
 class TranscriptField;
 class TranscriptFooterLabel;
 class TranscriptSettingsButton;
+class VX_Printer;
 
 // The document window: one per open document, which it owns. It binds the document to the
 // transcript field, the media pane in its left column and the timecode colouring; inserts the
@@ -205,6 +206,12 @@ public:
     // Makes the file the document's media; a missing file or one that is no media is ignored.
     void defineMediaFile(const FileUtilities::OptionalItem& file);
     void reloadMedia();
+
+    // ---- printing ----
+    // "Print...": autosaves, hides the floating windows for the job and prints the transcript
+    // with the document's margins; a job that cannot run is reported.
+    void print();
+    void pageSetup();
     // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
     bool dropMedia(const QMimeData& data);
     // The "Set Size" command: the media column at a percentage of the media's own width.
@@ -243,6 +250,7 @@ private:
     class SyntaxHost;
     class SettingsHost;
     class DialogHost;
+    class PrintSource;
 
     void buildControls();
     void open();
@@ -265,6 +273,9 @@ private:
     std::unique_ptr<SyntaxHost> mSyntaxHost;
     std::unique_ptr<SettingsHost> mSettingsHost;
     std::unique_ptr<DialogHost> mDialogHost;
+    std::unique_ptr<PrintSource> mPrintSource;
+    // Keeps the page setup between the window's print jobs.
+    std::unique_ptr<VX_Printer> mPrinter;
 
     QWidget* mCentral = nullptr;
     QWidget* mToolbar = nullptr;
