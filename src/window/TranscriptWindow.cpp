@@ -15,6 +15,11 @@
 #include "document/TranscriptDocument.h"
 #include "editing/SearchOptions.h"
 #include "editing/TranscriptField.h"
+#include "exportui/ExportTimeSeriesDialog.h"
+#include "exportui/InsertTimeSeriesDialog.h"
+#include "formats/ForeignDataContext.h"
+#include "formats/ForeignDataPlugin.h"
+#include "formats/TranscriptImporter.h"
 #include "media/MediaProvider.h"
 #include "media/MpvMediaProvider.h"
 #include "media/RemoteCommand.h"
@@ -33,6 +38,7 @@
 #include "settings/MyColors.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
+#include "timecode/ui/ZanWeb.h"
 #include "transcript/StringCounter.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptContent.h"
@@ -81,7 +87,11 @@ const QSet<QString>& handledItems()
         QStringLiteral("EditPasteTime"),
         QStringLiteral("EditInsertSnippet"),
         QStringLiteral("FileClose"),
+        QStringLiteral("EditInsertTimeSeries"),
         QStringLiteral("FileExportCurrentFrameAsJPEG"),
+        QStringLiteral("FileExportFormat"),
+        QStringLiteral("FileImportFormat"),
+        QStringLiteral("FileSaveTimeSeriesAsJPEGs"),
         QStringLiteral("FilePageSetup"),
         QStringLiteral("FilePrint"),
         QStringLiteral("FileSave"),
@@ -1364,6 +1374,87 @@ void TranscriptWindow::pageSetup()
     mPrinter->handlePageSetup();
 }
 
+ForeignDataContext& TranscriptWindow::pluginContext()
+{
+    if (!mPluginContext) {
+        mPluginContext = std::make_unique<ForeignDataContext>();
+        mPluginContext->document = mDocument.get();
+    }
+    return *mPluginContext;
+}
+
+void TranscriptWindow::exportFormat(const QString& id)
+{
+    // Every exporter sees the text as typed, also before an autosave.
+    updateDocument();
+    if (id == QLatin1String("labs")) {
+        ZanWeb::openLinkURL(QStringLiteral("labs"));
+        return;
+    }
+    if (ForeignDataPlugin::getPlugin(id)) {
+        doPluginExport(id);
+        return;
+    }
+    const TimeCode end = mMediaContainer ? mMediaContainer->adjustedEndTime() : TimeCode();
+    DialogUtilities::dlgExport(mDocument.get(), end, id);
+}
+
+bool TranscriptWindow::importFormat(const QString& id)
+{
+    if (!mImporter) {
+        mImporter = std::make_unique<TranscriptImporter>();
+        mImporter->setWindow(this);
+        mImporter->setField(mTranscript);
+        mImporter->setDocument(mDocument.get());
+    }
+    if (id == QLatin1String("-"))
+        return false;
+    if (id == QLatin1String("scc")) {
+        doPluginImport(id);
+        return true;
+    }
+    DialogUtilities::dlgImportWizard(mImporter.get(), id);
+    return true;
+}
+
+void TranscriptWindow::doPluginExport(const QString& id)
+{
+    ForeignDataContext& context = pluginContext();
+    context.prepareForExport();
+    if (ForeignDataPlugin* plugin = ForeignDataPlugin::getPlugin(id))
+        plugin->doExport(context);
+    if (context.hasErrors())
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("There was an error during the export process."),
+                                           context.errors(), QStringLiteral("Export Error"));
+}
+
+void TranscriptWindow::doPluginImport(const QString& id)
+{
+    ForeignDataContext& context = pluginContext();
+    context.prepareForImport();
+    if (ForeignDataPlugin* plugin = ForeignDataPlugin::getPlugin(id))
+        plugin->doImport(context);
+    if (context.hasErrors()) {
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("There was an error during the import process."),
+                                           context.errors(), QStringLiteral("Import Error"));
+        return;
+    }
+    if (!context.hasImportContent())
+        return;
+    if (context.importReplacesEverything)
+        mTranscript->selectAll();
+    mTranscript->insert(context.importContent);
+}
+
+void TranscriptWindow::insertTimeSeries()
+{
+    const TimeCode start = mMediaContainer ? mMediaContainer->adjustedStartTime() : TimeCode();
+    const TimeCode end = mMediaContainer ? mMediaContainer->adjustedEndTime() : TimeCode();
+    const QString text = InsertTimeSeriesDialog::displayDialog(getTimeCodeFormatter(), start, end);
+    if (!text.isEmpty())
+        mTranscript->insert(text);
+}
+
 void TranscriptWindow::reloadMedia()
 {
     // Always a new pane and provider, even for the same reference: that is what reloading is for.
@@ -1522,6 +1613,14 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
         doGoTime();
         return true;
     }
+    if (name == QLatin1String("EditInsertTimeSeries")) {
+        insertTimeSeries();
+        return true;
+    }
+    if (name == QLatin1String("FileSaveTimeSeriesAsJPEGs")) {
+        ExportTimeSeriesDialog::showDialog(*this);
+        return true;
+    }
     if (name == QLatin1String("FilePrint")) {
         print();
         return true;
@@ -1575,6 +1674,14 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
 
 bool TranscriptWindow::handleMenuItemArray(const QString& name, int index)
 {
+    if (name == QLatin1String("FileExportFormat") || name == QLatin1String("FileImportFormat")) {
+        const MenuItem* item = MenuBar1::shared().arrayMember(name, index);
+        const QString id = item ? item->tag().toString() : QString();
+        if (name == QLatin1String("FileImportFormat"))
+            return importFormat(id);
+        exportFormat(id);
+        return true;
+    }
     if (name == QLatin1String("AspectRatioOption") && mMediaContainer)
         return mMediaContainer->handleAspectRatioOption(index);
     return false;
@@ -1595,8 +1702,8 @@ void TranscriptWindow::enableMenuItems(MenuBar1& bar)
     enableItem(bar, QStringLiteral("FilePrint"), true);
     enableItem(bar, QStringLiteral("FilePageSetup"), true);
     enableItem(bar, QStringLiteral("FileExportCurrentFrameAsJPEG"), canGetVideoFrame);
-    // Saving a time series of frames is not wired in yet.
-    enableItem(bar, QStringLiteral("FileSaveTimeSeriesAsJPEGs"), false);
+    enableItem(bar, QStringLiteral("FileSaveTimeSeriesAsJPEGs"), canGetVideoFrame);
+    enableItem(bar, QStringLiteral("FileImport"), true);
     enableItem(bar, QStringLiteral("EditCopyTime"), canGetPosition);
     enableItem(bar, QStringLiteral("EditInsertSnippet"), true);
     enableItem(bar, QStringLiteral("EditPasteTime"), canGetPosition);

@@ -39,6 +39,8 @@ class TranscriptField;
 class TranscriptFooterLabel;
 class TranscriptSettingsButton;
 class VX_Printer;
+class ForeignDataContext;
+class TranscriptImporter;
 
 // The document window: one per open document, which it owns. It binds the document to the
 // transcript field, the media pane in its left column and the timecode colouring; inserts the
@@ -212,6 +214,19 @@ public:
     // with the document's margins; a job that cannot run is reported.
     void print();
     void pageSetup();
+
+    // ---- export and import ----
+    // File > Export: "labs" opens the page of further exporters, a plugin's id runs the plugin,
+    // any other id opens the export wizard at that format.
+    void exportFormat(const QString& id);
+    // File > Import: "scc" runs its plugin, any other id opens the import wizard; false for a
+    // separator.
+    bool importFormat(const QString& id);
+    void doPluginExport(const QString& id);
+    void doPluginImport(const QString& id);
+    void insertTimeSeries();
+    // The window's plugin context: made on first use, kept for the window's lifetime.
+    ForeignDataContext& pluginContext();
     // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
     bool dropMedia(const QMimeData& data);
     // The "Set Size" command: the media column at a percentage of the media's own width.
@@ -276,6 +291,10 @@ private:
     std::unique_ptr<PrintSource> mPrintSource;
     // Keeps the page setup between the window's print jobs.
     std::unique_ptr<VX_Printer> mPrinter;
+    // Made by the first command that needs them; the settings chosen in them carry over to the
+    // window's next export or import.
+    std::unique_ptr<ForeignDataContext> mPluginContext;
+    std::unique_ptr<TranscriptImporter> mImporter;
 
     QWidget* mCentral = nullptr;
     QWidget* mToolbar = nullptr;
