@@ -1017,6 +1017,22 @@ bool TranscriptWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Leave:
             resetPointer();
             break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            // A file dropped on the text is meant as media, as on the rest of the window; the
+            // field would type its path. Other drops (text) stay the field's.
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QList<QUrl> urls = drop->mimeData()->urls();
+            if (urls.isEmpty() || !urls.first().isLocalFile())
+                break;
+            if (event->type() == QEvent::Drop && !dropMedia(*drop->mimeData())) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            return true;
+        }
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton || (mouse->modifiers() & Qt::AltModifier))

@@ -5,6 +5,7 @@
 
 #include "controls/CP_PushButton.h"
 #include "core/DialogResponder.h"
+#include "editing/TranscriptField.h"
 #include "media/SystemBeep.h"
 #include "mediainfo/DefineMediaDialog.h"
 #include "mediapane/MediaContainer.h"
@@ -12,6 +13,7 @@
 #include "menus/MenuItem.h"
 
 #include <QApplication>
+#include <QDragEnterEvent>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
@@ -32,11 +34,21 @@ QString mediaPath(TranscriptWindow& window)
     return file ? file->absoluteFilePath() : QString();
 }
 
-void drop(TranscriptWindow& window, const QList<QUrl>& urls)
+// A drag that enters the widget and is dropped there, as the desktop delivers it.
+void drop(QWidget& target, const QList<QUrl>& urls)
 {
     QMimeData data;
     data.setUrls(urls);
-    window.dropMedia(data);
+    const QPoint at(target.width() / 2, target.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+}
+
+void drop(TranscriptWindow& window, const QList<QUrl>& urls)
+{
+    drop(static_cast<QWidget&>(window), urls);
 }
 
 class MediaSourceCommands : public ::testing::Test
@@ -116,6 +128,16 @@ TEST_F(MediaSourceCommands, ADroppedFileBecomesTheMediaOnlyTheFirstCounts)
 
     drop(*window, {QUrl::fromLocalFile(tone), QUrl::fromLocalFile(video)});
     EXPECT_EQ(mediaPath(*window), QFileInfo(tone).absoluteFilePath());
+    ASSERT_TRUE(waitLoaded(*window));
+}
+
+TEST_F(MediaSourceCommands, AFileDroppedOnTheTextIsMediaAndNoPathIsTyped)
+{
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    window->transcriptField()->setPlainText(QStringLiteral("Words."));
+    drop(*window->transcriptField()->viewport(), {QUrl::fromLocalFile(tone)});
+    EXPECT_EQ(mediaPath(*window), QFileInfo(tone).absoluteFilePath());
+    EXPECT_EQ(window->transcriptField()->text(), QStringLiteral("Words."));
     ASSERT_TRUE(waitLoaded(*window));
 }
 
