@@ -11,6 +11,7 @@
 #include "mediapane/MediaContainer.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "transcript/TranscriptContent.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -133,8 +134,9 @@ TEST_F(MediaSourceCommands, ADroppedFileBecomesTheMediaOnlyTheFirstCounts)
 
 TEST_F(MediaSourceCommands, AFileDroppedOnTheTextIsMediaAndNoPathIsTyped)
 {
-    std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    window->transcriptField()->setPlainText(QStringLiteral("Words."));
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(QStringLiteral("Words.")));
+    std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
     drop(*window->transcriptField()->viewport(), {QUrl::fromLocalFile(tone)});
     EXPECT_EQ(mediaPath(*window), QFileInfo(tone).absoluteFilePath());
     EXPECT_EQ(window->transcriptField()->text(), QStringLiteral("Words."));
