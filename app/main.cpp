@@ -29,6 +29,7 @@
 #include "updater/KelpUpdateWindow.h"
 #include "updater/KelpUpdater.h"
 #include "updater/VerbexaUpdater.h"
+#include "window/TranscriptWidthDialog.h"
 #include "window/WindowServices.h"
 
 #include "TranscriptDocumentWindow.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
     DFXPExportDialog::install();
     FindWindow::registerWindow();
     WordCountDialog::registerWindow();
+    TranscriptWidthDialog::registerWindow();
     ExportWindows::registerWindows();
     ShortcutWindows::registerWindows();
     // Foot pedals and other USB controllers are found under /dev/input.
@@ -154,6 +156,12 @@ int main(int argc, char** argv)
     });
     WindowServices::snippetsWindowSource.install(
         [&app](bool create) { return app.palette(QStringLiteral("snippets"), create); });
+    WindowServices::floatingLayer.install(WindowServices::FloatingLayer{
+        [&app] { return app.windowManager() && app.windowManager()->floatingLayerVisible(); },
+        [&app](bool visible) {
+            if (app.windowManager())
+                app.windowManager()->setFloatingLayerVisible(visible);
+        }});
 
     // Test hooks for the tests that start the real program; each is off unless its variable is
     // set. VERBEXA_TEST_CLOSE_MODALS: every modal window is closed as the window manager closes it

@@ -4,7 +4,9 @@
 #include "commands/ShortcutManager.h"
 #include "commands/SnippetExpander.h"
 #include "commands/VX_Shortcut.h"
+#include "controls/ControlLocks.h"
 #include "controls/DialogUtilities.h"
+#include "controls/SmartSplitter.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
@@ -13,53 +15,85 @@
 #include "document/TranscriptDocument.h"
 #include "editing/SearchOptions.h"
 #include "editing/TranscriptField.h"
+#include "exportui/ExportTimeSeriesDialog.h"
+#include "exportui/InsertTimeSeriesDialog.h"
+#include "formats/ForeignDataContext.h"
+#include "formats/ForeignDataPlugin.h"
+#include "formats/TranscriptImporter.h"
 #include "media/MediaProvider.h"
 #include "media/MpvMediaProvider.h"
 #include "media/RemoteCommand.h"
 #include "media/RemoteCommandIds.h"
 #include "media/SystemBeep.h"
+#include "mediainfo/DefineMediaDialog.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
 #include "platform/system/TickClock.h"
+#include "prefsui/TranscriptPrintSource.h"
 #include "prefsui/TranscriptSettingsDialog.h"
+#include "prefsui/VX_Printer.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
+#include "timecode/ui/ZanWeb.h"
 #include "transcript/StringCounter.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
 #include "transcript/TranscriptParser.h"
+#include "window/AdjustTimecodesTarget.h"
+#include "window/AdjustTimesDialog.h"
+#include "window/CurrentFrameExporter.h"
+#include "window/CurrentFrameSource.h"
+#include "window/GoDialog.h"
+#include "window/GoToTimeHost.h"
+#include "window/MediaColumnSizer.h"
+#include "window/MediaColumnSplitter.h"
+#include "window/MediaSizeHost.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
+#include "window/TranscriptWidthCommand.h"
+#include "window/TranscriptWidthHost.h"
 #include "window/WindowServices.h"
 
 #include <QClipboard>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
+#include <QUrl>
 
 namespace {
 
 const QString Category = QStringLiteral("window");
 
-// The items this window answers. The export, import, printing, media-source, media-size, width and
-// timecode-adjustment items belong to the window's own dialogs, which are classes of their own;
-// until they are wired in, those items are not claimed here, so they stay disabled.
+// The items this window answers.
 const QSet<QString>& handledItems()
 {
     static const QSet<QString> items{
+        QStringLiteral("EditAdjustAllTimeCodes"),
         QStringLiteral("EditCopyTime"),
         QStringLiteral("EditPasteTime"),
         QStringLiteral("EditInsertSnippet"),
         QStringLiteral("FileClose"),
+        QStringLiteral("EditInsertTimeSeries"),
+        QStringLiteral("FileExportCurrentFrameAsJPEG"),
+        QStringLiteral("FileExportFormat"),
+        QStringLiteral("FileImportFormat"),
+        QStringLiteral("FileSaveTimeSeriesAsJPEGs"),
+        QStringLiteral("FilePageSetup"),
+        QStringLiteral("FilePrint"),
         QStringLiteral("FileSave"),
         QStringLiteral("FileSaveAs"),
         QStringLiteral("FindNext"),
@@ -67,12 +101,17 @@ const QSet<QString>& handledItems()
         QStringLiteral("FindReplace"),
         QStringLiteral("FindReplaceAll"),
         QStringLiteral("FindReplaceFind"),
+        QStringLiteral("MediaDisplayTracks"),
         QStringLiteral("MediaGo"),
+        QStringLiteral("MediaReload"),
+        QStringLiteral("MediaSelectFile"),
+        QStringLiteral("MediaShowInformation"),
         QStringLiteral("TranscriptSettings"),
         QStringLiteral("TranscriptSyncOnce"),
         QStringLiteral("TranscriptWordCount"),
         QStringLiteral("TranscriptDisplayCurrentFrameRate"),
         QStringLiteral("TranscriptDisplayTranscriptWidth"),
+        QStringLiteral("TranscriptSetTranscriptWidth"),
         QStringLiteral("ViewRemote"),
         QStringLiteral("ViewTimeline"),
         QStringLiteral("MediaRevealMediaFile"),
@@ -131,12 +170,95 @@ private:
     TranscriptWindow& mWindow;
 };
 
+// What the window's dialogs and commands of their own read and move through the window. They are
+// kept apart from the window's own interface, whose names (the window's geometry text, its const
+// media time) differ from what these commands need.
+class TranscriptWindow::DialogHost : public AdjustTimecodesTarget,
+                                     public MediaSizeHost,
+                                     public TranscriptWidthHost,
+                                     public CurrentFrameSource,
+                                     public GoToTimeHost
+{
+public:
+    explicit DialogHost(TranscriptWindow& window) : mWindow(window) {}
+
+    // Adjust Timecodes
+    TranscriptField& adjustedField() override { return *mWindow.mTranscript; }
+    const TranscriptWindowInterface& timecodeStyle() const override { return mWindow; }
+
+    // Set Size
+    qint64 naturalMediaWidth() const override
+    {
+        return mWindow.mMediaContainer ? mWindow.mMediaContainer->naturalMediaWidth() : 0;
+    }
+    qint64 mediaPaneWidth() const override { return mWindow.getCurrentContainer().width(); }
+    qint64 transcriptWidth() const override { return mWindow.mTranscript->width(); }
+    QRect windowGeometry() const override { return mWindow.geometry(); }
+    QList<QRect> screenGeometries() const override
+    {
+        QList<QRect> screens;
+        for (const QScreen* screen : QGuiApplication::screens())
+            screens.append(screen->geometry());
+        return screens;
+    }
+    void setWindowWidth(qint64 width) override
+    {
+        mWindow.resize(int(std::clamp<qint64>(width, 0, 32000)), mWindow.height());
+    }
+    void moveSplitter(qint64 distance) override { mWindow.mSplitter->moveDistance(distance, true); }
+    bool splitterDisablesLiveDrag() const override { return mWindow.mSplitter->DisableLiveDrag; }
+    void adjustLeftColumn() override { mWindow.adjustLeftColumn(); }
+    void requestRedraw() override { mWindow.update(); }
+
+    // Set Transcript Width
+    QWidget* sheetParent() override { return &mWindow; }
+    qint64 windowWidth() const override { return mWindow.width(); }
+
+    // Current frame
+    QImage getCurrentFrame() override
+    {
+        MediaProvider* provider = mWindow.mMediaContainer ? mWindow.mMediaContainer->getProvider() : nullptr;
+        return provider ? provider->getCurrentFrame() : QImage();
+    }
+    TimeCode getCurrentTime() override { return mWindow.getCurrentTime(); }
+    qint64 getFPS() const override { return mWindow.getFPS(); }
+    bool getOmitFrames() const override { return mWindow.getOmitFrames(); }
+    FileUtilities::OptionalItem documentFile() const override { return mWindow.mDocument->file(); }
+
+    // Go to Time
+    QWidget* dialogParent() override { return &mWindow; }
+    void updateDOM() override { mWindow.updateDOM(); }
+    std::shared_ptr<const TranscriptDOM> currentDOM() const override { return mWindow.mDomHolder->current(); }
+    TimeCodeFormatter getTimeCodeFormatter() const override { return mWindow.getTimeCodeFormatter(); }
+    void setCurrentTime(const TimeCode& time) override { mWindow.setCurrentTime(time); }
+    void scrollFieldTo(const TimeCode& time) override { mWindow.scrollFieldTo(time); }
+
+private:
+    TranscriptWindow& mWindow;
+};
+
+// What the printer reads of the window: its title and the transcript with the field's fonts.
+class TranscriptWindow::PrintSource : public TranscriptPrintSource
+{
+public:
+    explicit PrintSource(TranscriptWindow& window) : mWindow(window) {}
+    QString printTitle() override { return mWindow.windowTitle(); }
+    const QTextDocument& printText() override { return *mWindow.mTranscript->document(); }
+    QString printFontName() override { return mWindow.mTranscript->font().family(); }
+    double printFontSize() override { return mWindow.mTranscript->font().pointSizeF(); }
+
+private:
+    TranscriptWindow& mWindow;
+};
+
 // ---- construction and life cycle -----------------------------------------------------------
 
 TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document, Options options)
     : mDocument(std::move(document)), mOptions(std::move(options)),
       mDomHolder(std::make_shared<TranscriptDOMHolder>()), mSyntaxHost(std::make_unique<SyntaxHost>(*this)),
-      mSettingsHost(std::make_unique<SettingsHost>(*this))
+      mSettingsHost(std::make_unique<SettingsHost>(*this)), mDialogHost(std::make_unique<DialogHost>(*this)),
+      mPrintSource(std::make_unique<PrintSource>(*this)),
+      mPrinter(std::make_unique<VX_Printer>(*mPrintSource))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
     buildControls();
@@ -181,6 +303,8 @@ void TranscriptWindow::buildControls()
     setWindowTitle(QStringLiteral("Untitled"));
     setMinimumSize(480, 360);
     setMaximumSize(32000, 32000);
+    // A media file dropped on the window becomes the document's media.
+    setAcceptDrops(true);
     resize(800, 600);
 
     mCentral = new QWidget(this);
@@ -207,8 +331,28 @@ void TranscriptWindow::buildControls()
             mDocument->setDirty(true, false);
     });
 
-    mSplitter = new QWidget(mCentral);
+    // The edges each control keeps its distance to; the splitter reads them to decide that the
+    // toolbar and the transcript follow it by growing and shrinking, not by sliding.
+    ControlLocks::setLocks(mToolbar, true, true, true, false);
+    ControlLocks::setLocks(mTranscript, true, true, true, true);
+
+    mSplitter = new SmartSplitter(mCentral);
     mSplitter->setObjectName(QStringLiteral("VSplit"));
+    // The splitter's declared settings; its limits in force and the controls that follow it are
+    // set when it opens.
+    mSplitter->MinLimit = 254;
+    mSplitter->MaxLimitOffset = 120;
+    mSplitter->StopAtMinOffset = true;
+    mSplitter->StopAtMaxOffset = true;
+    mSplitter->StayProportional = false;
+    mSplitter->DisableLiveDrag = false;
+    ControlLocks::setLocks(mSplitter, false, true, false, true);
+    mSplitter->setGeometry(DefaultSplitterLeft, 0, SplitterWidth, height());
+    connect(mSplitter, &SmartSplitter::opened, this,
+            [this] { MediaColumnSplitter::configure(*mSplitter, mToolbar, mTranscript); });
+    connect(mSplitter, &SmartSplitter::moved, this, &TranscriptWindow::splitterMoved);
+    connect(mSplitter, &SmartSplitter::paint, this,
+            [this](QPainter& g) { MediaColumnSplitter::paintGrips(g, mSplitter->height()); });
 
     mAutoSaveTimer.setSingleShot(false);
     connect(&mAutoSaveTimer, &QTimer::timeout, this, &TranscriptWindow::autoSave);
@@ -243,22 +387,48 @@ void TranscriptWindow::layoutControls()
 {
     const int width = mCentral->width();
     const int height = mCentral->height();
-    const int right = mSplitterLeft + SplitterWidth;
-    mSplitter->setGeometry(mSplitterLeft, 0, SplitterWidth, height);
+    const int left = splitterLeft();
+    const int right = left + SplitterWidth;
+    mSplitter->setGeometry(left, 0, SplitterWidth, height);
     mToolbar->setGeometry(right, 0, std::max(0, width - right), ToolbarHeight);
     mFooter->setGeometry(9, 6, std::max(0, mToolbar->width() - 40), 18);
     mSettingsButton->setGeometry(mToolbar->width() - 25, 4, 20, 20);
     mTranscript->setGeometry(right, ToolbarHeight, std::max(0, width - right),
                              std::max(0, height - ToolbarHeight));
+    // The controls keep their distances to the window's edges; the splitter then re-applies its
+    // own rules to the new width, moving the controls that follow it.
+    if (mSplitter->initializedSmartSplitter)
+        mSplitter->behave();
     adjustLeftColumn();
+}
+
+int TranscriptWindow::splitterLeft() const
+{
+    return mSplitter->x();
+}
+
+qint64 TranscriptWindow::leftColumnWidth() const
+{
+    return MediaColumnSizer::leftColumnWidth(mSplitter->x());
 }
 
 void TranscriptWindow::adjustLeftColumn()
 {
+    const qint64 width = leftColumnWidth();
     if (!mMediaContainer)
         return;
     mMediaContainer->move(0, 0);
-    mMediaContainer->resize(std::max(0, mSplitterLeft - 5), mMediaContainer->height());
+    mMediaContainer->resize(int(std::max<qint64>(0, width)), mMediaContainer->height());
+}
+
+void TranscriptWindow::splitterMoved(qint64 distance)
+{
+    if (distance == 0)
+        return;
+    adjustLeftColumn();
+    // A footer showing the transcript's width follows the drag.
+    if (mFooter->isState(TranscriptFooterLabel::StateWidth))
+        mFooter->updateLabel();
 }
 
 void TranscriptWindow::resizeEvent(QResizeEvent* event)
@@ -847,6 +1017,22 @@ bool TranscriptWindow::eventFilter(QObject* watched, QEvent* event)
         case QEvent::Leave:
             resetPointer();
             break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove:
+        case QEvent::Drop: {
+            // A file dropped on the text is meant as media, as on the rest of the window; the
+            // field would type its path. Other drops (text) stay the field's.
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QList<QUrl> urls = drop->mimeData()->urls();
+            if (urls.isEmpty() || !urls.first().isLocalFile())
+                break;
+            if (event->type() == QEvent::Drop && !dropMedia(*drop->mimeData())) {
+                drop->ignore();
+                return true;
+            }
+            drop->acceptProposedAction();
+            return true;
+        }
         case QEvent::MouseButtonPress: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             if (mouse->button() != Qt::LeftButton || (mouse->modifiers() & Qt::AltModifier))
@@ -897,7 +1083,7 @@ void TranscriptWindow::updateMediaContainer(const MediaReference& media, bool re
         }
         mMediaContainer = std::make_unique<MediaContainer>(mDocument.get(), media, mCentral, mOptions.media);
         mMediaContainer->setHost(this);
-        mMediaContainer->resize(std::max(0, mSplitterLeft - 1), mMediaContainer->height());
+        mMediaContainer->resize(std::max(0, splitterLeft() - 1), mMediaContainer->height());
         mMediaContainer->move(0, 0);
         mMediaContainer->show();
         mMediaContainer->initializeAfterEmbed();
@@ -1149,21 +1335,201 @@ void TranscriptWindow::focusText()
 
 void TranscriptWindow::doGoTime()
 {
-    // The Set Current Media Time dialog is a class of its own; whoever shows it listens here.
-    Q_EMIT goToTimeRequested();
+    GoDialog::goToTime(*mDialogHost);
+}
+
+bool TranscriptWindow::refuseWhileLoading()
+{
+    if (!mMediaContainer || !mMediaContainer->loading())
+        return false;
+    DialogUtilities::dlgDisplayMessage(
+        QStringLiteral("Please let the movie finish loading before you redefine the media object."),
+        QString(), QStringLiteral("Please Wait"));
+    return true;
 }
 
 void TranscriptWindow::showDefineMedia()
 {
-    // The media source dialog is a class of its own; whoever shows it listens here.
-    Q_EMIT defineMediaRequested();
+    if (refuseWhileLoading())
+        return;
+    // The dialog writes a new reference into the document, whose media message updates the pane.
+    DefineMediaDialog::defineMedia(*mDocument, getTimeCodeFormatter(), this);
 }
 
-bool TranscriptWindow::setMediaSize(const QString& text)
+void TranscriptWindow::selectMediaFile()
 {
-    // Set Size belongs to the media column layout, which is not wired in yet.
-    (void)text;
-    return false;
+    const bool anyFile = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+    const FileUtilities::OptionalItem file = DialogUtilities::dlgSelectMediaFile(mDocument->file(), !anyFile);
+    if (file)
+        defineMediaFile(file);
+}
+
+void TranscriptWindow::defineMediaFile(const FileUtilities::OptionalItem& file)
+{
+    if (!file || !file->exists() || !file->isFile())
+        return;
+    if (!MediaReference::validMediaFile(*file))
+        return;
+    if (refuseWhileLoading())
+        return;
+    const MediaReference reference = MediaReference::newFileReference(file, mDocument->file());
+    // New media may disagree with the document's rate again: the prompt may come once more.
+    mDocument->setAlreadyWarnedFPSConflict(false);
+    mDocument->setMedia(reference);
+}
+
+void TranscriptWindow::print()
+{
+    autoSave();
+    const WindowServices::FloatingLayerHidden hidden;
+    mPrinter->printTranscript(mDocument->printMargins(), mDocument->printUnits());
+}
+
+void TranscriptWindow::pageSetup()
+{
+    mPrinter->handlePageSetup();
+}
+
+ForeignDataContext& TranscriptWindow::pluginContext()
+{
+    if (!mPluginContext) {
+        mPluginContext = std::make_unique<ForeignDataContext>();
+        mPluginContext->document = mDocument.get();
+    }
+    return *mPluginContext;
+}
+
+void TranscriptWindow::exportFormat(const QString& id)
+{
+    // Every exporter sees the text as typed, also before an autosave.
+    updateDocument();
+    if (id == QLatin1String("labs")) {
+        ZanWeb::openLinkURL(QStringLiteral("labs"));
+        return;
+    }
+    if (ForeignDataPlugin::getPlugin(id)) {
+        doPluginExport(id);
+        return;
+    }
+    const TimeCode end = mMediaContainer ? mMediaContainer->adjustedEndTime() : TimeCode();
+    DialogUtilities::dlgExport(mDocument.get(), end, id);
+}
+
+bool TranscriptWindow::importFormat(const QString& id)
+{
+    if (!mImporter) {
+        mImporter = std::make_unique<TranscriptImporter>();
+        mImporter->setWindow(this);
+        mImporter->setField(mTranscript);
+        mImporter->setDocument(mDocument.get());
+    }
+    if (id == QLatin1String("-"))
+        return false;
+    if (id == QLatin1String("scc")) {
+        doPluginImport(id);
+        return true;
+    }
+    DialogUtilities::dlgImportWizard(mImporter.get(), id);
+    return true;
+}
+
+void TranscriptWindow::doPluginExport(const QString& id)
+{
+    ForeignDataContext& context = pluginContext();
+    context.prepareForExport();
+    if (ForeignDataPlugin* plugin = ForeignDataPlugin::getPlugin(id))
+        plugin->doExport(context);
+    if (context.hasErrors())
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("There was an error during the export process."),
+                                           context.errors(), QStringLiteral("Export Error"));
+}
+
+void TranscriptWindow::doPluginImport(const QString& id)
+{
+    ForeignDataContext& context = pluginContext();
+    context.prepareForImport();
+    if (ForeignDataPlugin* plugin = ForeignDataPlugin::getPlugin(id))
+        plugin->doImport(context);
+    if (context.hasErrors()) {
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("There was an error during the import process."),
+                                           context.errors(), QStringLiteral("Import Error"));
+        return;
+    }
+    if (!context.hasImportContent())
+        return;
+    if (context.importReplacesEverything)
+        mTranscript->selectAll();
+    mTranscript->insert(context.importContent);
+}
+
+void TranscriptWindow::insertTimeSeries()
+{
+    const TimeCode start = mMediaContainer ? mMediaContainer->adjustedStartTime() : TimeCode();
+    const TimeCode end = mMediaContainer ? mMediaContainer->adjustedEndTime() : TimeCode();
+    const QString text = InsertTimeSeriesDialog::displayDialog(getTimeCodeFormatter(), start, end);
+    if (!text.isEmpty())
+        mTranscript->insert(text);
+}
+
+void TranscriptWindow::reloadMedia()
+{
+    // Always a new pane and provider, even for the same reference: that is what reloading is for.
+    updateMediaContainer(mDocument->media(), true);
+}
+
+void TranscriptWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
+        event->mimeData()->urls().first().isLocalFile())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TranscriptWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void TranscriptWindow::dropEvent(QDropEvent* event)
+{
+    if (dropMedia(*event->mimeData()))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+bool TranscriptWindow::dropMedia(const QMimeData& data)
+{
+    const QList<QUrl> urls = data.urls();
+    // Only the first item of a drag counts; one without a file is ignored.
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return false;
+    defineMediaFile(FileUtilities::Item(urls.first().toLocalFile()));
+    return true;
+}
+
+void TranscriptWindow::setMediaSize(const QString& text)
+{
+    MediaColumnSizer::setMediaSize(*mDialogHost, text);
+}
+
+void TranscriptWindow::adjustTimecodes()
+{
+    AdjustTimesDialog::adjustTimesInField(*mDialogHost, getTimeCodeFormatter());
+}
+
+void TranscriptWindow::setTranscriptWidth()
+{
+    TranscriptWidthCommand::setTranscriptWidth(*mDialogHost);
+}
+
+bool TranscriptWindow::exportCurrentFrame()
+{
+    return CurrentFrameExporter::exportCurrentFrame(*mDialogHost);
 }
 
 // ---- menus ---------------------------------------------------------------------------------
@@ -1210,6 +1576,18 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
         copyTimeToClipboard();
         return true;
     }
+    if (name == QLatin1String("EditAdjustAllTimeCodes")) {
+        adjustTimecodes();
+        return true;
+    }
+    if (name == QLatin1String("TranscriptSetTranscriptWidth")) {
+        setTranscriptWidth();
+        return true;
+    }
+    if (name == QLatin1String("FileExportCurrentFrameAsJPEG")) {
+        exportCurrentFrame();
+        return true;
+    }
     if (name == QLatin1String("EditPasteTime")) {
         insertCurrentTime();
         return true;
@@ -1251,6 +1629,39 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
         doGoTime();
         return true;
     }
+    if (name == QLatin1String("EditInsertTimeSeries")) {
+        insertTimeSeries();
+        return true;
+    }
+    if (name == QLatin1String("FileSaveTimeSeriesAsJPEGs")) {
+        ExportTimeSeriesDialog::showDialog(*this);
+        return true;
+    }
+    if (name == QLatin1String("FilePrint")) {
+        print();
+        return true;
+    }
+    if (name == QLatin1String("FilePageSetup")) {
+        pageSetup();
+        return true;
+    }
+    if (name == QLatin1String("MediaShowInformation")) {
+        showDefineMedia();
+        return true;
+    }
+    if (name == QLatin1String("MediaSelectFile")) {
+        selectMediaFile();
+        return true;
+    }
+    if (name == QLatin1String("MediaReload")) {
+        reloadMedia();
+        return true;
+    }
+    if (name == QLatin1String("MediaDisplayTracks")) {
+        if (mMediaContainer)
+            mMediaContainer->handleDisplayTracks();
+        return true;
+    }
     if (name == QLatin1String("ViewTimeline")) {
         if (mMediaContainer)
             mMediaContainer->handleViewTimeline();
@@ -1279,6 +1690,14 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
 
 bool TranscriptWindow::handleMenuItemArray(const QString& name, int index)
 {
+    if (name == QLatin1String("FileExportFormat") || name == QLatin1String("FileImportFormat")) {
+        const MenuItem* item = MenuBar1::shared().arrayMember(name, index);
+        const QString id = item ? item->tag().toString() : QString();
+        if (name == QLatin1String("FileImportFormat"))
+            return importFormat(id);
+        exportFormat(id);
+        return true;
+    }
     if (name == QLatin1String("AspectRatioOption") && mMediaContainer)
         return mMediaContainer->handleAspectRatioOption(index);
     return false;
@@ -1291,16 +1710,20 @@ void TranscriptWindow::enableMenuItems(MenuBar1& bar)
     const MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
     const bool canGetPosition = provider && provider->attrs().canGetPosition;
     const bool canSetPosition = provider && provider->attrs().canSetPosition;
+    const bool canGetVideoFrame = provider && provider->attrs().canGetVideoFrame;
 
     enableItem(bar, QStringLiteral("FileSaveAs"), true);
     enableItem(bar, QStringLiteral("FileSave"), mDocument != nullptr);
     enableItem(bar, QStringLiteral("FileClose"), true);
-    // The frame exports come with classes of their own: off until they are wired in.
-    enableItem(bar, QStringLiteral("FileExportCurrentFrameAsJPEG"), false);
-    enableItem(bar, QStringLiteral("FileSaveTimeSeriesAsJPEGs"), false);
+    enableItem(bar, QStringLiteral("FilePrint"), true);
+    enableItem(bar, QStringLiteral("FilePageSetup"), true);
+    enableItem(bar, QStringLiteral("FileExportCurrentFrameAsJPEG"), canGetVideoFrame);
+    enableItem(bar, QStringLiteral("FileSaveTimeSeriesAsJPEGs"), canGetVideoFrame);
+    enableItem(bar, QStringLiteral("FileImport"), true);
     enableItem(bar, QStringLiteral("EditCopyTime"), canGetPosition);
     enableItem(bar, QStringLiteral("EditInsertSnippet"), true);
     enableItem(bar, QStringLiteral("EditPasteTime"), canGetPosition);
+    enableItem(bar, QStringLiteral("EditAdjustAllTimeCodes"), !mTranscript->document()->isEmpty());
     enableItem(bar, QStringLiteral("FindOpenWindow"), true);
     WindowServices::searchOptions().enableFindMenus(bar, true);
     enableItem(bar, QStringLiteral("TranscriptSyncOnce"), canGetPosition);
@@ -1308,5 +1731,10 @@ void TranscriptWindow::enableMenuItems(MenuBar1& bar)
               mFooter->isState(TranscriptFooterLabel::StateFrameRate));
     checkItem(bar, QStringLiteral("TranscriptDisplayTranscriptWidth"),
               mFooter->isState(TranscriptFooterLabel::StateWidth));
+    enableItem(bar, QStringLiteral("MediaShowInformation"), true);
+    enableItem(bar, QStringLiteral("MediaSelectFile"), !(mMediaContainer && mMediaContainer->loading()));
+    enableItem(bar, QStringLiteral("MediaReload"), true);
+    enableItem(bar, QStringLiteral("MediaDisplayTracks"),
+               dynamic_cast<const MpvMediaProvider*>(provider) != nullptr);
     enableItem(bar, QStringLiteral("MediaGo"), canSetPosition);
 }

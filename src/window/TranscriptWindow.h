@@ -3,6 +3,7 @@
 #include "colouring/TranscriptSyntaxHost.h"
 #include "commands/ShortcutWindow.h"
 #include "commands/SnippetVariableProvider.h"
+#include "core/FileUtilities.h"
 #include "core/ZDK_Listener.h"
 #include "exportui/TimeSeriesWindow.h"
 #include "mediapane/MediaContainer.h"
@@ -25,9 +26,11 @@
 #include <vector>
 
 class MediaReference;
+class QMimeData;
 class QWidget;
 class RemoteCommand;
 class ShortcutManager;
+class SmartSplitter;
 class TranscriptColouring;
 class TranscriptDOM;
 class TranscriptDOMHolder;
@@ -35,6 +38,9 @@ class TranscriptDocument;
 class TranscriptField;
 class TranscriptFooterLabel;
 class TranscriptSettingsButton;
+class VX_Printer;
+class ForeignDataContext;
+class TranscriptImporter;
 
 // The document window: one per open document, which it owns. It binds the document to the
 // transcript field, the media pane in its left column and the timecode colouring; inserts the
@@ -192,10 +198,45 @@ public:
     void bringToFront() override;
     void focusText() override;
 
-    // ---- the window's dialogs, built as classes of their own and wired here later ----
+    // ---- the window's own dialogs ----
+    // "Go to Time...": the dialog, then a seek (and a scroll when asked) to the time chosen.
     void doGoTime() override;
+    // "Select Media Source...", refused with a message while the media is loading.
     void showDefineMedia() override;
-    bool setMediaSize(const QString& text);
+    // "Select Media File...": media files only, any file with Alt held.
+    void selectMediaFile();
+    // Makes the file the document's media; a missing file or one that is no media is ignored.
+    void defineMediaFile(const FileUtilities::OptionalItem& file);
+    void reloadMedia();
+
+    // ---- printing ----
+    // "Print...": autosaves, hides the floating windows for the job and prints the transcript
+    // with the document's margins; a job that cannot run is reported.
+    void print();
+    void pageSetup();
+
+    // ---- export and import ----
+    // File > Export: "labs" opens the page of further exporters, a plugin's id runs the plugin,
+    // any other id opens the export wizard at that format.
+    void exportFormat(const QString& id);
+    // File > Import: "scc" runs its plugin, any other id opens the import wizard; false for a
+    // separator.
+    bool importFormat(const QString& id);
+    void doPluginExport(const QString& id);
+    void doPluginImport(const QString& id);
+    void insertTimeSeries();
+    // The window's plugin context: made on first use, kept for the window's lifetime.
+    ForeignDataContext& pluginContext();
+    // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
+    bool dropMedia(const QMimeData& data);
+    // The "Set Size" command: the media column at a percentage of the media's own width.
+    void setMediaSize(const QString& text);
+    // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".
+    void adjustTimecodes();
+    void setTranscriptWidth();
+    bool exportCurrentFrame();
+    // The media pane's width for the splitter's current place.
+    qint64 leftColumnWidth() const;
 
     // ---- menus ----
     bool hasMenuHandler(const QString& name) const override;
@@ -208,35 +249,37 @@ public:
     TranscriptFooterLabel* footer() const { return mFooter; }
     TranscriptSettingsButton* settingsButton() const { return mSettingsButton; }
     QWidget* toolbar() const { return mToolbar; }
-    QWidget* splitter() const { return mSplitter; }
-    int splitterLeft() const { return mSplitterLeft; }
-
-Q_SIGNALS:
-    // Go to Time was asked for (its dialog is opened by whoever listens).
-    void goToTimeRequested();
-    // The media source dialog was asked for.
-    void defineMediaRequested();
+    SmartSplitter* splitter() const { return mSplitter; }
+    int splitterLeft() const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     class SyntaxHost;
     class SettingsHost;
+    class DialogHost;
+    class PrintSource;
 
     void buildControls();
     void open();
     void layoutControls();
     void adjustLeftColumn();
+    void splitterMoved(qint64 distance);
     void pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void resetPointer();
     void setHandCursor(bool on);
     void setModifiedIndicator(bool modified);
     void selectSpan(const TranscriptTimeSpan& span);
     void findCommand(const QString& name);
+    // True (after saying so) while the pane's media is still loading.
+    bool refuseWhileLoading();
     ShortcutManager* shortcuts() const;
 
     std::unique_ptr<TranscriptDocument> mDocument;
@@ -244,14 +287,21 @@ private:
     std::shared_ptr<TranscriptDOMHolder> mDomHolder;
     std::unique_ptr<SyntaxHost> mSyntaxHost;
     std::unique_ptr<SettingsHost> mSettingsHost;
+    std::unique_ptr<DialogHost> mDialogHost;
+    std::unique_ptr<PrintSource> mPrintSource;
+    // Keeps the page setup between the window's print jobs.
+    std::unique_ptr<VX_Printer> mPrinter;
+    // Made by the first command that needs them; the settings chosen in them carry over to the
+    // window's next export or import.
+    std::unique_ptr<ForeignDataContext> mPluginContext;
+    std::unique_ptr<TranscriptImporter> mImporter;
 
     QWidget* mCentral = nullptr;
     QWidget* mToolbar = nullptr;
     TranscriptFooterLabel* mFooter = nullptr;
     TranscriptSettingsButton* mSettingsButton = nullptr;
     TranscriptField* mTranscript = nullptr;
-    QWidget* mSplitter = nullptr;
-    int mSplitterLeft = DefaultSplitterLeft;
+    SmartSplitter* mSplitter = nullptr;
     QTimer mAutoSaveTimer;
     QTimer mGameComboTimer;
 

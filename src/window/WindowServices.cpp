@@ -26,3 +26,16 @@ bool WindowServices::fileLocked(const QString& path)
     const QFileInfo info(path);
     return info.exists() && !info.isWritable();
 }
+
+WindowServices::FloatingLayerHidden::FloatingLayerHidden() : mLayer(floatingLayer.get())
+{
+    mWasVisible = mLayer.visible ? mLayer.visible() : false;
+    if (mLayer.setVisible)
+        mLayer.setVisible(false);
+}
+
+WindowServices::FloatingLayerHidden::~FloatingLayerHidden()
+{
+    if (mLayer.setVisible)
+        mLayer.setVisible(mWasVisible);
+}

@@ -29,6 +29,30 @@ public:
 
     static inline ProcessHook<SnippetsWindowSource> snippetsWindowSource;
     static inline ProcessHook<LockedCheck> lockedCheck;
+    // The application's floating windows (the palettes): whether they are shown, and showing or
+    // hiding them. Without the application both do nothing.
+    struct FloatingLayer
+    {
+        std::function<bool()> visible;
+        std::function<void(bool visible)> setVisible;
+    };
+    static inline ProcessHook<FloatingLayer> floatingLayer;
+
+    // Hides the floating windows for as long as it lives and puts back the state it found when
+    // it goes, also when the work in between ends with an exception.
+    class FloatingLayerHidden
+    {
+    public:
+        FloatingLayerHidden();
+        ~FloatingLayerHidden();
+        FloatingLayerHidden(const FloatingLayerHidden&) = delete;
+        FloatingLayerHidden& operator=(const FloatingLayerHidden&) = delete;
+
+    private:
+        FloatingLayer mLayer;
+        bool mWasVisible = false;
+    };
+
     // Whether a failed autosave has been reported in this run: the warning comes once.
     static inline ProcessHook<bool> autosaveFailureReported{false};
 };

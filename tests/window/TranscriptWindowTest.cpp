@@ -5,6 +5,7 @@
 
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxManager.h"
+#include "controls/CP_PushButton.h"
 #include "core/DialogResponder.h"
 #include "core/SafeFileSwapper.h"
 #include "document/BackupManager.h"
@@ -19,12 +20,14 @@
 #include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
+#include "window/GoDialog.h"
 #include "window/TranscriptFooterLabel.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <cerrno>
 #include <cmath>
@@ -425,11 +428,24 @@ TEST(TranscriptWindow, MenusAreEnabledForTheProviderBeforeAShortcutFires)
         // A stale state from another window must not let the key through.
         MenuItem* go = MenuBar1::shared().requireItem(QStringLiteral("MediaGo"));
         go->setEnabled(true);
-        QSignalSpy requests(window.get(), &TranscriptWindow::goToTimeRequested);
+        // The Go to Time dialog opens modally when the key gets through; it is cancelled.
+        int requests = 0;
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (auto* dialog = qobject_cast<GoDialog*>(QApplication::activeModalWidget())) {
+                ++requests;
+                dialog->cancelButton()->click();
+            }
+        });
+        closer.start(50);
         QTest::keyClick(window->transcriptField(), Qt::Key_T, Qt::ControlModifier);
         QApplication::processEvents();
-        EXPECT_EQ(requests.count(), c.expectedRequests);
-        EXPECT_EQ(go->isEnabled(), !c.clock);
+        closer.stop();
+        EXPECT_EQ(requests, c.expectedRequests);
+        // The dialog opening shows that the item was enabled when the key came; afterwards the
+        // modal dialog has had the menus to itself, so only the refusal is checked here.
+        if (c.clock)
+            EXPECT_FALSE(go->isEnabled());
         EXPECT_EQ(window->transcriptField()->text(), QString());
     }
 }

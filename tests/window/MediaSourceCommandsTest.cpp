@@ -1,0 +1,193 @@
+#include "WindowTestSupport.h"
+
+#include "MediaFilesSupport.h"
+#include "TestSupport.h"
+
+#include "controls/CP_PushButton.h"
+#include "core/DialogResponder.h"
+#include "editing/TranscriptField.h"
+#include "media/SystemBeep.h"
+#include "mediainfo/DefineMediaDialog.h"
+#include "mediapane/MediaContainer.h"
+#include "menus/MenuBar1.h"
+#include "menus/MenuItem.h"
+#include "transcript/TranscriptContent.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+using namespace verbexa::test;
+
+namespace {
+
+// The file the document's media names, or empty.
+QString mediaPath(TranscriptWindow& window)
+{
+    MediaReference media = window.getDocument()->media();
+    const FileUtilities::OptionalItem file = media.getFile();
+    return file ? file->absoluteFilePath() : QString();
+}
+
+// A drag that enters the widget and is dropped there, as the desktop delivers it.
+void drop(QWidget& target, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at(target.width() / 2, target.height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &enter);
+    QDropEvent event(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&target, &event);
+}
+
+void drop(TranscriptWindow& window, const QList<QUrl>& urls)
+{
+    drop(static_cast<QWidget&>(window), urls);
+}
+
+class MediaSourceCommands : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DialogResponder::install(responder);
+        SystemBeep::setBeeper([] {});
+        video = folder.file(QStringLiteral("clip.mp4"));
+        ASSERT_TRUE(MediaFiles::makeVideo(video, 3.0));
+        tone = folder.file(QStringLiteral("tone.wav"));
+        ASSERT_TRUE(MediaFiles::makeTone(tone, 2.0));
+        ownDocument = folder.file(QStringLiteral("other.verdoc"));
+        writeTranscript(ownDocument, QStringLiteral("Other."));
+    }
+
+    std::unique_ptr<TranscriptWindow> emptyWindow()
+    {
+        return newWindow(std::make_unique<TranscriptDocument>());
+    }
+
+    TempFolder folder;
+    QString video;
+    QString tone;
+    QString ownDocument;
+    std::shared_ptr<ScriptedDialogResponder> responder = std::make_shared<ScriptedDialogResponder>();
+};
+
+TEST_F(MediaSourceCommands, SelectMediaFileTakesMediaAndIgnoresTheProgramsOwnDocuments)
+{
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    responder->choose(ownDocument);
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaSelectFile")));
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().title, QStringLiteral("Select a Media File"));
+    EXPECT_EQ(mediaPath(*window), QString());
+    EXPECT_FALSE(window->getDocument()->isDirty());
+
+    responder->cancelFile();
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaSelectFile")));
+    EXPECT_EQ(mediaPath(*window), QString());
+
+    window->getDocument()->setAlreadyWarnedFPSConflict(true);
+    responder->choose(video);
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaSelectFile")));
+    EXPECT_EQ(mediaPath(*window), QFileInfo(video).absoluteFilePath());
+    EXPECT_FALSE(window->getDocument()->alreadyWarnedFPSConflict());
+    EXPECT_TRUE(window->getDocument()->isDirty());
+    ASSERT_TRUE(waitLoaded(*window));
+    EXPECT_EQ(responder->pendingAnswers(), 0);
+}
+
+TEST_F(MediaSourceCommands, ReloadBuildsANewPaneForTheSameMedia)
+{
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    window->defineMediaFile(QFileInfo(video));
+    ASSERT_TRUE(waitLoaded(*window));
+    QPointer<MediaContainer> old = window->mediaContainer();
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaReload")));
+    EXPECT_NE(window->mediaContainer(), old.data());
+    ASSERT_TRUE(waitLoaded(*window));
+    EXPECT_EQ(mediaPath(*window), QFileInfo(video).absoluteFilePath());
+    // The old pane goes once its events are done.
+    EXPECT_TRUE(waitUntil([&] { return old.isNull(); }));
+}
+
+TEST_F(MediaSourceCommands, ADroppedFileBecomesTheMediaOnlyTheFirstCounts)
+{
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    drop(*window, {QUrl::fromLocalFile(ownDocument), QUrl::fromLocalFile(tone)});
+    EXPECT_EQ(mediaPath(*window), QString());
+    drop(*window, {QUrl(QStringLiteral("https://example.invalid/a.wav"))});
+    EXPECT_EQ(mediaPath(*window), QString());
+    drop(*window, {QUrl::fromLocalFile(folder.file(QStringLiteral("missing.wav")))});
+    EXPECT_EQ(mediaPath(*window), QString());
+
+    drop(*window, {QUrl::fromLocalFile(tone), QUrl::fromLocalFile(video)});
+    EXPECT_EQ(mediaPath(*window), QFileInfo(tone).absoluteFilePath());
+    ASSERT_TRUE(waitLoaded(*window));
+}
+
+TEST_F(MediaSourceCommands, AFileDroppedOnTheTextIsMediaAndNoPathIsTyped)
+{
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(QStringLiteral("Words.")));
+    std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
+    drop(*window->transcriptField()->viewport(), {QUrl::fromLocalFile(tone)});
+    EXPECT_EQ(mediaPath(*window), QFileInfo(tone).absoluteFilePath());
+    EXPECT_EQ(window->transcriptField()->text(), QStringLiteral("Words."));
+    ASSERT_TRUE(waitLoaded(*window));
+}
+
+TEST_F(MediaSourceCommands, WhileTheMediaLoadsItCannotBeRedefined)
+{
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    window->defineMediaFile(QFileInfo(video));
+    ASSERT_NE(window->mediaContainer(), nullptr);
+    ASSERT_TRUE(window->mediaContainer()->loading());
+    MenuBar1& bar = MenuBar1::shared();
+    window->enableMenuItems(bar);
+    EXPECT_FALSE(bar.requireItem(QStringLiteral("MediaSelectFile"))->isEnabled());
+
+    window->showDefineMedia();
+    window->defineMediaFile(QFileInfo(tone));
+    ASSERT_EQ(responder->count(), 2);
+    for (const DialogRequest& request : responder->requests()) {
+        EXPECT_EQ(request.title, QStringLiteral("Please Wait"));
+        EXPECT_EQ(
+            request.message,
+            QStringLiteral("Please let the movie finish loading before you redefine the media object."));
+        EXPECT_EQ(request.explanation, QString());
+    }
+    EXPECT_EQ(mediaPath(*window), QFileInfo(video).absoluteFilePath());
+    ASSERT_TRUE(waitLoaded(*window));
+    window->enableMenuItems(bar);
+    EXPECT_TRUE(bar.requireItem(QStringLiteral("MediaSelectFile"))->isEnabled());
+}
+
+TEST_F(MediaSourceCommands, SelectMediaSourceOpensTheDialogAndItsChoiceReachesThePane)
+{
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    bool seen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<DefineMediaDialog*>(QApplication::activeModalWidget());
+        if (seen || !dialog)
+            return;
+        seen = true;
+        dialog->setMediaFile(QFileInfo(video));
+        dialog->okButton()->click();
+    });
+    poll.start(50);
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaShowInformation")));
+    poll.stop();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(mediaPath(*window), QFileInfo(video).absoluteFilePath());
+    ASSERT_TRUE(waitLoaded(*window));
+}
+
+} // namespace

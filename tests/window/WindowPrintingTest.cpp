@@ -1,0 +1,108 @@
+#include "WindowTestSupport.h"
+
+#include "TestSupport.h"
+
+#include "core/DialogResponder.h"
+#include "editing/TranscriptField.h"
+#include "prefsui/Printer.h"
+#include "transcript/TranscriptContent.h"
+#include "window/WindowServices.h"
+
+#include <QPrinter>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+using namespace verbexa::test;
+
+namespace {
+
+QString pdfText(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    process.waitForFinished(60000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class WindowPrinting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DialogResponder::install(responder);
+        WindowServices::floatingLayer.install(WindowServices::FloatingLayer{
+            [this] { return floatingShown; }, [this](bool shown) { floatingShown = shown; }});
+        auto document = std::make_unique<TranscriptDocument>();
+        document->setTranscript(TranscriptContent::fromString(
+            QStringLiteral("[00:00:01.00] The opening words of the interview.\nAnd the second line.")));
+        window = newWindow(std::move(document));
+    }
+
+    std::shared_ptr<ScriptedDialogResponder> responder = std::make_shared<ScriptedDialogResponder>();
+    bool floatingShown = true;
+    std::unique_ptr<TranscriptWindow> window;
+    TempFolder folder;
+};
+
+TEST_F(WindowPrinting, PrintsTheTranscriptWithTheFloatingWindowsHiddenMeanwhile)
+{
+    const QString pdf = folder.file(QStringLiteral("printed.pdf"));
+    bool hiddenDuringJob = false;
+    Printer::printDialogHook().install([&](QPrinter& printer) {
+        hiddenDuringJob = !floatingShown;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("FilePrint")));
+    EXPECT_TRUE(hiddenDuringJob);
+    EXPECT_TRUE(floatingShown);
+    EXPECT_EQ(responder->count(), 0);
+    const QString text = pdfText(pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("The opening words of the interview."))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("page 1"))) << text.toStdString();
+}
+
+TEST_F(WindowPrinting, HiddenFloatingWindowsStayHidden)
+{
+    floatingShown = false;
+    Printer::printDialogHook().install([](QPrinter&) { return false; });
+    window->print();
+    EXPECT_FALSE(floatingShown);
+    EXPECT_EQ(responder->count(), 0);
+}
+
+TEST_F(WindowPrinting, MarginsWithoutRoomAreReportedAndTheFloatingWindowsComeBack)
+{
+    bool dialogShown = false;
+    Printer::printDialogHook().install([&](QPrinter&) {
+        dialogShown = true;
+        return true;
+    });
+    window->getDocument()->setPrintMargins(QRectF(6, 1, 6, 1));
+    window->getDocument()->setPrintUnits(1);
+    bool hiddenDuringMessage = false;
+    responder->setHandler([&](const DialogRequest&) {
+        hiddenDuringMessage = !floatingShown;
+        return DialogAnswer::pressed(DialogAnswer::Button::Action);
+    });
+    window->print();
+    EXPECT_FALSE(dialogShown);
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message, QStringLiteral("Print margins overlap."));
+    EXPECT_EQ(responder->last().title, QStringLiteral("Printing Cancelled"));
+    EXPECT_TRUE(hiddenDuringMessage);
+    EXPECT_TRUE(floatingShown);
+}
+
+TEST_F(WindowPrinting, APrintJobThatFailsWithAnErrorStillBringsTheFloatingWindowsBack)
+{
+    Printer::printDialogHook().install([](QPrinter&) -> bool { throw std::runtime_error("no printer"); });
+    EXPECT_THROW(window->print(), std::runtime_error);
+    EXPECT_TRUE(floatingShown);
+}
+
+} // namespace
