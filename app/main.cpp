@@ -30,6 +30,7 @@
 #include "updater/KelpUpdater.h"
 #include "updater/VerbexaUpdater.h"
 #include "window/TranscriptWidthDialog.h"
+#include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
 
 #include "TranscriptDocumentWindow.h"
@@ -176,6 +177,20 @@ int main(int argc, char** argv)
                 modal->close();
         });
         closer->start();
+    }
+    // VERBEXA_TEST_AUTOSAVE_EVERY_MS: every transcript window autosaves at this period as well as at
+    // its own, which is at least a minute.
+    if (const int autosaveMs = qEnvironmentVariableIntValue("VERBEXA_TEST_AUTOSAVE_EVERY_MS");
+        autosaveMs > 0) {
+        auto* autosaver = new QTimer(&app);
+        autosaver->setInterval(autosaveMs);
+        QObject::connect(autosaver, &QTimer::timeout, autosaver, [] {
+            for (QWidget* window : WindowList::instance().windows()) {
+                if (auto* transcript = qobject_cast<TranscriptWindow*>(window))
+                    transcript->autoSave();
+            }
+        });
+        autosaver->start();
     }
     const QStringList chooseWhenStarted =
         qEnvironmentVariable("VERBEXA_TEST_CHOOSE_WHEN_STARTED").split(QLatin1Char(','), Qt::SkipEmptyParts);

@@ -177,11 +177,22 @@ template <typename Edit> void TranscriptField::afterNamedStep(Edit edit)
 
 void TranscriptField::keyPressEvent(QKeyEvent* event)
 {
+    // A key that types nothing (a modifier, a movement) joins no step, and an empty edit block
+    // would still report a change of the text: the document would count as edited.
+    if (event->text().isEmpty()) {
+        ModeAwareTextArea::keyPressEvent(event);
+        return;
+    }
     afterNamedStep([this, event] { ModeAwareTextArea::keyPressEvent(event); });
 }
 
 void TranscriptField::inputMethodEvent(QInputMethodEvent* event)
 {
+    // Composing (a preedit only) commits nothing yet.
+    if (event->commitString().isEmpty() && event->replacementLength() == 0) {
+        ModeAwareTextArea::inputMethodEvent(event);
+        return;
+    }
     afterNamedStep([this, event] { ModeAwareTextArea::inputMethodEvent(event); });
 }
 

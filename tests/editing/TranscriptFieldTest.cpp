@@ -69,6 +69,30 @@ TEST_F(TranscriptFieldTest, TypingAfterAnInsertionGroupsAsUsual)
     EXPECT_EQ(text(), QStringLiteral("X"));
 }
 
+// Modifier and movement keys change no text: right after a program insertion they must not
+// report a change either, or the window would take the saved document for an edited one and ask
+// about unsaved changes when the user presses Ctrl+Q.
+TEST_F(TranscriptFieldTest, KeysThatTypeNothingAfterAnInsertionReportNoChange)
+{
+    type("ab");
+    field->insert(QStringLiteral("[00:00:01.00]"));
+    const int steps = field->document()->availableUndoSteps();
+    int changes = 0;
+    QObject::connect(field.get(), &ModeAwareTextArea::subTextChange, field.get(), [&changes] { ++changes; });
+    for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_End, Qt::Key_Left, Qt::Key_Home})
+        QTest::keyClick(field.get(), key);
+    EXPECT_EQ(changes, 0);
+    EXPECT_EQ(field->document()->availableUndoSteps(), steps);
+    EXPECT_EQ(text(), QStringLiteral("ab[00:00:01.00]"));
+
+    // Typing after them is still a step of its own.
+    QTest::keyClick(field.get(), Qt::Key_End);
+    type("cd");
+    EXPECT_GT(changes, 0);
+    undo();
+    EXPECT_EQ(text(), QStringLiteral("ab[00:00:01.00]"));
+}
+
 TEST_F(TranscriptFieldTest, AnEmptyInsertionRemovesTheSelectionAsOneStep)
 {
     type("hello world");

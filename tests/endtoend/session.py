@@ -1,0 +1,489 @@
+#!/usr/bin/env python3
+"""A transcriber's session with the real program under a virtual X server.
+
+Real key presses and clicks come from xdotool; the program runs with a private home folder and
+settings of a user who has been here before. Each step saves a picture of the screen into the
+output folder; a failing step names itself and prints the program's log.
+
+    session.py PROGRAM OUTPUT_FOLDER
+"""
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/test/bin/verbexa"
+OUTPUT = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.getcwd()
+SCREEN = (1280, 1024)
+# Generous: other builds and tests share the machine.
+PATIENCE = 30.0
+
+
+class StepFailed(Exception):
+    pass
+
+
+class Session:
+    def __init__(self, work):
+        self.work = work
+        self.home = os.path.join(work, "home")
+        self.settings = os.path.join(self.home, ".local/share/Verbexa")
+        self.documents = os.path.join(work, "documents")
+        os.makedirs(self.settings)
+        os.makedirs(self.documents)
+        self.xserver = None
+        self.display = None
+        self.program = None
+        self.program_output = None
+        self.runs = 0
+        self.step = "setting up"
+        self.clipboard = None
+
+    # ---- the X server ----
+
+    def start_xserver(self):
+        # A display number of its own, away from the low numbers that other X servers take.
+        for number in range(200 + os.getpid() % 300, 1000):
+            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
+                continue
+            self.display = ":%d" % number
+            self.xserver = subprocess.Popen(
+                ["Xvfb", self.display, "-screen", "0", "%dx%d" % SCREEN + "x24", "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            deadline = time.monotonic() + PATIENCE
+            while self.xserver.poll() is None and time.monotonic() < deadline:
+                if self.xdo("getdisplaygeometry", check=False):
+                    return
+                time.sleep(0.1)
+            if self.xserver.poll() is None:
+                self.xserver.terminate()
+                self.xserver.wait(PATIENCE)
+        self.display = None
+        raise StepFailed("the virtual X server did not start")
+
+    def xenv(self):
+        env = dict(os.environ)
+        env["DISPLAY"] = self.display
+        return env
+
+    def xdo(self, *args, check=True):
+        result = subprocess.run(["xdotool", *args], env=self.xenv(), capture_output=True, text=True,
+                                timeout=PATIENCE)
+        if check and result.returncode != 0:
+            raise StepFailed("xdotool %s failed: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout.strip()
+
+    def windows(self, name):
+        """The visible windows whose title matches name (a regular expression)."""
+        out = self.xdo("search", "--onlyvisible", "--name", name, check=False)
+        return [line for line in out.split() if line]
+
+    def window_name(self, window):
+        return self.xdo("getwindowname", window, check=False)
+
+    def geometry(self, window):
+        out = self.xdo("getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.splitlines() if "=" in line)
+        return int(values["X"]), int(values["Y"]), int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def grab(self, area=None):
+        """The screen (or area x, y, w, h of it) as rows of RGB bytes."""
+        x, y, w, h = area or (0, 0) + SCREEN
+        result = subprocess.run(
+            ["ffmpeg", "-v", "error", "-f", "x11grab", "-video_size", "%dx%d" % (w, h),
+             "-i", "%s+%d,%d" % (self.display, x, y), "-frames:v", "1",
+             "-f", "rawvideo", "-pix_fmt", "rgb24", "-"],
+            capture_output=True, timeout=PATIENCE)
+        if result.returncode != 0 or len(result.stdout) != w * h * 3:
+            raise StepFailed("could not grab the screen: %s" % result.stderr.decode(errors="replace"))
+        return w, h, result.stdout
+
+    def screenshot(self, name):
+        path = os.path.join(OUTPUT, "endtoend-%s.png" % name)
+        subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "x11grab", "-video_size", "%dx%d" % SCREEN,
+                        "-i", self.display, "-frames:v", "1", path],
+                       capture_output=True, timeout=PATIENCE)
+        print("session: screenshot %s" % path, flush=True)
+
+    # ---- the program ----
+
+    def seed_settings(self):
+        with open(os.path.join(self.settings, "settings.json"), "w") as f:
+            f.write('{"__type__": "settings", "__schema__": 30, "first.time.user": false,'
+                    ' "autoupdate.enabled": false}')
+
+    def start_program(self, *arguments, extra_env=None):
+        self.runs += 1
+        env = self.xenv()
+        env.update({
+            "HOME": self.home,
+            "XDG_DATA_HOME": os.path.join(self.home, ".local/share"),
+            "XDG_CONFIG_HOME": os.path.join(self.home, ".config"),
+            "XDG_CACHE_HOME": os.path.join(self.home, ".cache"),
+            "XDG_RUNTIME_DIR": os.path.join(self.work, "runtime"),
+            "QT_QPA_PLATFORM": "xcb",
+            # The test hook's autosave period, so that the session need not wait a minute.
+            "VERBEXA_TEST_AUTOSAVE_EVERY_MS": os.environ.get("E2E_AUTOSAVE", "1000"),
+        })
+        # The leaks of the audio output and OpenGL libraries that a real display loads.
+        # Leaks from libraries unloaded before the exit cannot be named; they leave the exit status
+        # alone, and own_leaks() looks for leaks of the program's own code in the report instead.
+        env["LSAN_OPTIONS"] = "exitcode=0:suppressions=%s" % os.path.join(
+            os.path.dirname(os.path.abspath(__file__)), "session-lsan.supp")
+        os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
+        env.update(extra_env or {})
+        self.program_output = open(os.path.join(self.work, "program-%d.txt" % self.runs), "wb")
+        self.program = subprocess.Popen([PROGRAM, *arguments], env=env, stdout=self.program_output,
+                                        stderr=subprocess.STDOUT, cwd=self.documents)
+
+    def program_ended(self):
+        return self.program is None or self.program.poll() is not None
+
+    def wait_program_end(self, timeout=PATIENCE):
+        try:
+            self.program.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise StepFailed("the program did not end")
+        self.program_output.close()
+        return self.program.returncode
+
+    def kill_program(self):
+        if self.program and self.program.poll() is None:
+            self.program.send_signal(signal.SIGKILL)
+            self.program.wait(PATIENCE)
+        if self.program_output:
+            self.program_output.close()
+
+    def own_leaks(self):
+        """The leak reports of this run that pass through the program's own sources."""
+        path = os.path.join(self.work, "program-%d.txt" % self.runs)
+        text = open(path, errors="replace").read() if os.path.exists(path) else ""
+        reports = re.split(r"\n(?=(?:Direct|Indirect) leak of)", text)
+        return [r for r in reports[1:] if re.search(r"/(src|app)/[^ ]+\.(cpp|h):", r.split("\n\n")[0])]
+
+    def log(self):
+        parts = []
+        for run in range(1, self.runs + 1):
+            path = os.path.join(self.work, "program-%d.txt" % run)
+            if os.path.exists(path):
+                parts.append("---- the program's output, run %d ----\n" % run + open(path, errors="replace").read())
+        path = os.path.join(self.settings, "verbexa_log.txt")
+        if os.path.exists(path):
+            parts.append("---- verbexa_log.txt ----\n" + open(path, errors="replace").read())
+        return "\n".join(parts)
+
+    # ---- waiting ----
+
+    def wait_until(self, what, test, timeout=PATIENCE):
+        deadline = time.monotonic() + timeout
+        while True:
+            if self.program_ended() and self.program is not None:
+                raise StepFailed("the program ended (status %s) while waiting for %s"
+                                 % (self.program.returncode, what))
+            value = test()
+            if value:
+                return value
+            if time.monotonic() > deadline:
+                raise StepFailed("timed out waiting for " + what)
+            time.sleep(0.05)
+
+    def wait_window(self, name, other_than=()):
+        return self.wait_until("a window named %r" % name,
+                               lambda: next((w for w in self.windows(name) if w not in other_than), None))
+
+    def all_windows(self):
+        out = self.xdo("search", "--onlyvisible", "--name", "", check=False)
+        return set(line for line in out.split() if line)
+
+    def new_window(self, what, action):
+        """The window that action brings up (named, visible, and not there before)."""
+        before = self.all_windows()
+        action()
+        found = self.wait_until(what, lambda: next(
+            (w for w in self.all_windows() - before if self.window_name(w)), None))
+        return found
+
+    def pixel(self, x, y):
+        return tuple(self.grab((x, y, 1, 1))[2])
+
+    def click(self, x, y):
+        self.xdo("mousemove", "--sync", str(x), str(y))
+        self.xdo("click", "1")
+
+    def stopped(self, area):
+        """Whether area stays the same for half a second."""
+        first = self.grab(area)
+        time.sleep(0.5)
+        return self.grab(area) == first
+
+    def find_colour(self, area, wanted):
+        """The middle of the pixels in area that wanted accepts, or None."""
+        w, h, data = self.grab(area)
+        xs, ys = [], []
+        for row in range(h):
+            for column in range(w):
+                i = (row * w + column) * 3
+                if wanted(data[i], data[i + 1], data[i + 2]):
+                    xs.append(column)
+                    ys.append(row)
+        if not xs:
+            return None
+        return area[0] + (min(xs) + max(xs)) // 2, area[1] + (min(ys) + max(ys)) // 2
+
+    def backup_holding(self, words):
+        for folder, _, files in os.walk(self.home):
+            for name in files:
+                path = os.path.join(folder, name)
+                try:
+                    if words in transcript_of(path):
+                        return path
+                except (OSError, ValueError):
+                    pass
+        return None
+
+    def answer_file_dialog(self, dialog, path):
+        """Types path into a file dialog and presses Return, again if the dialog stays up (its
+        completer can take keys while the folder is still being read)."""
+        name = self.window_name(dialog)
+        self.wait_until("the file dialog to be drawn", lambda: self.stopped(self.geometry(dialog)))
+        for attempt in range(3):
+            self.focus(dialog)
+            # Pasted whole: the completer's list, which pops up as a path is typed, takes the
+            # keys that follow it when no window manager runs.
+            self.set_clipboard(path)
+            self.key("ctrl+a")
+            self.key("ctrl+v")
+            self.key("Return")
+            try:
+                self.wait_until("the file dialog to close", lambda: self.gone(name), 10)
+                return
+            except StepFailed:
+                if attempt == 2:
+                    raise
+
+    def set_clipboard(self, text):
+        if self.clipboard:
+            self.clipboard.kill()
+            self.clipboard.wait(PATIENCE)
+        # xclip stays to serve the clipboard until the next text replaces it.
+        self.clipboard = subprocess.Popen(["xclip", "-quiet", "-selection", "clipboard"], env=self.xenv(),
+                                          stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                          stderr=subprocess.DEVNULL)
+        self.clipboard.stdin.write(text.encode())
+        self.clipboard.stdin.close()
+        time.sleep(0.2)
+
+    def gone(self, name):
+        """Whether no window named name shows for a moment (a search can miss a window that is
+        still there while another one comes or goes)."""
+        for _ in range(3):
+            if self.windows("^%s$" % posix_escape(name)):
+                return False
+            time.sleep(0.1)
+        return True
+
+    def focus(self, window):
+        self.xdo("windowfocus", "--sync", window)
+
+    def key(self, *keys):
+        self.xdo("key", "--clearmodifiers", "--delay", "30", *keys)
+
+    def type(self, text):
+        self.xdo("type", "--clearmodifiers", "--delay", "20", text)
+
+
+def make_video(path):
+    """30 s of 640x360 video whose frames show their time, with a tone."""
+    font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    video = ("color=c=0x203040:s=640x360:r=25:d=30,"
+             "drawtext=fontfile=%s:fontsize=64:fontcolor=white:x=40:y=140:"
+             "text='%%{pts\\:hms}  %%{frame_num}'" % font)
+    result = subprocess.run(
+        ["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", video,
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=30",
+         "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25",
+         "-c:a", "aac", "-shortest", path],
+        capture_output=True, text=True, timeout=120)
+    if result.returncode != 0:
+        raise StepFailed("ffmpeg could not make the video: " + result.stderr)
+
+
+def is_blue(rgb):
+    r, g, b = rgb
+    return b > 180 and r < 100 and g < 100
+
+
+def is_video(rgb):
+    """The video's own background colour (0x203040), as the pane draws it."""
+    return all(abs(a - b) < 24 for a, b in zip(rgb, (0x20, 0x30, 0x40)))
+
+
+def posix_escape(text):
+    """text as a POSIX regular expression that matches only itself."""
+    return re.sub(r"([.^$*+?()\[\]{}|\\])", r"\\\1", text)
+
+
+def is_timecode_blue(r, g, b):
+    return b > 120 and r < 60 and g < 60
+
+
+TIMECODE = re.compile(r"\[(\d\d):(\d\d):(\d\d)\.(\d\d)\]")
+
+
+def seconds(parts, fps=30):
+    hours, minutes, secs, frames = (int(p) for p in parts)
+    return hours * 3600 + minutes * 60 + secs + frames / fps
+
+
+def transcript_of(path):
+    """The text line of a document file."""
+    with open(path, "rb") as f:
+        for line in f.read().decode("utf-8", errors="replace").splitlines():
+            if line.startswith("text="):
+                return line[len("text="):]
+    return ""
+
+
+def session(s):
+    video = os.path.join(s.documents, "clip.mp4")
+    document = os.path.join(s.documents, "session.verdoc")
+    recovered = os.path.join(s.documents, "recovered.verdoc")
+    subtitles = os.path.join(s.documents, "out.srt")
+
+    s.step = "1: the program starts with one untitled window"
+    make_video(video)
+    s.seed_settings()
+    s.start_program()
+    first = s.wait_window("^untitled")
+    s.screenshot("1-start")
+
+    s.step = "2: a new document with the video; play, type, insert the time, type, pause"
+    s.focus(first)
+    chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
+    s.answer_file_dialog(chooser, video)
+    # The untouched untitled window takes the media, or a new one opens for it. The media pane's
+    # picture is blue while no media is chosen or it loads, then the video.
+    def window_with_video():
+        for candidate in s.windows("^untitled"):
+            left, top, _, _ = s.geometry(candidate)
+            if is_video(s.pixel(left + 21, top + 63)):
+                return candidate
+        return None
+    window = s.wait_until("a window showing the video", window_with_video)
+    x, y, _, _ = s.geometry(window)
+    clock = (x + 36, y + 185, 170, 26)
+    s.click(x + 600, y + 400)
+    s.screenshot("2-media")
+    still = s.grab(clock)
+    s.key("Tab")
+    s.wait_until("the clock to run after the play shortcut", lambda: s.grab(clock) != still)
+    s.type("Hello from the session. ")
+    s.key("ctrl+semicolon")
+    s.type(" More words.")
+    s.key("Tab")
+    s.wait_until("the clock to stop after the pause shortcut", lambda: s.stopped(clock))
+    s.screenshot("2-typed")
+
+    s.step = "3: clicking the timecode puts the player at its time"
+    spot = s.wait_until("the coloured timecode in the transcript",
+                        lambda: s.find_colour((x + 250, y + 50, 760, 30), is_timecode_blue))
+    s.click(*spot)
+    s.wait_until("the clock to settle after the click", lambda: s.grab(clock) != still and s.stopped(clock))
+    # The program's own time at the caret (the end of the text) tells where the player is.
+    s.key("End")
+    s.key("ctrl+semicolon")
+    s.screenshot("3-clicked")
+
+    s.step = "4: save with Ctrl+S through the save dialog, quit with Ctrl+Q"
+    saver = s.new_window("the save dialog", lambda: s.key("ctrl+s"))
+    s.answer_file_dialog(saver, document)
+    s.wait_until("the saved document", lambda: os.path.exists(document))
+    s.wait_until("the window titled after its document", lambda: s.windows("^session"))
+    s.screenshot("4-saved")
+    text = transcript_of(document)
+    times = TIMECODE.findall(text)
+    if not text.startswith("Hello from the session. [") or " More words." not in text or len(times) != 2:
+        raise StepFailed("the saved transcript is %r" % text)
+    clicked, reported = (seconds(t) for t in times)
+    if abs(clicked - reported) > 1.0 / 25 + 1.0 / 30:
+        raise StepFailed("the player went to %.3f s, not the clicked %.3f s" % (reported, clicked))
+    s.focus(s.windows("^session")[0])
+    s.key("ctrl+q")
+    if s.wait_program_end() != 0:
+        raise StepFailed("the program ended with status %d" % s.program.returncode)
+    if s.own_leaks():
+        raise StepFailed("the program leaked memory at its exit")
+
+    s.step = "5: the next start brings the window back with its text and media"
+    s.start_program()
+    window = s.wait_window("^session")
+    x, y, _, _ = s.geometry(window)
+    # The pane leaves its blue "no media" and "loading" pictures once the media is open (its
+    # picture stays black until the player draws a frame).
+    s.wait_until("the media open in the media pane", lambda: not is_blue(s.pixel(x + 21, y + 63)) and
+                 not is_blue(s.pixel(x + 120, y + 150)))
+    s.wait_until("the coloured timecode in the transcript",
+                 lambda: s.find_colour((x + 250, y + 50, 760, 30), is_timecode_blue))
+    s.screenshot("5-back")
+
+    s.step = "6: unsaved typing, an autosave, a kill; the recovery window gives the text back"
+    s.focus(window)
+    s.click(x + 600, y + 400)
+    s.key("ctrl+End")
+    s.type(" Typed after saving.")
+    s.wait_until("an autosaved backup", lambda: s.backup_holding("Typed after saving."))
+    s.screenshot("6-autosaved")
+    s.program.send_signal(signal.SIGKILL)
+    s.wait_program_end()
+    s.start_program()
+    backups = s.wait_window("^Verbexa Backups$")
+    bx, by, _, _ = s.geometry(backups)
+    s.screenshot("6-backups")
+    s.click(bx + 120, by + 117)
+    saver = s.new_window("the recovery's save dialog", lambda: s.click(bx + 464, by + 237))
+    s.answer_file_dialog(saver, recovered)
+    s.wait_until("the recovered document", lambda: os.path.exists(recovered))
+    s.screenshot("6-recovered")
+    expected = text + " Typed after saving."
+    got = s.wait_until("the recovered text", lambda: transcript_of(recovered) if os.path.getsize(recovered) else None)
+    if got != expected:
+        raise StepFailed("the recovered transcript is %r, not %r" % (got, expected))
+
+
+def main():
+    for tool in ("Xvfb", "xdotool", "xclip", "ffmpeg"):
+        if shutil.which(tool) is None:
+            print("session: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
+            return 1
+    os.makedirs(OUTPUT, exist_ok=True)
+    work = tempfile.mkdtemp(prefix="verbexa-session-", dir=os.environ.get("TMPDIR"))
+    s = Session(work)
+    started = time.monotonic()
+    try:
+        s.start_xserver()
+        session(s)
+        print("session: every step passed in %.1f s" % (time.monotonic() - started), flush=True)
+        return 0
+    except (StepFailed, subprocess.TimeoutExpired, OSError) as failure:
+        if s.display:
+            s.screenshot("failed")
+        print("session: step %s FAILED: %s" % (s.step, failure), file=sys.stderr)
+        print(s.log(), file=sys.stderr)
+        return 1
+    finally:
+        s.kill_program()
+        if s.clipboard:
+            s.clipboard.kill()
+            s.clipboard.wait(PATIENCE)
+        if s.xserver:
+            s.xserver.terminate()
+            s.xserver.wait(PATIENCE)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
