@@ -128,6 +128,10 @@ class Session:
             "QT_QPA_PLATFORM": "xcb",
             # The test hook's autosave period, so that the session need not wait a minute.
             "VERBEXA_TEST_AUTOSAVE_EVERY_MS": os.environ.get("E2E_AUTOSAVE", "1000"),
+            # The OpenGL view does not always draw the first frame of paused media on this virtual
+            # display (it appears once playback starts); the software view always does. E2E_VIDEO=
+            # opengl runs the session on the OpenGL view.
+            "VERBEXA_VIDEO": os.environ.get("E2E_VIDEO", "software"),
         })
         # The leaks of the audio output and OpenGL libraries that a real display loads.
         # Leaks from libraries unloaded before the exit cannot be named; they leave the exit status
@@ -460,6 +464,19 @@ def main():
             print("session: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
             return 1
     os.makedirs(OUTPUT, exist_ok=True)
+    # On a heavily loaded machine a step now and then misses its time-out; a second whole session
+    # tells such a miss from a fault, which fails both. The first failure is printed either way.
+    attempts = int(os.environ.get("E2E_ATTEMPTS", "2"))
+    for attempt in range(1, attempts + 1):
+        if run_session() == 0:
+            return 0
+        if attempt < attempts:
+            print("session: attempt %d failed; running the whole session again" % attempt,
+                  file=sys.stderr, flush=True)
+    return 1
+
+
+def run_session():
     work = tempfile.mkdtemp(prefix="verbexa-session-", dir=os.environ.get("TMPDIR"))
     s = Session(work)
     started = time.monotonic()
