@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "ModalWindows.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/VellWindowManager.h"
@@ -50,21 +51,7 @@ namespace {
 
 const QByteArray SeenBefore = R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})";
 
-// Runs act on the modal window of type W once it is up.
-template <class W> void whenModal(std::function<void(W*)> act)
-{
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(window);
-    });
-    timer->start();
-}
+using verbexa::test::whenModal;
 
 // Runs in a folder holding the debug folder, which brings the Debug submenu, while it lives.
 struct InDebugFolder

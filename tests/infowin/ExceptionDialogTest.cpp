@@ -1,3 +1,4 @@
+#include "ModalWindows.h"
 #include "TestSupport.h"
 
 #include "core/DialogResponder.h"
@@ -18,21 +19,7 @@ using verbexa::test::waitUntil;
 
 namespace {
 
-// Runs act on the modal window of type W once it is up.
-template <class W> void whenModal(std::function<void(W*)> act)
-{
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, act] {
-        auto* window = qobject_cast<W*>(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        act(window);
-    });
-    timer->start();
-}
+using verbexa::test::whenModal;
 
 TEST(ExceptionDialogTest, TheDescriptionNamesTheErrorAndItsMessage)
 {
