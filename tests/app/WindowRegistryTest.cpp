@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
 #include "TestSupport.h"
-#include "app/FloatingLayerHider.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowManager.h"
 #include "app/ZanWindowMenuItem.h"
+#include "window/WindowServices.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -158,8 +158,12 @@ TEST(WindowRegistry, PalettesComeBackWhenPrintingEndsWithAnError)
     Registry registry;
     auto shown = palette("Snippets");
     shown->show();
+    // The transcript window's print hides them through this guard, over the application's layer.
+    WindowServices::floatingLayer.install(WindowServices::FloatingLayer{
+        [&registry] { return registry.floatingLayerVisible(); },
+        [&registry](bool visible) { registry.setFloatingLayerVisible(visible); }});
     try {
-        FloatingLayerHider hidden(registry);
+        WindowServices::FloatingLayerHidden hidden;
         EXPECT_FALSE(shown->isVisible());
         throw std::runtime_error("printer gone");
     } catch (const std::runtime_error&) {
