@@ -286,7 +286,8 @@ TEST_F(FileDialogs, RealFileDialogShowsTheRequestsMessageAboveItsFilesAsPlainTex
                 // Above the list of files and the name line alike.
                 above = true;
                 for (QWidget* other : d->findChildren<QWidget*>()) {
-                    if ((qobject_cast<QLineEdit*>(other) || other->objectName() == QStringLiteral("listView")) &&
+                    if ((qobject_cast<QLineEdit*>(other) ||
+                         other->objectName() == QStringLiteral("listView")) &&
                         other->isVisible())
                         above = above && shown->mapTo(d, QPoint(0, shown->height())).y() <=
                                              other->mapTo(d, QPoint(0, 0)).y();

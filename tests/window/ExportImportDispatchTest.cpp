@@ -7,11 +7,11 @@
 
 #include "controls/CP_PushButton.h"
 #include "core/DialogResponder.h"
-#include "editing/ZanTextField.h"
 #include "editing/TranscriptField.h"
+#include "editing/ZanTextField.h"
+#include "exportui/ExportTimeSeriesDialog.h"
 #include "exportui/ExportWindows.h"
 #include "exportui/ExportWizard.h"
-#include "exportui/ExportTimeSeriesDialog.h"
 #include "exportui/ImportWizard.h"
 #include "exportui/InsertTimeSeriesDialog.h"
 #include "formats/ForeignDataContext.h"
@@ -203,7 +203,8 @@ TEST_F(ExportImportDispatch, AnSCCFileImportedFromTheMenuReplacesTheSelectionInO
     ASSERT_EQ(responder->count(), 2);
     EXPECT_EQ(responder->last().title, QStringLiteral("Import Error"));
     EXPECT_EQ(responder->last().message, QStringLiteral("There was an error during the import process."));
-    EXPECT_EQ(responder->last().explanation, QStringLiteral("This does not appear to be a Scenarist_SCC V1.0 file."));
+    EXPECT_EQ(responder->last().explanation,
+              QStringLiteral("This does not appear to be a Scenarist_SCC V1.0 file."));
     EXPECT_EQ(field.toPlainText(), before);
     EXPECT_FALSE(field.document()->isUndoAvailable());
 
@@ -220,7 +221,8 @@ TEST_F(ExportImportDispatch, AnSCCFileImportedFromTheMenuReplacesTheSelectionInO
     ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(responder->last().kind, DialogRequest::Kind::OpenFile);
     EXPECT_EQ(field.toPlainText().toStdString(),
-              QString(Grin + QStringLiteral(" Keep this. [00:00:01.00] {RCL}{ENM}{1500}HELLO and this.")).toStdString());
+              QString(Grin + QStringLiteral(" Keep this. [00:00:01.00] {RCL}{ENM}{1500}HELLO and this."))
+                  .toStdString());
 
     field.undo();
     EXPECT_EQ(field.toPlainText(), before);
@@ -261,7 +263,8 @@ TEST_F(TimeSeriesFromTheWindow, InsertTimeSeriesInsertsTheRunAtTheCaretInOneStep
     caretAtEnd(field);
 
     // Cancelled: nothing changes.
-    whenModal<InsertTimeSeriesDialog>([](InsertTimeSeriesDialog* dialog) { dialog->cancelButton()->click(); });
+    whenModal<InsertTimeSeriesDialog>(
+        [](InsertTimeSeriesDialog* dialog) { dialog->cancelButton()->click(); });
     EXPECT_TRUE(window->handleMenuItem(QStringLiteral("EditInsertTimeSeries")));
     EXPECT_EQ(field.toPlainText(), before);
 

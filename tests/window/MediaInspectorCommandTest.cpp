@@ -94,7 +94,8 @@ protected:
         for (const QPointer<MediaInfoWindow>& inspector : open)
             inspector->close();
         EXPECT_TRUE(waitUntil([&] {
-            return std::all_of(open.begin(), open.end(), [](const auto& inspector) { return inspector.isNull(); });
+            return std::all_of(open.begin(), open.end(),
+                               [](const auto& inspector) { return inspector.isNull(); });
         }));
     }
 
@@ -124,11 +125,11 @@ TEST_F(MediaInspectorCommand, ShowsTheFactsOfTheCurrentMediaOnceForEachProvider)
     MediaInfoWindow& inspector = *inspectors().first();
     EXPECT_EQ(inspector.getProvider().get(), window->mediaContainer()->getProvider());
     EXPECT_EQ(inspector.windowTitle(), QStringLiteral("About clip.mp4"));
-    EXPECT_EQ(captions(inspector),
-              (QStringList{QStringLiteral("General"), QStringLiteral("Features"), QStringLiteral("Audio"),
-                           QStringLiteral("Video")}));
+    EXPECT_EQ(captions(inspector), (QStringList{QStringLiteral("General"), QStringLiteral("Features"),
+                                                QStringLiteral("Audio"), QStringLiteral("Video")}));
     EXPECT_TRUE(category(inspector, QStringLiteral("General"))->isExpanded());
-    EXPECT_EQ(valueOf(inspector, QStringLiteral("General"), QStringLiteral("Name")), QStringLiteral("clip.mp4"));
+    EXPECT_EQ(valueOf(inspector, QStringLiteral("General"), QStringLiteral("Name")),
+              QStringLiteral("clip.mp4"));
     EXPECT_EQ(valueOf(inspector, QStringLiteral("Video"), QStringLiteral("Resolution")),
               QStringLiteral("160 x 120"));
     EXPECT_EQ(valueOf(inspector, QStringLiteral("Features"), QStringLiteral("Set Position")),

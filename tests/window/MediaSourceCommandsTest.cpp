@@ -15,9 +15,9 @@
 #include "mediapane/MediaContainer.h"
 #include "mediapane/MediaTimeBar.h"
 #include "mediapane/MovieMessageCanvasWidget.h"
-#include "platform/MpvPlayer.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "platform/MpvPlayer.h"
 #include "transcript/TranscriptContent.h"
 
 #include <QApplication>
@@ -222,15 +222,31 @@ QList<qint64> trackIds(MpvPlayer& player, const QString& type)
 TEST_F(MediaSourceCommands, DisplayTracksSwitchesToTheSecondSoundAndOffTheVideo)
 {
     const QString twoSounds = folder.file(QStringLiteral("two sounds.mp4"));
-    ASSERT_TRUE(MediaFiles::ffmpeg(
-        {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc=size=160x120:rate=25:duration=3"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-         QStringLiteral("-i"), QStringLiteral("sine=frequency=440:sample_rate=48000:duration=3"),
-         QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("sine=frequency=880:sample_rate=48000:duration=3"), QStringLiteral("-map"),
-         QStringLiteral("0:v"), QStringLiteral("-map"), QStringLiteral("1:a"), QStringLiteral("-map"),
-         QStringLiteral("2:a"), QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
-         QStringLiteral("ultrafast"), QStringLiteral("-c:a"), QStringLiteral("aac"), twoSounds}));
+    ASSERT_TRUE(MediaFiles::ffmpeg({QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=size=160x120:rate=25:duration=3"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("sine=frequency=440:sample_rate=48000:duration=3"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("sine=frequency=880:sample_rate=48000:duration=3"),
+                                    QStringLiteral("-map"),
+                                    QStringLiteral("0:v"),
+                                    QStringLiteral("-map"),
+                                    QStringLiteral("1:a"),
+                                    QStringLiteral("-map"),
+                                    QStringLiteral("2:a"),
+                                    QStringLiteral("-c:v"),
+                                    QStringLiteral("libx264"),
+                                    QStringLiteral("-preset"),
+                                    QStringLiteral("ultrafast"),
+                                    QStringLiteral("-c:a"),
+                                    QStringLiteral("aac"),
+                                    twoSounds}));
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
     window->defineMediaFile(QFileInfo(twoSounds));
     ASSERT_TRUE(waitLoaded(*window));
@@ -271,7 +287,8 @@ TEST_F(MediaSourceCommands, DisplayTracksSwitchesToTheSecondSoundAndOffTheVideo)
 
     answer(true, true, true);
     EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaDisplayTracks")));
-    EXPECT_TRUE(waitUntil([&] { return presented(player, QStringLiteral("audio")) == QList<qint64>{sounds[1]}; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return presented(player, QStringLiteral("audio")) == QList<qint64>{sounds[1]}; }));
     EXPECT_TRUE(pane.getProvider()->attrs().hasAudio);
     EXPECT_TRUE(pane.getProvider()->attrs().hasVideo);
 
