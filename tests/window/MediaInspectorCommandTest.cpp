@@ -9,8 +9,6 @@
 #include "media/SystemBeep.h"
 #include "mediainfo/MediaInfoWindow.h"
 #include "mediapane/MediaContainer.h"
-#include "menus/MenuBar1.h"
-#include "menus/MenuItem.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -116,8 +114,6 @@ TEST_F(MediaInspectorCommand, ShowsTheFactsOfTheCurrentMediaOnceForEachProvider)
 {
     std::unique_ptr<TranscriptWindow> window = windowWithVideo();
     ASSERT_TRUE(waitLoaded(*window));
-    MenuBar1& bar = MenuBar1::shared();
-    window->enableMenuItems(bar);
     EXPECT_TRUE(window->hasMenuHandler(QStringLiteral("MediaMediaInspector")));
 
     EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaMediaInspector")));

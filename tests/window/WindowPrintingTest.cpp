@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "ModalWindows.h"
 #include "TestSupport.h"
 
 #include "core/DialogResponder.h"
@@ -10,8 +11,10 @@
 #include "transcript/TranscriptContent.h"
 #include "window/WindowServices.h"
 
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,28 @@ TEST_F(WindowPrinting, PageSetupMakesThePageSetupThatTheNextPrintUses)
     MenuBar1& bar = MenuBar1::shared();
     window->enableMenuItems(bar);
     EXPECT_TRUE(bar.requireItem(QStringLiteral("FilePageSetup"))->isEnabled());
+}
+
+TEST_F(WindowPrinting, TheRealPageSetupDialogRunsAndItsChoiceStays)
+{
+    QString title;
+    whenModal<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+        title = dialog->windowTitle();
+        // As the user does it: the dialog's own Landscape button, then OK.
+        if (auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape")))
+            landscape->click();
+        dialog->accept();
+    });
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("FilePageSetup")));
+    EXPECT_FALSE(title.isEmpty());
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    Printer::printDialogHook().install([&](QPrinter& printer) {
+        orientation = printer.pageLayout().orientation();
+        return false;
+    });
+    window->print();
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    EXPECT_EQ(responder->count(), 0);
 }
 
 } // namespace
