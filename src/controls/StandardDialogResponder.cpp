@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,6 +36,40 @@ QMessageBox::Icon boxIcon(DialogRequest::Icon icon)
         break;
     }
     return QMessageBox::NoIcon;
+}
+
+// Puts the request's message in a line of its own above everything else in the dialog, where the
+// desktop's save panels show theirs. The dialog's own grid moves down by one row to make room.
+void addMessageLine(QFileDialog& dialog, const QString& message)
+{
+    auto* label = new QLabel(&dialog);
+    label->setObjectName(StandardDialogResponder::FileDialogMessageName);
+    // File names and other outside texts can reach it: shown as written, never as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setWordWrap(true);
+    label->setText(message);
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (grid == nullptr) {
+        auto* column = qobject_cast<QBoxLayout*>(dialog.layout());
+        if (column != nullptr)
+            column->insertWidget(0, label);
+        return;
+    }
+    struct Placed
+    {
+        QLayoutItem* item;
+        int row, column, rowSpan, columnSpan;
+    };
+    std::vector<Placed> placed;
+    for (int i = grid->count() - 1; i >= 0; --i) {
+        Placed p{nullptr, 0, 0, 1, 1};
+        grid->getItemPosition(i, &p.row, &p.column, &p.rowSpan, &p.columnSpan);
+        p.item = grid->takeAt(i);
+        placed.push_back(p);
+    }
+    for (const Placed& p : placed)
+        grid->addItem(p.item, p.row + 1, p.column, p.rowSpan, p.columnSpan, p.item->alignment());
+    grid->addWidget(label, 0, 0, 1, std::max(1, grid->columnCount()));
 }
 
 } // namespace
@@ -97,6 +134,12 @@ DialogAnswer StandardDialogResponder::showFileDialog(const DialogRequest& reques
 {
     // On the heap, as a message box: a parent window destroyed while it is up deletes it.
     auto dialog = std::make_unique<QFileDialog>(parentWindow(request), request.title);
+    // A message ("Exported Image Name") needs the toolkit's own dialog: the desktop's file
+    // choosers have no place for one.
+    if (!request.message.isEmpty()) {
+        dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+        addMessageLine(*dialog, request.message);
+    }
     const bool save = request.kind == DialogRequest::Kind::SaveFile;
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

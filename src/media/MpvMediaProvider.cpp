@@ -481,6 +481,9 @@ void MpvMediaProvider::goodbyeKiss()
     mConnections = std::make_unique<QObject>();
     mMovieOpen = false;
     mPlayer = nullptr;
+    // The still-frame source holds a decoder of its own on the medium; a provider kept after its
+    // pane (by a media inspector) gives no frames, so it need not keep that open.
+    mFrameGenerator.reset();
 }
 
 // ---- attributes --------------------------------------------------------------------------------

@@ -66,7 +66,8 @@ public:
     QImage getFrame(const TimeCode& time) override;
     // The player while a medium is open in it.
     QObject* getMediaObject() const override;
-    // Stops the player and lets go of it; completions that arrive later change nothing.
+    // Stops the player and lets go of it and of the still-frame source; completions that arrive
+    // later change nothing.
     void goodbyeKiss() override;
     // The player's position from the medium's start; 0 units at base 600 when unknown.
     TimeCode rawCurrentTime() override;

@@ -74,6 +74,10 @@ public:
     void initializeAfterEmbed();
     void updateMediaReference(const MediaReference& media);
     MediaProvider* getProvider() const { return mProvider.get(); }
+    // The provider for a holder that may outlive the pane (the media inspector). The pane lets go
+    // of the provider when it closes (goodbyeKiss), so a provider kept beyond that no longer plays
+    // anything and reaches neither the pane's player nor its canvas.
+    std::shared_ptr<MediaProvider> getSharedProvider() const { return mProvider; }
     bool loading() const;
     void checkLoadState();
     TimeCode adjustedCurrentTime() const;
@@ -167,7 +171,7 @@ private:
     MediaPaneHost* mHost = nullptr;
     std::unique_ptr<MpvPlayer> mPlayer;
     MpvSoftwareRenderer* mRenderer = nullptr;
-    std::unique_ptr<MediaProvider> mProvider;
+    std::shared_ptr<MediaProvider> mProvider;
     std::unique_ptr<MediaProviderSubscription> mSubscription;
     std::optional<RemoteCommand> mTemporaryCommand;
     Qt::KeyboardModifiers mEventModifiers;

@@ -26,6 +26,7 @@
 #include "media/RemoteCommandIds.h"
 #include "media/SystemBeep.h"
 #include "mediainfo/DefineMediaDialog.h"
+#include "mediainfo/MediaInfoWindow.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
 #include "platform/system/TickClock.h"
@@ -103,6 +104,7 @@ const QSet<QString>& handledItems()
         QStringLiteral("FindReplaceFind"),
         QStringLiteral("MediaDisplayTracks"),
         QStringLiteral("MediaGo"),
+        QStringLiteral("MediaMediaInspector"),
         QStringLiteral("MediaReload"),
         QStringLiteral("MediaSelectFile"),
         QStringLiteral("MediaShowInformation"),
@@ -1477,6 +1479,21 @@ void TranscriptWindow::reloadMedia()
     updateMediaContainer(mDocument->media(), true);
 }
 
+void TranscriptWindow::showMediaInspector()
+{
+    // The inspector shares the provider: it keeps showing its report after this pane has been
+    // rebuilt or this window has closed, and the pane's close has already detached the provider
+    // from the player and the canvas by then.
+    const std::shared_ptr<MediaProvider> provider =
+        mMediaContainer ? mMediaContainer->getSharedProvider() : nullptr;
+    if (!provider)
+        return;
+    MediaInfoWindow* inspector = MediaInfoWindow::getWindow(provider);
+    inspector->show();
+    inspector->raise();
+    inspector->activateWindow();
+}
+
 void TranscriptWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
@@ -1660,6 +1677,10 @@ bool TranscriptWindow::handleMenuItem(const QString& name)
     if (name == QLatin1String("MediaDisplayTracks")) {
         if (mMediaContainer)
             mMediaContainer->handleDisplayTracks();
+        return true;
+    }
+    if (name == QLatin1String("MediaMediaInspector")) {
+        showMediaInspector();
         return true;
     }
     if (name == QLatin1String("ViewTimeline")) {

@@ -208,6 +208,9 @@ public:
     // Makes the file the document's media; a missing file or one that is no media is ignored.
     void defineMediaFile(const FileUtilities::OptionalItem& file);
     void reloadMedia();
+    // "Media Inspector": the inspector of the pane's current provider, brought to the front (made
+    // on first use); nothing without a pane or provider.
+    void showMediaInspector();
 
     // ---- printing ----
     // "Print...": autosaves, hides the floating windows for the job and prints the transcript

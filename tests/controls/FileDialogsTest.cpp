@@ -3,9 +3,12 @@
 
 #include "controls/DialogUtilities.h"
 #include "controls/FileDialogFilters.h"
+#include "controls/StandardDialogResponder.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -245,4 +248,64 @@ TEST_F(FileDialogs, RealSaveDialogCancelledReturnsNothing)
     EXPECT_FALSE(DialogUtilities::dlgSaveDocumentAs(std::nullopt, "n.verdoc").has_value());
     EXPECT_TRUE(*ran);
     EXPECT_FALSE(DialogUtilities::mLastSavedDocFile.has_value());
+}
+
+TEST_F(FileDialogs, RealFileDialogShowsTheRequestsMessageAboveItsFilesAsPlainText)
+{
+    DialogResponder::Scope real(std::make_shared<StandardDialogResponder>());
+    struct Case
+    {
+        Kind kind;
+        QString message;
+    };
+    const Case cases[] = {
+        {Kind::SaveFile, QStringLiteral("Exported Image Name")},
+        {Kind::OpenFile, QStringLiteral("<b>Pick</b> one & more")},
+        {Kind::SaveFile, QString()},
+    };
+    for (const Case& c : cases) {
+        DialogRequest request = DialogRequest::fileDialog(c.kind);
+        request.title = QStringLiteral("Save Current Frame");
+        request.message = c.message;
+        request.initialFolder = path("saved");
+        request.suggestedName = QStringLiteral("Frame 00-00-05.00.jpg");
+        QString title;
+        bool found = false;
+        QString text;
+        Qt::TextFormat format = Qt::AutoText;
+        bool visible = false;
+        bool above = false;
+        auto ran = verbexa::test::whenShown<QFileDialog>([&](QFileDialog* d) {
+            title = d->windowTitle();
+            QLabel* shown = d->findChild<QLabel*>(StandardDialogResponder::FileDialogMessageName);
+            found = shown != nullptr;
+            if (shown) {
+                text = shown->text();
+                format = shown->textFormat();
+                visible = shown->isVisible();
+                // Above the list of files and the name line alike.
+                above = true;
+                for (QWidget* other : d->findChildren<QWidget*>()) {
+                    if ((qobject_cast<QLineEdit*>(other) ||
+                         other->objectName() == QStringLiteral("listView")) &&
+                        other->isVisible())
+                        above = above && shown->mapTo(d, QPoint(0, shown->height())).y() <=
+                                             other->mapTo(d, QPoint(0, 0)).y();
+                }
+            }
+            d->reject();
+        });
+        EXPECT_FALSE(DialogResponder::ask(request).file.has_value());
+        ASSERT_TRUE(*ran);
+        EXPECT_EQ(title, QStringLiteral("Save Current Frame"));
+        if (c.message.isEmpty()) {
+            EXPECT_FALSE(found);
+            continue;
+        }
+        ASSERT_TRUE(found) << c.message.toStdString();
+        EXPECT_EQ(text, c.message);
+        EXPECT_EQ(format, Qt::PlainText);
+        EXPECT_TRUE(visible);
+        EXPECT_TRUE(above) << c.message.toStdString();
+    }
 }

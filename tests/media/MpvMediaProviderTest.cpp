@@ -5,6 +5,7 @@
 #include "media/ImpreciseTiming.h"
 #include "media/MediaProviderFactory.h"
 #include "media/RemoteCommandIds.h"
+#include "platform/StillFrameGrabber.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -527,6 +528,40 @@ TEST_F(MpvMediaProviderTest, StillFramesAreTheFramesAtTheirTimesAndLeavePlayback
     EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), 30);
     EXPECT_EQ(RealMedia::shownFrame(*player), 30);
     EXPECT_TRUE(media.getFrame(TimeCode(60 * 600, 600)).isNull());
+}
+
+TEST_F(MpvMediaProviderTest, LettingGoAlsoReleasesTheStillFrameSource)
+{
+    // Counts the still-frame sources alive.
+    class CountedGrabber : public StillFrameGrabber
+    {
+    public:
+        explicit CountedGrabber(std::shared_ptr<int> live) : mLive(std::move(live)) { ++*mLive; }
+        ~CountedGrabber() override { --*mLive; }
+        QImage frameAt(double, QString*) override
+        {
+            QImage picture(4, 4, QImage::Format_RGB32);
+            picture.fill(Qt::red);
+            return picture;
+        }
+
+    private:
+        std::shared_ptr<int> mLive;
+    };
+    auto live = std::make_shared<int>(0);
+    MpvMediaProvider::Services services;
+    services.makeGrabber = [live](const QString&, bool) -> std::unique_ptr<StillFrameGrabber> {
+        return std::make_unique<CountedGrabber>(live);
+    };
+    provider = std::make_unique<MpvMediaProvider>(RealMedia::fileReference(video()), player.get(), &canvas,
+                                                  services);
+    ASSERT_EQ(RealMedia::loadUntilSettled(*provider), MediaProvider::LoadStateReady);
+    EXPECT_FALSE(provider->getFrame(frameTime(10)).isNull());
+    EXPECT_EQ(*live, 1);
+    provider->goodbyeKiss();
+    EXPECT_EQ(*live, 0);
+    EXPECT_TRUE(provider->getFrame(frameTime(10)).isNull());
+    EXPECT_EQ(*live, 0);
 }
 
 TEST_F(MpvMediaProviderTest, VolumeChangesAreAnnouncedOnlyWhenReal)

@@ -1,16 +1,23 @@
 #include "WindowTestSupport.h"
 
 #include "MediaFilesSupport.h"
+#include "ModalWindows.h"
 #include "TestSupport.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/ZanLabel.h"
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
 #include "media/SystemBeep.h"
+#include "media/UndefinedProvider.h"
+#include "media/ui/DisplayTracksDialog.h"
 #include "mediainfo/DefineMediaDialog.h"
 #include "mediapane/MediaContainer.h"
+#include "mediapane/MediaTimeBar.h"
+#include "mediapane/MovieMessageCanvasWidget.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "platform/MpvPlayer.h"
 #include "transcript/TranscriptContent.h"
 
 #include <QApplication>
@@ -19,6 +26,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -188,6 +196,140 @@ TEST_F(MediaSourceCommands, SelectMediaSourceOpensTheDialogAndItsChoiceReachesTh
     EXPECT_TRUE(seen);
     EXPECT_EQ(mediaPath(*window), QFileInfo(video).absoluteFilePath());
     ASSERT_TRUE(waitLoaded(*window));
+}
+
+// The ids of the tracks of that kind the player presents now.
+QList<qint64> presented(MpvPlayer& player, const QString& type)
+{
+    QList<qint64> ids;
+    for (const MediaPlayer::Track& track : player.trackList()) {
+        if (track.type == type && track.selected)
+            ids.append(track.id);
+    }
+    return ids;
+}
+
+QList<qint64> trackIds(MpvPlayer& player, const QString& type)
+{
+    QList<qint64> ids;
+    for (const MediaPlayer::Track& track : player.trackList()) {
+        if (track.type == type)
+            ids.append(track.id);
+    }
+    return ids;
+}
+
+TEST_F(MediaSourceCommands, DisplayTracksSwitchesToTheSecondSoundAndOffTheVideo)
+{
+    const QString twoSounds = folder.file(QStringLiteral("two sounds.mp4"));
+    ASSERT_TRUE(MediaFiles::ffmpeg({QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("testsrc=size=160x120:rate=25:duration=3"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("sine=frequency=440:sample_rate=48000:duration=3"),
+                                    QStringLiteral("-f"),
+                                    QStringLiteral("lavfi"),
+                                    QStringLiteral("-i"),
+                                    QStringLiteral("sine=frequency=880:sample_rate=48000:duration=3"),
+                                    QStringLiteral("-map"),
+                                    QStringLiteral("0:v"),
+                                    QStringLiteral("-map"),
+                                    QStringLiteral("1:a"),
+                                    QStringLiteral("-map"),
+                                    QStringLiteral("2:a"),
+                                    QStringLiteral("-c:v"),
+                                    QStringLiteral("libx264"),
+                                    QStringLiteral("-preset"),
+                                    QStringLiteral("ultrafast"),
+                                    QStringLiteral("-c:a"),
+                                    QStringLiteral("aac"),
+                                    twoSounds}));
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    window->defineMediaFile(QFileInfo(twoSounds));
+    ASSERT_TRUE(waitLoaded(*window));
+    DisplayTracksDialog::registerWindow();
+    MediaContainer& pane = *window->mediaContainer();
+    MpvPlayer& player = *pane.mpvPlayer();
+    const QList<qint64> sounds = trackIds(player, QStringLiteral("audio"));
+    ASSERT_EQ(sounds.size(), 2);
+    ASSERT_EQ(presented(player, QStringLiteral("audio")), QList<qint64>{sounds[0]});
+    MenuBar1& bar = MenuBar1::shared();
+    window->enableMenuItems(bar);
+    EXPECT_TRUE(bar.requireItem(QStringLiteral("MediaDisplayTracks"))->isEnabled());
+
+    // Answers the dialog once it is up: the rows' names, then the boxes set as wanted, then OK or
+    // Cancel.
+    QStringList rows;
+    auto answer = [&](bool ok, bool secondSound, bool video) {
+        whenModal<DisplayTracksDialog>([&rows, ok, secondSound, video](DisplayTracksDialog* dialog) {
+            rows.clear();
+            int sound = 0;
+            for (int i = 0; i < dialog->TrackList()->topLevelItemCount(); ++i) {
+                QTreeWidgetItem* row = dialog->TrackList()->topLevelItem(i);
+                rows.append(row->text(0));
+                if (row->text(0) == QStringLiteral("Video"))
+                    row->setCheckState(0, video ? Qt::Checked : Qt::Unchecked);
+                if (row->text(0) == QStringLiteral("Audio"))
+                    row->setCheckState(0, (sound++ == 1) == secondSound ? Qt::Checked : Qt::Unchecked);
+            }
+            dialog->dismiss(ok);
+        });
+    };
+
+    answer(false, true, false);
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaDisplayTracks")));
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Video"), QStringLiteral("Audio"), QStringLiteral("Audio")}));
+    EXPECT_EQ(presented(player, QStringLiteral("audio")), QList<qint64>{sounds[0]});
+    EXPECT_TRUE(pane.getProvider()->attrs().hasVideo);
+
+    answer(true, true, true);
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaDisplayTracks")));
+    EXPECT_TRUE(
+        waitUntil([&] { return presented(player, QStringLiteral("audio")) == QList<qint64>{sounds[1]}; }));
+    EXPECT_TRUE(pane.getProvider()->attrs().hasAudio);
+    EXPECT_TRUE(pane.getProvider()->attrs().hasVideo);
+
+    // The video off: the pane says so over the picture and lays itself out anew.
+    answer(true, true, false);
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaDisplayTracks")));
+    EXPECT_TRUE(waitUntil([&] { return presented(player, QStringLiteral("video")).isEmpty(); }));
+    EXPECT_EQ(pane.messageCanvas()->message(), QStringLiteral("Video track disabled"));
+    EXPECT_EQ(pane.player()->height(), pane.calcPlayerHeight());
+    EXPECT_EQ(pane.timeBar()->y(), pane.player()->y() + pane.player()->height());
+    EXPECT_EQ(presented(player, QStringLiteral("audio")), QList<qint64>{sounds[1]});
+    EXPECT_EQ(responder->count(), 0);
+}
+
+TEST_F(MediaSourceCommands, ReloadOfUndefinedMediaBuildsAnotherPaneForIt)
+{
+    std::unique_ptr<TranscriptWindow> window = emptyWindow();
+    MenuBar1& bar = MenuBar1::shared();
+    window->enableMenuItems(bar);
+    EXPECT_TRUE(bar.requireItem(QStringLiteral("MediaReload"))->isEnabled());
+    QPointer<MediaContainer> old = window->mediaContainer();
+    ASSERT_NE(old, nullptr);
+    ASSERT_NE(dynamic_cast<UndefinedProvider*>(old->getProvider()), nullptr);
+
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaReload")));
+    MediaContainer* pane = window->mediaContainer();
+    ASSERT_NE(pane, nullptr);
+    EXPECT_NE(pane, old.data());
+    EXPECT_NE(dynamic_cast<UndefinedProvider*>(pane->getProvider()), nullptr);
+    EXPECT_TRUE(pane->isVisible());
+    EXPECT_EQ(pane->titleLabel()->completeText(), window->getDocument()->media().getName());
+    EXPECT_FALSE(window->getDocument()->isDirty());
+    EXPECT_EQ(responder->count(), 0);
+    EXPECT_TRUE(waitUntil([&] { return old.isNull(); }));
+
+    // The menus are enabled as before, and the new pane reloads as well.
+    window->enableMenuItems(bar);
+    EXPECT_TRUE(bar.requireItem(QStringLiteral("MediaShowInformation"))->isEnabled());
+    EXPECT_FALSE(bar.requireItem(QStringLiteral("MediaDisplayTracks"))->isEnabled());
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaReload")));
+    ASSERT_NE(window->mediaContainer(), nullptr);
 }
 
 } // namespace

@@ -1,15 +1,20 @@
 #include "WindowTestSupport.h"
 
+#include "ModalWindows.h"
 #include "TestSupport.h"
 
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
+#include "menus/MenuBar1.h"
+#include "menus/MenuItem.h"
 #include "prefsui/Printer.h"
 #include "transcript/TranscriptContent.h"
 #include "window/WindowServices.h"
 
+#include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,73 @@ TEST_F(WindowPrinting, APrintJobThatFailsWithAnErrorStillBringsTheFloatingWindow
     Printer::printDialogHook().install([](QPrinter&) -> bool { throw std::runtime_error("no printer"); });
     EXPECT_THROW(window->print(), std::runtime_error);
     EXPECT_TRUE(floatingShown);
+}
+
+TEST_F(WindowPrinting, PageSetupMakesThePageSetupThatTheNextPrintUses)
+{
+    QPrinter* setUp = nullptr;
+    int pageSetups = 0;
+    Printer::pageSetupDialogHook().install([&](QPrinter& printer) {
+        ++pageSetups;
+        setUp = &printer;
+        printer.setPageOrientation(QPageLayout::Landscape);
+        return true;
+    });
+    const QString pdf = folder.file(QStringLiteral("landscape.pdf"));
+    QPrinter* printed = nullptr;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    Printer::printDialogHook().install([&](QPrinter& printer) {
+        printed = &printer;
+        orientation = printer.pageLayout().orientation();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("FilePageSetup")));
+    EXPECT_EQ(pageSetups, 1);
+    ASSERT_NE(setUp, nullptr);
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("FilePrint")));
+    EXPECT_EQ(printed, setUp);
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    EXPECT_EQ(responder->count(), 0);
+    EXPECT_TRUE(pdfText(pdf).contains(QStringLiteral("The opening words of the interview.")));
+
+    // A second Page Setup shows the same setup again, as the user left it.
+    Printer::pageSetupDialogHook().install([&](QPrinter& printer) {
+        ++pageSetups;
+        EXPECT_EQ(&printer, setUp);
+        EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
+        return false;
+    });
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("FilePageSetup")));
+    EXPECT_EQ(pageSetups, 2);
+
+    MenuBar1& bar = MenuBar1::shared();
+    window->enableMenuItems(bar);
+    EXPECT_TRUE(bar.requireItem(QStringLiteral("FilePageSetup"))->isEnabled());
+}
+
+TEST_F(WindowPrinting, TheRealPageSetupDialogRunsAndItsChoiceStays)
+{
+    QString title;
+    whenModal<QPageSetupDialog>([&](QPageSetupDialog* dialog) {
+        title = dialog->windowTitle();
+        // As the user does it: the dialog's own Landscape button, then OK.
+        if (auto* landscape = dialog->findChild<QRadioButton*>(QStringLiteral("landscape")))
+            landscape->click();
+        dialog->accept();
+    });
+    EXPECT_TRUE(window->handleMenuItem(QStringLiteral("FilePageSetup")));
+    EXPECT_FALSE(title.isEmpty());
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    Printer::printDialogHook().install([&](QPrinter& printer) {
+        orientation = printer.pageLayout().orientation();
+        return false;
+    });
+    window->print();
+    EXPECT_EQ(orientation, QPageLayout::Landscape);
+    EXPECT_EQ(responder->count(), 0);
 }
 
 } // namespace
