@@ -20,8 +20,10 @@ void ZanWindowMenuItem::setWindow(QWidget* window, const QString& suffix)
 
 QWidget* ZanWindowMenuItem::getFrontWindow()
 {
+    // The list keeps hidden windows too (a window hidden rather than closed, one not shown yet):
+    // a window the user cannot see is in front of nothing.
     for (QWidget* window : WindowList::instance().windows()) {
-        if (!WindowList::isFloating(window))
+        if (window->isVisible() && !WindowList::isFloating(window))
             return window;
     }
     return nullptr;
