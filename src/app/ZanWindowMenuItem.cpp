@@ -1,6 +1,7 @@
 #include "app/ZanWindowMenuItem.h"
 
 #include "app/WindowList.h"
+#include "controls/WindowUtilities.h"
 
 #include <QWidget>
 
@@ -35,7 +36,8 @@ void ZanWindowMenuItem::updateTitle()
         setText(QStringLiteral("Untitled"));
         return;
     }
-    const QString title = mWindow->windowTitle();
+    // As the desktop lists the window: Qt's modified mark is not part of the title.
+    const QString title = WindowUtilities::titleWithoutModifiedMark(mWindow->windowTitle());
     if (!mSuffix.isEmpty() && title.endsWith(mSuffix, Qt::CaseInsensitive))
         setText(title.chopped(mSuffix.size()));
     else

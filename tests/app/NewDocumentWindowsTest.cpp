@@ -3,6 +3,7 @@
 #include "TranscriptDocumentWindow.h"
 #include "app/App.h"
 #include "app/VellWindowManager.h"
+#include "app/ZanWindowMenuItem.h"
 #include "core/DialogResponder.h"
 #include "core/ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
@@ -13,6 +14,7 @@
 #include "menus/MenuItem.h"
 
 #include <QFileInfo>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -133,4 +135,45 @@ TEST(NewDocumentWindows, TheUntitledWindowsOwnMediaChoiceFillsThatWindow)
     EXPECT_TRUE(waitUntil([&] { return loaded(untitled); }, 20000));
     // Given media, the window is no longer untouched: an opened document leaves it open.
     EXPECT_FALSE(untitled->untouched());
+}
+
+// The window carries Qt's modified mark in its title; the Window menu lists the title without it,
+// and a document whose name holds the mark's characters is listed by its name exactly.
+TEST(NewDocumentWindows, TheWindowMenuListsTitlesWithoutTheModifiedMark)
+{
+    PlainLaunch launch;
+    ASSERT_TRUE(waitUntil([&] { return launch.app->startupDone(); }));
+    auto* untitled = dynamic_cast<TranscriptWindow*>(launch.app->doNewFile()->widget());
+    ASSERT_NE(untitled, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return untitled->isVisible(); }));
+    const QString named = launch.media.file("notes [*].verdoc");
+    {
+        TranscriptDocument document;
+        launch.dialogs->choose(named);
+        ASSERT_EQ(document.saveAs(), FileBackend::SaveResult::Saved);
+    }
+    auto* notes = dynamic_cast<TranscriptWindow*>(launch.app->doOpenFile(named, false)->widget());
+    ASSERT_NE(notes, nullptr);
+
+    const auto caption = [&](QWidget* window) {
+        for (ZanWindowMenuItem* item : launch.app->windowManager()->menuItems()) {
+            if (item->getWindow() == window) {
+                item->itemEnableMenu();
+                return item->text();
+            }
+        }
+        return QStringLiteral("(not listed)");
+    };
+    for (TranscriptWindow* window : {untitled, notes}) {
+        const QString title = window->titleText();
+        window->getDocument()->setDirty(true, true);
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(caption(window), title);
+        if (QWindow* shown = window->windowHandle())
+            EXPECT_EQ(shown->title(), title + "*");
+        window->getDocument()->setDirty(false, true);
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_EQ(caption(window), title);
+    }
+    EXPECT_EQ(caption(notes), "notes [*].verdoc");
 }
