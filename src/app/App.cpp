@@ -11,6 +11,7 @@
 #include "commands/ShortcutManager.h"
 #include "commands/ShortcutVersion2Importer.h"
 #include "controls/DialogUtilities.h"
+#include "controls/WindowUtilities.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/RuntimeException.h"
@@ -190,7 +191,7 @@ void App::installServices()
         for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows()) {
             const TranscriptDocument* document = window->getDocument();
             ApplicationBugReport::TranscriptWindowEntry entry;
-            entry.title = window->widget()->windowTitle();
+            entry.title = WindowUtilities::titleWithoutModifiedMark(window->widget()->windowTitle());
             if (entry.title.isEmpty() && document)
                 entry.title = document->title();
             const QPointer<QWidget> widget(window->widget());

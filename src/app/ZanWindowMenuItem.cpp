@@ -1,6 +1,7 @@
 #include "app/ZanWindowMenuItem.h"
 
 #include "app/WindowList.h"
+#include "controls/WindowUtilities.h"
 
 #include <QWidget>
 
@@ -20,8 +21,10 @@ void ZanWindowMenuItem::setWindow(QWidget* window, const QString& suffix)
 
 QWidget* ZanWindowMenuItem::getFrontWindow()
 {
+    // The list keeps hidden windows too (a window hidden rather than closed, one not shown yet):
+    // a window the user cannot see is in front of nothing.
     for (QWidget* window : WindowList::instance().windows()) {
-        if (!WindowList::isFloating(window))
+        if (window->isVisible() && !WindowList::isFloating(window))
             return window;
     }
     return nullptr;
@@ -33,7 +36,8 @@ void ZanWindowMenuItem::updateTitle()
         setText(QStringLiteral("Untitled"));
         return;
     }
-    const QString title = mWindow->windowTitle();
+    // As the desktop lists the window: Qt's modified mark is not part of the title.
+    const QString title = WindowUtilities::titleWithoutModifiedMark(mWindow->windowTitle());
     if (!mSuffix.isEmpty() && title.endsWith(mSuffix, Qt::CaseInsensitive))
         setText(title.chopped(mSuffix.size()));
     else

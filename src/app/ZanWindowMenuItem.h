@@ -19,7 +19,7 @@ public:
 
     void setWindow(QWidget* window, const QString& suffix);
     QWidget* getWindow() const { return mWindow.data(); }
-    // The front-most window that is not floating; null when there is none.
+    // The front-most shown window that is not floating; null when there is none.
     static QWidget* getFrontWindow();
     void updateTitle();
     void updateCheck();

@@ -26,6 +26,42 @@ const QWidget& required(const QWidget* window, const char* what)
 
 namespace WindowUtilities {
 
+namespace {
+
+const QLatin1StringView kModifiedMark("[*]");
+
+} // namespace
+
+QString titleWithoutModifiedMark(const QString& windowTitle)
+{
+    QString shown;
+    const QStringView title(windowTitle);
+    qsizetype i = 0;
+    while (i < title.size()) {
+        if (!title.sliced(i).startsWith(kModifiedMark)) {
+            shown.append(title.at(i));
+            ++i;
+            continue;
+        }
+        // A run of marks: each pair is one "[*]" of text, an odd one left over is the mark.
+        qsizetype count = 0;
+        while (title.sliced(i).startsWith(kModifiedMark)) {
+            ++count;
+            i += kModifiedMark.size();
+        }
+        for (qsizetype pair = 0; pair < count / 2; ++pair)
+            shown.append(kModifiedMark);
+    }
+    return shown;
+}
+
+QString titleWithModifiedMark(const QString& text)
+{
+    QString title = text;
+    title.replace(kModifiedMark, QStringLiteral("[*][*]"));
+    return title + kModifiedMark;
+}
+
 qsizetype screenIndexContaining(const QList<QRect>& screens, qint64 x, qint64 y)
 {
     for (qsizetype i = 0; i < screens.size(); ++i) {

@@ -24,6 +24,13 @@ QString getWindowPosition(const QWidget* window);
 // The window's outer frame as a classic rectangle (right = left + width, bottom = top + height).
 void GetWindowRect(const QWidget* window, qint64& left, qint64& top, qint64& right, qint64& bottom);
 
+// Window titles with Qt's modified mark: a lone "[*]" in a window's title is where the desktop
+// shows that the document is modified, and "[*][*]" stands for the text "[*]" itself.
+// The title as a list of windows shows it: the mark left out.
+QString titleWithoutModifiedMark(const QString& windowTitle);
+// A window title for the text, which is shown exactly, with the mark at its end.
+QString titleWithModifiedMark(const QString& text);
+
 qint64 StructureLeft(const QWidget* window);
 qint64 StructureTop(const QWidget* window);
 qint64 StructureBottom(const QWidget* window);

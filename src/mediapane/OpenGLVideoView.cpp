@@ -31,6 +31,12 @@ void OpenGLVideoView::releaseRenderer()
 bool OpenGLVideoView::prepare()
 {
     if (!isReady() && !mInitializeFailed) {
+        // The picture reaches the screen only when the widget's OpenGL set-up finds its window's
+        // native window in place: set up before it (a window whose media loads before it first
+        // shows), the widget draws each frame into its framebuffer but the window shows black
+        // until the widget is set up again. Making the native window does not show the window.
+        if (QWidget* top = window(); top && !top->windowHandle())
+            (void)top->winId();
         // Reading the framebuffer back initialises a widget that has not been shown yet.
         (void)grabFramebuffer();
     }

@@ -7,6 +7,7 @@
 #include "controls/ControlLocks.h"
 #include "controls/DialogUtilities.h"
 #include "controls/SmartSplitter.h"
+#include "controls/WindowUtilities.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
@@ -244,7 +245,7 @@ class TranscriptWindow::PrintSource : public TranscriptPrintSource
 {
 public:
     explicit PrintSource(TranscriptWindow& window) : mWindow(window) {}
-    QString printTitle() override { return mWindow.windowTitle(); }
+    QString printTitle() override { return mWindow.titleText(); }
     const QTextDocument& printText() override { return *mWindow.mTranscript->document(); }
     QString printFontName() override { return mWindow.mTranscript->font().family(); }
     double printFontSize() override { return mWindow.mTranscript->font().pointSizeF(); }
@@ -603,9 +604,8 @@ void TranscriptWindow::handleMessage(const ZDK_MessagePtr& message)
 
 void TranscriptWindow::setModifiedIndicator(bool modified)
 {
-    // Desktops here show no mark for an edited document, and Qt's own mark would put "[*]" into
-    // the title that the Window menu shows: the window keeps the state itself.
-    mModifiedShown = modified;
+    // The desktop marks the title through the placeholder that updateTitle puts at its end.
+    setWindowModified(modified);
 }
 
 void TranscriptWindow::updateDocument()
@@ -676,7 +676,7 @@ void TranscriptWindow::updateTitle()
     if (!flags.isEmpty())
         title += QStringLiteral(" [") + flags.join(QStringLiteral(", ")) + QStringLiteral("]");
     mTitle = title;
-    setWindowTitle(title);
+    setWindowTitle(WindowUtilities::titleWithModifiedMark(title));
     if (file)
         setWindowFilePath(FileUtilities::nativePath(*file));
 }

@@ -111,9 +111,9 @@ public:
     void updatePreferences();
     void updateDarkMode();
     void updateTitle();
+    // The title without Qt's modified mark; the window is marked modified (isWindowModified)
+    // exactly while the document has unsaved changes.
     QString titleText() const { return mTitle; }
-    // The modified indicator: on exactly while the document has unsaved changes.
-    bool modifiedIndicator() const { return mModifiedShown; }
     void doTranscriptSettings();
 
     // ---- commands ----
@@ -321,7 +321,6 @@ private:
     bool mClosingForQuit = false;
     bool mClosed = false;
     bool mHandShown = false;
-    bool mModifiedShown = false;
     QString mTitle;
     // The moment of the snippet being expanded; none outside an insertion.
     std::optional<SnippetVariables> mSnippetMoment;

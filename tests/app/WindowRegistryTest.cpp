@@ -132,6 +132,39 @@ TEST(WindowRegistry, TheFrontWindowCarriesTheCheckMarkNotAPalette)
     EXPECT_FALSE(frontItem.isChecked());
 }
 
+// The window list keeps hidden windows (a hidden backups window, a window not shown yet): they
+// are not in front of anything, so neither the check mark nor the menus' front window is theirs.
+TEST(WindowRegistry, AHiddenWindowIsNeverTheFrontWindow)
+{
+    QWidget shown;
+    shown.setWindowTitle("Talk.verdoc");
+    shown.show();
+    QWidget hidden;
+    hidden.setWindowTitle("Verbexa Backups");
+    hidden.show();
+    hidden.hide();
+    QWidget neverShown;
+    neverShown.setWindowTitle("Not yet");
+    WindowList::instance().bringToFront(&shown);
+    WindowList::instance().bringToFront(&hidden);
+    WindowList::instance().bringToFront(&neverShown);
+    ASSERT_EQ(WindowList::instance().windows().first(), &neverShown);
+    EXPECT_EQ(ZanWindowMenuItem::getFrontWindow(), &shown);
+    ZanWindowMenuItem shownItem;
+    shownItem.setWindow(&shown, "");
+    ZanWindowMenuItem hiddenItem;
+    hiddenItem.setWindow(&hidden, "");
+    shownItem.itemEnableMenu();
+    hiddenItem.itemEnableMenu();
+    EXPECT_TRUE(shownItem.isChecked());
+    EXPECT_FALSE(hiddenItem.isChecked());
+
+    shown.hide();
+    EXPECT_EQ(ZanWindowMenuItem::getFrontWindow(), nullptr);
+    shownItem.itemEnableMenu();
+    EXPECT_FALSE(shownItem.isChecked());
+}
+
 TEST(WindowRegistry, TheFloatingLayerHidesVisiblePalettesAndShowsThemAgainOnce)
 {
     Registry registry;

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -72,4 +73,43 @@ TEST(WindowUtilities, MissingWindowRaises)
     EXPECT_THROW(WindowUtilities::StructureLeft(nullptr), NilObjectException);
     EXPECT_THROW(WindowUtilities::StructureTop(nullptr), NilObjectException);
     EXPECT_THROW(WindowUtilities::StructureBottom(nullptr), NilObjectException);
+}
+
+TEST(WindowUtilities, TheModifiedMarkIsLeftOutOfListedTitles)
+{
+    const struct
+    {
+        QString windowTitle;
+        QString listed;
+    } cases[] = {
+        {"untitled[*]", "untitled"},
+        {"untitled", "untitled"},
+        {"[*]notes.verdoc", "notes.verdoc"},
+        {"a[*][*]b", "a[*]b"},
+        {"a[*][*][*]", "a[*]"},
+        {"a[*][*][*][*]", "a[*][*]"},
+        {"[*", "[*"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WindowUtilities::titleWithoutModifiedMark(c.windowTitle), c.listed)
+            << c.windowTitle.toStdString();
+    // Any text survives the way there and back, marks in it included.
+    for (const QString text : {"untitled 2", "notes [*].verdoc", "[*]", "[*][*]x", "😀 talk.verdoc [Locked]"})
+        EXPECT_EQ(WindowUtilities::titleWithoutModifiedMark(WindowUtilities::titleWithModifiedMark(text)),
+                  text)
+            << text.toStdString();
+}
+
+// Qt shows the window modified by the same mark, and the text shown exactly.
+TEST(WindowUtilities, QtReadsTheMarkTheSameWay)
+{
+    QWidget window;
+    window.setWindowTitle(WindowUtilities::titleWithModifiedMark("notes [*].verdoc"));
+    window.setWindowModified(true);
+    window.show();
+    ASSERT_NE(window.windowHandle(), nullptr);
+    EXPECT_EQ(window.windowHandle()->title(), "notes [*].verdoc*");
+    window.setWindowModified(false);
+    EXPECT_EQ(window.windowHandle()->title(), "notes [*].verdoc");
 }

@@ -146,7 +146,7 @@ TEST(TranscriptSaving, ADocumentDirtyWhenItsWindowIsBuiltStaysDirty)
     document->setDirty(true, false);
     std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document), false);
     EXPECT_TRUE(window->getDocument()->isDirty());
-    EXPECT_TRUE(window->modifiedIndicator());
+    EXPECT_TRUE(window->isWindowModified());
     EXPECT_TRUE(window->representsFile(std::nullopt));
     EXPECT_FALSE(window->representsFile(QStringLiteral("/tmp/other.verdoc")));
 }

@@ -97,7 +97,7 @@ TEST(TranscriptWindow, OpensASavedDocumentCleanWithItsTextAndNoUndoStep)
     EXPECT_EQ(window->size(), QSize(1024, 800));
     EXPECT_EQ(window->transcriptField()->text(), text);
     EXPECT_FALSE(window->getDocument()->isDirty());
-    EXPECT_FALSE(window->modifiedIndicator());
+    EXPECT_FALSE(window->isWindowModified());
     EXPECT_FALSE(window->transcriptField()->document()->isUndoAvailable());
     EXPECT_EQ(window->titleText(), QStringLiteral("clean.verdoc"));
     EXPECT_EQ(window->timeCodeCount(), 0);
@@ -107,13 +107,13 @@ TEST(TranscriptWindow, OpensASavedDocumentCleanWithItsTextAndNoUndoStep)
     ASSERT_TRUE(waitUntil([&] { return !window->colouring().styleTimer().isActive(); }, 30000));
     EXPECT_EQ(window->timeCodeCount(), 201);
     EXPECT_FALSE(window->getDocument()->isDirty());
-    EXPECT_FALSE(window->modifiedIndicator());
+    EXPECT_FALSE(window->isWindowModified());
     EXPECT_FALSE(window->transcriptField()->document()->isUndoAvailable());
 
     // Typing makes it dirty once; the modified mark follows the document.
     QTest::keyClick(window->transcriptField(), 'x');
     EXPECT_TRUE(window->getDocument()->isDirty());
-    EXPECT_TRUE(window->modifiedIndicator());
+    EXPECT_TRUE(window->isWindowModified());
 }
 
 TEST(TranscriptWindow, TypingInsertTimeAndTypingAreThreeUndoSteps)

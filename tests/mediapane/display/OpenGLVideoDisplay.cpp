@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -37,7 +39,7 @@ namespace {
 
 struct GLPane
 {
-    explicit GLPane(const QString& path)
+    explicit GLPane(const QString& path, bool show = true)
     {
         MediaContainer::Options options;
         options.player.audioOutput = false;
@@ -47,7 +49,8 @@ struct GLPane
         pane->resize(320, 700);
         // As the transcript window does: the pane is initialised before its window shows.
         pane->initializeAfterEmbed();
-        window.show();
+        if (show)
+            window.show();
     }
     ~GLPane() { pane->close(); }
     TranscriptDocument document;
@@ -63,6 +66,17 @@ QImage shown(MediaContainer& pane)
 int shownFrame(MediaContainer& pane)
 {
     return MediaFiles::frameCode(shown(pane).scaled(MediaFiles::kWidth, MediaFiles::kHeight));
+}
+
+// The frame the screen shows where the video is: what the user sees, unlike a read-back of the
+// widget's framebuffer, which draws the frame again first.
+int frameOnScreen(MediaContainer& pane)
+{
+    OpenGLVideoView* view = pane.openGLVideo();
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0, origin.x(), origin.y(),
+                                                                      view->width(), view->height());
+    return MediaFiles::frameCode(shot.toImage().scaled(MediaFiles::kWidth, MediaFiles::kHeight));
 }
 
 bool isBlack(QRgb pixel)
@@ -127,6 +141,33 @@ TEST(OpenGLVideoDisplay, AVideoIsDrawnThroughOpenGL)
         const QImage picture = shown(pane);
         return picture.height() >= 180 && isBlack(picture.pixel(edge));
     }));
+}
+
+// A document opened with its media: the pane is made and the media loads before the window first
+// shows, and the paused picture must be on the screen at once, not only once playing starts. The
+// same after the window was hidden and shown again.
+TEST(OpenGLVideoDisplay, PausedMediaShowsItsFirstFrameWhenTheWindowAppearsLater)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    GLPane gl(path, false);
+    MediaContainer& pane = *gl.pane;
+    ASSERT_NE(pane.openGLVideo(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !pane.loading(); }, 20000));
+    ASSERT_EQ(pane.getProvider()->loadState(), MediaProvider::LoadStateReady);
+    ASSERT_TRUE(waitUntil([&] { return pane.openGLVideo()->renderer()->renderedFrameCount() > 0; }, 20000));
+
+    gl.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl.window, 20000));
+    EXPECT_TRUE(waitUntil([&] { return frameOnScreen(pane) == 0; }, 10000)) << frameOnScreen(pane);
+
+    gl.window.hide();
+    ASSERT_TRUE(waitUntil([&] { return !gl.window.isVisible(); }));
+    gl.window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl.window, 20000));
+    EXPECT_TRUE(waitUntil([&] { return frameOnScreen(pane) == 0; }, 10000)) << frameOnScreen(pane);
 }
 
 TEST(OpenGLVideoDisplay, ThePaneGoesWhilePlaying)

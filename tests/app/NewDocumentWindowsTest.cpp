@@ -1,0 +1,179 @@
+#include "MediaFilesSupport.h"
+#include "TestSupport.h"
+#include "TranscriptDocumentWindow.h"
+#include "app/App.h"
+#include "app/VellWindowManager.h"
+#include "app/ZanWindowMenuItem.h"
+#include "core/DialogResponder.h"
+#include "core/ScriptedDialogResponder.h"
+#include "document/MediaReference.h"
+#include "document/TranscriptDocument.h"
+#include "mediapane/MediaContainer.h"
+#include "menus/MenuBar1.h"
+#include "menus/MenuDispatcher.h"
+#include "menus/MenuItem.h"
+
+#include <QFileInfo>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using verbexa::test::TempFolder;
+using verbexa::test::waitUntil;
+using verbexa::test::writeBytes;
+
+namespace {
+
+// The program as it starts with no document: its own transcript windows behind the application
+// core and its menus, and the one untitled window that a plain launch makes.
+struct PlainLaunch
+{
+    TempFolder settings;
+    TempFolder media;
+    MenuBar1 menus;
+    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
+    std::unique_ptr<App> app;
+    QString clip;
+
+    PlainLaunch()
+    {
+        // The program's windows, playing without a sound device.
+        DocumentWindowInterface::factory().install([](std::unique_ptr<TranscriptDocument> document) {
+            TranscriptWindow::Options options;
+            options.media.player.audioOutput = false;
+            return static_cast<DocumentWindowInterface*>(
+                new TranscriptDocumentWindow(std::move(document), std::move(options)));
+        });
+        DialogResponder::install(dialogs);
+        writeBytes(settings.file("settings.json"),
+                   R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})");
+        clip = media.file("clip.wav");
+        app = std::make_unique<App>(menus);
+        app->setSettingsFolder(settings.path());
+        app->setStartupDelays(0, 0);
+        menus.dispatcher().setApplicationHandler(app.get());
+        app->platformOpen();
+        app->platformNewDocument();
+    }
+    ~PlainLaunch()
+    {
+        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+            delete window->widget();
+    }
+    QList<DocumentWindowInterface*> windows() const { return VellWindowManager::getTranscriptWindows(); }
+};
+
+QString mediaPath(const DocumentWindowInterface* window)
+{
+    const MediaReference media = window->getDocument()->media();
+    if (!media.isType(MediaReference::TypeFile) || !media.mediaFileDescription)
+        return QString();
+    return QFileInfo(MediaReference(media).getFile().value_or(FileUtilities::Item())).absoluteFilePath();
+}
+
+bool loaded(DocumentWindowInterface* window)
+{
+    auto* transcript = dynamic_cast<TranscriptWindow*>(window->widget());
+    MediaContainer* pane = transcript ? transcript->mediaContainer() : nullptr;
+    return pane && pane->getProvider() && !pane->loading() &&
+           pane->getProvider()->loadState() == MediaProvider::LoadStateReady;
+}
+
+} // namespace
+
+// File > New Document with Media File makes a document of its own, as File > New does, and the
+// media always goes to it: the untouched untitled window of the start-up keeps its blank
+// document (only a document with a file takes that window's place).
+TEST(NewDocumentWindows, ANewDocumentWithMediaGetsItsOwnWindowBesideTheUntouchedOne)
+{
+    PlainLaunch launch;
+    ASSERT_TRUE(MediaFiles::makeTone(launch.clip, 2.0));
+    ASSERT_TRUE(waitUntil([&] { return launch.app->startupDone(); }));
+    ASSERT_EQ(launch.windows().size(), 1);
+    DocumentWindowInterface* untitled = launch.windows().first();
+    ASSERT_TRUE(waitUntil([&] { return untitled->widget()->isVisible(); }));
+    EXPECT_TRUE(untitled->untouched());
+
+    for (int round = 0; round < 2; ++round) {
+        launch.dialogs->choose(launch.clip);
+        ASSERT_TRUE(launch.menus.dispatcher().dispatch(launch.menus.item("FileNewDocumentforMediaFile")));
+        const QList<DocumentWindowInterface*> windows = launch.windows();
+        ASSERT_EQ(windows.size(), 2 + round);
+        DocumentWindowInterface* made = windows.first();
+        EXPECT_EQ(made->getDocument()->title(), QStringLiteral("untitled %1").arg(2 + round));
+        EXPECT_EQ(mediaPath(made), QFileInfo(launch.clip).absoluteFilePath());
+        EXPECT_TRUE(made->getDocument()->isDirty());
+        EXPECT_TRUE(made->widget()->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return loaded(made); }, 20000));
+        // The first window is as it was.
+        EXPECT_EQ(untitled->getDocument()->title(), "untitled");
+        EXPECT_TRUE(untitled->getDocument()->media().isType(MediaReference::TypeUndefined));
+        EXPECT_TRUE(untitled->untouched());
+    }
+}
+
+// The untitled window's own media choice (Media > Select File while it is in front) fills that
+// window: no new document.
+TEST(NewDocumentWindows, TheUntitledWindowsOwnMediaChoiceFillsThatWindow)
+{
+    PlainLaunch launch;
+    ASSERT_TRUE(MediaFiles::makeTone(launch.clip, 2.0));
+    ASSERT_TRUE(waitUntil([&] { return launch.app->startupDone(); }));
+    ASSERT_EQ(launch.windows().size(), 1);
+    DocumentWindowInterface* untitled = launch.windows().first();
+    ASSERT_TRUE(waitUntil([&] { return untitled->widget()->isVisible(); }));
+    auto* window = dynamic_cast<TranscriptWindow*>(untitled->widget());
+    ASSERT_NE(window, nullptr);
+
+    launch.dialogs->choose(launch.clip);
+    ASSERT_TRUE(window->handleMenuItem(QStringLiteral("MediaSelectFile")));
+    ASSERT_EQ(launch.windows().size(), 1);
+    EXPECT_EQ(untitled->getDocument()->title(), "untitled");
+    EXPECT_EQ(mediaPath(untitled), QFileInfo(launch.clip).absoluteFilePath());
+    EXPECT_TRUE(waitUntil([&] { return loaded(untitled); }, 20000));
+    // Given media, the window is no longer untouched: an opened document leaves it open.
+    EXPECT_FALSE(untitled->untouched());
+}
+
+// The window carries Qt's modified mark in its title; the Window menu lists the title without it,
+// and a document whose name holds the mark's characters is listed by its name exactly.
+TEST(NewDocumentWindows, TheWindowMenuListsTitlesWithoutTheModifiedMark)
+{
+    PlainLaunch launch;
+    ASSERT_TRUE(waitUntil([&] { return launch.app->startupDone(); }));
+    auto* untitled = dynamic_cast<TranscriptWindow*>(launch.app->doNewFile()->widget());
+    ASSERT_NE(untitled, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return untitled->isVisible(); }));
+    const QString named = launch.media.file("notes [*].verdoc");
+    {
+        TranscriptDocument document;
+        launch.dialogs->choose(named);
+        ASSERT_EQ(document.saveAs(), FileBackend::SaveResult::Saved);
+    }
+    auto* notes = dynamic_cast<TranscriptWindow*>(launch.app->doOpenFile(named, false)->widget());
+    ASSERT_NE(notes, nullptr);
+
+    const auto caption = [&](QWidget* window) {
+        for (ZanWindowMenuItem* item : launch.app->windowManager()->menuItems()) {
+            if (item->getWindow() == window) {
+                item->itemEnableMenu();
+                return item->text();
+            }
+        }
+        return QStringLiteral("(not listed)");
+    };
+    for (TranscriptWindow* window : {untitled, notes}) {
+        const QString title = window->titleText();
+        window->getDocument()->setDirty(true, true);
+        EXPECT_TRUE(window->isWindowModified());
+        EXPECT_EQ(caption(window), title);
+        if (QWindow* shown = window->windowHandle())
+            EXPECT_EQ(shown->title(), title + "*");
+        window->getDocument()->setDirty(false, true);
+        EXPECT_FALSE(window->isWindowModified());
+        EXPECT_EQ(caption(window), title);
+    }
+    EXPECT_EQ(caption(notes), "notes [*].verdoc");
+}
