@@ -250,6 +250,40 @@ TEST(ProgramStart, OpensDocumentsInWindowsThatComeBackAtTheNextStart)
     EXPECT_EQ(readBytes(recentsFile), expectedRecents({two, one}));
 }
 
+// The start-up measurements' line: said once the first transcript window is drawn, which cannot
+// be before the chain's two deliberate delays (200 ms and 1000 ms) have passed.
+TEST(ProgramStart, SaysWhenItsFirstTranscriptWindowIsDrawn)
+{
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.file(".local/share"));
+    env.insert("XDG_CONFIG_HOME", home.file(".config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VERBEXA_TEST_REPORT_FIRST_WINDOW", "1");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VERBEXA_PROGRAM), {});
+    static const QRegularExpression shown(
+        QStringLiteral(R"(first transcript window shown after (\d+) ms\n)"));
+    QByteArray output;
+    QRegularExpressionMatch match;
+    const bool said = verbexa::test::waitUntil(
+        [&] {
+            program.waitForReadyRead(100);
+            output += program.readAll();
+            match = shown.match(QString::fromUtf8(output));
+            return match.hasMatch();
+        },
+        60000);
+    program.kill();
+    program.waitForFinished(10000);
+    ASSERT_TRUE(said) << output.constData();
+    EXPECT_GE(match.captured(1).toInt(), 1200) << output.constData();
+}
+
 TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)
 {
     TempFolder home;
