@@ -132,10 +132,12 @@ void VellWindowManager::restoreUIState(bool newDocumentRequest, const QStringLis
         restoreWindowDict(entries[i]);
         // Each document takes a while to open: a restored document window gets drawn before the
         // next one is built, so the first one is there to read while the others come back. The
-        // user's input waits until every window is back.
+        // user's input and the timers (the windows' own later work) wait until every window is
+        // back.
         if (i + 1 < entries.size() &&
             entries[i].getString(KeyType, QString()).compare(TypeTranscript, Qt::CaseInsensitive) == 0)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::X11ExcludeTimers);
     }
 
     if (newDocumentRequest && countWindows() <= 0)
