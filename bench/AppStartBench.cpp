@@ -6,7 +6,8 @@
 // The chain holds two deliberate delays: one 200 ms tick that gathers the launch events, and
 // 1000 ms with the splash before the services start. The "withoutDelays" counters are the times
 // less those 1200 ms; "sinceEntry" is the program's own count from its entry point, so the time
-// before it (loading the program and its libraries) is the difference.
+// before it (loading the program and its libraries) is the difference. The program runs on the
+// offscreen platform unless QT_QPA_PLATFORM names another (xcb under an X server, for instance).
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
 
