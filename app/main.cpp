@@ -33,10 +33,12 @@
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
 
+#include "FirstWindowReporter.h"
 #include "TranscriptDocumentWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QScreen>
@@ -88,6 +90,8 @@ void whenReady(QObject* context, std::function<bool()> ready, std::function<void
 
 int main(int argc, char** argv)
 {
+    QElapsedTimer sinceEntry;
+    sinceEntry.start();
     MemoryTuning::keepFreedMemoryForReuse();
     // Video drawn through OpenGL needs its contexts shared, set before the application exists.
     VideoSurfaceChooser::prepareApplication();
@@ -208,6 +212,11 @@ int main(int argc, char** argv)
                 });
         }
     });
+
+    // VERBEXA_TEST_REPORT_FIRST_WINDOW: one line on the standard error once the first transcript
+    // window is drawn on screen, for the start-up time measurements.
+    if (qEnvironmentVariableIsSet("VERBEXA_TEST_REPORT_FIRST_WINDOW"))
+        new FirstWindowReporter(sinceEntry, &app);
 
     const QString screenshotFile = parser.value(screenshot);
     // The test hook: quit through File > Quit as soon as the start-up is complete.

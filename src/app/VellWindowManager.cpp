@@ -8,6 +8,7 @@
 #include "document/TranscriptDocument.h"
 #include "settings/TypedDictionary.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QWidget>
 
@@ -127,8 +128,17 @@ void VellWindowManager::restoreUIState(bool newDocumentRequest, const QStringLis
         entries.append(entry);
     }
 
-    for (const TypedDictionary& entry : std::as_const(entries))
-        restoreWindowDict(entry);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        restoreWindowDict(entries[i]);
+        // Each document takes a while to open: a restored document window gets drawn before the
+        // next one is built, so the first one is there to read while the others come back. The
+        // user's input and the timers (the windows' own later work) wait until every window is
+        // back.
+        if (i + 1 < entries.size() &&
+            entries[i].getString(KeyType, QString()).compare(TypeTranscript, Qt::CaseInsensitive) == 0)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
+                                            QEventLoop::X11ExcludeTimers);
+    }
 
     if (newDocumentRequest && countWindows() <= 0)
         mHost.newDocument();

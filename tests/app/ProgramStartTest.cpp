@@ -1,6 +1,5 @@
 #include "AppTestSupport.h"
 #include "TestSupport.h"
-#include "app/RecentFileStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,47 +141,147 @@ TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
     EXPECT_TRUE(help.output.contains("/Verbexa")) << help.output.constData();
 }
 
+namespace {
+
+// "recents.bin" as the program must write it, built here byte by byte: every integer unsigned
+// 32-bit little-endian; the count, then per entry (newest first) a one-byte caption length, the
+// caption (the file name) and the save information with its length (on this system the
+// canonical path), then per entry the path with its length.
+QByteArray expectedRecents(const QStringList& newestFirst)
+{
+    const auto u32 = [](QByteArray& out, qsizetype value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            out.append(static_cast<char>((static_cast<quint32>(value) >> shift) & 0xff));
+    };
+    QByteArray out;
+    u32(out, newestFirst.size());
+    for (const QString& path : newestFirst) {
+        const QByteArray caption = QFileInfo(path).fileName().toUtf8();
+        out.append(static_cast<char>(caption.size()));
+        out.append(caption);
+        u32(out, path.toUtf8().size());
+        out.append(path.toUtf8());
+    }
+    for (const QString& path : newestFirst) {
+        u32(out, path.toUtf8().size());
+        out.append(path.toUtf8());
+    }
+    return out;
+}
+
+// One window of the layout as expected: its kind, visibility and document exactly; where the
+// window manager put it is the desktop's matter, so the four numbers are taken from the entry the
+// program wrote, each only when it is a whole number (a missing or fractional one is left out,
+// and the comparison fails).
+QJsonObject expectedWindow(const QString& type, bool visible, const QString& path, const QJsonObject& written)
+{
+    QJsonObject entry{{"type", type}, {"visible", visible}};
+    if (!path.isEmpty())
+        entry["path"] = path;
+    for (const char* key : {"left", "top", "width", "height"}) {
+        const QJsonValue value = written.value(key);
+        if (value.isDouble() && value.toDouble() == static_cast<double>(value.toInteger()))
+            entry[key] = value.toInteger();
+    }
+    return entry;
+}
+
+} // namespace
+
 // Two real documents on the command line open in real transcript windows, which join the recent
 // files and the saved layout; quit through File > Quit, the next start without arguments brings
-// the same windows back, and the files the program keeps come out byte for byte the same.
+// the same windows back, and the files the program keeps come out as expected, byte for byte.
 TEST(ProgramStart, OpensDocumentsInWindowsThatComeBackAtTheNextStart)
 {
     TempFolder home;
-    ASSERT_TRUE(QDir().mkpath(settingsFolder(home)));
-    ASSERT_TRUE(writeBytes(settingsFolder(home) + "/settings.json",
-                           R"({"__type__": "settings", "__schema__": 30, "first.time.user": false,)"
-                           R"( "autoupdate.enabled": false})"));
+    ASSERT_TRUE(seedSettings(home));
     TempFolder documents;
     writeDocument(documents.file("one.verdoc"), "First.");
     writeDocument(documents.file("two.verdoc"), "Second.");
     const QString one = QFileInfo(documents.file("one.verdoc")).canonicalFilePath();
     const QString two = QFileInfo(documents.file("two.verdoc")).canonicalFilePath();
+    const QString layoutFile = settingsFolder(home) + "/uistate.json";
+    const QString recentsFile = settingsFolder(home) + "/recents.bin";
 
     const ProgramRun first = runProgram(home, {documents.file("one.verdoc"), documents.file("two.verdoc")});
     ASSERT_EQ(first.status, QProcess::NormalExit) << first.output.constData();
     EXPECT_EQ(first.exitCode, 0) << first.output.constData();
     EXPECT_TRUE(first.output.contains("start-up complete")) << first.output.constData();
-    const QByteArray layout = readBytes(settingsFolder(home) + "/uistate.json");
-    const QJsonArray windows = QJsonDocument::fromJson(layout).object().value("windows").toArray();
-    QStringList paths;
-    for (const QJsonValue& window : windows) {
-        if (window.toObject().value("type").toString() == "transcript")
-            paths.append(window.toObject().value("path").toString());
-    }
-    paths.sort();
-    EXPECT_EQ(paths, QStringList({one, two})) << layout.constData();
-    const QByteArray recents = readBytes(settingsFolder(home) + "/recents.bin");
-    QStringList recentPaths;
-    for (const RecentFileStore::Record& record : RecentFileStore::decode(recents))
-        recentPaths.append(QString::fromUtf8(record.path));
-    recentPaths.sort();
-    EXPECT_EQ(recentPaths, QStringList({one, two}));
 
+    // The documents were opened in order, so the second is the newest recent file.
+    const QByteArray recents = readBytes(recentsFile);
+    EXPECT_EQ(recents, expectedRecents({two, one})) << recents.toHex().constData();
+
+    // The layout, back-most window first: the status window made hidden at start-up, the three
+    // palettes a first start shows, then the documents in the order they were opened, so the
+    // last one given is in front. Written in the indented form with its keys sorted.
+    const QByteArray layout = readBytes(layoutFile);
+    const QJsonArray written = QJsonDocument::fromJson(layout).object().value("windows").toArray();
+    ASSERT_EQ(written.size(), 6) << layout.constData();
+    const struct
+    {
+        const char* type;
+        bool visible;
+        QString path;
+    } windows[] = {{"status", false, {}}, {"shortcuts", true, {}},   {"snippets", true, {}},
+                   {"tips", true, {}},    {"transcript", true, one}, {"transcript", true, two}};
+    QJsonArray expected;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const auto& window = windows[i];
+        expected.append(expectedWindow(window.type, window.visible, window.path, written[i].toObject()));
+    }
+    const QByteArray expectedLayout =
+        QJsonDocument(QJsonObject{{"windows", expected}}).toJson(QJsonDocument::Indented);
+    EXPECT_EQ(layout, expectedLayout);
+    // Both documents got the size of a new transcript window, which is a real one.
+    const QJsonObject oneWindow = written[4].toObject();
+    const QJsonObject twoWindow = written[5].toObject();
+    EXPECT_GT(oneWindow.value("width").toInteger(), 0);
+    EXPECT_GT(oneWindow.value("height").toInteger(), 0);
+    EXPECT_EQ(oneWindow.value("width"), twoWindow.value("width"));
+    EXPECT_EQ(oneWindow.value("height"), twoWindow.value("height"));
+
+    // The next start brings every window back where it was and in the same order, and opening
+    // documents from the layout adds no recent file: both files come out unchanged.
     const ProgramRun second = runProgram(home);
     ASSERT_EQ(second.status, QProcess::NormalExit) << second.output.constData();
     EXPECT_EQ(second.exitCode, 0) << second.output.constData();
-    EXPECT_EQ(readBytes(settingsFolder(home) + "/uistate.json"), layout);
-    EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), recents);
+    EXPECT_EQ(readBytes(layoutFile), expectedLayout);
+    EXPECT_EQ(readBytes(recentsFile), expectedRecents({two, one}));
+}
+
+// The start-up measurements' line: said once the first transcript window is drawn, which cannot
+// be before the chain's two deliberate delays (200 ms and 1000 ms) have passed.
+TEST(ProgramStart, SaysWhenItsFirstTranscriptWindowIsDrawn)
+{
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    env.insert("XDG_DATA_HOME", home.file(".local/share"));
+    env.insert("XDG_CONFIG_HOME", home.file(".config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("VERBEXA_TEST_REPORT_FIRST_WINDOW", "1");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral(VERBEXA_PROGRAM), {});
+    static const QRegularExpression shown(
+        QStringLiteral(R"(first transcript window shown after (\d+) ms\n)"));
+    QByteArray output;
+    QRegularExpressionMatch match;
+    const bool said = verbexa::test::waitUntil(
+        [&] {
+            program.waitForReadyRead(100);
+            output += program.readAll();
+            match = shown.match(QString::fromUtf8(output));
+            return match.hasMatch();
+        },
+        60000);
+    program.kill();
+    program.waitForFinished(10000);
+    ASSERT_TRUE(said) << output.constData();
+    EXPECT_GE(match.captured(1).toInt(), 1200) << output.constData();
 }
 
 TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)

@@ -11,9 +11,11 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QScreen>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -34,6 +36,8 @@ public:
     QStringList opened;
     int newDocuments = 0;
     VellWindowManager* manager = nullptr;
+    // Runs as each document is asked for, before its window is made.
+    std::function<void()> beforeOpen;
 
     // A real document file in the host's folder.
     QString saved(const QString& name)
@@ -51,6 +55,8 @@ public:
                 DocumentPath::same(window->getDocument()->file()->filePath(), path))
                 return window.get();
         }
+        if (beforeOpen)
+            beforeOpen();
         opened.append(QFileInfo(path).fileName() + (explicitOpen ? "!" : ""));
         auto document = TranscriptDocument::openFile(FileUtilities::Item(path));
         if (!document)
@@ -255,6 +261,30 @@ TEST(WindowState, ALaunchDocumentTakesItsSavedEntryAndEndsInFront)
     EXPECT_EQ(host.windows[1]->geometry(), QRect(10, 20, 300, 200));
     EXPECT_EQ(VellWindowManager::getTranscriptWindows().first(), host.windows[1].get());
     EXPECT_EQ(host.newDocuments, 0);
+}
+
+// Each document takes its time to open: the windows already back are on screen, drawn, before
+// the next document is read, not all at once at the end.
+TEST(WindowState, EachRestoredDocumentWindowIsOnScreenBeforeTheNextOpens)
+{
+    TestHost host;
+    VellWindowManager manager(host);
+    host.manager = &manager;
+    QJsonArray saved;
+    for (const QString& name : {"a.verdoc", "b.verdoc", "c.verdoc"}) {
+        QJsonObject window = entry("transcript", 40, 50, 300, 200, true);
+        window["path"] = host.saved(name);
+        saved.append(window);
+    }
+    writeBytes(host.uiStateFile(), layout(saved));
+    QList<bool> earlierOnScreen;
+    host.beforeOpen = [&host, &earlierOnScreen] {
+        for (const auto& window : host.windows)
+            earlierOnScreen.append(window->windowHandle() && window->windowHandle()->isExposed());
+    };
+    manager.restoreUIState(false, {});
+    ASSERT_EQ(host.windows.size(), 3u);
+    EXPECT_EQ(earlierOnScreen, (QList<bool>{true, true, true}));
 }
 
 TEST(WindowState, WithRestoringOffOnlyLaunchDocumentsOpen)
