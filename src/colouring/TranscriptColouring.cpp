@@ -31,6 +31,13 @@ TranscriptColouring::TranscriptColouring(QPlainTextEdit& field, TranscriptSyntax
 
 TranscriptColouring::~TranscriptColouring()
 {
+    // Nothing of the field reaches this object once its parts start going.
+    mAheadTimer.stop();
+    if (mEditor != nullptr) {
+        mEditor->viewport()->removeEventFilter(this);
+        disconnect(mEditor->verticalScrollBar(), nullptr, this, nullptr);
+        disconnect(mEditor->document(), nullptr, this, nullptr);
+    }
     // The manager joins its worker before the field adapter it paints through goes.
     mManager.reset();
 }
@@ -92,7 +99,7 @@ void TranscriptColouring::scheduleAheadPaint()
 
 void TranscriptColouring::paintAhead()
 {
-    if (mAheadArmed)
+    if (mAheadArmed && mManager != nullptr)
         mManager->paintVisibleLinesAhead();
 }
 
