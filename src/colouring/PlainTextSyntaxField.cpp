@@ -46,9 +46,10 @@ QString PlainTextSyntaxField::text() const
     return text;
 }
 
-QString PlainTextSyntaxField::linesAround(qint64 fromPoints, qint64 toPoints, qint64& startPoints) const
+QString PlainTextSyntaxField::linesAround(qint64 fromPoints, qint64 toPoints, qint64 maxPoints,
+                                          qint64& startPoints) const
 {
-    startPoints = 0;
+    startPoints = -1;
     if (mEditor == nullptr)
         return {};
     const QTextDocument* document = mEditor->document();
@@ -58,6 +59,8 @@ QString PlainTextSyntaxField::linesAround(qint64 fromPoints, qint64 toPoints, qi
     QTextBlock last = document->findBlock(static_cast<int>(std::max(fromPoints, toPoints)));
     if (!last.isValid())
         last = document->lastBlock();
+    if (qint64(last.position()) + last.length() - 1 - block.position() > maxPoints)
+        return {};
     startPoints = block.position();
     QString text;
     for (; block.isValid(); block = block.next()) {

@@ -103,8 +103,12 @@ void TranscriptSyntaxManager::paintVisibleLinesAhead()
         return;
     const qint64 first = mField.positionAt(QPoint(0, 0));
     const qint64 last = mField.positionAt(QPoint(size.width(), size.height()));
+    // A view of a few very long lines is left to the cycle: parsing them here would hold up the
+    // main thread, where the cycle parses them on its worker.
     qint64 startPoints = 0;
-    const QString text = mField.linesAround(first, last, startPoints);
+    const QString text = mField.linesAround(first, last, AheadLimitPoints, startPoints);
+    if (startPoints < 0)
+        return;
     const QStringList lines = text.split(QLatin1Char('\n'));
 
     // The same parse as the whole text's, over these lines alone; the settings are read here

@@ -38,6 +38,8 @@ public:
     // after it, paint every line again as the cycle does. Neither the line model nor the index is
     // touched, so it may run while a worker parses; it changes no state of the cycle.
     void paintVisibleLinesAhead();
+    // Lines on show that are longer than this together are not painted ahead.
+    static constexpr qint64 AheadLimitPoints = 256 * 1024;
 
 protected:
     void parseFieldPrep() override;

@@ -196,4 +196,20 @@ TEST(TranscriptColouringAhead, APastedStretchIsColouredAtOnceAndColouringOffPain
     InstalledPreferences::get().setTimecodeColoring(true);
 }
 
+TEST(TranscriptColouringAhead, AViewOfVeryLongLinesIsLeftToTheCycle)
+{
+    const QString text = QStringLiteral("[00:00:01.00] ") +
+                         QString(TranscriptSyntaxManager::AheadLimitPoints, QLatin1Char('w')) +
+                         QStringLiteral("\n[00:00:02.00] short");
+    ColouringWindow window;
+    auto editor = makeEditor();
+    TranscriptColouring colouring(*editor, window);
+    editor->setPlainText(text);
+    ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+    EXPECT_FALSE(colourAt(*editor, 0).isValid());
+    colourFully(colouring);
+    EXPECT_EQ(colourAt(*editor, 0), kBlue);
+    EXPECT_EQ(coloursOf(*editor), referenceColours(text));
+}
+
 } // namespace
