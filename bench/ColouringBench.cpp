@@ -1,7 +1,9 @@
 // Colouring a transcript of 30 MB with 1,000,000 timecodes in a shown field: the time from the
-// first update step to a fully coloured text, the longest single step (each has the restyle
-// timer's budget of 200 ms), one budgeted step on its own, and the memory the colours take per
-// coloured line (resident memory after colouring minus before, over the lines).
+// text's arrival to the lines on show coloured, to the first pass of the whole parse and to a fully
+// coloured text, the longest single step (each has the restyle timer's budget of 200 ms), one
+// budgeted step on its own, the memory the colours take per coloured line (resident memory after
+// colouring minus before, over the lines), a key press to its paint while the worker parses, and
+// the index made current after an edit (what the navigation commands wait for).
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxHost.h"
 #include "colouring/TranscriptSyntaxManager.h"
@@ -14,11 +16,17 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFont>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -85,13 +93,19 @@ void BM_ColouringFull30MB(benchmark::State& state)
         const double before = residentBytes();
         state.ResumeTiming();
 
-        TranscriptColouring colouring(*field, host);
         QElapsedTimer total;
         total.start();
-        double longestMs = 0;
-        double firstScreenMs = -1;
-        int steps = 0;
+        // The text has arrived: the colouring is made over it, hears of it, and paints the lines on
+        // show as soon as the event loop runs.
+        TranscriptColouring colouring(*field, host);
         colouring.transcriptModified();
+        QApplication::processEvents();
+        const double firstScreenMs = double(total.nsecsElapsed()) / 1e6;
+        const QTextBlock top = field->cursorForPosition(QPoint(0, 0)).block();
+        state.counters["first_screen_coloured"] = top.layout()->formats().isEmpty() ? 0 : 1;
+        double longestMs = 0;
+        double firstPassMs = -1;
+        int steps = 0;
         while (!colouring.manager().updateComplete() && total.elapsed() < 300000) {
             // While the worker parses, a step does nothing; the loop waits for it as the timer would.
             if (colouring.manager().getThreadProcessing()) {
@@ -104,11 +118,12 @@ void BM_ColouringFull30MB(benchmark::State& state)
             longestMs = std::max(longestMs, double(step.nsecsElapsed()) / 1e6);
             ++steps;
             const qint64 now = colouring.manager().state();
-            if (firstScreenMs < 0 && (now == SyntaxManager::UpdatingLines || now == SyntaxManager::Complete))
-                firstScreenMs = double(total.nsecsElapsed()) / 1e6;
+            if (firstPassMs < 0 && (now == SyntaxManager::UpdatingLines || now == SyntaxManager::Complete))
+                firstPassMs = double(total.nsecsElapsed()) / 1e6;
         }
         state.counters["full_ms"] = double(total.nsecsElapsed()) / 1e6;
         state.counters["first_screen_ms"] = firstScreenMs;
+        state.counters["first_pass_ms"] = firstPassMs;
         state.counters["longest_step_ms"] = longestMs;
         state.counters["steps"] = steps;
 
@@ -149,5 +164,77 @@ void BM_ColouringOneBudgetedStep(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ColouringOneBudgetedStep)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void report(benchmark::State& state, std::vector<double>& samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters["samples"] = double(samples.size());
+    state.counters["median_ms"] = samples[samples.size() / 2];
+    state.counters["p99_ms"] = samples[std::min(samples.size() - 1, samples.size() * 99 / 100)];
+    state.counters["max_ms"] = samples.back();
+}
+
+// A key press in the middle of the view to its paint, while the worker parses the text (each key
+// makes the running parse outdated, so parses follow one another as the restyle timer ticks).
+void BM_ColouringKeyToPaintWhileParsing(benchmark::State& state)
+{
+    const QString text = transcript();
+    auto field = shownField(text);
+    BenchHost host;
+    TranscriptColouring colouring(*field, host);
+    colouring.transcriptModified();
+    QApplication::processEvents();
+    field->setTextCursor(field->cursorForPosition(QPoint(200, 300)));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        // A parse runs under every key.
+        if (!colouring.manager().getThreadProcessing())
+            colouring.styleTick();
+        const auto start = std::chrono::steady_clock::now();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field.get(), &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field.get(), &release);
+        field->viewport()->repaint();
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_ColouringKeyToPaintWhileParsing)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(200);
+
+// The navigation commands wait for an index of the current text: a one-key edit of the fully
+// coloured transcript, then the index made current.
+void BM_ColouringIndexAfterAnEdit(benchmark::State& state)
+{
+    const QString text = transcript();
+    auto field = shownField(text);
+    BenchHost host;
+    TranscriptColouring colouring(*field, host);
+    colouring.transcriptModified();
+    colouring.updateDOM();
+    QTextCursor cursor(field->document());
+    cursor.setPosition(500 * 31);
+    std::vector<double> samples;
+    for (auto _ : state) {
+        state.PauseTiming();
+        cursor.insertText(QStringLiteral("a"));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        colouring.updateDOM();
+        samples.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_ColouringIndexAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

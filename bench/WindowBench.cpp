@@ -1,8 +1,8 @@
 // Figures of the transcript window on a long transcript: 1,000,000 timecodes (about 30 MB) with the
 // colouring done and a video playing. Key press to the text changed and painted (median and p99;
-// the goal is a p99 of at most 16 ms), the Insert Current Time command to the timecode painted,
-// and a click on a timecode to the seek issued. VERBEXA_BENCH_TIMECODES sets another count;
-// VERBEXA_BENCH_NO_EVENTS types without letting the timers run between keys.
+// the goal is a p99 of at most 16 ms), the Insert Current Time command to the timecode painted (also
+// right after a key press), and a click on a timecode to the seek issued. VERBEXA_BENCH_TIMECODES sets
+// another count; VERBEXA_BENCH_NO_EVENTS types without letting the timers run between keys.
 #include "BenchMediaFile.h"
 #include "colouring/TranscriptColouring.h"
 #include "document/MediaReference.h"
@@ -193,6 +193,83 @@ void BM_WindowInsertTimecodeToPaint(benchmark::State& state)
     report(state, samples);
 }
 BENCHMARK(BM_WindowInsertTimecodeToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// The same command right after a key press, before the colouring has parsed the edited text.
+void BM_WindowInsertTimecodeAfterAnEdit(benchmark::State& state)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        field->moveCursor(QTextCursor::Start);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &release);
+        const auto start = std::chrono::steady_clock::now();
+        window.doRemoteCommand(RemoteCommand(6));
+        field->viewport()->repaint();
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+BENCHMARK(BM_WindowInsertTimecodeAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
+
+// Select Next Timecode (60) and Go to Next Timecode (62) right after a key press in the middle of
+// the text: the first answers from the lines after the selection, the second waits for an index
+// of the edited text.
+void selectOrGoAfterAnEdit(benchmark::State& state, int command)
+{
+    if (!bench().ready) {
+        state.SkipWithError("no video or window");
+        return;
+    }
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    std::vector<double> samples;
+    for (auto _ : state) {
+        QTextCursor cursor = field->textCursor();
+        cursor.setPosition(field->document()->findBlockByNumber(500000).position() + 20);
+        field->setTextCursor(cursor);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+        QApplication::sendEvent(field, &release);
+        const auto start = std::chrono::steady_clock::now();
+        window.doRemoteCommand(RemoteCommand(command));
+        field->viewport()->repaint();
+        const double ms = since(start);
+        samples.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+        QApplication::processEvents(QEventLoop::AllEvents, 30);
+    }
+    report(state, samples);
+}
+
+void BM_WindowSelectNextTimecodeAfterAnEdit(benchmark::State& state)
+{
+    selectOrGoAfterAnEdit(state, 60);
+}
+BENCHMARK(BM_WindowSelectNextTimecodeAfterAnEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(20);
+
+void BM_WindowGoToNextTimecodeAfterAnEdit(benchmark::State& state)
+{
+    selectOrGoAfterAnEdit(state, 62);
+}
+BENCHMARK(BM_WindowGoToNextTimecodeAfterAnEdit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(5);
 
 void BM_WindowClickToSeek(benchmark::State& state)
 {

@@ -24,7 +24,12 @@ function(verbexa_test_environment out)
     XDG_CACHE_HOME=${_home}/.cache
     XDG_RUNTIME_DIR=${_home}/run
     LC_ALL=C.UTF-8
-    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+    # intercept_tls_get_addr=0: the sanitizer runtime of this compiler (clang 14) takes a
+    # thread's dynamic TLS block that happens to start 16 bytes into a page for one with an old
+    # glibc header, reads a wild range from the words before it, and the leak check's tracer dies
+    # on it after the test has passed ("Tracer caught signal 11"). Where a block lands depends on
+    # the heap, so the crash comes and goes with unrelated changes and with the machine's load.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp
     PARENT_SCOPE)

@@ -19,14 +19,13 @@ PlainTextSyntaxField::PlainTextSyntaxField(QPlainTextEdit& editor) : mEditor(&ed
 
 PlainTextSyntaxField::~PlainTextSyntaxField() = default;
 
-QString PlainTextSyntaxField::text() const
+namespace {
+
+// The document ends paragraphs and lines with its own separators; each is one unit, like LF.
+// A loop without branches over the units, which the compiler makes wide: the text may be tens
+// of megabytes, and this runs on the main thread before every parse.
+void separatorsToLineFeeds(QString& text)
 {
-    if (mEditor == nullptr)
-        return {};
-    QString text = mEditor->document()->toRawText();
-    // The document ends paragraphs and lines with its own separators; each is one unit, like LF.
-    // A loop without branches over the units, which the compiler makes wide: the text may be tens
-    // of megabytes, and this runs on the main thread before every parse.
     char16_t* units = reinterpret_cast<char16_t*>(text.data());
     const qsizetype size = text.size();
     for (qsizetype i = 0; i < size; ++i) {
@@ -34,6 +33,44 @@ QString PlainTextSyntaxField::text() const
         const bool separator = (unit | 1) == char16_t(0x2029);
         units[i] = separator ? char16_t(u'\n') : unit;
     }
+}
+
+} // namespace
+
+QString PlainTextSyntaxField::text() const
+{
+    if (mEditor == nullptr)
+        return {};
+    QString text = mEditor->document()->toRawText();
+    separatorsToLineFeeds(text);
+    return text;
+}
+
+QString PlainTextSyntaxField::linesAround(qint64 fromPoints, qint64 toPoints, qint64 maxPoints,
+                                          qint64& startPoints) const
+{
+    startPoints = -1;
+    if (mEditor == nullptr)
+        return {};
+    const QTextDocument* document = mEditor->document();
+    QTextBlock block = document->findBlock(static_cast<int>(std::max<qint64>(fromPoints, 0)));
+    if (!block.isValid())
+        block = document->firstBlock();
+    QTextBlock last = document->findBlock(static_cast<int>(std::max(fromPoints, toPoints)));
+    if (!last.isValid())
+        last = document->lastBlock();
+    if (qint64(last.position()) + last.length() - 1 - block.position() > maxPoints)
+        return {};
+    startPoints = block.position();
+    QString text;
+    for (; block.isValid(); block = block.next()) {
+        text += block.text();
+        if (block == last)
+            break;
+        text += QLatin1Char('\n');
+    }
+    // A block may hold line separators of its own: lines as the whole text has them.
+    separatorsToLineFeeds(text);
     return text;
 }
 

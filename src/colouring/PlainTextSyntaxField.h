@@ -38,6 +38,8 @@ public:
 
     QString text() const override;
     qint64 textLengthPoints() const override;
+    QString linesAround(qint64 fromPoints, qint64 toPoints, qint64 maxPoints,
+                        qint64& startPoints) const override;
     qint64 positionAt(const QPoint& point) const override;
     QSize viewSize() const override;
     qint64 selectionLength() const override;

@@ -30,6 +30,12 @@ public:
     virtual QString text() const = 0;
     // Its length, without copying it.
     virtual qint64 textLengthPoints() const = 0;
+    // The whole lines that hold the stretch between two positions, as text() gives them (lines
+    // ended by line feeds, the last without one), and the position where the first begins. Reads
+    // those lines only, however long the rest of the text is; when they are longer than maxPoints
+    // together, reads nothing and gives -1 as the position.
+    virtual QString linesAround(qint64 fromPoints, qint64 toPoints, qint64 maxPoints,
+                                qint64& startPoints) const = 0;
     // The text position nearest to a point of the area's view.
     virtual qint64 positionAt(const QPoint& point) const = 0;
     // The size of the area's view.

@@ -3,19 +3,41 @@
 #include "colouring/PlainTextSyntaxField.h"
 #include "colouring/TranscriptSyntaxManager.h"
 
+#include <QEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocument>
 
 TranscriptColouring::TranscriptColouring(QPlainTextEdit& field, TranscriptSyntaxHost& window)
     : mField(std::make_unique<PlainTextSyntaxField>(field)),
-      mManager(std::make_unique<TranscriptSyntaxManager>(*mField, window))
+      mManager(std::make_unique<TranscriptSyntaxManager>(*mField, window)), mEditor(&field)
 {
     mTimer.setSingleShot(false);
     connect(&mTimer, &QTimer::timeout, this, &TranscriptColouring::styleTick);
     connect(&field, &QPlainTextEdit::textChanged, this, &TranscriptColouring::transcriptModified);
+    mAheadTimer.setSingleShot(true);
+    mAheadTimer.setInterval(0);
+    connect(&mAheadTimer, &QTimer::timeout, this, &TranscriptColouring::paintAhead);
+    connect(field.document(), &QTextDocument::contentsChange, this, &TranscriptColouring::contentsChanged);
+    connect(field.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (mAheadArmed)
+            scheduleAheadPaint();
+    });
+    field.viewport()->installEventFilter(this);
+    // A field that holds text already shows it uncoloured.
+    if (!field.document()->isEmpty())
+        scheduleAheadPaint();
 }
 
 TranscriptColouring::~TranscriptColouring()
 {
+    // Nothing of the field reaches this object once its parts start going.
+    mAheadTimer.stop();
+    if (mEditor != nullptr) {
+        mEditor->viewport()->removeEventFilter(this);
+        disconnect(mEditor->verticalScrollBar(), nullptr, this, nullptr);
+        disconnect(mEditor->document(), nullptr, this, nullptr);
+    }
     // The manager joins its worker before the field adapter it paints through goes.
     mManager.reset();
 }
@@ -29,12 +51,19 @@ void TranscriptColouring::transcriptModified()
 void TranscriptColouring::transcriptStyleModified()
 {
     mManager->handleStyleChanged();
+    // The lines on show were painted at once from a parse of the current text.
+    if (mManager->state() == SyntaxManager::UpdatingLines)
+        mAheadArmed = false;
     restartTimer();
 }
 
 void TranscriptColouring::styleTick()
 {
+    const qint64 before = mManager->state();
     mManager->updateField(TickBudget);
+    // The first pass after a parse paints every line on show.
+    if (before == SyntaxManager::PendingThread && mManager->state() >= SyntaxManager::UpdatingLines)
+        mAheadArmed = false;
     if (mManager->updateComplete())
         mTimer.stop();
 }
@@ -47,4 +76,37 @@ void TranscriptColouring::updateDOM()
 void TranscriptColouring::restartTimer()
 {
     mTimer.start(TimerPeriod);
+}
+
+void TranscriptColouring::contentsChanged(int from, int removed, int added)
+{
+    Q_UNUSED(removed);
+    if (mEditor == nullptr)
+        return;
+    const int length = mEditor->document()->characterCount();
+    // Loaded or pasted text, or a short text replaced whole.
+    if (added >= ArrivingText || (from == 0 && added > 0 && added >= length - 1)) {
+        mAheadArmed = true;
+        scheduleAheadPaint();
+    }
+}
+
+void TranscriptColouring::scheduleAheadPaint()
+{
+    if (!mAheadTimer.isActive())
+        mAheadTimer.start();
+}
+
+void TranscriptColouring::paintAhead()
+{
+    if (mAheadArmed && mManager != nullptr)
+        mManager->paintVisibleLinesAhead();
+}
+
+bool TranscriptColouring::eventFilter(QObject* watched, QEvent* event)
+{
+    if (mAheadArmed && mEditor != nullptr && watched == mEditor->viewport() &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        scheduleAheadPaint();
+    return QObject::eventFilter(watched, event);
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <memory>
 
 class PlainTextSyntaxField;
+class QEvent;
 class QPlainTextEdit;
 class TranscriptSyntaxHost;
 class TranscriptSyntaxManager;
@@ -16,6 +18,12 @@ class TranscriptSyntaxManager;
 // milliseconds, and the timer stops once the manager reports that nothing is pending. Colouring
 // itself is no change of the text, so it never restarts the timer.
 //
+// A text that arrives whole (the document's text when the window opens, a paste, an import) has
+// no colours until the parse of the whole text has run, which for a long transcript takes seconds
+// after the first tick. So the lines on show are painted at once, from a parse of those lines
+// alone, as soon as the event loop runs again; until the parse's first pass has painted them, the
+// same happens whenever the view shows other lines (scrolling, resizing).
+//
 // The window owns it for its whole life and destroys it before the field; destroying it waits for
 // a running parse, which never touches the window, the field or the preferences.
 class TranscriptColouring : public QObject
@@ -25,6 +33,9 @@ class TranscriptColouring : public QObject
 public:
     static constexpr int TimerPeriod = 1000;
     static constexpr qint64 TickBudget = 200;
+    // A change that brings in at least this many UTF-16 units at once counts as text that arrives
+    // whole: more than a line or two of typing or a timecode.
+    static constexpr int ArrivingText = 256;
 
     TranscriptColouring(QPlainTextEdit& field, TranscriptSyntaxHost& window);
     ~TranscriptColouring() override;
@@ -41,10 +52,25 @@ public:
     // Makes the window's timecode index that of the current text, waiting for a running parse.
     void updateDOM();
 
+    // Whether the lines on show are painted ahead of the parse when the view moves, and whether
+    // such a paint waits for the event loop.
+    bool paintsAhead() const { return mAheadArmed; }
+    bool aheadPaintPending() const { return mAheadTimer.isActive(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void restartTimer();
+    void contentsChanged(int from, int removed, int added);
+    void scheduleAheadPaint();
+    void paintAhead();
 
     std::unique_ptr<PlainTextSyntaxField> mField;
     std::unique_ptr<TranscriptSyntaxManager> mManager;
     QTimer mTimer;
+    QPointer<QPlainTextEdit> mEditor;
+    // Armed while the lines on show may hold no colours from a parse of the current text.
+    bool mAheadArmed = true;
+    QTimer mAheadTimer;
 };

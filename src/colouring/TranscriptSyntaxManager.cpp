@@ -11,6 +11,11 @@
 #include "transcript/TranscriptDOMHolder.h"
 #include "transcript/TranscriptParser.h"
 
+#include <QSize>
+#include <QStringList>
+
+#include <algorithm>
+
 TranscriptSyntaxManager::TranscriptSyntaxManager(SyntaxField& field, TranscriptSyntaxHost& window)
     : SyntaxManager(field), mWindow(window)
 {
@@ -23,23 +28,35 @@ TranscriptSyntaxManager::~TranscriptSyntaxManager()
     stopWorker();
 }
 
-void TranscriptSyntaxManager::parseFieldPrep()
+TranscriptSyntaxManager::Snapshot TranscriptSyntaxManager::readSettings() const
 {
     const TranscriptDocument& document = mWindow.getDocument();
     const AppPreferences& preferences = InstalledPreferences::get();
-    mSnapshot.allowUnbracketed = document.timecodeAllowUnbracketed();
-    mSnapshot.frameRate = document.timecodeFPS();
-    mSnapshot.timecodeColor = preferences.timecodeColor();
-    mSnapshot.timecodeColoring = preferences.timecodeColoring();
+    Snapshot settings;
+    settings.allowUnbracketed = document.timecodeAllowUnbracketed();
+    settings.frameRate = document.timecodeFPS();
+    settings.timecodeColor = preferences.timecodeColor();
+    settings.timecodeColoring = preferences.timecodeColoring();
+    return settings;
+}
+
+void TranscriptSyntaxManager::configure(TranscriptParser& parser, const Snapshot& settings)
+{
+    parser.recognizeUnbracketedTimeCodes = settings.allowUnbracketed;
+    parser.frameRate = settings.frameRate;
+    parser.parseTextRuns = true;
+}
+
+void TranscriptSyntaxManager::parseFieldPrep()
+{
+    mSnapshot = readSettings();
     mSnapshot.holder = mWindow.domHolder();
 }
 
 void TranscriptSyntaxManager::parseLinesArray()
 {
     TranscriptParser parser;
-    parser.recognizeUnbracketedTimeCodes = mSnapshot.allowUnbracketed;
-    parser.frameRate = mSnapshot.frameRate;
-    parser.parseTextRuns = true;
+    configure(parser, mSnapshot);
     std::shared_ptr<const TranscriptDOM> dom = parser.parseDOM(mLines, mLineDelimiter);
     if (mSnapshot.holder != nullptr)
         mSnapshot.holder->setDom(dom);
@@ -49,28 +66,87 @@ void TranscriptSyntaxManager::parseLinesArray()
     mTimecodeColoring = mSnapshot.timecodeColoring;
 }
 
+qint64 TranscriptSyntaxManager::addTimecodeRuns(LineRecord& record, const TranscriptDOM& dom, qint64 next,
+                                                const QColor& colour, bool enabled)
+{
+    const TranscriptTimeSpanList& spans = dom.spans();
+    while (next < static_cast<qint64>(spans.size())) {
+        const TranscriptTimeSpan& span = *spans[static_cast<size_t>(next)];
+        const qint64 position = span.offsetChars();
+        if (position < record.offsetChars) {
+            ++next;
+            continue;
+        }
+        if (position > record.offsetChars + record.lengthChars)
+            break;
+        SyntaxRun run(record.offsetPoints +
+                          record.contents.characterToCodepoint(position - record.offsetChars),
+                      span.getTimeLengthPoints(), colour);
+        run.enabled = enabled;
+        record.addRun(run);
+        ++next;
+    }
+    return next;
+}
+
 void TranscriptSyntaxManager::parseLine(LineRecord& record)
 {
-    if (mDom != nullptr) {
-        const TranscriptTimeSpanList& spans = mDom->spans();
-        while (mNextSpanIndex < static_cast<qint64>(spans.size())) {
-            const TranscriptTimeSpan& span = *spans[static_cast<size_t>(mNextSpanIndex)];
-            const qint64 position = span.offsetChars();
-            if (position < record.offsetChars) {
-                ++mNextSpanIndex;
-                continue;
-            }
-            if (position > record.offsetChars + record.lengthChars)
-                break;
-            SyntaxRun run(record.offsetPoints +
-                              record.contents.characterToCodepoint(position - record.offsetChars),
-                          span.getTimeLengthPoints(), mTimecodeColor);
-            run.enabled = mTimecodeColoring;
-            record.addRun(run);
-            ++mNextSpanIndex;
-        }
-    }
+    if (mDom != nullptr)
+        mNextSpanIndex = addTimecodeRuns(record, *mDom, mNextSpanIndex, mTimecodeColor, mTimecodeColoring);
     record.parsed = true;
+}
+
+void TranscriptSyntaxManager::paintVisibleLinesAhead()
+{
+    const QSize size = mField.viewSize();
+    if (size.isEmpty())
+        return;
+    const qint64 first = mField.positionAt(QPoint(0, 0));
+    const qint64 last = mField.positionAt(QPoint(size.width(), size.height()));
+    // A view of a few very long lines is left to the cycle: parsing them here would hold up the
+    // main thread, where the cycle parses them on its worker.
+    qint64 startPoints = 0;
+    const QString text = mField.linesAround(first, last, AheadLimitPoints, startPoints);
+    if (startPoints < 0)
+        return;
+    const QStringList lines = text.split(QLatin1Char('\n'));
+
+    // The same parse as the whole text's, over these lines alone; the settings are read here
+    // rather than taken from the snapshot, which a running worker may be reading.
+    const Snapshot settings = readSettings();
+    TranscriptParser parser;
+    configure(parser, settings);
+    const std::shared_ptr<const TranscriptDOM> dom = parser.parseDOM(lines, QStringLiteral("\n"));
+
+    // Records of these lines, placed where they stand in the field: their runs are in the field's
+    // units, their character offsets count from the first of them as the lines' own index does.
+    std::vector<LineRecord> records;
+    records.reserve(static_cast<size_t>(lines.size()));
+    qint64 offsetChars = 0;
+    qint64 offsetPoints = startPoints;
+    qint64 next = 0;
+    for (const QString& line : lines) {
+        LineRecord& record = records.emplace_back(line, offsetChars, offsetPoints);
+        next = addTimecodeRuns(record, *dom, next, settings.timecodeColor, settings.timecodeColoring);
+        offsetChars += record.lengthChars + 1;
+        offsetPoints += record.lengthPoints + 1;
+    }
+
+    const qint64 length = mField.textLengthPoints();
+    const auto clamp = [length](qint64 position) { return std::clamp<qint64>(position, 0, length); };
+    mField.beginStyling();
+    mField.setPlainTextColour(MyColors::transcriptText().color());
+    for (const LineRecord& record : records) {
+        std::vector<SyntaxField::ColourSpan> spans;
+        for (const SyntaxRun& run : record.runs) {
+            if (!run.enabled)
+                continue;
+            const qint64 start = clamp(run.startPoints);
+            spans.push_back({start, clamp(run.startPoints + run.lengthPoints) - start, run.runColor});
+        }
+        mField.styleStretch(record.offsetPoints, record.lengthPoints, spans);
+    }
+    mField.endStyling();
 }
 
 void TranscriptSyntaxManager::updateRunStyles()

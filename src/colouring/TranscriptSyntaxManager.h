@@ -9,6 +9,7 @@
 
 class TranscriptDOM;
 class TranscriptDOMHolder;
+class TranscriptParser;
 class TranscriptSyntaxHost;
 
 // The syntax manager of a transcript window: each parse runs the transcript parser over the lines
@@ -31,6 +32,15 @@ public:
     QColor timecodeColor() const { return mTimecodeColor; }
     bool timecodeColoring() const { return mTimecodeColoring; }
 
+    // Paints the lines that the field shows now from a parse of those lines alone, on the main
+    // thread, ahead of the parse of the whole text. Timecodes never cross a line end, so these
+    // lines get exactly the colours that the whole parse gives them; that parse, and the passes
+    // after it, paint every line again as the cycle does. Neither the line model nor the index is
+    // touched, so it may run while a worker parses; it changes no state of the cycle.
+    void paintVisibleLinesAhead();
+    // Lines on show that are longer than this together are not painted ahead.
+    static constexpr qint64 AheadLimitPoints = 256 * 1024;
+
 protected:
     void parseFieldPrep() override;
     void parseLinesArray() override;
@@ -49,6 +59,15 @@ private:
         bool timecodeColoring = false;
         std::shared_ptr<TranscriptDOMHolder> holder;
     };
+
+    // The settings of a parse, read now on the main thread.
+    Snapshot readSettings() const;
+    // A parser set up as the settings say.
+    static void configure(TranscriptParser& parser, const Snapshot& settings);
+    // Gives the record one run for each span from index `next` on that starts on its line, and
+    // answers the index of the first span that it leaves for later lines.
+    static qint64 addTimecodeRuns(LineRecord& record, const TranscriptDOM& dom, qint64 next,
+                                  const QColor& colour, bool enabled);
 
     TranscriptSyntaxHost& mWindow;
     // Taken on the main thread before the parse starts; read-only while it runs.

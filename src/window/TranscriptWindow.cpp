@@ -1,5 +1,6 @@
 #include "window/TranscriptWindow.h"
 
+#include "colouring/LineTimecodeFinder.h"
 #include "colouring/TranscriptColouring.h"
 #include "commands/ShortcutManager.h"
 #include "commands/SnippetExpander.h"
@@ -884,6 +885,23 @@ void TranscriptWindow::selectSpan(const TranscriptTimeSpan& span)
 
 void TranscriptWindow::selectNextPrevTime(bool next)
 {
+    // Timecodes never cross a line end, so the lines from the selection on answer exactly as the
+    // index of the whole text would, without parsing a long transcript again after every edit;
+    // only a long stretch without any timecode is left to the index.
+    const QTextCursor cursor = mTranscript->textCursor();
+    const LineTimecodeFinder finder(*mTranscript->document(), getFPS(), getRecognizeUnbracketedTimeCodes());
+    const LineTimecodeFinder::Result found =
+        next ? finder.after(cursor.selectionEnd()) : finder.before(cursor.selectionStart());
+    if (found.outcome == LineTimecodeFinder::Outcome::None) {
+        SystemBeep::beep();
+        return;
+    }
+    if (found.outcome == LineTimecodeFinder::Outcome::Found) {
+        setCurrentTime(found.time);
+        mTranscript->setSelection(found.startPoints, found.lengthPoints, ModeAwareTextArea::ModePoints);
+        mTranscript->scrollToSelection();
+        return;
+    }
     updateDOM();
     const std::shared_ptr<const TranscriptDOM> index = dom();
     const qint64 start = mTranscript->getSelectionStart(ModeAwareTextArea::ModeCharacters);

@@ -1,0 +1,215 @@
+// The lines on show are coloured as soon as a text arrives, ahead of the parse of the whole text,
+// and the parse's passes leave exactly the colours that a colouring without that paint gives.
+#include "ColouringSupport.h"
+#include "TestSupport.h"
+#include "colouring/PlainTextSyntaxField.h"
+#include "colouring/TranscriptColouring.h"
+#include "colouring/TranscriptSyntaxManager.h"
+#include "settings/AppPreferences.h"
+#include "settings/InstalledPreferences.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+using namespace verbexa::test;
+
+namespace {
+
+const QColor kBlue(0x00, 0x00, 0xB0);
+
+// Every third line starts with an emoji, so its timecode starts one UTF-16 unit later than its
+// character offset says; every fifth line has no timecode; every seventh has two.
+QString mixedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const QString time = QStringLiteral("[00:%1:%2.00]")
+                                 .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0'));
+        QString line = i % 3 == 0 ? QStringLiteral("\U0001F600 ") : QString();
+        line += i % 5 == 0 ? QStringLiteral("no timecode on line %1").arg(i)
+                           : time + QStringLiteral(" line %1").arg(i);
+        if (i % 7 == 0)
+            line += QStringLiteral(" and ") + time;
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The colours laid over each block: (start, length, colour) per range.
+using BlockColours = std::vector<std::tuple<int, int, QRgb>>;
+std::vector<BlockColours> coloursOf(const QPlainTextEdit& editor)
+{
+    std::vector<BlockColours> all;
+    for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next()) {
+        BlockColours colours;
+        for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+            if (range.format.hasProperty(QTextFormat::ForegroundBrush))
+                colours.emplace_back(range.start, range.length, range.format.foreground().color().rgba());
+        }
+        all.push_back(std::move(colours));
+    }
+    return all;
+}
+
+int firstShownLine(const QPlainTextEdit& editor)
+{
+    return editor.cursorForPosition(QPoint(0, 0)).blockNumber();
+}
+
+int lastShownLine(const QPlainTextEdit& editor)
+{
+    const QSize size = editor.viewport()->size();
+    return editor.cursorForPosition(QPoint(size.width(), size.height())).blockNumber();
+}
+
+void colourFully(TranscriptColouring& colouring)
+{
+    for (int tick = 0; tick < 100 && colouring.styleTimer().isActive(); ++tick) {
+        ASSERT_TRUE(waitUntil([&] { return !colouring.manager().getThreadProcessing(); }));
+        colouring.styleTick();
+    }
+    ASSERT_TRUE(colouring.manager().updateComplete());
+}
+
+// The colours of a colouring that only ever paints from the parse of the whole text.
+std::vector<BlockColours> referenceColours(const QString& text)
+{
+    ColouringWindow window;
+    auto editor = makeEditor();
+    editor->setPlainText(text);
+    PlainTextSyntaxField field(*editor);
+    TranscriptSyntaxManager manager(field, window);
+    for (int step = 0; step < 100 && !manager.updateComplete(); ++step) {
+        EXPECT_TRUE(waitUntil([&] { return !manager.getThreadProcessing(); }));
+        manager.updateField(0);
+    }
+    EXPECT_TRUE(manager.updateComplete());
+    return coloursOf(*editor);
+}
+
+TEST(TranscriptColouringAhead, TheLinesOnShowAreColouredAsSoonAsATextArrives)
+{
+    const QString text = mixedLines(3000);
+    ColouringWindow window;
+    auto editor = makeEditor();
+    TranscriptColouring colouring(*editor, window);
+    editor->setPlainText(text);
+    QSignalSpy contents(editor->document(), &QTextDocument::contentsChange);
+    ASSERT_TRUE(colouring.aheadPaintPending());
+    ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+
+    // No parse has been launched and no index exists; yet the lines on show have their colours.
+    EXPECT_EQ(colouring.manager().state(), SyntaxManager::Invalid);
+    EXPECT_EQ(window.holder->current(), nullptr);
+    const std::vector<BlockColours> reference = referenceColours(text);
+    const std::vector<BlockColours> ahead = coloursOf(*editor);
+    const int first = firstShownLine(*editor);
+    const int last = lastShownLine(*editor);
+    ASSERT_GE(last - first, 5);
+    for (int line = first; line <= last; ++line)
+        EXPECT_EQ(ahead[size_t(line)], reference[size_t(line)]) << "line " << line;
+    // Line 1 ("[00:00:01.00] line 1") and line 3, whose emoji comes first.
+    EXPECT_EQ(colourAt(*editor, editor->document()->findBlockByNumber(1).position()), kBlue);
+    const int emojiLine = editor->document()->findBlockByNumber(3).position();
+    EXPECT_FALSE(colourAt(*editor, emojiLine + 2).isValid());
+    EXPECT_EQ(colourAt(*editor, emojiLine + 3), kBlue);
+    EXPECT_EQ(colourAt(*editor, emojiLine + 3 + 12), kBlue);
+    EXPECT_FALSE(colourAt(*editor, emojiLine + 3 + 13).isValid());
+    // Nothing beyond the view.
+    for (int line = last + 1; line < 3000; ++line)
+        ASSERT_TRUE(ahead[size_t(line)].empty()) << "line " << line;
+    // Painting ahead is no edit.
+    EXPECT_EQ(contents.count(), 0);
+    EXPECT_FALSE(editor->document()->isModified());
+    EXPECT_EQ(editor->document()->availableUndoSteps(), 0);
+
+    // The cycle then colours every line exactly as it would have without the paint ahead.
+    colourFully(colouring);
+    EXPECT_EQ(coloursOf(*editor), reference);
+    EXPECT_EQ(contents.count(), 0);
+    EXPECT_FALSE(editor->document()->isModified());
+    EXPECT_EQ(editor->document()->availableUndoSteps(), 0);
+    EXPECT_FALSE(window.calledOffMainThread);
+}
+
+TEST(TranscriptColouringAhead, UntilTheParsePaintsThemLinesScrolledIntoViewAreColouredToo)
+{
+    const QString text = mixedLines(3000);
+    ColouringWindow window;
+    auto editor = makeEditor();
+    TranscriptColouring colouring(*editor, window);
+    editor->setPlainText(text);
+    ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+    // The parse runs while the view moves: the paint ahead does not wait for it.
+    colouring.manager().debugThreadDelay = 300;
+    colouring.styleTick();
+    ASSERT_EQ(colouring.manager().state(), SyntaxManager::PendingThread);
+
+    editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum() / 2);
+    ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+    const int first = firstShownLine(*editor);
+    ASSERT_GT(first, 1000);
+    const std::vector<BlockColours> reference = referenceColours(text);
+    const std::vector<BlockColours> ahead = coloursOf(*editor);
+    for (int line = first; line <= lastShownLine(*editor); ++line)
+        EXPECT_EQ(ahead[size_t(line)], reference[size_t(line)]) << "line " << line;
+    EXPECT_TRUE(colouring.manager().getThreadProcessing());
+
+    colourFully(colouring);
+    EXPECT_EQ(coloursOf(*editor), reference);
+    // From now on the parse's colours stand: moving the view or typing paints nothing ahead.
+    EXPECT_FALSE(colouring.paintsAhead());
+    editor->verticalScrollBar()->setValue(0);
+    QTextCursor cursor(editor->document());
+    cursor.insertText(QStringLiteral("[00:59:00.00] "));
+    EXPECT_FALSE(colouring.aheadPaintPending());
+}
+
+TEST(TranscriptColouringAhead, APastedStretchIsColouredAtOnceAndColouringOffPaintsNothing)
+{
+    for (const bool coloring : {true, false}) {
+        InstalledPreferences::get().setTimecodeColoring(coloring);
+        ColouringWindow window;
+        auto editor = makeEditor();
+        TranscriptColouring colouring(*editor, window);
+        editor->setPlainText(QStringLiteral("first line"));
+        colourFully(colouring);
+        ASSERT_FALSE(colouring.paintsAhead());
+        QTextCursor cursor(editor->document());
+        cursor.movePosition(QTextCursor::End);
+        cursor.insertText(QLatin1Char('\n') + mixedLines(40));
+        ASSERT_TRUE(colouring.paintsAhead());
+        ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+        EXPECT_EQ(colouring.manager().state(), SyntaxManager::Invalid);
+        EXPECT_EQ(colourAt(*editor, editor->document()->findBlockByNumber(2).position()).isValid(), coloring);
+        colourFully(colouring);
+        EXPECT_EQ(coloursOf(*editor), referenceColours(editor->toPlainText()));
+    }
+    InstalledPreferences::get().setTimecodeColoring(true);
+}
+
+TEST(TranscriptColouringAhead, AViewOfVeryLongLinesIsLeftToTheCycle)
+{
+    const QString text = QStringLiteral("[00:00:01.00] ") +
+                         QString(TranscriptSyntaxManager::AheadLimitPoints, QLatin1Char('w')) +
+                         QStringLiteral("\n[00:00:02.00] short");
+    ColouringWindow window;
+    auto editor = makeEditor();
+    TranscriptColouring colouring(*editor, window);
+    editor->setPlainText(text);
+    ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+    EXPECT_FALSE(colourAt(*editor, 0).isValid());
+    colourFully(colouring);
+    EXPECT_EQ(colourAt(*editor, 0), kBlue);
+    EXPECT_EQ(coloursOf(*editor), referenceColours(text));
+}
+
+} // namespace
