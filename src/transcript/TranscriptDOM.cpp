@@ -121,8 +121,16 @@ const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
         for (const auto& span : byTime) {
             span->time();
         }
-        TimeSpanSorter sorter;
-        sorter.sortByTime(byTime);
+        // Transcripts are mostly written in time order: then the text order already is an order
+        // by time (spans of equal times have no order among themselves), and a million spans
+        // need one pass instead of a sort that asks each span for its time again and again.
+        const bool inOrder = std::is_sorted(byTime.begin(), byTime.end(), [](const auto& a, const auto& b) {
+            return a->time().compare(b->time()) < 0;
+        });
+        if (!inOrder) {
+            TimeSpanSorter sorter;
+            sorter.sortByTime(byTime);
+        }
         mTimesByTime.reserve(byTime.size());
         for (const auto& span : byTime) {
             mTimesByTime.push_back(span->time());

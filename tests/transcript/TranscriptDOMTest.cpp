@@ -241,6 +241,19 @@ TEST(TranscriptDOMTest, TimeOrderIsSortedOnceAndKeepsTextOrder)
     EXPECT_EQ(dom->spanBefore(seconds(3))->offsetChars(), 16);
 }
 
+TEST(TranscriptDOMTest, TimesAlreadyInOrderKeepTheTextOrder)
+{
+    const auto dom = indexOf({QStringLiteral("[00:00:01.00] A"), QStringLiteral("[00:00:03.00] B"),
+                              QStringLiteral("[00:00:03.00] C"), QStringLiteral("[00:00:07.00] D")});
+    const TranscriptTimeSpanList& byTime = dom->spansByTime();
+    ASSERT_EQ(byTime.size(), 4u);
+    for (size_t i = 0; i < byTime.size(); ++i)
+        EXPECT_EQ(byTime[i], dom->spans()[i]) << i;
+    EXPECT_EQ(dom->spanAfter(seconds(3))->offsetChars(), dom->spans()[3]->offsetChars());
+    EXPECT_EQ(dom->spanBefore(seconds(3))->offsetChars(), 0);
+    EXPECT_EQ(dom->getClosestSpan(seconds(5))->time().getSeconds(), 3);
+}
+
 TEST(TranscriptDOMTest, LineNotInUtf8IsLoggedAndKeepsItsSpans)
 {
     Logger::resetForTesting();
