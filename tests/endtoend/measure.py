@@ -9,6 +9,7 @@ timed in each transcript. Prints:
   - X key event to the typed character painted in the transcript (median, p99, maximum), in an
     empty transcript and in a 30 MB transcript of 1,000,000 timecodes, while the video plays;
   - the play/pause shortcut to the play button's changed picture.
+The video shows in the software view, as in the session; E2E_VIDEO=opengl measures the OpenGL view.
 A small X client (pixelwatch.c, compiled here) sends the keys through the XTest extension and
 watches the screen's pixels through shared memory.
 """
@@ -51,11 +52,17 @@ def big_transcript(path):
                     % (secs // 3600, secs // 60 % 60, secs % 60, frames % 30, i))
 
 
-def figures(values):
+def figures(values, unit="keys"):
     ordered = sorted(values)
     p99 = ordered[min(len(ordered) - 1, int(round(0.99 * (len(ordered) - 1))))]
-    return "median %.2f ms, p99 %.2f ms, max %.2f ms (%d keys)" % (
-        statistics.median(ordered), p99, ordered[-1], len(ordered))
+    return "median %.2f ms, p99 %.2f ms, max %.2f ms (%d %s)" % (
+        statistics.median(ordered), p99, ordered[-1], len(ordered), unit)
+
+
+def slowest(values, count=5):
+    """The slowest presses with their numbers (from 0; before every tenth the typist paused)."""
+    worst = sorted(range(len(values)), key=lambda n: values[n], reverse=True)[:count]
+    return "  slowest: " + ", ".join("#%d %.1f ms" % (n, values[n]) for n in worst)
 
 
 def watch(s, tool, *arguments, timeout=600):
@@ -159,11 +166,16 @@ def main():
         times, missed = watch(s, tool, "keys", *map(str, line), str(KEYS), "m", "BackSpace")
         results.append("key to paint, empty transcript, video playing: %s%s"
                        % (figures(times), ", %d keys showed nothing" % missed if missed else ""))
+        results.append(slowest(times))
         s.screenshot("measure-empty")
 
         times, missed = watch(s, tool, "toggle", *map(str, button), str(TOGGLES), "Tab")
         results.append("play/pause shortcut to the play button's change: %s%s"
-                       % (figures(times), ", %d presses showed nothing" % missed if missed else ""))
+                       % (figures(times, "presses"), ", %d presses showed nothing" % missed if missed else ""))
+        if not missed:
+            # The video plays before the first press: the presses pause and play in turn.
+            results.append("  pausing: %s" % figures(times[0::2], "presses"))
+            results.append("  playing: %s" % figures(times[1::2], "presses"))
 
         # The document saved, its transcript swapped for the 30 MB one, opened again; typed at the
         # end of its first line.
@@ -207,6 +219,7 @@ def main():
         times, missed = watch(s, tool, "keys", *map(str, line), str(KEYS), "m", "BackSpace")
         results.append("key to paint, 30 MB transcript, video playing: %s%s"
                        % (figures(times), ", %d keys showed nothing" % missed if missed else ""))
+        results.append(slowest(times))
         s.screenshot("measure-big")
     except (e2e.StepFailed, subprocess.TimeoutExpired, OSError) as failure:
         if s.display:
