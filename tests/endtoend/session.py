@@ -41,7 +41,15 @@ class Session:
         self.program_output = None
         self.runs = 0
         self.step = "setting up"
+        self.step_started = None
         self.clipboard = None
+
+    def begin(self, step):
+        now = time.monotonic()
+        if self.step_started is not None:
+            print("session: step %s took %.1f s" % (self.step, now - self.step_started), flush=True)
+        self.step = step
+        self.step_started = now
 
     # ---- the X server ----
 
@@ -118,6 +126,13 @@ class Session:
 
     def start_program(self, *arguments, extra_env=None):
         self.runs += 1
+        env = self.program_env(extra_env)
+        self.program_output = open(os.path.join(self.work, "program-%d.txt" % self.runs), "wb")
+        self.program = subprocess.Popen([PROGRAM, *arguments], env=env, stdout=self.program_output,
+                                        stderr=subprocess.STDOUT, cwd=self.documents)
+
+    def program_env(self, extra_env=None):
+        """The program's environment: the private home folder and this X server."""
         env = self.xenv()
         env.update({
             "HOME": self.home,
@@ -140,9 +155,7 @@ class Session:
             os.path.dirname(os.path.abspath(__file__)), "session-lsan.supp")
         os.makedirs(env["XDG_RUNTIME_DIR"], mode=0o700, exist_ok=True)
         env.update(extra_env or {})
-        self.program_output = open(os.path.join(self.work, "program-%d.txt" % self.runs), "wb")
-        self.program = subprocess.Popen([PROGRAM, *arguments], env=env, stdout=self.program_output,
-                                        stderr=subprocess.STDOUT, cwd=self.documents)
+        return env
 
     def program_ended(self):
         return self.program is None or self.program.poll() is not None
@@ -296,19 +309,56 @@ class Session:
     def key(self, *keys):
         self.xdo("key", "--clearmodifiers", "--delay", "30", *keys)
 
+    def choose_export_format(self, name):
+        """Opens File > Export and picks the format called name, by keys as a user without a mouse
+        would: the File menu by its mnemonic, up past the menu's last items to Export, into its
+        submenu and down to the format."""
+        self.key("alt+f")
+        self.key(*["Up"] * FILE_MENU_ROWS_BELOW_EXPORT, "Right")
+        self.key(*["Down"] * EXPORT_FORMATS.index(name), "Return")
+
     def type(self, text):
         self.xdo("type", "--clearmodifiers", "--delay", "20", text)
 
 
-def make_video(path):
-    """30 s of 640x360 video whose frames show their time, with a tone."""
+# The File menu's rows from Export down to Quit, counted upwards from the first row (the menu wraps):
+# Quit, Print, Page Setup, Export.
+FILE_MENU_ROWS_BELOW_EXPORT = 4
+# The export submenu's formats in their order (separators are passed over by the keys).
+EXPORT_FORMATS = ["HTML", "Plain Text", "Tab-delimited Text", "XML", "Final Cut Pro 7 XML",
+                  "Spruce STL", "SubRip", "WebVTT"]
+# The export wizard's height on the page of a format without options.
+SUBRIP_WIZARD_HEIGHT = 271
+SRT_CUE = re.compile(r"(\d+)\r?\n(\d\d):(\d\d):(\d\d),(\d\d\d) --> (\d\d):(\d\d):(\d\d),(\d\d\d)\r?\n(.*)")
+
+
+def check_subtitles(path, start, end):
+    """The SubRip file reads in ffmpeg as one cue of the words between the two timecodes, from the
+    first timecode's time to the second's."""
+    result = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-f", "srt", "-"],
+                            capture_output=True, text=True, timeout=PATIENCE)
+    if result.returncode != 0:
+        raise StepFailed("ffmpeg does not read the exported subtitles (status %d): %s\n%s"
+                         % (result.returncode, result.stderr.strip(), open(path, errors="replace").read()))
+    cues = SRT_CUE.findall(result.stdout)
+    if len(cues) != 1 or cues[0][-1].strip() != "More words.":
+        raise StepFailed("ffmpeg reads the exported subtitles as %r" % result.stdout)
+    parts = [int(p) for p in cues[0][1:9]]
+    times = [h * 3600 + m * 60 + s + ms / 1000 for h, m, s, ms in (parts[:4], parts[4:])]
+    for got, wanted in zip(times, (start, end)):
+        if abs(got - wanted) > 0.002:
+            raise StepFailed("the exported cue runs %.3f-%.3f s, not %.3f-%.3f s" % (*times, start, end))
+
+
+def make_video(path, duration=30):
+    """duration seconds of 640x360 video whose frames show their time, with a tone."""
     font = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-    video = ("color=c=0x203040:s=640x360:r=25:d=30,"
+    video = ("color=c=0x203040:s=640x360:r=25:d=%d," % duration +
              "drawtext=fontfile=%s:fontsize=64:fontcolor=white:x=40:y=140:"
              "text='%%{pts\\:hms}  %%{frame_num}'" % font)
     result = subprocess.run(
         ["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", video,
-         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=30",
+         "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000:duration=%d" % duration,
          "-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p", "-g", "25",
          "-c:a", "aac", "-shortest", path],
         capture_output=True, text=True, timeout=120)
@@ -358,14 +408,14 @@ def session(s):
     recovered = os.path.join(s.documents, "recovered.verdoc")
     subtitles = os.path.join(s.documents, "out.srt")
 
-    s.step = "1: the program starts with one untitled window"
+    s.begin("1: the program starts with one untitled window")
     make_video(video)
     s.seed_settings()
     s.start_program()
     first = s.wait_window("^untitled")
     s.screenshot("1-start")
 
-    s.step = "2: a new document with the video; play, type, insert the time, type, pause"
+    s.begin("2: a new document with the video; play, type, insert the time, type, pause")
     s.focus(first)
     chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
     s.answer_file_dialog(chooser, video)
@@ -392,7 +442,7 @@ def session(s):
     s.wait_until("the clock to stop after the pause shortcut", lambda: s.stopped(clock))
     s.screenshot("2-typed")
 
-    s.step = "3: clicking the timecode puts the player at its time"
+    s.begin("3: clicking the timecode puts the player at its time")
     spot = s.wait_until("the coloured timecode in the transcript",
                         lambda: s.find_colour((x + 250, y + 50, 760, 30), is_timecode_blue))
     s.click(*spot)
@@ -402,7 +452,7 @@ def session(s):
     s.key("ctrl+semicolon")
     s.screenshot("3-clicked")
 
-    s.step = "4: save with Ctrl+S through the save dialog, quit with Ctrl+Q"
+    s.begin("4: save with Ctrl+S through the save dialog, quit with Ctrl+Q")
     saver = s.new_window("the save dialog", lambda: s.key("ctrl+s"))
     s.answer_file_dialog(saver, document)
     s.wait_until("the saved document", lambda: os.path.exists(document))
@@ -422,7 +472,7 @@ def session(s):
     if s.own_leaks():
         raise StepFailed("the program leaked memory at its exit")
 
-    s.step = "5: the next start brings the window back with its text and media"
+    s.begin("5: the next start brings the window back with its text and media")
     s.start_program()
     window = s.wait_window("^session")
     x, y, _, _ = s.geometry(window)
@@ -434,7 +484,30 @@ def session(s):
                  lambda: s.find_colour((x + 250, y + 50, 760, 30), is_timecode_blue))
     s.screenshot("5-back")
 
-    s.step = "6: unsaved typing, an autosave, a kill; the recovery window gives the text back"
+    s.begin("5: export SubRip through File > Export, its wizard and the save dialog")
+    s.focus(window)
+    wizard = s.new_window("the export wizard", lambda: s.choose_export_format("SubRip"))
+    if s.window_name(wizard) != "Export Settings":
+        raise StepFailed("the export menu opened %r, not the export wizard" % s.window_name(wizard))
+    s.wait_until("the export wizard to be drawn", lambda: s.stopped(s.geometry(wizard)))
+    wx, wy, _, wh = s.geometry(wizard)
+    # The wizard shortens itself to the chosen format's page; its bottom controls keep their
+    # distance to its bottom edge. Another format's page would leave it at another height.
+    if wh != SUBRIP_WIZARD_HEIGHT:
+        raise StepFailed("the export wizard is %d pixels high, not the SubRip page's %d"
+                         % (wh, SUBRIP_WIZARD_HEIGHT))
+    s.screenshot("5-wizard")
+    chooser = s.new_window("the export destination dialog", lambda: s.click(wx + 580, wy + wh - 124))
+    s.answer_file_dialog(chooser, subtitles)
+    # Export is the wizard's default button.
+    s.focus(wizard)
+    s.key("Return")
+    s.wait_until("the export wizard to close", lambda: s.gone("Export Settings"))
+    s.wait_until("the exported subtitles", lambda: os.path.exists(subtitles) and os.path.getsize(subtitles))
+    s.screenshot("5-exported")
+    check_subtitles(subtitles, clicked, reported)
+
+    s.begin("6: unsaved typing, an autosave, a kill; the recovery window gives the text back")
     s.focus(window)
     s.click(x + 600, y + 400)
     s.key("ctrl+End")
@@ -483,6 +556,7 @@ def run_session():
     try:
         s.start_xserver()
         session(s)
+        s.begin("finished")
         print("session: every step passed in %.1f s" % (time.monotonic() - started), flush=True)
         return 0
     except (StepFailed, subprocess.TimeoutExpired, OSError) as failure:
