@@ -45,6 +45,14 @@ int timecodeCount()
     return ok && count > 0 ? count : 1000000;
 }
 
+void waitForTheColouring(TranscriptWindow& window)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (window.colouring().styleTimer().isActive() && waited.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
 // One window for all three figures: building it and colouring 30 MB takes a while.
 struct BenchWindow
 {
@@ -70,10 +78,7 @@ struct BenchWindow
         options.media.player.audioOutput = false;
         window = std::make_unique<TranscriptWindow>(std::move(document), options);
         window->show();
-        QElapsedTimer waited;
-        waited.start();
-        while (window->colouring().styleTimer().isActive() && waited.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        waitForTheColouring(*window);
         // Playing while measured, as a transcriber would be.
         window->doRemoteCommand(RemoteCommand(10));
         QApplication::processEvents();
@@ -111,30 +116,86 @@ double since(const std::chrono::steady_clock::time_point& start)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_WindowKeyToPaint(benchmark::State& state)
+// False, with the benchmark skipped, when there is no window to measure.
+bool windowReady(benchmark::State& state)
 {
     if (!bench().ready) {
         state.SkipWithError("no video or window");
-        return;
+        return false;
     }
-    TranscriptField* field = bench().window->transcriptField();
-    field->moveCursor(QTextCursor::Start);
+    return true;
+}
+
+// Each iteration runs `before`, then the timed `action`, then `after`; only the action counts, and
+// the figures go to the counters at the end. An `after` that answers false has skipped the
+// benchmark with its reason, and the run ends there without figures.
+template <typename Before, typename Action, typename After>
+void measureEach(benchmark::State& state, Before before, Action action, After after)
+{
     std::vector<double> samples;
     for (auto _ : state) {
+        before();
         const auto start = std::chrono::steady_clock::now();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &release);
-        field->viewport()->repaint();
+        action();
         const double ms = since(start);
+        if (!after())
+            return;
         samples.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
-        // The timers (colouring, media) run between keys as they would between a typist's keys.
-        if (!qEnvironmentVariableIsSet("VERBEXA_BENCH_NO_EVENTS"))
-            QApplication::processEvents(QEventLoop::AllEvents, 30);
     }
     report(state, samples);
+}
+
+void nothingBefore() {}
+
+// The timers (colouring, media) run between measurements, as they would between a user's actions.
+bool letTimersRun()
+{
+    QApplication::processEvents(QEventLoop::AllEvents, 30);
+    return true;
+}
+
+bool nothingAfter()
+{
+    return true;
+}
+
+void typeKey(TranscriptField* field, Qt::Key key = Qt::Key_A, const QString& text = QStringLiteral("a"))
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &release);
+}
+
+// Between keys the timers run as they would between a typist's keys, unless told to type without.
+bool letTimersRunBetweenKeys()
+{
+    if (!qEnvironmentVariableIsSet("VERBEXA_BENCH_NO_EVENTS"))
+        QApplication::processEvents(QEventLoop::AllEvents, 30);
+    return true;
+}
+
+void sendMouse(TranscriptField* field, QEvent::Type type, const QPoint& point, Qt::MouseButton button,
+               Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, point, field->viewport()->mapToGlobal(point), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(field->viewport(), &event);
+}
+
+void BM_WindowKeyToPaint(benchmark::State& state)
+{
+    if (!windowReady(state))
+        return;
+    TranscriptField* field = bench().window->transcriptField();
+    field->moveCursor(QTextCursor::Start);
+    measureEach(
+        state, nothingBefore,
+        [&] {
+            typeKey(field);
+            field->viewport()->repaint();
+        },
+        letTimersRunBetweenKeys);
 }
 BENCHMARK(BM_WindowKeyToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 
@@ -143,82 +204,62 @@ BENCHMARK(BM_WindowKeyToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->
 // makes the text view measure every line again).
 void BM_WindowKeyToPaintAtTheEnd(benchmark::State& state)
 {
-    if (!bench().ready) {
-        state.SkipWithError("no video or window");
+    if (!windowReady(state))
         return;
-    }
     TranscriptField* field = bench().window->transcriptField();
     field->moveCursor(QTextCursor::End);
-    std::vector<double> samples;
     int typed = 0;
-    for (auto _ : state) {
-        const bool newLine = ++typed % 40 == 0;
-        const Qt::Key key = newLine ? Qt::Key_Return : Qt::Key_A;
-        const QString text = newLine ? QStringLiteral("\r") : QStringLiteral("a");
-        const auto start = std::chrono::steady_clock::now();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-        QApplication::sendEvent(field, &release);
-        field->viewport()->repaint();
-        const double ms = since(start);
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-        if (!qEnvironmentVariableIsSet("VERBEXA_BENCH_NO_EVENTS"))
-            QApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    report(state, samples);
+    Qt::Key key = Qt::Key_A;
+    QString text;
+    measureEach(
+        state,
+        [&] {
+            const bool newLine = ++typed % 40 == 0;
+            key = newLine ? Qt::Key_Return : Qt::Key_A;
+            text = newLine ? QStringLiteral("\r") : QStringLiteral("a");
+        },
+        [&] {
+            typeKey(field, key, text);
+            field->viewport()->repaint();
+        },
+        letTimersRunBetweenKeys);
 }
 BENCHMARK(BM_WindowKeyToPaintAtTheEnd)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1000);
 
 void BM_WindowInsertTimecodeToPaint(benchmark::State& state)
 {
-    if (!bench().ready) {
-        state.SkipWithError("no video or window");
+    if (!windowReady(state))
         return;
-    }
     TranscriptWindow& window = *bench().window;
     TranscriptField* field = window.transcriptField();
-    std::vector<double> samples;
-    for (auto _ : state) {
-        field->moveCursor(QTextCursor::Start);
-        const auto start = std::chrono::steady_clock::now();
-        window.doRemoteCommand(RemoteCommand(6));
-        field->viewport()->repaint();
-        const double ms = since(start);
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-        QApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    report(state, samples);
+    measureEach(
+        state, [&] { field->moveCursor(QTextCursor::Start); },
+        [&] {
+            window.doRemoteCommand(RemoteCommand(6));
+            field->viewport()->repaint();
+        },
+        letTimersRun);
 }
 BENCHMARK(BM_WindowInsertTimecodeToPaint)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
 // The same command right after a key press, before the colouring has parsed the edited text.
 void BM_WindowInsertTimecodeAfterAnEdit(benchmark::State& state)
 {
-    if (!bench().ready) {
-        state.SkipWithError("no video or window");
+    if (!windowReady(state))
         return;
-    }
     TranscriptWindow& window = *bench().window;
     TranscriptField* field = window.transcriptField();
-    std::vector<double> samples;
-    for (auto _ : state) {
-        field->moveCursor(QTextCursor::Start);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &release);
-        const auto start = std::chrono::steady_clock::now();
-        window.doRemoteCommand(RemoteCommand(6));
-        field->viewport()->repaint();
-        const double ms = since(start);
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-        QApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    report(state, samples);
+    measureEach(
+        state,
+        [&] {
+            field->moveCursor(QTextCursor::Start);
+            typeKey(field);
+        },
+        [&] {
+            window.doRemoteCommand(RemoteCommand(6));
+            field->viewport()->repaint();
+        },
+        letTimersRun);
 }
 BENCHMARK(BM_WindowInsertTimecodeAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(20);
 
@@ -227,30 +268,23 @@ BENCHMARK(BM_WindowInsertTimecodeAfterAnEdit)->Unit(benchmark::kMillisecond)->Us
 // of the edited text.
 void selectOrGoAfterAnEdit(benchmark::State& state, int command)
 {
-    if (!bench().ready) {
-        state.SkipWithError("no video or window");
+    if (!windowReady(state))
         return;
-    }
     TranscriptWindow& window = *bench().window;
     TranscriptField* field = window.transcriptField();
-    std::vector<double> samples;
-    for (auto _ : state) {
-        QTextCursor cursor = field->textCursor();
-        cursor.setPosition(field->document()->findBlockByNumber(500000).position() + 20);
-        field->setTextCursor(cursor);
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(field, &release);
-        const auto start = std::chrono::steady_clock::now();
-        window.doRemoteCommand(RemoteCommand(command));
-        field->viewport()->repaint();
-        const double ms = since(start);
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-        QApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    report(state, samples);
+    measureEach(
+        state,
+        [&] {
+            QTextCursor cursor = field->textCursor();
+            cursor.setPosition(field->document()->findBlockByNumber(500000).position() + 20);
+            field->setTextCursor(cursor);
+            typeKey(field);
+        },
+        [&] {
+            window.doRemoteCommand(RemoteCommand(command));
+            field->viewport()->repaint();
+        },
+        letTimersRun);
 }
 
 void BM_WindowSelectNextTimecodeAfterAnEdit(benchmark::State& state)
@@ -273,17 +307,12 @@ BENCHMARK(BM_WindowGoToNextTimecodeAfterAnEdit)
 
 void BM_WindowClickToSeek(benchmark::State& state)
 {
-    if (!bench().ready) {
-        state.SkipWithError("no video or window");
+    if (!windowReady(state))
         return;
-    }
     TranscriptWindow& window = *bench().window;
     TranscriptField* field = window.transcriptField();
     // A click uses the index as last built: let the colouring catch up with the edits above.
-    QElapsedTimer waited;
-    waited.start();
-    while (window.colouring().styleTimer().isActive() && waited.elapsed() < 600000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    waitForTheColouring(window);
     // A timecode in the middle of the text, scrolled into view.
     const QTextBlock block = field->document()->findBlockByNumber(field->document()->blockCount() / 2);
     QTextCursor cursor(block);
@@ -292,28 +321,20 @@ void BM_WindowClickToSeek(benchmark::State& state)
     QApplication::processEvents();
     const QRect first = field->cursorRect(cursor);
     const QPoint point(first.x() + 20, first.center().y());
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QMouseEvent move(QEvent::MouseMove, point, field->viewport()->mapToGlobal(point), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(field->viewport(), &move);
-        QMouseEvent click(QEvent::MouseButtonPress, point, field->viewport()->mapToGlobal(point),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(field->viewport(), &click);
-        const double ms = since(start);
-        QMouseEvent up(QEvent::MouseButtonRelease, point, field->viewport()->mapToGlobal(point),
-                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(field->viewport(), &up);
-        if (!window.handShown()) {
-            state.SkipWithError("no timecode under the point");
-            return;
-        }
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-        QApplication::processEvents(QEventLoop::AllEvents, 30);
-    }
-    report(state, samples);
+    measureEach(
+        state, nothingBefore,
+        [&] {
+            sendMouse(field, QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton);
+            sendMouse(field, QEvent::MouseButtonPress, point, Qt::LeftButton, Qt::LeftButton);
+        },
+        [&] {
+            sendMouse(field, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
+            if (!window.handShown()) {
+                state.SkipWithError("no timecode under the point");
+                return false;
+            }
+            return letTimersRun();
+        });
 }
 BENCHMARK(BM_WindowClickToSeek)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
@@ -321,25 +342,15 @@ BENCHMARK(BM_WindowClickToSeek)->Unit(benchmark::kMillisecond)->UseManualTime()-
 // without the seek that the media carries out.
 void BM_WindowPointerOverTimecode(benchmark::State& state)
 {
-    if (!bench().ready) {
-        state.SkipWithError("no video or window");
+    if (!windowReady(state))
         return;
-    }
     TranscriptWindow& window = *bench().window;
     TranscriptField* field = window.transcriptField();
     const QRect first = field->cursorRect(field->textCursor());
     const QPoint point(first.x() + 20, first.center().y());
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        QMouseEvent move(QEvent::MouseMove, point, field->viewport()->mapToGlobal(point), Qt::NoButton,
-                         Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(field->viewport(), &move);
-        const double ms = since(start);
-        samples.push_back(ms);
-        state.SetIterationTime(ms / 1000.0);
-    }
-    report(state, samples);
+    measureEach(
+        state, nothingBefore, [&] { sendMouse(field, QEvent::MouseMove, point, Qt::NoButton, Qt::NoButton); },
+        nothingAfter);
 }
 BENCHMARK(BM_WindowPointerOverTimecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
@@ -348,10 +359,8 @@ BENCHMARK(BM_WindowPointerOverTimecode)->Unit(benchmark::kMillisecond)->UseManua
 namespace {
 void BM_WindowHitTestParts(benchmark::State& state)
 {
-    if (!bench().ready) {
-        state.SkipWithError("no video or window");
+    if (!windowReady(state))
         return;
-    }
     TranscriptWindow& window = *bench().window;
     TranscriptField* field = window.transcriptField();
     const QRect first = field->cursorRect(field->textCursor());
