@@ -45,11 +45,10 @@
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
 using verbexa::test::waitUntil;
-using verbexa::test::writeBytes;
 
 namespace {
 
-const QByteArray SeenBefore = R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})";
+const QByteArray SeenBefore = seenBeforeSettings();
 
 using verbexa::test::whenModal;
 
@@ -68,34 +67,15 @@ struct InDebugFolder
 
 // An application on a private settings folder, with stand-in transcript windows and the menus
 // wired as the program wires them.
-struct Launch
+struct Launch : AppLaunch
 {
-    TempFolder settings;
-    MenuBar1 menus;
-    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
-    std::unique_ptr<App> app;
-
     explicit Launch(const QByteArray& settingsFile = SeenBefore, int coreDelayMs = 0)
+        : AppLaunch(settingsFile, coreDelayMs)
     {
         TestDocumentWindow::installFactory();
-        DialogResponder::install(dialogs);
-        if (!settingsFile.isNull())
-            writeBytes(settings.file("settings.json"), settingsFile);
-        app = std::make_unique<App>(menus);
-        app->setSettingsFolder(settings.path());
-        app->setStartupDelays(coreDelayMs, 0);
         menus.dispatcher().setApplicationHandler(app.get());
         menus.dispatcher().setFrontWindowProvider([] { return ZanWindowMenuItem::getFrontWindow(); });
         app->platformOpen();
-    }
-    ~Launch()
-    {
-        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
-            delete window->widget();
-    }
-    bool start()
-    {
-        return waitUntil([this] { return app->startupDone(); });
     }
     bool choose(const char* name)
     {

@@ -25,40 +25,22 @@ using verbexa::test::writeBytes;
 namespace {
 
 // A started application on a private settings folder, with stand-in transcript windows.
-struct Started
+struct Started : AppLaunch
 {
-    TempFolder settings;
     TempFolder documents;
-    MenuBar1 menus;
-    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
-    std::unique_ptr<App> app;
 
     explicit Started(const QStringList& launch = {}, bool newDocument = false, bool withWindows = true)
     {
         if (withWindows)
             TestDocumentWindow::installFactory();
-        DialogResponder::install(dialogs);
-        // Not a first run: the welcome assistant has its own tests.
-        writeBytes(settings.file("settings.json"),
-                   R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})");
-        app = std::make_unique<App>(menus);
-        app->setSettingsFolder(settings.path());
-        app->setStartupDelays(0, 0);
         app->platformOpen();
         for (const QString& path : launch)
             app->platformOpenDocument(path);
         if (newDocument)
             app->platformNewDocument();
     }
-    ~Started()
-    {
-        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
-            delete window->widget();
-    }
-    bool start()
-    {
-        return waitUntil([this] { return app->startupDone(); });
-    }
+    // The windows go before the folder of their documents.
+    ~Started() { deleteWindows(); }
     QString document(const QString& name, const QString& text = QStringLiteral("Words."))
     {
         const QString path = documents.file(name);

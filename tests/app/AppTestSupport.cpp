@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 
+#include "app/VellWindowManager.h"
 #include "core/DialogResponder.h"
 #include "core/ScriptedDialogResponder.h"
 #include "transcript/TranscriptContent.h"
@@ -56,4 +57,35 @@ void TestDocumentWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (mOnShown)
         QMetaObject::invokeMethod(this, mOnShown, Qt::DirectConnection);
+}
+
+QByteArray seenBeforeSettings()
+{
+    return R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})";
+}
+
+AppLaunch::AppLaunch(const QByteArray& settingsFile, int coreDelayMs)
+{
+    DialogResponder::install(dialogs);
+    if (!settingsFile.isNull())
+        verbexa::test::writeBytes(settings.file("settings.json"), settingsFile);
+    app = std::make_unique<App>(menus);
+    app->setSettingsFolder(settings.path());
+    app->setStartupDelays(coreDelayMs, 0);
+}
+
+AppLaunch::~AppLaunch()
+{
+    deleteWindows();
+}
+
+bool AppLaunch::start()
+{
+    return verbexa::test::waitUntil([this] { return app->startupDone(); });
+}
+
+void AppLaunch::deleteWindows()
+{
+    for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+        delete window->widget();
 }

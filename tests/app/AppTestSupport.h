@@ -1,8 +1,13 @@
 #pragma once
 
+#include "TestSupport.h"
+#include "app/App.h"
 #include "app/DocumentWindowInterface.h"
+#include "core/ScriptedDialogResponder.h"
 #include "document/TranscriptDocument.h"
+#include "menus/MenuBar1.h"
 
+#include <QByteArray>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -47,4 +52,28 @@ private:
     bool mDefault = false;
     QRect mDefaultGeometry;
     std::function<void()> mOnShown;
+};
+
+// The settings of a program that has had its first run: the welcome assistant has its own tests.
+QByteArray seenBeforeSettings();
+
+// An application core on a private settings folder (holding that settings file unless it is null),
+// its standard dialogs answered by `dialogs`: made but not yet opened, so that a test can install
+// its transcript windows and wire the menus first. The transcript windows left open go with it.
+struct AppLaunch
+{
+    explicit AppLaunch(const QByteArray& settingsFile = seenBeforeSettings(), int coreDelayMs = 0);
+    ~AppLaunch();
+    AppLaunch(const AppLaunch&) = delete;
+    AppLaunch& operator=(const AppLaunch&) = delete;
+
+    // Waits until the start-up is done.
+    bool start();
+    // Deletes the transcript windows now open.
+    void deleteWindows();
+
+    verbexa::test::TempFolder settings;
+    MenuBar1 menus;
+    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
+    std::unique_ptr<App> app;
 };

@@ -1,3 +1,4 @@
+#include "AppTestSupport.h"
 #include "MediaFilesSupport.h"
 #include "TestSupport.h"
 #include "TranscriptDocumentWindow.h"
@@ -22,19 +23,14 @@
 
 using verbexa::test::TempFolder;
 using verbexa::test::waitUntil;
-using verbexa::test::writeBytes;
 
 namespace {
 
 // The program as it starts with no document: its own transcript windows behind the application
 // core and its menus, and the one untitled window that a plain launch makes.
-struct PlainLaunch
+struct PlainLaunch : AppLaunch
 {
-    TempFolder settings;
     TempFolder media;
-    MenuBar1 menus;
-    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
-    std::unique_ptr<App> app;
     QString clip;
 
     PlainLaunch()
@@ -46,22 +42,13 @@ struct PlainLaunch
             return static_cast<DocumentWindowInterface*>(
                 new TranscriptDocumentWindow(std::move(document), std::move(options)));
         });
-        DialogResponder::install(dialogs);
-        writeBytes(settings.file("settings.json"),
-                   R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})");
         clip = media.file("clip.wav");
-        app = std::make_unique<App>(menus);
-        app->setSettingsFolder(settings.path());
-        app->setStartupDelays(0, 0);
         menus.dispatcher().setApplicationHandler(app.get());
         app->platformOpen();
         app->platformNewDocument();
     }
-    ~PlainLaunch()
-    {
-        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
-            delete window->widget();
-    }
+    // The windows go before the folder of the media they play.
+    ~PlainLaunch() { deleteWindows(); }
     QList<DocumentWindowInterface*> windows() const { return VellWindowManager::getTranscriptWindows(); }
 };
 

@@ -1,9 +1,8 @@
+#include "AppTestSupport.h"
 #include "TestSupport.h"
 #include "TranscriptDocumentWindow.h"
 #include "app/App.h"
-#include "app/VellWindowManager.h"
 #include "commands/ShortcutManager.h"
-#include "core/DialogResponder.h"
 #include "core/ScriptedDialogResponder.h"
 #include "editing/TranscriptField.h"
 #include "menus/MenuBar1.h"
@@ -16,36 +15,18 @@
 
 #include <memory>
 
-using verbexa::test::TempFolder;
 using verbexa::test::waitUntil;
-using verbexa::test::writeBytes;
 
 namespace {
 
 // The program as it starts: its own transcript windows behind the application core, the shortcut
 // set loaded from a private settings folder and the key filter on the application.
-struct Program
+struct Program : AppLaunch
 {
-    TempFolder settings;
-    MenuBar1 menus;
-    std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
-    std::unique_ptr<App> app;
-
     Program()
     {
         TranscriptDocumentWindow::installFactory();
-        DialogResponder::install(dialogs);
-        writeBytes(settings.file("settings.json"),
-                   R"({"__type__": "settings", "__schema__": 30, "first.time.user": false})");
-        app = std::make_unique<App>(menus);
-        app->setSettingsFolder(settings.path());
-        app->setStartupDelays(0, 0);
         app->platformOpen();
-    }
-    ~Program()
-    {
-        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
-            delete window->widget();
     }
 
     TranscriptDocumentWindow* newWindow()
