@@ -1,12 +1,9 @@
 #include "WindowTestSupport.h"
 
-#include "MediaFilesSupport.h"
 #include "TestSupport.h"
 
 #include "controls/ExportableListBox.h"
-#include "core/DialogResponder.h"
 #include "media/MediaProvider.h"
-#include "media/SystemBeep.h"
 #include "mediainfo/MediaInfoWindow.h"
 #include "mediapane/MediaContainer.h"
 
@@ -69,19 +66,9 @@ QStringList captions(MediaInfoWindow& inspector)
     return result;
 }
 
-class MediaInspectorCommand : public ::testing::Test
+class MediaInspectorCommand : public MediaWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        DialogResponder::install(responder);
-        SystemBeep::setBeeper([] {});
-        video = folder.file(QStringLiteral("clip.mp4"));
-        ASSERT_TRUE(MediaFiles::makeVideo(video, 3.0));
-        tone = folder.file(QStringLiteral("tone.wav"));
-        ASSERT_TRUE(MediaFiles::makeTone(tone, 2.0));
-    }
-
     void TearDown() override
     {
         // An inspector holds its provider: each goes here, and ASan sees the provider go after
@@ -103,11 +90,6 @@ protected:
         document->setMedia(MediaReference::newFileReference(QFileInfo(video), std::nullopt));
         return newWindow(std::move(document));
     }
-
-    TempFolder folder;
-    QString video;
-    QString tone;
-    std::shared_ptr<ScriptedDialogResponder> responder = std::make_shared<ScriptedDialogResponder>();
 };
 
 TEST_F(MediaInspectorCommand, ShowsTheFactsOfTheCurrentMediaOnceForEachProvider)

@@ -6,9 +6,7 @@
 
 #include "controls/CP_PushButton.h"
 #include "controls/ZanLabel.h"
-#include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
-#include "media/SystemBeep.h"
 #include "media/UndefinedProvider.h"
 #include "media/ui/DisplayTracksDialog.h"
 #include "mediainfo/DefineMediaDialog.h"
@@ -60,17 +58,14 @@ void drop(TranscriptWindow& window, const QList<QUrl>& urls)
     drop(static_cast<QWidget&>(window), urls);
 }
 
-class MediaSourceCommands : public ::testing::Test
+class MediaSourceCommands : public MediaWindowTest
 {
 protected:
     void SetUp() override
     {
-        DialogResponder::install(responder);
-        SystemBeep::setBeeper([] {});
-        video = folder.file(QStringLiteral("clip.mp4"));
-        ASSERT_TRUE(MediaFiles::makeVideo(video, 3.0));
-        tone = folder.file(QStringLiteral("tone.wav"));
-        ASSERT_TRUE(MediaFiles::makeTone(tone, 2.0));
+        MediaWindowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ownDocument = folder.file(QStringLiteral("other.verdoc"));
         writeTranscript(ownDocument, QStringLiteral("Other."));
     }
@@ -80,11 +75,7 @@ protected:
         return newWindow(std::make_unique<TranscriptDocument>());
     }
 
-    TempFolder folder;
-    QString video;
-    QString tone;
     QString ownDocument;
-    std::shared_ptr<ScriptedDialogResponder> responder = std::make_shared<ScriptedDialogResponder>();
 };
 
 TEST_F(MediaSourceCommands, SelectMediaFileTakesMediaAndIgnoresTheProgramsOwnDocuments)

@@ -1,8 +1,11 @@
 #include "WindowTestSupport.h"
 
+#include "MediaFilesSupport.h"
+
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
 #include "media/MediaProvider.h"
+#include "media/SystemBeep.h"
 #include "mediapane/MediaContainer.h"
 #include "transcript/TranscriptContent.h"
 
@@ -73,4 +76,14 @@ QPoint pointOfCharacter(TranscriptWindow& window, qint64 character)
     cursor.movePosition(QTextCursor::NextCharacter);
     const QRect right = field->cursorRect(cursor);
     return QPoint((left.x() + right.x()) / 2, left.center().y());
+}
+
+void MediaWindowTest::SetUp()
+{
+    DialogResponder::install(responder);
+    SystemBeep::setBeeper([] {});
+    video = folder.file(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(video, 3.0));
+    tone = folder.file(QStringLiteral("tone.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(tone, 2.0));
 }

@@ -11,6 +11,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <memory>
 
 using verbexa::test::PrivateHome;
@@ -36,3 +38,16 @@ double mediaSeconds(const TranscriptWindow& window);
 
 // The viewport point in the middle of the character (mode 1) of the field.
 QPoint pointOfCharacter(TranscriptWindow& window, qint64 character);
+
+// Windows over real media: a 3 s video (`video`) and a 2 s tone (`tone`) made by ffmpeg in `folder`,
+// the standard dialogs answered by `responder` and the beep silenced.
+class MediaWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    verbexa::test::TempFolder folder;
+    QString video;
+    QString tone;
+    std::shared_ptr<ScriptedDialogResponder> responder = std::make_shared<ScriptedDialogResponder>();
+};
