@@ -173,14 +173,22 @@ static void print_time(double ms)
     fflush(stdout);
 }
 
+/* The area that the first four arguments give (x, y, width, height); says so when there is none. */
+static int area_open_from(Area* a, Display* display, char** arguments)
+{
+    if (!area_open(a, display, atoi(arguments[0]), atoi(arguments[1]), atoi(arguments[2]),
+                   atoi(arguments[3]))) {
+        fprintf(stderr, "pixelwatch: no shared memory picture of the screen\n");
+        return 0;
+    }
+    return 1;
+}
+
 static int watch_keys(Display* display, char** arguments)
 {
     Area a;
-    if (!area_open(&a, display, atoi(arguments[0]), atoi(arguments[1]), atoi(arguments[2]),
-                   atoi(arguments[3]))) {
-        fprintf(stderr, "pixelwatch: no shared memory picture of the screen\n");
+    if (!area_open_from(&a, display, arguments))
         return 1;
-    }
     const int count = atoi(arguments[4]);
     const KeyCode typed = keycode_of(display, arguments[5]);
     const KeyCode undo = keycode_of(display, arguments[6]);
@@ -203,11 +211,8 @@ static int watch_keys(Display* display, char** arguments)
 static int watch_toggle(Display* display, char** arguments)
 {
     Area a;
-    if (!area_open(&a, display, atoi(arguments[0]), atoi(arguments[1]), atoi(arguments[2]),
-                   atoi(arguments[3]))) {
-        fprintf(stderr, "pixelwatch: no shared memory picture of the screen\n");
+    if (!area_open_from(&a, display, arguments))
         return 1;
-    }
     const int count = atoi(arguments[4]);
     const KeyCode code = keycode_of(display, arguments[5]);
     for (int n = 0; n < count; ++n) {
