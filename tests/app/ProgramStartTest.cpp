@@ -26,16 +26,24 @@ struct ProgramRun
     QByteArray output;
 };
 
-// The program quits through File > Quit once started (else its untitled window would keep it open).
-ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = true,
-                      const QStringList& chooseItems = {}, const QString& workingFolder = {})
+// The program's environment with the home folder (and its data and settings folders) in `home`,
+// without a screen.
+QProcessEnvironment environmentIn(const TempFolder& home)
 {
-    QProcess program;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("HOME", home.path());
     env.insert("XDG_DATA_HOME", home.file(".local/share"));
     env.insert("XDG_CONFIG_HOME", home.file(".config"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// The program quits through File > Quit once started (else its untitled window would keep it open).
+ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = true,
+                      const QStringList& chooseItems = {}, const QString& workingFolder = {})
+{
+    QProcess program;
+    QProcessEnvironment env = environmentIn(home);
     // A first run's welcome assistant, and any error dialog, is closed as soon as it is up.
     env.insert("VERBEXA_TEST_CLOSE_MODALS", "1");
     if (quitHook)
@@ -257,11 +265,7 @@ TEST(ProgramStart, SaysWhenItsFirstTranscriptWindowIsDrawn)
     TempFolder home;
     ASSERT_TRUE(seedSettings(home));
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home.path());
-    env.insert("XDG_DATA_HOME", home.file(".local/share"));
-    env.insert("XDG_CONFIG_HOME", home.file(".config"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment env = environmentIn(home);
     env.insert("VERBEXA_TEST_REPORT_FIRST_WINDOW", "1");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
