@@ -11,8 +11,9 @@
 #include <memory>
 #include <optional>
 
-// Qt's own setter of the application-wide shared context, exported for this use (the attribute
-// alone only makes Qt create the context while the application object is built).
+// Qt's setter of the application-wide shared context: exported by Qt's GUI library but kept out of
+// its public headers. The attribute alone makes Qt create that context only while the application
+// object is built, which is what the program no longer pays for at its start.
 QT_BEGIN_NAMESPACE
 Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
 QT_END_NAMESPACE
@@ -22,7 +23,7 @@ namespace {
 QtMessageHandler gHandlerBefore = nullptr;
 
 // Qt warns that the attribute belongs before the application object; set later on purpose, it
-// still does all that is asked of it here (the context it would have made is made above).
+// still does all that is asked of it here (shareContexts() makes the context Qt would have made).
 void withoutLateAttributeWarning(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type == QtWarningMsg && text.contains(QLatin1String("AA_ShareOpenGLContexts")))
