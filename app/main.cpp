@@ -16,7 +16,6 @@
 #include "formats/ui/SCCExportDialog.h"
 #include "media/SystemBeep.h"
 #include "media/ui/DisplayTracksDialog.h"
-#include "mediapane/VideoSurfaceChooser.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
@@ -93,8 +92,6 @@ int main(int argc, char** argv)
     QElapsedTimer sinceEntry;
     sinceEntry.start();
     MemoryTuning::keepFreedMemoryForReuse();
-    // Video drawn through OpenGL needs its contexts shared, set before the application exists.
-    VideoSurfaceChooser::prepareApplication();
     // Its event delivery catches what a handler lets escape and shows it in the error dialog.
     GuardedApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));

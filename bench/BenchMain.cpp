@@ -13,9 +13,6 @@ int main(int argc, char** argv)
     MemoryTuning::keepFreedMemoryForReuse();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Under a real X server the OpenGL video path is measured too, set up as the program does.
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb")
-        QApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     // libmpv and the stored number formats need the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");

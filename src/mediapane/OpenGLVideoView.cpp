@@ -1,5 +1,6 @@
 #include "mediapane/OpenGLVideoView.h"
 
+#include "mediapane/VideoSurfaceChooser.h"
 #include "platform/MpvOpenGLRenderer.h"
 #include "platform/MpvPlayer.h"
 
@@ -7,8 +8,21 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+namespace {
+
+// The shared context group must exist before the widget joins a window: that window's compositing
+// context is made to share with it.
+QWidget* afterSharingContexts(QWidget* parent)
+{
+    (void)VideoSurfaceChooser::shareContexts();
+    return parent;
+}
+
+} // namespace
+
 OpenGLVideoView::OpenGLVideoView(MpvPlayer* player, QWidget* parent)
-    : QOpenGLWidget(parent), mPlayer(player), mRenderer(std::make_unique<MpvOpenGLRenderer>(player))
+    : QOpenGLWidget(afterSharingContexts(parent)), mPlayer(player),
+      mRenderer(std::make_unique<MpvOpenGLRenderer>(player))
 {
     connect(mRenderer.get(), &MpvOpenGLRenderer::frameReady, this, qOverload<>(&QWidget::update));
 }
@@ -96,6 +110,14 @@ void OpenGLVideoView::paintGL()
     }
     ++mPaintedFrames;
     mLastPaintMs = double(clock.nsecsElapsed()) / 1e6;
+}
+
+void OpenGLVideoView::showEvent(QShowEvent* event)
+{
+    QOpenGLWidget::showEvent(event);
+    // Shown in another window (its pane moved), the widget's picture reaches the new window only
+    // with its next paint; a paused medium sends no new frame that would ask for one.
+    update();
 }
 
 QImage OpenGLVideoView::shownPicture()

@@ -15,9 +15,10 @@ class MpvPlayer;
 //
 // The render context must exist before the player opens a medium, which is usually before the
 // window shows: prepare() brings the widget's OpenGL context up at once (the application shares
-// its contexts, so this context stays the widget's for its whole life) and creates the render
-// context in it. It gives the top-level window its native window first (without showing it), as
-// a widget set up before that never shows its picture on the screen.
+// its contexts from the first such widget on, so this context stays the widget's for its whole
+// life) and creates the render context in it. It gives the top-level window its native window
+// first (without showing it), as a widget set up before that never shows its picture on the
+// screen.
 class OpenGLVideoView : public QOpenGLWidget
 {
     Q_OBJECT
@@ -44,6 +45,7 @@ public:
 protected:
     void initializeGL() override;
     void paintGL() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void releaseRenderer();

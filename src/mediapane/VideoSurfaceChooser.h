@@ -26,8 +26,11 @@ public:
     // choose the software picture (a broken graphics driver).
     static Surface choose(Request request);
 
-    // For the program's start, before the application object exists: the OpenGL widgets of all
-    // windows share one context group, so that a video surface keeps its context when its pane
-    // moves to another window, and can be made ready before its window first shows.
-    static void prepareApplication();
+    // Makes the application's shared OpenGL context group, once, when the first OpenGL video
+    // surface is about to be made: the OpenGL widgets of all windows then share one group, so that
+    // a video surface keeps its context when its pane moves to another window, and can be made
+    // ready before its window first shows. Made on demand rather than at start, because bringing
+    // up the group's first context costs a noticeable part of the program's start on a software
+    // renderer, and most windows never show video. False when no context could be made.
+    static bool shareContexts();
 };

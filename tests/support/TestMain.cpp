@@ -24,10 +24,6 @@ int main(int argc, char** argv)
     // Tests never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Tests run under a real X server share their OpenGL contexts as the program does, which is
-    // what its OpenGL video needs.
-    if (qgetenv("QT_QPA_PLATFORM") == "xcb")
-        TestApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     TestApplication app(argc, argv);
     TestApplication::setOrganizationName(QStringLiteral("Verbexa"));
     TestApplication::setApplicationName(QStringLiteral("Verbexa"));

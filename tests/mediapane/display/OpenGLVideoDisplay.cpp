@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -85,6 +86,24 @@ bool isBlack(QRgb pixel)
 }
 
 } // namespace
+
+// First in this program, before any test makes an OpenGL video: the application starts without
+// the shared context group (making it costs start-up time) and the first OpenGL video brings it.
+TEST(OpenGLVideoDisplay, TheSharedContextsComeWithTheFirstOpenGLVideo)
+{
+    SKIP_WITHOUT_OPENGL();
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    ASSERT_EQ(VideoSurfaceChooser::choose(VideoSurfaceChooser::Request::Automatic),
+              VideoSurfaceChooser::Surface::OpenGL);
+    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
+    ASSERT_NE(shared, nullptr);
+    EXPECT_TRUE(shared->isValid());
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts));
+    // Made once: later surfaces join the same group.
+    EXPECT_TRUE(VideoSurfaceChooser::shareContexts());
+    EXPECT_EQ(QOpenGLContext::globalShareContext(), shared);
+}
 
 TEST(OpenGLVideoDisplay, TheChoiceFollowsThePlatform)
 {
@@ -168,6 +187,41 @@ TEST(OpenGLVideoDisplay, PausedMediaShowsItsFirstFrameWhenTheWindowAppearsLater)
     gl.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl.window, 20000));
     EXPECT_TRUE(waitUntil([&] { return frameOnScreen(pane) == 0; }, 10000)) << frameOnScreen(pane);
+}
+
+// A pane that moves to another window keeps its OpenGL context and mpv its render context: the
+// picture shows in the new window and moves on as the media plays.
+TEST(OpenGLVideoDisplay, APaneMovedToAnotherWindowKeepsShowingItsVideo)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    GLPane gl(path);
+    MediaContainer& pane = *gl.pane;
+    ASSERT_NE(pane.openGLVideo(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl.window, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !pane.loading(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return frameOnScreen(pane) == 0; }, 20000)) << frameOnScreen(pane);
+    QOpenGLContext* context = pane.openGLVideo()->context();
+    ASSERT_NE(context, nullptr);
+
+    QWidget other;
+    other.resize(360, 760);
+    other.move(gl.window.x() + 400, gl.window.y());
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other, 20000));
+    pane.setParent(&other);
+    pane.move(0, 0);
+    pane.show();
+    EXPECT_EQ(pane.openGLVideo()->context(), context);
+    EXPECT_TRUE(pane.openGLVideo()->isReady());
+    EXPECT_TRUE(waitUntil([&] { return frameOnScreen(pane) == 0; }, 10000)) << frameOnScreen(pane);
+    pane.doRemoteCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+    EXPECT_TRUE(waitUntil([&] { return frameOnScreen(pane) >= 25; }, 20000)) << frameOnScreen(pane);
+    pane.doRemoteCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+    // Back in its own window before the window goes, as the pane's owner expects.
+    pane.setParent(&gl.window);
 }
 
 TEST(OpenGLVideoDisplay, ThePaneGoesWhilePlaying)
