@@ -2,7 +2,9 @@
 #include "settings/TypedDictionary.h"
 
 #include <QByteArray>
+#include <QJsonDocument>
 #include <QString>
+#include <QVariant>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +12,17 @@
 #include <exception>
 
 namespace {
+
+// A four-byte UTF-8 sequence anywhere in the text.
+bool hasCharacterBeyondU_FFFF(const QByteArray& utf8)
+{
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0xF0 && byte <= 0xF4)
+            return true;
+    }
+    return false;
+}
 
 // Every accessor of the preferences over whatever the loader accepted: none may fail.
 void readEverything(const AppPreferences& p)
@@ -90,7 +103,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const std::exception&) {
         std::abort();
     }
-    if (again.toJSONBytes() != written)
-        std::abort();
+    const QByteArray rewritten = again.toJSONBytes();
+    if (rewritten != written) {
+        // Qt orders an object's keys by their UTF-8 bytes or by their UTF-16 units depending on how
+        // each key was spelt in the text (escapes or none), and the two orders disagree for
+        // characters beyond U+FFFF. Settings keys are plain ASCII; for such keys only the content
+        // has to come back, not the order.
+        if (!hasCharacterBeyondU_FFFF(written) ||
+            QJsonDocument::fromJson(rewritten).toVariant() != QJsonDocument::fromJson(written).toVariant())
+            std::abort();
+    }
     return 0;
 }
