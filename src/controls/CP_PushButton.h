@@ -9,5 +9,16 @@ class CP_PushButton : public QPushButton
 public:
     using QPushButton::QPushButton;
 
+    // A button at a fixed place in a window laid out by hand, which Return never presses: in
+    // such windows Return belongs to the capture or the field they are built around.
+    static CP_PushButton* placed(const QString& text, QWidget* parent, const QRect& geometry)
+    {
+        auto* button = new CP_PushButton(text, parent);
+        button->setAutoDefault(false);
+        button->setDefault(false);
+        button->setGeometry(geometry);
+        return button;
+    }
+
     qint64 VerticalAlign = 0;
 };

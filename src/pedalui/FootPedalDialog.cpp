@@ -94,16 +94,6 @@ QLabel* makeSmall(QLabel* label)
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, const QRect& geometry)
-{
-    auto* button = new CP_PushButton(text, parent);
-    // Return presses none of the assistant's buttons.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
-
 void setTextColour(QLabel* label, const QColor& colour)
 {
     QPalette palette = label->palette();
@@ -190,9 +180,9 @@ void FootPedalDialog::buildForm()
     separator->setFrameShadow(QFrame::Sunken);
     separator->setGeometry(0, 370, 640, 4);
 
-    CancelButton = makeButton(this, QStringLiteral("Cancel"), {20, 387, 80, 20});
-    BackButton = makeButton(this, QStringLiteral("< Back"), {448, 387, 80, 20});
-    NextButton = makeButton(this, QStringLiteral("Next >"), {540, 387, 80, 20});
+    CancelButton = CP_PushButton::placed(QStringLiteral("Cancel"), this, {20, 387, 80, 20});
+    BackButton = CP_PushButton::placed(QStringLiteral("< Back"), this, {448, 387, 80, 20});
+    NextButton = CP_PushButton::placed(QStringLiteral("Next >"), this, {540, 387, 80, 20});
     connect(CancelButton, &QPushButton::clicked, this, [this] { dismiss(false); });
     connect(BackButton, &QPushButton::clicked, this, [this] { prevStep(); });
     connect(NextButton, &QPushButton::clicked, this, [this] { nextStep(); });

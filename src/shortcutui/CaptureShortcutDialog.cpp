@@ -29,15 +29,6 @@ QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& geometry, Q
     return label;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& text, const QRect& geometry)
-{
-    auto* button = new CP_PushButton(text, parent);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setGeometry(geometry);
-    return button;
-}
-
 } // namespace
 
 CaptureShortcutDialog::CaptureShortcutDialog(QWidget* parent) : CaptureShortcutDialogInterface(parent)
@@ -99,11 +90,12 @@ CaptureShortcutDialog::CaptureShortcutDialog(QWidget* parent) : CaptureShortcutD
                        "device trigger will be included in the trigger. (Normally, "
                        "modifier keys are ignored.)"));
 
-    ManageDevicesButton = makeButton(this, QStringLiteral("Manage USB Devices..."), {112, 320, 170, 20});
+    ManageDevicesButton =
+        CP_PushButton::placed(QStringLiteral("Manage USB Devices..."), this, {112, 320, 170, 20});
     ManageDevicesButton->setToolTip(
         QStringLiteral("Manage which USB devices are active and can be used for shortcuts"));
-    CancelButton = makeButton(this, QStringLiteral("Cancel"), {372, 320, 68, 20});
-    OKButton = makeButton(this, QStringLiteral("OK"), {452, 320, 68, 20});
+    CancelButton = CP_PushButton::placed(QStringLiteral("Cancel"), this, {372, 320, 68, 20});
+    OKButton = CP_PushButton::placed(QStringLiteral("OK"), this, {452, 320, 68, 20});
 
     MyInputScanner = new QTimer(this);
     MyInputScanner->setInterval(100);
