@@ -1,3 +1,4 @@
+#include "ShortcutWindowSupport.h"
 #include "TestSupport.h"
 
 #include "commands/DevicePoller.h"
@@ -19,25 +20,7 @@ namespace {
 
 using Ev = RecordedInputDevice;
 
-class Window : public ShortcutWindow
-{
-public:
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& s) override
-    {
-        log << QStringLiteral("+") + s->name();
-    }
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& s) override
-    {
-        log << QStringLiteral("-") + s->name();
-    }
-    QString take()
-    {
-        const QString text = log.join(QLatin1Char(' '));
-        log.clear();
-        return text;
-    }
-    QStringList log;
-};
+using Window = verbexa::test::RecordingShortcutWindow;
 
 // Pedal and shuttle presses go from recorded event streams through the device manager, the
 // registry adapter and the device triggers of a shortcut set to the window's fire and release.

@@ -1,3 +1,4 @@
+#include "ShortcutWindowSupport.h"
 #include "commands/GameCombo.h"
 #include "commands/InputDeviceRegistry.h"
 #include "commands/ModifierState.h"
@@ -72,19 +73,7 @@ public:
     std::shared_ptr<Pedal> pedal = std::make_shared<Pedal>();
 };
 
-class Window : public ShortcutWindow
-{
-public:
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& s) override
-    {
-        log << QStringLiteral("+") + s->name();
-    }
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& s) override
-    {
-        log << QStringLiteral("-") + s->name();
-    }
-    QStringList log;
-};
+using Window = verbexa::test::RecordingShortcutWindow;
 
 std::shared_ptr<VX_Shortcut> pedalShortcut(const char* name, QStringList elements)
 {

@@ -1,4 +1,5 @@
 #include "PedalUiSupport.h"
+#include "Screenshots.h"
 
 #include "controls/CountdownSpinner.h"
 #include "controls/CustomCopyListbox.h"
@@ -20,12 +21,7 @@ using PedalScreenshots = verbexa::test::PedalUiTest;
 
 void save(QWidget& window, const QString& name)
 {
-    window.show();
-    QTest::qWait(50);
-    const QString path = QStringLiteral(VERBEXA_SCREENSHOT_DIR) + QStringLiteral("/") + name;
-    ASSERT_TRUE(window.grab().save(path));
-    const QImage image(path);
-    EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
+    verbexa::test::saveScreenshot(window, QStringLiteral(VERBEXA_SCREENSHOT_DIR), name);
 }
 
 TEST_F(PedalScreenshots, TheAssistantAndTheDeviceWindow)

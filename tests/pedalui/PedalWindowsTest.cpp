@@ -1,4 +1,5 @@
 #include "PedalUiSupport.h"
+#include "ShortcutWindowSupport.h"
 
 #include "commands/GameCombo.h"
 #include "commands/InputDeviceRegistry.h"
@@ -13,19 +14,7 @@ namespace {
 using verbexa::test::PedalUiTest;
 using verbexa::test::waitUntil;
 
-class Window : public ShortcutWindow
-{
-public:
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& s) override
-    {
-        log << QStringLiteral("+") + s->name();
-    }
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& s) override
-    {
-        log << QStringLiteral("-") + s->name();
-    }
-    QStringList log;
-};
+using Window = verbexa::test::RecordingShortcutWindow;
 
 using PedalWindowsTest = PedalUiTest;
 

@@ -1,3 +1,4 @@
+#include "Screenshots.h"
 #include "ShortcutUiSupport.h"
 
 #include "commands/KeyCombo.h"
@@ -21,12 +22,7 @@ using ShortcutScreenshots = ShortcutUiTest;
 
 void save(QWidget& window, const QString& name)
 {
-    window.show();
-    QTest::qWait(50);
-    const QString path = QStringLiteral(VERBEXA_SCREENSHOT_DIR) + QStringLiteral("/") + name;
-    ASSERT_TRUE(window.grab().save(path));
-    const QImage image(path);
-    EXPECT_EQ(image.size(), window.size() * window.devicePixelRatio());
+    verbexa::test::saveScreenshot(window, QStringLiteral(VERBEXA_SCREENSHOT_DIR), name);
 }
 
 TEST_F(ShortcutScreenshots, TheShortcutWindows)
