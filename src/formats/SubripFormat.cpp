@@ -17,7 +17,8 @@ QString SubripFormat::formatTime(const TimeCode& time) const
 
 void SubripFormat::exportDOM(CaptionsDOM& dom)
 {
-    if (!refuseNegativeTimes(dom, [this](const TimeCode& time) { return formatTime(time); }))
+    const auto format = [this](const TimeCode& time) { return formatTime(time); };
+    if (!refuseNegativeTimes(dom, format) || !refuseEmptyCaptions(dom, format))
         return;
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(dom.recordCount()) * 4);
