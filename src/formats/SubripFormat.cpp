@@ -15,6 +15,12 @@ QString SubripFormat::formatTime(const TimeCode& time) const
     return time.toString(TimeCode::kRateMilliseconds, false, false, QStringLiteral(","));
 }
 
+QString SubripFormat::escapeCueText(const QString& text)
+{
+    QString result = text;
+    return result.replace(QStringLiteral("-->"), QStringLiteral("-- >"));
+}
+
 void SubripFormat::exportDOM(CaptionsDOM& dom)
 {
     const auto format = [this](const TimeCode& time) { return formatTime(time); };
@@ -27,7 +33,7 @@ void SubripFormat::exportDOM(CaptionsDOM& dom)
         lines.append(QString::number(n));
         lines.append(formatTime(record.timeIN.value_or(TimeCode())) + QStringLiteral(" --> ") +
                      formatTime(record.timeOUT.value_or(record.timeIN.value_or(TimeCode()))));
-        lines.append(CaptionText::cueText(record.text));
+        lines.append(escapeCueText(CaptionText::cueText(record.text)));
         lines.append(QString());
     }
     saveAs(lines.join(getLineEnding()), mExportFile);
