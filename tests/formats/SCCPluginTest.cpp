@@ -256,6 +256,46 @@ TEST_F(SCCPluginTest, FfmpegDecodesTheExportedCaptionsAtTheirTimes)
     }
 }
 
+// A row holds 32 columns; the file keeps what the captions say, and the warning names the captions
+// that ffmpeg's decoder shows cut short.
+TEST_F(SCCPluginTest, CaptionsWiderThanARowAreNamedInAWarning)
+{
+    const QString row = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    const QStringList captions{
+        row + QStringLiteral("{EOC}"),
+        row + QStringLiteral("6{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1528}ABCD{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1528}ABCDE{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1400}") + row.left(20) + QStringLiteral("{1500}") + row.left(25) +
+            QStringLiteral("{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1500}") + row.left(31) + QStringLiteral("\u00C1{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1500}{TO3}") + row.left(29) + QStringLiteral("{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1500}{TO3}") + row.left(30) + QStringLiteral("{EOC}"),
+    };
+    QString transcript;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        transcript +=
+            QStringLiteral("[00:00:%1.00] ").arg(1 + 2 * i, 2, 10, QLatin1Char('0')) + captions.at(i) + u'\n';
+    transcript += QStringLiteral("[00:00:20.00] {NOP}{EDM}");
+    contextFor(transcript);
+    exportWith(1, kPopOn, QStringLiteral("out.scc"));
+    ASSERT_FALSE(mContext.hasErrors()) << mContext.errors().toStdString();
+    ASSERT_EQ(messages(),
+              QStringList{QStringLiteral("SCC Export Warning: The following captions have rows wider "
+                                         "than 32 columns; decoders leave out what does not fit")});
+    EXPECT_TRUE(mResponder->last().explanation.startsWith(
+        QStringLiteral("Caption 2 at 00:00:03:00, Caption 4 at 00:00:07:00, Caption 8 at 00:00:15:00.\n")))
+        << mResponder->last().explanation.toStdString();
+
+    const auto read = ffmpegToSubrip(tmp.file("out.scc"));
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(cueTexts(read.out),
+              (QStringList{row, row, QStringLiteral("ABCD"), QStringLiteral("ABCD"),
+                           row.left(20) + QStringLiteral(" / ") + row.left(25),
+                           row.left(31) + QStringLiteral("\u00C1"), row.left(29), row.left(29)}))
+        << read.out.toStdString();
+}
+
 TEST_F(SCCPluginTest, AnExportReadsBackAsItsEntitiesInTheDocumentsTimecodes)
 {
     contextFor(QStringLiteral("[00:00:01.00] HELLO x* {note}{EOC}\n[00:00:03.00] {NOP}{EDM}{EDM}\n"
