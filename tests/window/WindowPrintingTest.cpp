@@ -19,6 +19,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -88,6 +89,7 @@ TEST_F(WindowPrinting, TimecodesPrintInTheirWindowColour)
     auto document = std::make_unique<TranscriptDocument>();
     document->setTranscript(TranscriptContent::fromString(lines.join(u'\n')));
     window = newWindow(std::move(document));
+    window->transcriptField()->setTranscriptFont(QFont(QStringLiteral("DejaVu Serif"), 20));
     ASSERT_TRUE(waitUntil([&] { return !window->colouring().styleTimer().isActive(); }, 30000));
     const QTextBlock first = window->transcriptField()->document()->firstBlock();
     ASSERT_FALSE(first.layout()->formats().isEmpty());
@@ -131,6 +133,17 @@ TEST_F(WindowPrinting, TimecodesPrintInTheirWindowColour)
     }
     EXPECT_GT(coloured, 500);
     EXPECT_GE(matching, coloured * 95 / 100) << matching << " of " << coloured;
+
+    // In the field's font and size: 30 lines of 20 points fill most of a page but not two.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("DejaVuSerif")));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
 }
 
 TEST_F(WindowPrinting, HiddenFloatingWindowsStayHidden)
