@@ -4,6 +4,7 @@
 #include "app/VellWindowManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
+#include "controls/AppIconBadge.h"
 #include "controls/DialogUtilities.h"
 #include "core/Logger.h"
 #include "editing/FindWindow.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationVersion(AppVersion::getDottedVersion());
+    // Every window's title bar, the task bar and the window switcher show the program's own picture.
+    QApplication::setWindowIcon(AppIconBadge::applicationIcon());
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
 
