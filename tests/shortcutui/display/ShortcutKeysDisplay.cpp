@@ -1,14 +1,20 @@
-// The keys the Shortcuts palette names, pressed as a user reads them: each trigger's text is turned
-// into the keys it names and sent through the X server by xdotool, so the key events carry what a
-// real keyboard gives (X key codes, the modifier state of the held keys). Runs through
+// The keys of the shortcut windows under a real X server. The keys the Shortcuts palette names are
+// pressed as a user reads them: each trigger's text is turned into the keys it names and sent
+// through the X server by xdotool, so the key events carry what a real keyboard gives (X key codes,
+// the modifier state of the held keys). And the editor's fields answer the Edit menu's keys with
+// the desktop's own key bindings in force (the offscreen platform's differ). Runs through
 // tests/support/run-with-display; without an X server or xdotool it skips.
 #include "KeyTargetWindowSupport.h"
 #include "ShortcutUiSupport.h"
 
+#include "editing/ZanTextField.h"
+#include "menus/MenuBar1.h"
+#include "shortcutui/EditShortcuts2Dialog.h"
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutListBox.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QStandardPaths>
@@ -123,6 +129,39 @@ TEST_F(ShortcutKeys, EveryKeyThePaletteNamesFiresItsCommand)
     const auto skipBack = entryTitled(QStringLiteral("Skip Back (8 sec)"));
     ASSERT_NE(skipBack, nullptr);
     EXPECT_EQ(skipBack->getTriggerLabel(), QStringLiteral("Ctrl+Tab"));
+}
+
+// The editor runs modally, where the menus' shortcuts cannot act: the Title field still redoes by
+// the Edit menu's Ctrl+Y, besides the desktop's Ctrl+Shift+Z.
+TEST_F(ShortcutKeys, TheEditorsTitleFieldRedoesByTheEditMenusKey)
+{
+    MenuBar1 menus;
+    QMainWindow main;
+    menus.installMenuBar(&main);
+    main.show();
+    ASSERT_EQ(menus.item(QStringLiteral("EditRedo"))->shortcut().toString(), QStringLiteral("Ctrl+Y"));
+    EditShortcuts2Dialog editor;
+    editor.setWindowModality(Qt::ApplicationModal);
+    editor.show();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    editor.ShortcutList->setCurrentRow(0);
+    editor.NameField->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return editor.NameField->hasFocus(); }));
+    const QString before = editor.NameField->text();
+    QTest::keyClicks(editor.NameField, QStringLiteral("Jump"));
+    const QString typed = editor.NameField->text();
+    ASSERT_NE(typed, before);
+    for (const bool menuKey : {true, false}) {
+        SCOPED_TRACE(menuKey ? "Ctrl+Y" : "Ctrl+Shift+Z");
+        QTest::keyClick(editor.NameField, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(editor.NameField->text(), before);
+        if (menuKey)
+            QTest::keyClick(editor.NameField, Qt::Key_Y, Qt::ControlModifier);
+        else
+            QTest::keyClick(editor.NameField, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(editor.NameField->text(), typed);
+    }
 }
 
 } // namespace
