@@ -9,11 +9,13 @@
 
 #include "editing/ZanTextField.h"
 #include "menus/MenuBar1.h"
+#include "shortcutui/CaptureShortcutDialog.h"
 #include "shortcutui/EditShortcuts2Dialog.h"
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutListBox.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMainWindow>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -129,6 +131,36 @@ TEST_F(ShortcutKeys, EveryKeyThePaletteNamesFiresItsCommand)
     const auto skipBack = entryTitled(QStringLiteral("Skip Back (8 sec)"));
     ASSERT_NE(skipBack, nullptr);
     EXPECT_EQ(skipBack->getTriggerLabel(), QStringLiteral("Ctrl+Tab"));
+}
+
+// Keys pressed into the trigger capture show as the keys that were pressed.
+TEST_F(ShortcutKeys, TheCaptureShowsTheKeysThatWerePressed)
+{
+    struct Case
+    {
+        const char* pressed;
+        const char* shown;
+    } cases[] = {
+        {"ctrl+Tab", "Ctrl+Tab"},
+        {"super+Tab", "Super+Tab"},
+        {"alt+F5", "Alt+F5"},
+        {"ctrl+shift+bracketleft", "Ctrl+Shift+["},
+        {"ctrl+alt+a", "Ctrl+Alt+A"},
+        {"BackSpace", "Backspace"},
+        {"Delete", "Del"},
+    };
+    mManager.clear(); // no trigger is taken, so none asks to be reassigned
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pressed);
+        CaptureShortcutDialog dialog;
+        dialog.show();
+        dialog.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        press(QString::fromLatin1(c.pressed));
+        EXPECT_TRUE(waitUntil([&] { return dialog.ShortcutName->text() == QLatin1String(c.shown); }, 5000))
+            << dialog.ShortcutName->text().toStdString();
+        dialog.hide();
+    }
 }
 
 // The editor runs modally, where the menus' shortcuts cannot act: the Title field still redoes by
