@@ -130,8 +130,9 @@ TEST_F(ShortcutModel, TriggersNameTheKeysPressedOnThisKeyboard)
 
 // Keys that GNOME and KDE keep for themselves never reach a program, so no factory shortcut may
 // sit on one: Super with anything (the overview, the launcher, window tiling, Super+Tab), Alt+Tab
-// and Alt with a function key or Space (window switching and the window menu), Ctrl+Alt with an
-// arrow, a function key, Delete, T or L (workspaces, consoles, log-out, terminal, lock).
+// Alt+` and Alt with a function key or Space (window switching and the window menu), Ctrl with
+// a function key (KDE's desktops), Ctrl+Alt with an arrow, a function key, Delete, T or L
+// (workspaces, consoles, log-out, terminal, lock).
 TEST_F(ShortcutModel, FactoryKeysAreNotKeptByTheDesktops)
 {
     ShortcutManager factory;
@@ -149,12 +150,13 @@ TEST_F(ShortcutModel, FactoryKeysAreNotKeptByTheDesktops)
         SCOPED_TRACE(shortcut->getTriggerLabel().toStdString());
         EXPECT_FALSE(trigger->controlKey) << "Super is the desktop's";
         if (trigger->optionKey && !trigger->commandKey)
-            EXPECT_FALSE(name == "Tab" || name == "Space" || name == "Esc" || functionKey);
+            EXPECT_FALSE(name == "Tab" || name == "Space" || name == "Esc" || name == "`" || functionKey);
         if (trigger->optionKey && trigger->commandKey)
             EXPECT_FALSE(arrow || functionKey || name == "FwdDel" || name == "Del" || name == "t" ||
                          name == "l");
-        if (trigger->commandKey && !trigger->optionKey && !trigger->shiftKey)
-            EXPECT_FALSE(name == "Esc") << "Ctrl+Esc opens the desktop's launcher or process list";
+        if (trigger->commandKey && !trigger->optionKey)
+            EXPECT_FALSE(functionKey || (name == "Esc" && !trigger->shiftKey))
+                << "Ctrl+Esc opens the desktop's launcher or process list";
         shown << shortcut->getTriggerLabel();
     }
     EXPECT_EQ(shown, (QStringList{"Tab", "Ctrl+Tab", "Ctrl+9", "Ctrl+0", "Ctrl+[", "Ctrl+]", "Ctrl+Shift+[",
