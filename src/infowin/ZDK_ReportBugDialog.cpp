@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -46,7 +47,7 @@ QString dottedVersion()
 CP_PushButton* plainButton(const QString& caption, QWidget* parent)
 {
     auto* button = new CP_PushButton(caption, parent);
-    // No button answers Return or Escape.
+    // No button answers Return (Escape is Close, below).
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -224,7 +225,15 @@ void ZDK_ReportBugDialog::closeEvent(QCloseEvent* event)
 
 void ZDK_ReportBugDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Escape presses Close, as it closes every window with a Close button on this desktop; while
+    // Close is not available, neither is Escape.
+    if (event->matches(QKeySequence::Cancel)) {
+        if (mCancelButton->isEnabled())
+            mCancelButton->click();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }

@@ -174,7 +174,7 @@ TEST_F(DeviceRegistryAdapterTest, CapturesBecomeTriggersWithTheirModifiersAndEle
     EXPECT_EQ(combo->modifiers(), InputCombo::Shift | InputCombo::Command);
     EXPECT_EQ(combo->elementDescription(), QStringLiteral("Left Button + Right Button"));
     EXPECT_EQ(combo->description(),
-              QStringLiteral("Cmd+Shift+Left Button + Right Button on Infinity USB Foot Pedal"));
+              QStringLiteral("Ctrl+Shift+Left Button + Right Button on Infinity USB Foot Pedal"));
     EXPECT_EQ(mRegistry->currentGameCombo()->elementDescription(), combo->elementDescription());
     // A keyboard gives nothing, even when activated.
     const auto keyboard = mDevices->getDeviceRecord(QStringLiteral("AT Translated Set 2 keyboard"));

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -415,6 +416,30 @@ TEST_F(BugReportDialogTest, ClosingByTheWindowManagerIsCloseAndEndsTheModalRun)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Submit a Bug Report");
     EXPECT_FALSE(closed); // the close was turned into a hide
+}
+
+// Escape is Close, as in every window with a Close button on this desktop, from whichever field
+// has the keyboard: it ends the modal run. Return presses nothing, as no button is the default.
+TEST_F(BugReportDialogTest, EscapeIsCloseAndReturnPressesNothing)
+{
+    auto dialog = filledDialog();
+    bool stayedForReturn = false;
+    bool closedByEscape = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        dialog->activateWindow();
+        dialog->summaryField()->setFocus();
+        QTest::keyClick(dialog->summaryField(), Qt::Key_Return);
+        stayedForReturn = dialog->isVisible();
+        dialog->descriptionField()->setFocus();
+        QTest::keyClick(dialog->descriptionField(), Qt::Key_Escape);
+        closedByEscape = !dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->dismiss();
+    });
+    dialog->reportBug();
+    EXPECT_TRUE(stayedForReturn);
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(dialog->descriptionField()->toPlainText(), QStringLiteral("It stopped.\nTwice."));
 }
 
 } // namespace
