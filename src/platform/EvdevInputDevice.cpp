@@ -106,7 +106,7 @@ std::shared_ptr<EvdevInputDevice> EvdevInputDevice::open(const EvdevInputNode& n
 void EvdevInputDevice::addSlot(int type, int code, qint64 value)
 {
     mSlotOfCode.insert(slotKey(type, code), static_cast<qsizetype>(mSlots.size()));
-    mSlots.push_back(Slot{type, code, type == EV_KEY ? (value != 0 ? 1 : 0) : value});
+    mSlots.push_back(Slot{type, code, type == EV_KEY ? (value != 0 ? 1 : 0) : value, std::nullopt});
 }
 
 GameInputElement* EvdevInputDevice::element(qsizetype index) const
@@ -129,7 +129,18 @@ qint64 EvdevInputDevice::elementValue(qsizetype index) const
                 bits |= qint64{1} << i;
         return bits;
     }
-    return mSlots[static_cast<size_t>(index)].value;
+    auto& slot = const_cast<Slot&>(mSlots[static_cast<size_t>(index)]);
+    if (slot.type != EV_REL || slot.value == 0)
+        return slot.value;
+    // A movement is read by the poll that first reads it; after that the ring is at rest.
+    const TickClock::Ticks now = TickClock::now();
+    if (!slot.firstRead)
+        slot.firstRead = now;
+    if (now - *slot.firstRead < kPollSpan)
+        return slot.value;
+    slot.value = 0;
+    slot.firstRead.reset();
+    return 0;
 }
 
 void EvdevInputDevice::setReading(bool reading)
@@ -215,6 +226,8 @@ void EvdevInputDevice::apply(int type, int code, qint64 value)
     Slot& slot = mSlots[static_cast<size_t>(*found)];
     // Auto-repeat (2) still means held.
     slot.value = type == EV_KEY ? (value != 0 ? 1 : 0) : value;
+    // A new movement waits for the next poll to read it.
+    slot.firstRead.reset();
 }
 
 QString EvdevInputDevice::elementName(int type, int code)

@@ -5,6 +5,7 @@
 #include "devices/VECInfinity3Device.h"
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
+#include "platform/system/TickClock.h"
 #include "settings/AppPreferences.h"
 
 #include <QFile>
@@ -173,25 +174,33 @@ TEST_F(InputDeviceManagerTest, ShuttleButtonsAndRingsAsCapturedCombinations)
               QStringList({QStringLiteral("Button #1"), QStringLiteral("Button #2"),
                            QStringLiteral("Button #3"), QStringLiteral("Button #4"),
                            QStringLiteral("Button #5"), QStringLiteral("Dial"), QStringLiteral("Wheel")}));
+    // Each step is one poll, 50 ms after the one before, with the frame the device reported
+    // meanwhile, as the kernel passes it on: a ring that does not move has no event at all.
+    TickClock::Ticks now{};
+    TickClock::install([&now] { return now; });
     struct Step
     {
-        Ev::EventType type;
-        const char* code;
-        int value;
+        QList<std::tuple<Ev::EventType, const char*, int>> frame;
         const char* combo;
     };
     const Step steps[] = {
-        {Ev::Sync, "SYN_REPORT", 0, "none"},
-        {Ev::Relative, "REL_WHEEL", 3, "ShuttlePRO v2:Wheel=3"},
-        {Ev::Key, "BTN_2", 1, "ShuttlePRO v2:Button #3=1,Wheel=3"},
-        {Ev::Relative, "REL_WHEEL", 0, "ShuttlePRO v2:Button #3=1"},
-        {Ev::Relative, "REL_DIAL", -2, "ShuttlePRO v2:Button #3=1,Dial=-2"},
-        {Ev::Key, "BTN_2", 0, "ShuttlePRO v2:Dial=-2"},
+        {{}, "none"},
+        {{{Ev::Relative, "REL_WHEEL", 3}}, "ShuttlePRO v2:Wheel=3"},
+        // Held off its centre, the shuttle reports its place again.
+        {{{Ev::Key, "BTN_2", 1}, {Ev::Relative, "REL_WHEEL", 3}}, "ShuttlePRO v2:Button #3=1,Wheel=3"},
+        {{}, "ShuttlePRO v2:Button #3=1"},
+        {{{Ev::Relative, "REL_DIAL", -2}}, "ShuttlePRO v2:Button #3=1,Dial=-2"},
+        {{{Ev::Key, "BTN_2", 0}, {Ev::Relative, "REL_DIAL", -2}}, "ShuttlePRO v2:Dial=-2"},
+        {{}, "none"},
+        {{{Ev::Relative, "REL_DIAL", -2}}, "ShuttlePRO v2:Dial=-2"},
     };
     int n = 0;
     for (const Step& step : steps) {
-        if (step.type != Ev::Sync)
-            mShuttle->send(step.type, QString::fromLatin1(step.code), step.value);
+        now += std::chrono::milliseconds(50);
+        for (const auto& [type, code, value] : step.frame)
+            mShuttle->send(type, QString::fromLatin1(code), value, false);
+        if (!step.frame.isEmpty())
+            mShuttle->report();
         EXPECT_EQ(describe(manager->currentDeviceCombo(shuttle.get())), QString::fromLatin1(step.combo))
             << "step " << n;
         ++n;
