@@ -46,6 +46,15 @@ Description describe(const EvdevInputNode& node)
 
 EvdevInputDevice::EvdevInputDevice(QString name) : mName(std::move(name)) {}
 
+QString EvdevInputDevice::unreadableAdvice()
+{
+    return QStringLiteral(
+        "To let Verbexa read it, join the \"input\" group (sudo usermod -aG input \"$USER\", "
+        "then log out and in again) or give its node to your user with a udev rule "
+        "(TAG+=\"uaccess\"), as the README says under \"Foot pedals and other input "
+        "devices\".");
+}
+
 EvdevInputDevice::~EvdevInputDevice()
 {
     if (mFd >= 0)
@@ -55,11 +64,17 @@ EvdevInputDevice::~EvdevInputDevice()
 std::shared_ptr<EvdevInputDevice> EvdevInputDevice::open(const EvdevInputNode& node)
 {
     auto device = std::make_shared<EvdevInputDevice>(node.name);
+    errno = 0;
     const int fd = node.open ? node.open() : -1;
     if (fd < 0) {
-        Logger::warning(kCategory, QStringLiteral("Could not open the input device ") + node.name);
+        const int error = errno != 0 ? errno : ENODEV;
+        device->mAccess = Access::Unreadable;
+        device->mAccessError = QString::fromLocal8Bit(std::strerror(error));
+        Logger::warning(kCategory, QStringLiteral("Could not open the input device %1: %2. %3")
+                                       .arg(node.name, device->mAccessError, unreadableAdvice()));
         return device;
     }
+    device->mAccess = Access::Read;
     libevdev* kernel = nullptr;
     Description description;
     if (libevdev_new_from_fd(fd, &kernel) == 0)

@@ -37,20 +37,23 @@ public:
     // all the elements they need at once, well within this; their polls are 50 ms or more apart.
     static constexpr std::chrono::milliseconds kPollSpan{20};
 
-    // A device that is listed by name and never opened: it has no elements.
+    // A device that is listed by name and never opened (refused): it has no elements.
     explicit EvdevInputDevice(QString name);
     ~EvdevInputDevice() override;
     EvdevInputDevice(const EvdevInputDevice&) = delete;
     EvdevInputDevice& operator=(const EvdevInputDevice&) = delete;
 
     // Opens the node and describes it from the node itself where the kernel can, else from the
-    // codes the node announced. A node that cannot be opened gives a listed-only device.
+    // codes the node announced. A node that cannot be opened gives a listed-only device that is
+    // unreadable, and the log says why and how the user gets access.
     static std::shared_ptr<EvdevInputDevice> open(const EvdevInputNode& node);
 
     QString name() const override { return mName; }
     qsizetype elementCount() const override { return static_cast<qsizetype>(mElements.size()); }
     GameInputElement* element(qsizetype index) const override;
     bool present() const override { return mPresent; }
+    Access access() const override { return mAccess; }
+    QString accessError() const override { return mAccessError; }
 
     bool isOpen() const { return mFd >= 0; }
     qint64 elementValue(qsizetype index) const;
@@ -65,6 +68,8 @@ public:
     // names of the device records ("X Axis", "Z Rotation", "Slider", ...), else the kernel's name
     // of the code ("KEY_F13", "REL_DIAL").
     static QString elementName(int type, int code);
+    // How the user gets access to a device node the program may not open, in a sentence or two.
+    static QString unreadableAdvice();
     // The kernel's code for a name such as "BTN_0" or "REL_DIAL", or -1.
     static int codeFromName(int type, const QString& name);
 
@@ -84,6 +89,8 @@ private:
     void gone();
 
     QString mName;
+    Access mAccess = Access::Refused;
+    QString mAccessError;
     int mFd = -1;
     bool mPresent = true;
     bool mReading = true;

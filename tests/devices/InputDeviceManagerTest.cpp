@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 using Ev = RecordedInputDevice;
@@ -120,6 +122,50 @@ TEST_F(InputDeviceManagerTest, KeyboardsAreNeverOpenedWhateverTheirName)
         manager->getDeviceRecord(QStringLiteral("AT Translated Set 2 keyboard")).get()));
     EXPECT_FALSE(manager->currentDeviceCombo(
         manager->getDeviceRecord(QStringLiteral("AT Translated Set 2 keyboard")).get()));
+}
+
+// What the device layer never reads counts as blocked, though its name passes: a keyboard that
+// calls itself "Foot Switch". A node the user may not read is registered as connected but not
+// readable, and the log says why and what to do.
+TEST_F(InputDeviceManagerTest, DevicesNeverReadAreBlockedAndUnreadableOnesSayWhy)
+{
+    auto recorder = std::make_shared<RecordedInputDevice>(QStringLiteral("Olympus RS31"), buttons(3));
+    recorder->failOpening(EACCES);
+    RecordedGameInputManager::installWith({mPedal, mShuttle, mKeyboard, mDisguised, recorder});
+    prefs_test::LogCapture log;
+    const auto manager = makeManager();
+
+    const auto footSwitch = manager->getDeviceRecord(QStringLiteral("Foot Switch"));
+    ASSERT_NE(footSwitch, nullptr);
+    EXPECT_FALSE(manager->isInvalidDeviceName(QStringLiteral("Foot Switch")));
+    EXPECT_TRUE(footSwitch->refusedByDeviceLayer());
+    EXPECT_TRUE(manager->isInvalidDevice(footSwitch.get()));
+    EXPECT_FALSE(footSwitch->unreadable());
+
+    const auto olympus = manager->getDeviceRecord(QStringLiteral("Olympus RS31"));
+    ASSERT_NE(olympus, nullptr);
+    EXPECT_EQ(recorder->openCount(), 1);
+    EXPECT_TRUE(olympus->connected());
+    EXPECT_TRUE(olympus->elements.empty());
+    EXPECT_TRUE(olympus->unreadable());
+    EXPECT_FALSE(olympus->refusedByDeviceLayer());
+    EXPECT_EQ(olympus->unreadableReason(), QStringLiteral("Permission denied"));
+    EXPECT_FALSE(manager->isInvalidDevice(olympus.get()));
+    EXPECT_EQ(log.count(QStringLiteral("Could not open the input device Olympus RS31: Permission denied.")),
+              1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    for (const char* fix : {"\"input\" group", "udev rule", "README"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(fix))) << fix;
+
+    // The devices that are read are neither.
+    const auto pedal = manager->getDeviceRecord(QStringLiteral("VEC USB Footpedal"));
+    EXPECT_FALSE(pedal->unreadable());
+    EXPECT_FALSE(pedal->refusedByDeviceLayer());
+    EXPECT_FALSE(manager->isInvalidDevice(pedal.get()));
+    EXPECT_EQ(pedal->unreadableReason(), QString());
+    // Looking for devices again does not log the unreadable node again.
+    manager->refreshDevices();
+    EXPECT_EQ(log.count(QStringLiteral("Could not open the input device")), 1);
 }
 
 TEST_F(InputDeviceManagerTest, PedalPressesAndReleasesAsCapturedCombinations)
