@@ -92,10 +92,10 @@ void MpvOpenGLRenderer::update()
     if (!mContext)
         return;
     // Every announcement asks for a paint, also one that reports no new frame: mpv waits only
-    // about 200 ms for a queued frame to be rendered, and when this thread is later than that (a window
-    // manager mapping the window, a busy start) it keeps the frame as its current one without
-    // reporting it as new again. A paused medium's first frame would then never be drawn; the
-    // render after this draws the current frame, new or not.
+    // about 200 ms for a queued frame to be rendered, and when this thread is later than that (a
+    // window manager mapping the window, a busy start) it keeps the frame as its current one
+    // without reporting it as new again (a paused medium's first frame would never be drawn). The
+    // render at the paint draws the current frame, new or not.
     (void)mpv_render_context_update(mContext);
     Q_EMIT frameReady();
 }
