@@ -214,6 +214,8 @@ QString SafeFileSwapper::getTemporaryFile(const QString& tag) const
 
 int SafeFileSwapper::removeStaleTemporaries(const QString& target, bool anyMarking)
 {
+    if (target.isEmpty())
+        return 0;
     const QString resolved = resolvedTarget(target);
     const SiblingNames names(resolved);
     const QString targetName = QFileInfo(resolved).fileName();
