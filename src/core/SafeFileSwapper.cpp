@@ -401,6 +401,10 @@ void SafeFileSwapper::swap()
                               kind + QStringLiteral(", not a regular file"),
                           FileSystem::NotRegularFile);
     }
+    // The mark goes before the rename: the file under the target's name is the user's, and must
+    // never be taken for a leftover, whatever it is renamed to later.
+    if (mTempLock.isOpen())
+        mTempLock.removeAttribute(kTemporaryMark);
     int error = injected(Step::Rename);
     if (!error)
         error = FileSystem::rename(mTempFile, mTargetFile);

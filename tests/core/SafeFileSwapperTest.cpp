@@ -582,6 +582,19 @@ TEST_F(SafeFileSwapperTest, OnlyUnlockedLeftoversOfThisTargetAreRemoved)
     EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
 }
 
+// The mark that tells a leftover is not carried by the file that takes the target's name: a saved
+// file that the user renames to a temporary's name is theirs, and stays.
+TEST_F(SafeFileSwapperTest, ASavedFileRenamedToATemporarysNameStays)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    SafeFileSwapper::replaceFile(target, "first");
+    SafeFileSwapper::replaceFile(target, "second");
+    ASSERT_TRUE(QFile::rename(target, mFolder.file("notes-temp.verdoc")));
+    SafeFileSwapper::replaceFile(target, "third");
+    EXPECT_EQ(readBytes(mFolder.file("notes-temp.verdoc")), "second");
+    EXPECT_EQ(readBytes(target), "third");
+}
+
 TEST(SafeFileSwapperNames, TemporaryNamesAreKnownForWhatTheyAre)
 {
     for (const char* name :

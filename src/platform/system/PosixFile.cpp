@@ -283,6 +283,12 @@ int PosixFile::attribute(const char* name, QByteArray& value) const
     return 0;
 }
 
+int PosixFile::removeAttribute(const char* name)
+{
+    const QByteArray full = QByteArrayLiteral("user.") + name;
+    return ::fremovexattr(mFd, full.constData()) == 0 ? 0 : errno;
+}
+
 int PosixFile::close()
 {
     if (mFd < 0)

@@ -61,6 +61,7 @@ public:
     // EOPNOTSUPP where the file system keeps none; reading a missing one answers ENODATA.
     int setAttribute(const char* name, QByteArrayView value);
     int attribute(const char* name, QByteArray& value) const;
+    int removeAttribute(const char* name);
     // Closes the file; the descriptor is released even when the answer is an error.
     int close();
 
