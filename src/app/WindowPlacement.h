@@ -17,10 +17,10 @@ public:
     static bool IsWindowOnScreen(int left, int top, int width, int height);
     static bool IsWindowOnScreen(int left, int top, int width, int height, const QList<QRect>& screens);
 
-    // The largest coordinate, width or height a saved window rectangle may have: a window
-    // system's own limit (Qt's QWIDGETSIZE_MAX), far beyond any screen, so that no sum of them can
-    // overflow.
-    static constexpr qint64 MaxSavedExtent = (1 << 24) - 1;
+    // The largest coordinate, width or height a saved window rectangle may have: the most the X
+    // window system can place or size (16 bits), far beyond any arrangement of screens, so that
+    // no sum of them can overflow and no window is made absurdly large.
+    static constexpr qint64 MaxSavedExtent = (1 << 15) - 1;
     // The saved rectangle as it was read from a file, or none when a value is out of range (a
     // width or height below 1, or anything beyond MaxSavedExtent either way): such a window stays
     // where it was made, on the main screen.
