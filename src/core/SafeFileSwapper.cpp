@@ -286,9 +286,8 @@ void SafeFileSwapper::writeTemporary(const QByteArray& content)
         mOwnsTemp = true;
     // Locked while it lives, so that no cleaner takes it for a killed writer's leftover; marked
     // (where the file system can) so that a leftover is known for ours and nothing else is.
-    if (file.tryLock() == 0)
-        file.duplicateInto(mTempLock);
-    file.setAttribute(kTemporaryMark, QFileInfo(mTargetFile).fileName().toUtf8());
+    if (file.tryLock() == 0 && file.duplicateInto(mTempLock) == 0)
+        file.setAttribute(kTemporaryMark, QFileInfo(mTargetFile).fileName().toUtf8());
     int error = writeAllAt(file, content, Step::WriteChunk);
     if (!error && replacing)
         error = copyPermissions(file, mTargetFile);
@@ -389,10 +388,8 @@ void SafeFileSwapper::swap()
         mWritten = true;
     }
 
-    // rename() replaces the target in one step: there is never a moment without a complete file
-    // under the target's name.
-    // Looked at once more just before: a FIFO or a device may have taken the name since.
-    // (A link that took it is replaced itself, never written through.)
+    // Looked at once more just before the rename: a FIFO or a device may have taken the name
+    // since. (A link that took it is replaced itself, never written through.)
     const QString kind = FileSystem::kindOfFile(mTargetFile, false);
     if (!kind.isEmpty() && kind != QStringLiteral("a regular file") &&
         kind != QStringLiteral("a symbolic link")) {
@@ -405,6 +402,8 @@ void SafeFileSwapper::swap()
     // never be taken for a leftover, whatever it is renamed to later.
     if (mTempLock.isOpen())
         mTempLock.removeAttribute(kTemporaryMark);
+    // rename() replaces the target in one step: there is never a moment without a complete file
+    // under the target's name.
     int error = injected(Step::Rename);
     if (!error)
         error = FileSystem::rename(mTempFile, mTargetFile);

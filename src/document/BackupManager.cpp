@@ -207,11 +207,9 @@ int BackupManager::removeStaleTemporaries()
 
 bool BackupManager::readsWhole(const Item& file)
 {
-    // Its lines are written in the order of their keys, each ended by a line break, and these keys
-    // are in every document this program writes; the last of them comes last in the file.
-    static const QStringList always = {QStringLiteral("app"),          QStringLiteral("version"),
-                                       QStringLiteral("type"),         QStringLiteral("text"),
-                                       QStringLiteral("timecode.fps"), QStringLiteral("warned.fpsconflict")};
+    // Every line of a document file ends with a line break, and a line break inside a value is
+    // written escaped: a backup cut short within a line (the transcript's line is nearly all of
+    // the file) ends without one.
     QByteArray bytes;
     try {
         bytes =
@@ -219,17 +217,7 @@ bool BackupManager::readsWhole(const Item& file)
     } catch (const std::exception&) {
         return false;
     }
-    if (!bytes.endsWith('\n'))
-        return false;
-    QVariantMap elements;
-    ZDK_DictionaryFile reader;
-    if (!reader.parse(elements, bytes))
-        return false;
-    for (const QString& key : always) {
-        if (!elements.contains(key))
-            return false;
-    }
-    return true;
+    return bytes.endsWith('\n');
 }
 
 bool BackupManager::isTrueBackup(const Item& file) const

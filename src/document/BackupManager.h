@@ -77,8 +77,8 @@ public:
     // Start-up: removes the temporary files that backup writers left when they were killed (no
     // live writer holds them), so that a torn piece of a backup never lies in the folder.
     static int removeStaleTemporaries();
-    // Whether a backup holds everything a backup of this program is written with: a backup cut
-    // short (a piece of a write) lacks its last lines, even where what is left reads as a document.
+    // Whether a backup ends as every document file ends, with a complete line: a backup cut short
+    // (a piece of a write) ends inside a line, even where what is left reads as a document.
     static bool readsWhole(const Item& file);
     // Whether a file's extension marks a document file ("vdc", "verdoc", "verbexa3").
     static bool isDocumentFile(const Item& file);

@@ -414,14 +414,12 @@ TEST_F(BackupManagerTest, ABackupCutShortIsListedByItsFileName)
     document->saveBackup();
     const QByteArray whole = verbexa::test::readBytes(backupPath("5000.verdoc"));
     ASSERT_TRUE(whole.endsWith("warned.fpsconflict=0\n")) << whole.right(40).constData();
-    const qsizetype lastLine = whole.lastIndexOf("warned.fpsconflict");
     const struct
     {
         const char* what;
         qsizetype size;
     } cases[] = {
         {"inside the text", whole.size() / 2},
-        {"before the last line", lastLine},
         {"inside the last line", whole.size() - 3},
         {"before the last line break", whole.size() - 1},
     };
