@@ -313,59 +313,6 @@ TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)
                                                                            8));
 }
 
-TEST(ProgramStart, AVersion2UserKeepsPreferencesAndShortcutsOnTheFirstStart)
-{
-    TempFolder home;
-    const QString version2 = home.file(".config/Verbexa");
-    ASSERT_TRUE(QDir().mkpath(version2));
-    ASSERT_TRUE(writeBytes(version2 + "/Verbexa Preferences", "autoSaveInterval=25\ntextSize=14\n"));
-
-    const ProgramRun run = runProgram(home);
-    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
-    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
-
-    const QJsonObject settings =
-        QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/settings.json")).object();
-    EXPECT_EQ(settings.value("autosave.interval").toInteger(), 25);
-    // The migration's shortcut step ran with the real importer: no "no shortcut importer" line.
-    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
-    EXPECT_FALSE(log.contains("no shortcut importer")) << log.toStdString();
-}
-
-// An error that a menu handler lets escape reaches the error dialog, which is closed here as the
-// window manager closes it (that is "Continue"), and the program goes on: a second error is shown
-// as well, and the quit afterwards writes the layout as usual.
-TEST(ProgramStart, AnErrorEscapingAHandlerShowsTheDialogAndTheProgramGoesOn)
-{
-    TempFolder home;
-    ASSERT_TRUE(seedSettings(home));
-    TempFolder work;
-    // The Debug submenu, with its deliberate crash, is there only with this folder.
-    ASSERT_TRUE(QDir(work.path()).mkdir("ZanDebug"));
-
-    const ProgramRun run =
-        runProgram(home, {}, true, {"DebugCrashVerbexa", "DebugCrashVerbexa"}, work.path());
-    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
-    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
-    EXPECT_FALSE(run.output.contains("no menu item")) << run.output.constData();
-    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
-    EXPECT_EQ(log.count("ERROR [app] Unhandled error: OutOfBoundsException"), 2) << log.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(settingsFolder(home) + "/uistate.json"));
-}
-
-// A first run shows the welcome assistant; leaving it (here by the window manager's close) ends
-// the first run for good.
-TEST(ProgramStart, AFirstRunShowsTheWelcomeAssistantOnce)
-{
-    TempFolder home;
-    const ProgramRun first = runProgram(home, {}, true);
-    ASSERT_EQ(first.status, QProcess::NormalExit) << first.output.constData();
-    EXPECT_EQ(first.exitCode, 0) << first.output.constData();
-    const QJsonObject settings =
-        QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/settings.json")).object();
-    EXPECT_EQ(settings.value("first.time.user"), QJsonValue(false));
-}
-
 // A FIFO as "recents.bin" stopped the start-up for good. It is set aside, the program starts and
 // quits as usual, and the log says what happened.
 TEST(ProgramStart, AFifoAsTheRecentFilesListDoesNotStopTheStart)
@@ -476,4 +423,57 @@ TEST(ProgramStart, LeftoverTemporariesOfItsOwnFilesAreRemovedAtTheStart)
     for (const QString& name : leftovers)
         EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
     EXPECT_EQ(readBytes(folder + "/notes-temp.txt"), "someone's notes");
+}
+
+TEST(ProgramStart, AVersion2UserKeepsPreferencesAndShortcutsOnTheFirstStart)
+{
+    TempFolder home;
+    const QString version2 = home.file(".config/Verbexa");
+    ASSERT_TRUE(QDir().mkpath(version2));
+    ASSERT_TRUE(writeBytes(version2 + "/Verbexa Preferences", "autoSaveInterval=25\ntextSize=14\n"));
+
+    const ProgramRun run = runProgram(home);
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+
+    const QJsonObject settings =
+        QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/settings.json")).object();
+    EXPECT_EQ(settings.value("autosave.interval").toInteger(), 25);
+    // The migration's shortcut step ran with the real importer: no "no shortcut importer" line.
+    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+    EXPECT_FALSE(log.contains("no shortcut importer")) << log.toStdString();
+}
+
+// An error that a menu handler lets escape reaches the error dialog, which is closed here as the
+// window manager closes it (that is "Continue"), and the program goes on: a second error is shown
+// as well, and the quit afterwards writes the layout as usual.
+TEST(ProgramStart, AnErrorEscapingAHandlerShowsTheDialogAndTheProgramGoesOn)
+{
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    TempFolder work;
+    // The Debug submenu, with its deliberate crash, is there only with this folder.
+    ASSERT_TRUE(QDir(work.path()).mkdir("ZanDebug"));
+
+    const ProgramRun run =
+        runProgram(home, {}, true, {"DebugCrashVerbexa", "DebugCrashVerbexa"}, work.path());
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    EXPECT_FALSE(run.output.contains("no menu item")) << run.output.constData();
+    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+    EXPECT_EQ(log.count("ERROR [app] Unhandled error: OutOfBoundsException"), 2) << log.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(settingsFolder(home) + "/uistate.json"));
+}
+
+// A first run shows the welcome assistant; leaving it (here by the window manager's close) ends
+// the first run for good.
+TEST(ProgramStart, AFirstRunShowsTheWelcomeAssistantOnce)
+{
+    TempFolder home;
+    const ProgramRun first = runProgram(home, {}, true);
+    ASSERT_EQ(first.status, QProcess::NormalExit) << first.output.constData();
+    EXPECT_EQ(first.exitCode, 0) << first.output.constData();
+    const QJsonObject settings =
+        QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/settings.json")).object();
+    EXPECT_EQ(settings.value("first.time.user"), QJsonValue(false));
 }
