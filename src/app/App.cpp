@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/RuntimeException.h"
+#include "core/SafeFileSwapper.h"
 #include "core/ZDK_Debug.h"
 #include "core/ZDK_Message.h"
 #include "devices/InputDeviceManager.h"
@@ -325,6 +326,12 @@ void App::startupCore()
         Logger::error(Category,
                       QStringLiteral("Version 2 settings not migrated: ") + QString::fromUtf8(error.what()));
     }
+
+    // What writers killed by a crash or a forced quit left of the program's own files goes
+    // before anything reads or writes them.
+    for (const char* name : {"settings.json", "shortcuts.json", "uistate.json", "recents.bin"})
+        SafeFileSwapper::removeStaleTemporaries(settingsFile(QString::fromLatin1(name)), true);
+    BackupManager::removeStaleTemporaries();
 
     startupPreferences();
     startupShortcuts();

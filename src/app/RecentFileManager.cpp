@@ -3,11 +3,16 @@
 #include "app/RecentFileItem.h"
 #include "app/RecentFileStore.h"
 #include "app/RecentFileTarget.h"
+#include "core/FileUtilities.h"
+#include "core/IOException.h"
 #include "core/Logger.h"
+#include "core/SafeFileSwapper.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocale>
 #include <QMenu>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -141,15 +146,19 @@ void RecentFileManager::openItem(RecentFileItem& item)
 
 void RecentFileManager::load()
 {
-    if (mPreferenceFile.isEmpty() || !mMenu || !QFile::exists(mPreferenceFile))
+    if (mPreferenceFile.isEmpty() || !mMenu ||
+        !(QFileInfo::exists(mPreferenceFile) || QFileInfo(mPreferenceFile).isSymLink()))
         return;
-    QFile file(mPreferenceFile);
-    if (!file.open(QIODevice::ReadOnly)) {
-        Logger::warning(QStringLiteral("recent"), QStringLiteral("Cannot read ") + mPreferenceFile +
-                                                      QStringLiteral(": ") + file.errorString());
+    mStoreKept = false;
+    // The guarded read of every outside file: a FIFO or a device under the name would otherwise
+    // stop the start-up for good, and a file of any size would be read.
+    QByteArray bytes;
+    try {
+        bytes = FileUtilities::readFileBytes(mPreferenceFile, MaxStoreBytes);
+    } catch (const IOException& error) {
+        moveUnreadableStoreAside(error.message());
         return;
     }
-    const QByteArray bytes = file.read(MaxStoreBytes);
     const QList<RecentFileStore::Record> records = RecentFileStore::decode(bytes);
     for (const RecentFileStore::Record& record : records) {
         RecentFileItem* item = newItem();
@@ -158,6 +167,27 @@ void RecentFileManager::load()
             item->setAbsolutePath(QString::fromUtf8(record.path));
         insertEntry(item, countItems());
     }
+}
+
+void RecentFileManager::moveUnreadableStoreAside(const QString& reason)
+{
+    const QString stamp =
+        QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = mPreferenceFile + QStringLiteral(".rejected-") + stamp;
+    QString aside = base;
+    for (int n = 2; QFileInfo::exists(aside) || QFileInfo(aside).isSymLink(); ++n)
+        aside = base + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(mPreferenceFile, aside)) {
+        // Whatever it is, it is not ours to overwrite.
+        mStoreKept = true;
+        Logger::error(QStringLiteral("recent"),
+                      QStringLiteral("Could not move the unreadable recent files list ") + mPreferenceFile +
+                          QStringLiteral(" aside; it will not be overwritten. ") + reason);
+        return;
+    }
+    Logger::error(QStringLiteral("recent"), QStringLiteral("Moved the recent files list ") + mPreferenceFile +
+                                                QStringLiteral(" to ") + aside + QStringLiteral(" because ") +
+                                                reason + QStringLiteral("; the list starts empty"));
 }
 
 void RecentFileManager::save()
@@ -170,10 +200,18 @@ void RecentFileManager::save()
         records.append({RecentFileStore::storedCaption(item->text()), item->getSaveInfo(),
                         item->getAbsolutePath().toUtf8()});
     }
-    // Written whole or not at all, so a failure never leaves half a list behind.
-    QSaveFile file(mPreferenceFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(RecentFileStore::encode(records)) < 0 ||
-        !file.commit())
+    if (mStoreKept) {
+        Logger::warning(QStringLiteral("recent"),
+                        QStringLiteral("Not written: ") + mPreferenceFile +
+                            QStringLiteral(" holds an unreadable file that is kept"));
+        return;
+    }
+    // Written whole or not at all, so a failure never leaves half a list behind; never over a FIFO
+    // or a device that took the name.
+    try {
+        SafeFileSwapper::replaceFile(mPreferenceFile, RecentFileStore::encode(records));
+    } catch (const IOException& error) {
         Logger::warning(QStringLiteral("recent"), QStringLiteral("Cannot write ") + mPreferenceFile +
-                                                      QStringLiteral(": ") + file.errorString());
+                                                      QStringLiteral(": ") + error.message());
+    }
 }

@@ -32,7 +32,9 @@ public:
     void openItem(RecentFileItem& item);
     void trim();
 
-    // Reads the store; a damaged one keeps the entries read before the damage.
+    // Reads the store; a damaged one keeps the entries read before the damage. One that cannot be
+    // read at all (no regular file, too large, unreadable) is logged and moved aside as
+    // "recents.bin.rejected-<date>-<time>", and the list starts empty.
     void load();
     // Writes the store; a failure is logged and otherwise ignored.
     void save();
@@ -41,9 +43,12 @@ private:
     QList<RecentFileItem*> children() const;
     RecentFileItem* newItem();
     void insertEntry(RecentFileItem* item, qsizetype position);
+    void moveUnreadableStoreAside(const QString& reason);
 
     qint64 mMaxItems = 10;
     QPointer<QMenu> mMenu;
     QString mPreferenceFile;
+    // Set when an unreadable store could not be moved aside: it is then never written over.
+    bool mStoreKept = false;
     RecentFileTarget& mTarget;
 };

@@ -164,14 +164,17 @@ void VellWindowManager::restoreWindowDict(const TypedDictionary& entry)
     if (!window)
         return;
 
+    // Range-checked as read: a value beyond any screen (or beyond int) keeps the window where it
+    // was made rather than wrapping round to some other place.
     const QRect current = window->geometry();
-    const int left = static_cast<int>(entry.getInteger(QStringLiteral("left"), current.x()));
-    const int top = static_cast<int>(entry.getInteger(QStringLiteral("top"), current.y()));
-    const int width = static_cast<int>(entry.getInteger(QStringLiteral("width"), current.width()));
-    const int height = static_cast<int>(entry.getInteger(QStringLiteral("height"), current.height()));
+    const std::optional<QRect> saved =
+        WindowPlacement::savedRectangle(entry.getInteger(QStringLiteral("left"), current.x()),
+                                        entry.getInteger(QStringLiteral("top"), current.y()),
+                                        entry.getInteger(QStringLiteral("width"), current.width()),
+                                        entry.getInteger(QStringLiteral("height"), current.height()));
     const bool visible = entry.getBoolean(QStringLiteral("visible"), window->isVisible());
-    if (width > 0 && height > 0 && WindowPlacement::IsWindowOnScreen(left, top, width, height))
-        window->setGeometry(left, top, width, height);
+    if (saved && WindowPlacement::IsWindowOnScreen(saved->x(), saved->y(), saved->width(), saved->height()))
+        window->setGeometry(*saved);
     if (visible) {
         window->show();
         window->raise();

@@ -5,11 +5,22 @@
 #include <QWidget>
 
 namespace {
-bool within(int value, int start, int length)
+// In 64 bits: the edges of a rectangle near the limits of int must not overflow.
+bool within(qint64 value, qint64 start, qint64 length)
 {
     return value >= start && value <= start + length;
 }
 } // namespace
+
+std::optional<QRect> WindowPlacement::savedRectangle(qint64 left, qint64 top, qint64 width, qint64 height)
+{
+    const auto coordinate = [](qint64 value) { return value >= -MaxSavedExtent && value <= MaxSavedExtent; };
+    const auto extent = [](qint64 value) { return value >= 1 && value <= MaxSavedExtent; };
+    if (!coordinate(left) || !coordinate(top) || !extent(width) || !extent(height))
+        return std::nullopt;
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width),
+                 static_cast<int>(height));
+}
 
 bool WindowPlacement::IsWindowOnScreen(int left, int top, int width, int height)
 {
@@ -23,8 +34,9 @@ bool WindowPlacement::IsWindowOnScreen(int left, int top, int width, int height,
 {
     for (const QRect& s : screens) {
         const bool horizontal =
-            within(left, s.left(), s.width()) || within(left + width, s.left(), s.width());
-        const bool vertical = within(top, s.top(), s.height()) || within(top + height, s.top(), s.height());
+            within(left, s.left(), s.width()) || within(qint64(left) + width, s.left(), s.width());
+        const bool vertical =
+            within(top, s.top(), s.height()) || within(qint64(top) + height, s.top(), s.height());
         if (horizontal && vertical)
             return true;
     }

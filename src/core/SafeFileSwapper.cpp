@@ -1,12 +1,14 @@
 #include "core/SafeFileSwapper.h"
 
 #include "core/IOException.h"
+#include "core/Logger.h"
 #include "core/StringUtils.h"
 #include "platform/system/FileSystem.h"
 #include "platform/system/PosixFile.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 
@@ -87,6 +89,71 @@ int copyPermissions(PosixFile& file, const QString& from)
     return file.changeMode(target.mode);
 }
 
+// The extended attribute that marks a temporary file of ours; its value is the target's name.
+constexpr const char* kTemporaryMark = "verbexa.temporary";
+
+// Leftovers are looked for name by name; after this many free names in a row there are no more.
+constexpr int kFreeNamesToStop = 16;
+
+struct SiblingNames
+{
+    QString folder;
+    QString base;
+    QString extension;
+
+    explicit SiblingNames(const QString& target)
+    {
+        const QFileInfo info(target);
+        folder = info.absolutePath();
+        const QString name = info.fileName();
+        const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+        base = dot < 0 ? name : name.left(dot);
+        extension = dot < 0 ? QString() : name.mid(dot + 1);
+    }
+
+    QString attempt(const QString& tag, qint64 n) const
+    {
+        const QString name =
+            n == 1 ? StringUtils::Sprintf(QStringLiteral("%s-%s.%s"), base, tag, extension)
+                   : StringUtils::Sprintf(QStringLiteral("%s-%s-%d.%s"), base, tag, n, extension);
+        return folder + QLatin1Char('/') + name;
+    }
+};
+
+// The file a target name stands for: a link is followed to the file it names.
+QString resolvedTarget(const QString& target)
+{
+    const QFileInfo info(target);
+    if (info.isSymLink()) {
+        const QString resolved = info.canonicalFilePath();
+        if (!resolved.isEmpty())
+            return resolved;
+    }
+    return info.absoluteFilePath();
+}
+
+// Removes one leftover when it is a regular file that no writer holds locked (and, when asked,
+// that is marked as a temporary of the target). Answers whether it was removed.
+bool removeLeftover(const QString& path, const QString& targetName, bool anyMarking)
+{
+    PosixFile file;
+    if (file.openRegular(path, PosixFile::Access::ReadOnly, Links::Refuse) != 0)
+        return false;
+    if (!anyMarking) {
+        QByteArray mark;
+        if (file.attribute(kTemporaryMark, mark) != 0 || mark != targetName.toUtf8())
+            return false;
+    }
+    // A writer that is alive holds its temporary file locked.
+    if (file.tryLock() != 0)
+        return false;
+    FileStatus identity;
+    if (file.status(identity) != 0 || FileSystem::removeIfSame(path, identity) != 0)
+        return false;
+    Logger::info(QStringLiteral("file"), QStringLiteral("Removed the leftover temporary file ") + path);
+    return true;
+}
+
 } // namespace
 
 ProcessHook<SafeFileSwapper::StepHook>& SafeFileSwapper::stepHook()
@@ -104,12 +171,21 @@ ProcessHook<SafeFileSwapper::WritableCheck>& SafeFileSwapper::folderWritableChec
 
 SafeFileSwapper::SafeFileSwapper(const QString& targetFile)
 {
-    QFileInfo info(targetFile);
-    mTargetFile = info.absoluteFilePath();
-    if (info.isSymLink()) {
-        const QString resolved = info.canonicalFilePath();
-        if (!resolved.isEmpty())
-            mTargetFile = resolved;
+    const QString named = QFileInfo(targetFile).absoluteFilePath();
+    mTargetFile = resolvedTarget(targetFile);
+    // Renaming over a FIFO or a device would put a plain file where the node was: whatever has
+    // the name, and whatever a link there names, must be a regular file or nothing.
+    const QString kind = FileSystem::kindOfFile(named, false);
+    const QString regular = QStringLiteral("a regular file");
+    if (!kind.isEmpty() && kind != regular && kind != QStringLiteral("a symbolic link")) {
+        mRefusal = QStringLiteral("Cannot replace ") + named + QStringLiteral(": it is ") + kind +
+                   QStringLiteral(", not a regular file");
+    } else if (mTargetFile != named) {
+        const QString linked = FileSystem::kindOfFile(mTargetFile, false);
+        if (!linked.isEmpty() && linked != regular)
+            mRefusal = QStringLiteral("Cannot replace ") + named + QStringLiteral(": it is a link to ") +
+                       mTargetFile + QStringLiteral(", which is ") + linked +
+                       QStringLiteral(", not a regular file");
     }
     // A new file, too, goes through a temporary sibling when it can, so that an interrupted first
     // save leaves no half-written file under the real name.
@@ -128,20 +204,47 @@ SafeFileSwapper::~SafeFileSwapper()
 
 QString SafeFileSwapper::getTemporaryFile(const QString& tag) const
 {
-    const QFileInfo info(mTargetFile);
-    const QString folder = info.absolutePath();
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? name : name.left(dot);
-    const QString extension = dot < 0 ? QString() : name.mid(dot + 1);
+    const SiblingNames names(mTargetFile);
     for (qint64 attempt = 1;; ++attempt) {
-        const QString candidate =
-            attempt == 1 ? StringUtils::Sprintf(QStringLiteral("%s-%s.%s"), base, tag, extension)
-                         : StringUtils::Sprintf(QStringLiteral("%s-%s-%d.%s"), base, tag, attempt, extension);
-        const QString path = folder + QLatin1Char('/') + candidate;
+        const QString path = names.attempt(tag, attempt);
         if (!FileSystem::exists(path))
             return path;
     }
+}
+
+int SafeFileSwapper::removeStaleTemporaries(const QString& target, bool anyMarking)
+{
+    if (target.isEmpty())
+        return 0;
+    const QString resolved = resolvedTarget(target);
+    const SiblingNames names(resolved);
+    const QString targetName = QFileInfo(resolved).fileName();
+    int removed = 0;
+    int freeInARow = 0;
+    for (qint64 attempt = 1; freeInARow < kFreeNamesToStop; ++attempt) {
+        const QString path = names.attempt(QStringLiteral("temp"), attempt);
+        if (!FileSystem::exists(path)) {
+            ++freeInARow;
+            continue;
+        }
+        freeInARow = 0;
+        if (removeLeftover(path, targetName, anyMarking))
+            ++removed;
+    }
+    return removed;
+}
+
+bool SafeFileSwapper::isTemporaryName(const QString& fileName)
+{
+    static const QRegularExpression temporary(QStringLiteral("^.*-temp(-[0-9]+)?\\.[^.]*$"),
+                                              QRegularExpression::DotMatchesEverythingOption);
+    return temporary.match(fileName).hasMatch();
+}
+
+void SafeFileSwapper::refuseUnlessRegularTarget() const
+{
+    if (!mRefusal.isEmpty())
+        throw IOException(mRefusal, FileSystem::NotRegularFile);
 }
 
 void SafeFileSwapper::write(const QByteArray& content)
@@ -149,6 +252,7 @@ void SafeFileSwapper::write(const QByteArray& content)
     if (mSwapped || mWritten)
         throw IOException(QStringLiteral("The new content of ") + mTargetFile +
                           QStringLiteral(" was already written"));
+    refuseUnlessRegularTarget();
     if (mMethod == MethodSwap)
         writeTemporary(content);
     else
@@ -161,6 +265,10 @@ void SafeFileSwapper::writeTemporary(const QByteArray& content)
     const bool replacing = FileSystem::exists(mTargetFile);
     // Private while it is written; it takes the target's mode before it is renamed.
     const unsigned createMode = replacing ? 0600 : 0666;
+    // What earlier writers of this target left when they were killed goes first, so that the
+    // temporary names do not pile up beside it.
+    if (removeStaleTemporaries(mTargetFile) > 0)
+        mTempFile = getTemporaryFile(QStringLiteral("temp"));
     PosixFile file;
     // The name was free when it was chosen; if something took it since, move on to the next free
     // one rather than write through whatever is there now.
@@ -176,6 +284,10 @@ void SafeFileSwapper::writeTemporary(const QByteArray& content)
     }
     if (file.status(mTempIdentity) == 0)
         mOwnsTemp = true;
+    // Locked while it lives, so that no cleaner takes it for a killed writer's leftover; marked
+    // (where the file system can) so that a leftover is known for ours and nothing else is.
+    if (file.tryLock() == 0 && file.duplicateInto(mTempLock) == 0)
+        file.setAttribute(kTemporaryMark, QFileInfo(mTargetFile).fileName().toUtf8());
     int error = writeAllAt(file, content, Step::WriteChunk);
     if (!error && replacing)
         error = copyPermissions(file, mTargetFile);
@@ -250,6 +362,7 @@ void SafeFileSwapper::swap()
 {
     if (mMethod != MethodSwap || mSwapped)
         return;
+    refuseUnlessRegularTarget();
     if (!mWritten) {
         // The caller wrote the temporary file itself: make it as durable as write() would have.
         PosixFile file;
@@ -275,6 +388,20 @@ void SafeFileSwapper::swap()
         mWritten = true;
     }
 
+    // Looked at once more just before the rename: a FIFO or a device may have taken the name
+    // since. (A link that took it is replaced itself, never written through.)
+    const QString kind = FileSystem::kindOfFile(mTargetFile, false);
+    if (!kind.isEmpty() && kind != QStringLiteral("a regular file") &&
+        kind != QStringLiteral("a symbolic link")) {
+        removeOwnTemporary();
+        throw IOException(QStringLiteral("Cannot replace ") + mTargetFile + QStringLiteral(": it is ") +
+                              kind + QStringLiteral(", not a regular file"),
+                          FileSystem::NotRegularFile);
+    }
+    // The mark goes before the rename: the file under the target's name is the user's, and must
+    // never be taken for a leftover, whatever it is renamed to later.
+    if (mTempLock.isOpen())
+        mTempLock.removeAttribute(kTemporaryMark);
     // rename() replaces the target in one step: there is never a moment without a complete file
     // under the target's name.
     int error = injected(Step::Rename);
@@ -285,6 +412,7 @@ void SafeFileSwapper::swap()
         fail(QStringLiteral("Cannot replace"), mTargetFile, error);
     }
     mSwapped = true;
+    mTempLock.close();
 
     // The rename itself reaches the disk only when the folder is synced.
     const QString folder = QFileInfo(mTargetFile).absolutePath();
@@ -305,11 +433,12 @@ void SafeFileSwapper::replaceFile(const QString& file, const QByteArray& content
 
 void SafeFileSwapper::removeOwnTemporary()
 {
-    if (!mOwnsTemp)
-        return;
-    mOwnsTemp = false;
-    // Only the file this swapper made: never one that took its name since.
-    FileSystem::removeIfSame(mTempFile, mTempIdentity);
+    if (mOwnsTemp) {
+        mOwnsTemp = false;
+        // Only the file this swapper made: never one that took its name since.
+        FileSystem::removeIfSame(mTempFile, mTempIdentity);
+    }
+    mTempLock.close();
 }
 
 QString SafeFileSwapper::randomChar(const QString& alphabet)

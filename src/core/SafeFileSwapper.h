@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/FileStatus.h"
+#include "platform/system/PosixFile.h"
 #include "platform/system/ProcessHook.h"
 
 #include <QByteArray>
@@ -28,6 +29,15 @@
 // A caller may also write target() itself and then call swap(); swap() then syncs that file and
 // copies the permissions before the rename. write() is the safer way, since it creates the file
 // exclusively.
+//
+// Only a regular file is ever replaced: a target that is a FIFO, a device, a socket or a folder,
+// or a link to one, is refused with an IOException that names the file and what it is, before
+// anything is written. A link to a regular file stays a link; the file it names is replaced.
+//
+// A temporary file that write() creates is marked as this program's temporary of its target (an
+// extended attribute, where the file system keeps them) and locked (flock) until it is renamed or
+// removed. A writer that is killed leaves it behind unlocked; the next write of the same target
+// removes such leftovers, and the program removes those of its own files at start-up.
 class SafeFileSwapper
 {
 public:
@@ -81,6 +91,16 @@ public:
     // Construct, write and swap in one call.
     static void replaceFile(const QString& file, const QByteArray& content);
 
+    // Removes the temporary files that killed writers left beside target: the names of
+    // getTemporaryFile("temp") that no live writer holds locked. Unless anyMarking is set, only
+    // those marked as this program's temporaries of target are taken, so that a file of the user's
+    // that happens to have such a name is never touched; anyMarking is for the program's own
+    // folders, whose names nobody else uses. Answers how many were removed.
+    static int removeStaleTemporaries(const QString& target, bool anyMarking = false);
+    // Whether a file name has the form of a temporary of this class ("base-temp.ext",
+    // "base-temp-2.ext", ...): such a file is never a document, whatever its extension.
+    static bool isTemporaryName(const QString& fileName);
+
     // One character of the alphabet at a uniformly random position (empty for an empty alphabet).
     static QString randomChar(const QString& alphabet);
     // Ten random characters of a-z and 0-9.
@@ -101,12 +121,17 @@ public:
 
 private:
     void writeTemporary(const QByteArray& content);
+    void refuseUnlessRegularTarget() const;
     void writeInPlace(const QByteArray& content);
     void removeOwnTemporary();
 
     qint64 mMethod = MethodInPlace;
     QString mTargetFile;
     QString mTempFile;
+    // Why the target cannot be replaced (it is no regular file), or empty.
+    QString mRefusal;
+    // Holds the temporary file's lock from its creation until it is renamed or removed.
+    PosixFile mTempLock;
     bool mWritten = false;
     bool mSwapped = false;
     // The temporary file this swapper created, identified so that only it is ever removed.

@@ -1,6 +1,7 @@
 #include "document/BackupManager.h"
 
 #include "core/Logger.h"
+#include "core/SafeFileSwapper.h"
 #include "document/DocumentEnvironment.h"
 #include "document/FileBackendVersion2.h"
 #include "document/TranscriptDocument.h"
@@ -8,9 +9,11 @@
 #include "platform/system/ProcessHook.h"
 #include "platform/system/TickClock.h"
 #include "settings/AppLocations.h"
+#include "settings/ZDK_DictionaryFile.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 #include <exception>
 
@@ -172,10 +175,49 @@ QList<BackupManager::Item> BackupManager::getBackupFiles()
         return files;
     const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (isDocumentFile(entry))
+        // A temporary file keeps the extension of the backup it is written for; a killed writer's
+        // piece of one must never be offered as a backup.
+        if (isDocumentFile(entry) && !SafeFileSwapper::isTemporaryName(entry.fileName()))
             files.append(entry);
     }
     return files;
+}
+
+int BackupManager::removeStaleTemporaries()
+{
+    const QString folder = AppLocations::backupFolder();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return 0;
+    // Backups are named by numbers only: a temporary of one is the program's own, whatever mark
+    // its file system could keep.
+    static const QRegularExpression temporary(QStringLiteral("^([0-9]+)-temp(-[0-9]+)?\\.(verdoc)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    QStringList targets;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const QRegularExpressionMatch match = temporary.match(name);
+        const QString target = match.hasMatch() ? match.captured(1) + u'.' + match.captured(3) : QString();
+        if (!target.isEmpty() && !targets.contains(target))
+            targets.append(target);
+    }
+    int removed = 0;
+    for (const QString& target : targets)
+        removed += SafeFileSwapper::removeStaleTemporaries(QDir(folder).filePath(target), true);
+    return removed;
+}
+
+bool BackupManager::readsWhole(const Item& file)
+{
+    // Every line of a document file ends with a line break, and a line break inside a value is
+    // written escaped: a backup cut short within a line (the transcript's line is nearly all of
+    // the file) ends without one.
+    QByteArray bytes;
+    try {
+        bytes =
+            FileUtilities::readFileBytes(FileUtilities::nativePath(file), ZDK_DictionaryFile::MaxFileSize);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return bytes.endsWith('\n');
 }
 
 bool BackupManager::isTrueBackup(const Item& file) const
@@ -193,12 +235,18 @@ QString BackupManager::getBackupTitle(const Item& file)
     QString title;
     try {
         VXDocument store;
-        if (store.open(file, true))
-            title = store.getElementSafe(TranscriptDocument::KeyBackupName);
-        else
+        if (!store.open(file, true)) {
             Logger::warning(Category,
                             QStringLiteral("Backup ") + FileUtilities::nativePath(file) +
                                 QStringLiteral(" cannot be read as a document; listed by its name."));
+        } else if (!readsWhole(file)) {
+            // A piece of a backup may still read as a document: it is never offered under the
+            // title of a whole one.
+            Logger::warning(Category, QStringLiteral("Backup ") + FileUtilities::nativePath(file) +
+                                          QStringLiteral(" is cut short; listed by its name."));
+        } else {
+            title = store.getElementSafe(TranscriptDocument::KeyBackupName);
+        }
     } catch (const std::exception& error) {
         Logger::warning(Category, QStringLiteral("Backup ") + FileUtilities::nativePath(file) +
                                       QStringLiteral(" cannot be read: ") + QString::fromUtf8(error.what()));

@@ -71,8 +71,15 @@ public:
     OptionalItem backupFileOf(const TranscriptDocument& document) const;
 
     // The document files in the backup folder (of any run), in name order; empty without a
-    // folder. Other files and folders are never listed.
+    // folder. Other files and folders are never listed, nor the temporary files that backups are
+    // written through, whose names end in "-temp.verdoc", "-temp-2.verdoc" and so on.
     static QList<Item> getBackupFiles();
+    // Start-up: removes the temporary files that backup writers left when they were killed (no
+    // live writer holds them), so that a torn piece of a backup never lies in the folder.
+    static int removeStaleTemporaries();
+    // Whether a backup ends as every document file ends, with a complete line: a backup cut short
+    // (a piece of a write) ends inside a line, even where what is left reads as a document.
+    static bool readsWhole(const Item& file);
     // Whether a file's extension marks a document file ("vdc", "verdoc", "verbexa3").
     static bool isDocumentFile(const Item& file);
 

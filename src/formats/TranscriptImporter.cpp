@@ -1,16 +1,18 @@
 #include "formats/TranscriptImporter.h"
 
+#include "core/IOException.h"
 #include "core/NilObjectException.h"
 #include "document/DocumentDialogs.h"
 #include "document/TranscriptDocument.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ImportTextField.h"
 #include "formats/TextEncoding.h"
+#include "platform/system/FileSystem.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptParser.h"
 #include "transcript/TranscriptWindowInterface.h"
 
-#include <QFile>
+#include <cerrno>
 
 const TranscriptWindowInterface& TranscriptImporter::window() const
 {
@@ -65,23 +67,33 @@ QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage)
         errorMessage = QStringLiteral("The import file does not exist.");
         return QString();
     }
-    QFile file(mFile->filePath());
-    const QString unreadable =
-        QStringLiteral("The import file could not be opened. It may be open in another application.");
-    if (!file.open(QIODevice::ReadOnly)) {
-        isError = true;
-        errorMessage = unreadable;
-        return QString();
+    // The one guarded read of outside files: only a regular file of a real file system, opened
+    // without blocking (a FIFO, a device or a /proc file named as an import would otherwise stop
+    // the program or be read without end), and refused by its size before it is read.
+    QByteArray bytes;
+    int error = 0;
+    try {
+        bytes = FileUtilities::readFileBytes(mFile->filePath(), MaximumFileSize);
+    } catch (const IOException& failure) {
+        error = failure.errorNumber();
+        if (error == 0)
+            error = EIO;
     }
-    if (file.size() > MaximumFileSize) {
+    if (error == FileSystem::TooLarge) {
         isError = true;
         errorMessage = QStringLiteral("The import file is larger than 64 MB, too large to import.");
         return QString();
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
+    if (error == FileSystem::NotRegularFile || error == FileSystem::OnPseudoFileSystem) {
         isError = true;
-        errorMessage = unreadable;
+        errorMessage = QStringLiteral("The import file could not be opened: ") +
+                       FileSystem::errorText(error) + QLatin1Char('.');
+        return QString();
+    }
+    if (error) {
+        isError = true;
+        errorMessage =
+            QStringLiteral("The import file could not be opened. It may be open in another application.");
         return QString();
     }
     return mEncoding->decode(bytes);

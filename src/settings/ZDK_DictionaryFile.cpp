@@ -1,9 +1,11 @@
 #include "settings/ZDK_DictionaryFile.h"
 
+#include "core/FileUtilities.h"
 #include "core/IOException.h"
 #include "core/NilObjectException.h"
 #include "core/SafeFileSwapper.h"
 #include "core/TestResults.h"
+#include "platform/system/FileSystem.h"
 #include "settings/StorageUtilities.h"
 
 #include <QFile>
@@ -137,18 +139,15 @@ bool ZDK_DictionaryFile::load(QVariantMap& dictionary, const QString& file)
         mError = QStringLiteral("The file %1 does not exist.").arg(file);
         return false;
     }
-    QFile in(file);
-    if (!info.isFile() || !in.open(QIODevice::ReadOnly)) {
-        mError = QStringLiteral("The file %1 cannot be opened: %2").arg(file, in.errorString());
-        return false;
-    }
-    if (in.size() > MaxFileSize) {
-        mError = QStringLiteral("The file %1 is too large to be read.").arg(file);
-        return false;
-    }
-    const QByteArray bytes = in.read(MaxFileSize + 1);
-    if (in.error() != QFileDevice::NoError || bytes.size() > MaxFileSize) {
-        mError = QStringLiteral("The file %1 cannot be read: %2").arg(file, in.errorString());
+    // Only a regular file of a real file system, opened without blocking and refused by its size
+    // before it is read: a FIFO or a device under the name would stop the program or never end.
+    QByteArray bytes;
+    try {
+        bytes = FileUtilities::readFileBytes(file, MaxFileSize);
+    } catch (const IOException& error) {
+        mError = error.errorNumber() == FileSystem::TooLarge
+                     ? QStringLiteral("The file %1 is too large to be read.").arg(file)
+                     : QStringLiteral("The file %1 cannot be opened: %2").arg(file, error.message());
         return false;
     }
     if (!parse(dictionary, bytes)) {

@@ -12,6 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
@@ -306,6 +311,118 @@ TEST(ProgramStart, DamagedLayoutAndRecentFilesStartCleanly)
     EXPECT_EQ(readBytes(settingsFolder(home) + "/recents.bin"), QByteArray("\xff\xff\xff\xff\x03"
                                                                            "abc",
                                                                            8));
+}
+
+// A FIFO as "recents.bin" stopped the start-up for good. It is set aside, the program starts and
+// quits as usual, and the log says what happened.
+TEST(ProgramStart, AFifoAsTheRecentFilesListDoesNotStopTheStart)
+{
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    const QString store = settingsFolder(home) + "/recents.bin";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(store).constData(), 0600), 0);
+    const ProgramRun run = runProgram(home);
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    const QStringList aside = QDir(settingsFolder(home)).entryList({"recents.bin.rejected-*"}, QDir::System);
+    ASSERT_EQ(aside.size(), 1);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(settingsFolder(home) + "/" + aside.first()).constData(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << "set aside as it was";
+    const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+    EXPECT_TRUE(log.contains("[recent] Moved the recent files list " + store)) << log.toStdString();
+}
+
+// The layout written at quit never replaces what "uistate.json" links to unless it is a regular
+// file: a FIFO (any user can make one) or a device node stays as it was, and the log says why.
+TEST(ProgramStart, ALayoutThatLinksToANodeKeepsTheNodeAtQuit)
+{
+    const struct
+    {
+        const char* what;
+        mode_t type;
+        bool needsRoot;
+    } cases[] = {{"FIFO", S_IFIFO, false}, {"character device", S_IFCHR, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << c.what << ": making a device node needs root\n";
+            continue;
+        }
+        TempFolder home;
+        ASSERT_TRUE(seedSettings(home));
+        // The null device's numbers: writing to it would do no harm either.
+        const QString node = home.file("node");
+        ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), c.type | 0600,
+                          c.type == S_IFCHR ? makedev(1, 3) : 0),
+                  0);
+        const QString layout = settingsFolder(home) + "/uistate.json";
+        ASSERT_TRUE(QFile::link(node, layout));
+        const ProgramRun run = runProgram(home);
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+        EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "the node is still there";
+        EXPECT_TRUE(QFileInfo(layout).isSymLink());
+        const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+        EXPECT_TRUE(log.contains("[ui] Failed to save UI state: Cannot replace " + layout +
+                                 ": it is a link to " + node))
+            << log.toStdString();
+    }
+}
+
+// A window position near the limit of int overflowed in the screen test: a sanitizer build (this
+// one) stopped the start-up. The program starts, and the absurd place is not kept.
+TEST(ProgramStart, AnAbsurdSavedWindowPositionStartsCleanly)
+{
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    ASSERT_TRUE(writeBytes(settingsFolder(home) + "/uistate.json",
+                           R"({"windows": [{"type": "tips", "left": 2147483637, "top": 2147483600,)"
+                           R"( "width": 100, "height": 100, "visible": true}]})"));
+    const ProgramRun run = runProgram(home);
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    const QJsonArray windows = QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/uistate.json"))
+                                   .object()
+                                   .value("windows")
+                                   .toArray();
+    bool sawTips = false;
+    for (const QJsonValue& window : windows) {
+        if (window.toObject().value("type").toString() != "tips")
+            continue;
+        sawTips = true;
+        EXPECT_LT(window.toObject().value("left").toInteger(), 100000);
+        EXPECT_TRUE(window.toObject().value("visible").toBool());
+    }
+    EXPECT_TRUE(sawTips);
+}
+
+// Killed writers' temporaries of the program's own files are gone after the next start; other
+// files in its folders are left alone.
+TEST(ProgramStart, LeftoverTemporariesOfItsOwnFilesAreRemovedAtTheStart)
+{
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    const QString folder = settingsFolder(home);
+    ASSERT_TRUE(QDir().mkpath(folder + "/Backups"));
+    const QStringList leftovers = {"settings-temp.json",         "shortcuts-temp-2.json",
+                                   "uistate-temp.json",          "recents-temp.bin",
+                                   "Backups/123456-temp.verdoc", "Backups/123456-temp-3.verdoc"};
+    for (const QString& name : leftovers)
+        ASSERT_TRUE(writeBytes(folder + "/" + name, "a piece of a write"));
+    ASSERT_TRUE(writeBytes(folder + "/notes-temp.txt", "someone's notes"));
+    const ProgramRun run = runProgram(home);
+    ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+    EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+    EXPECT_EQ(readBytes(folder + "/notes-temp.txt"), "someone's notes");
 }
 
 TEST(ProgramStart, AVersion2UserKeepsPreferencesAndShortcutsOnTheFirstStart)

@@ -4,12 +4,17 @@
 #include "app/RecentFileStore.h"
 #include "app/RecentFileTarget.h"
 
+#include "core/Logger.h"
+#include "core/StatusLogModel.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
@@ -213,4 +218,52 @@ TEST(RecentFiles, LongCaptionsAreCutAtACharacterBoundary)
     const QByteArray stored = RecentFileStore::storedCaption(caption);
     EXPECT_LE(stored.size(), 255);
     EXPECT_EQ(QString::fromUtf8(stored), QString(127, QChar(0x00E4)));
+}
+
+// A store that is no regular file (a FIFO stopped the start-up for good), or one far larger than
+// any this program writes, is not read: it is logged, moved aside, the list starts empty, and the
+// next addition writes a real store in its place.
+TEST(RecentFiles, AStoreThatCannotBeReadIsSetAsideAndTheListStartsEmpty)
+{
+    const struct
+    {
+        const char* what;
+        std::function<bool(const QString&)> plant;
+        const char* reason;
+    } cases[] = {
+        {"FIFO", [](const QString& file) { return ::mkfifo(QFile::encodeName(file).constData(), 0600) == 0; },
+         "it is not a regular file"},
+        {"link to a device", [](const QString& file) { return QFile::link("/dev/zero", file); },
+         "it is not a regular file"},
+        {"too large",
+         [](const QString& file) {
+             QFile out(file);
+             return out.open(QIODevice::WriteOnly) && out.resize(64 * 1024 * 1024);
+         },
+         "it is larger than"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        ASSERT_TRUE(c.plant(f.store));
+        StatusLogModel log;
+        Logger::resetForTesting();
+        Logger::setLogWindow(&log);
+        f.manager.load();
+        Logger::resetForTesting();
+        EXPECT_EQ(f.manager.countItems(), 0);
+        QStringList lines;
+        for (int i = 0; i < log.rowCount(); ++i)
+            lines.append(log.row(i).message);
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.first().startsWith("[recent] Moved the recent files list " + f.store + " to " +
+                                             f.store + ".rejected-"))
+            << lines.first().toStdString();
+        EXPECT_TRUE(lines.first().contains(c.reason)) << lines.first().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(f.store) || QFileInfo(f.store).isSymLink());
+
+        f.manager.addFile(touch(f.folder, "a.verdoc"));
+        EXPECT_TRUE(QFileInfo(f.store).isFile() && !QFileInfo(f.store).isSymLink());
+        EXPECT_EQ(RecentFileStore::decode(readBytes(f.store)).size(), 1);
+    }
 }

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 
@@ -120,6 +121,57 @@ TEST(WindowState, ScreenTestTable)
     // Left edge only on one screen, top edge only on another: off screen.
     const QList<QRect> two{QRect(0, 0, 1000, 500), QRect(2000, 1000, 1000, 500)};
     EXPECT_FALSE(WindowPlacement::IsWindowOnScreen(500, 1200, 100, 100, two));
+}
+
+// Edges near the limits of int: the test answers without overflowing (a sanitizer build stops on
+// an overflow), and a rectangle whose far edge would wrap round onto the screen is off it.
+TEST(WindowState, ScreenTestAtTheLimitsOfInt)
+{
+    const QList<QRect> one{QRect(0, 0, 1440, 900)};
+    const int most = std::numeric_limits<int>::max();
+    EXPECT_FALSE(WindowPlacement::IsWindowOnScreen(most - 10, 100, 100, 100, one));
+    EXPECT_TRUE(WindowPlacement::IsWindowOnScreen(100, 100, most, most, one));
+    EXPECT_FALSE(WindowPlacement::IsWindowOnScreen(most, most, most, most, one));
+}
+
+// Saved values beyond any screen, or beyond int, are range-checked as they are read: the window
+// keeps the place it was made at and is still shown as saved.
+TEST(WindowState, AbsurdSavedGeometryKeepsTheWindowWhereItWasMade)
+{
+    const qint64 most = std::numeric_limits<int>::max();
+    const struct
+    {
+        const char* what;
+        qint64 left, top, width, height;
+    } cases[] = {
+        {"left near the limit of int", most - 10, 100, 100, 100},
+        {"left wraps round to 100 in int", (qint64(1) << 32) + 100, 100, 240, 160},
+        {"width beyond int", 100, 100, (qint64(1) << 32) + 240, 160},
+        {"width of int's limit", 100, 100, most, 160},
+        {"far left", -(qint64(1) << 40), 100, 240, 160},
+        {"no height", 100, 100, 240, 0},
+        {"negative width", 100, 100, -240, 160},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestHost host;
+        VellWindowManager manager(host);
+        host.manager = &manager;
+        const QJsonObject tips{{"type", "tips"},   {"left", c.left},     {"top", c.top},
+                               {"width", c.width}, {"height", c.height}, {"visible", true}};
+        ASSERT_TRUE(writeBytes(host.uiStateFile(), layout({tips})));
+        manager.restoreUIState(false, {});
+        ASSERT_TRUE(host.palettes.count("tips"));
+        EXPECT_EQ(host.palettes["tips"]->geometry(), QRect(900, 40, 240, 200));
+        EXPECT_TRUE(host.palettes["tips"]->isVisible());
+    }
+    // A sane rectangle still comes back.
+    TestHost host;
+    VellWindowManager manager(host);
+    host.manager = &manager;
+    ASSERT_TRUE(writeBytes(host.uiStateFile(), layout({entry("tips", 100, 120, 240, 160, true)})));
+    manager.restoreUIState(false, {});
+    EXPECT_EQ(host.palettes["tips"]->geometry(), QRect(100, 120, 240, 160));
 }
 
 TEST(WindowState, PalettesStackDownTheRightEdge)

@@ -11,7 +11,10 @@
 
 #include <csignal>
 #include <functional>
+#include <iostream>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -457,6 +460,149 @@ TEST_F(SafeFileSwapperTest, KilledAfterRandomDelaysLeavesOneWholeContent)
         sawSecond += now == second ? 1 : 0;
     }
     EXPECT_GT(sawSecond, 0);
+}
+
+// Renaming over a FIFO or a device node would put a plain file where the node was: such a target,
+// named directly or through a link, is refused with the file and what it is, and stays as it was.
+TEST_F(SafeFileSwapperTest, TargetThatIsNoRegularFileIsRefusedAndKept)
+{
+    const bool root = ::geteuid() == 0;
+    const auto fifo = [](const QString& path) {
+        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    };
+    // The node of the null device, made here: writing to it would do no harm either.
+    const auto device = [](const QString& path) {
+        return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    };
+    const struct
+    {
+        const char* what;
+        std::function<bool(const QString&)> make;
+        bool throughLink;
+        const char* kind;
+        bool needsRoot;
+    } cases[] = {
+        {"FIFO", fifo, false, "a FIFO", false},
+        {"link to a FIFO", fifo, true, "a FIFO", false},
+        {"character device", device, false, "a character device", true},
+        {"link to a character device", device, true, "a character device", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !root) {
+            std::cout << "[  SKIPPED ] " << c.what << ": making a device node needs root\n";
+            continue;
+        }
+        TempFolder folder;
+        const QString node = folder.file("node");
+        ASSERT_TRUE(c.make(node));
+        const QString target = c.throughLink ? folder.file("notes.verdoc") : node;
+        if (c.throughLink)
+            ASSERT_TRUE(QFile::link(node, target));
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &before), 0);
+        try {
+            SafeFileSwapper::replaceFile(target, "new content");
+            ADD_FAILURE() << "a node was replaced by a plain file";
+        } catch (const IOException& error) {
+            const QString what =
+                c.throughLink ? "a link to " + node + ", which is " + c.kind : QString(c.kind);
+            const QString expected = "Cannot replace " + target + ": it is " + what + ", not a regular file";
+            EXPECT_EQ(error.message(), expected);
+        }
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+        if (c.throughLink)
+            EXPECT_TRUE(QFileInfo(target).isSymLink());
+        const QStringList left =
+            QDir(folder.path())
+                .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        EXPECT_EQ(left.size(), c.throughLink ? 2 : 1)
+            << left.join(", ").toStdString() << ": no temporary is left";
+    }
+}
+
+// A writer killed while it writes leaves its temporary file behind; the next write of the same
+// target removes it, instead of choosing the next free name beside it every time.
+TEST_F(SafeFileSwapperTest, KilledWritersTemporariesGoWithTheNextWrite)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    for (int kill = 0; kill < 3; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int chunks = 0;
+            SafeFileSwapper::stepHook().install([&](Step step) {
+                if (step == Step::WriteChunk && ++chunks == 2)
+                    ::raise(SIGKILL);
+                return 0;
+            });
+            SafeFileSwapper::replaceFile(target, bigContent('k'));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    // Each writer removed what the one before it left: only the last one's temporary is there.
+    EXPECT_EQ(entries(), (QStringList{"notes-temp.verdoc", "notes.verdoc"}));
+    SafeFileSwapper::replaceFile(target, "new");
+    EXPECT_EQ(readBytes(target), "new");
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+// What is not a killed writer's leftover stays: a file of the user's that merely has such a name,
+// and the temporary of a writer that is still at work (it holds its file locked).
+TEST_F(SafeFileSwapperTest, OnlyUnlockedLeftoversOfThisTargetAreRemoved)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    ASSERT_TRUE(writeBytes(mFolder.file("notes-temp.verdoc"), "the user's own"));
+    SafeFileSwapper swapper(target);
+    swapper.write("being written");
+    const QString live = swapper.tempFile();
+    ASSERT_EQ(live, mFolder.file("notes-temp-2.verdoc"));
+
+    EXPECT_EQ(SafeFileSwapper::removeStaleTemporaries(target), 0);
+    EXPECT_EQ(readBytes(mFolder.file("notes-temp.verdoc")), "the user's own");
+    EXPECT_EQ(readBytes(live), "being written");
+    // In the program's own folders any file of such a name is a temporary; the live one stays.
+    EXPECT_EQ(SafeFileSwapper::removeStaleTemporaries(target, true), 1);
+    EXPECT_FALSE(QFileInfo::exists(mFolder.file("notes-temp.verdoc")));
+    EXPECT_EQ(readBytes(live), "being written");
+    swapper.swap();
+    EXPECT_EQ(readBytes(target), "being written");
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+// The mark that tells a leftover is not carried by the file that takes the target's name: a saved
+// file that the user renames to a temporary's name is theirs, and stays.
+TEST_F(SafeFileSwapperTest, ASavedFileRenamedToATemporarysNameStays)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    SafeFileSwapper::replaceFile(target, "first");
+    SafeFileSwapper::replaceFile(target, "second");
+    ASSERT_TRUE(QFile::rename(target, mFolder.file("notes-temp.verdoc")));
+    SafeFileSwapper::replaceFile(target, "third");
+    EXPECT_EQ(readBytes(mFolder.file("notes-temp.verdoc")), "second");
+    EXPECT_EQ(readBytes(target), "third");
+}
+
+TEST(SafeFileSwapperNames, TemporaryNamesAreKnownForWhatTheyAre)
+{
+    for (const char* name :
+         {"notes-temp.verdoc", "notes-temp-2.verdoc", "123-temp-15.verdoc", "a.b-temp.json", "README-temp."})
+        EXPECT_TRUE(SafeFileSwapper::isTemporaryName(QString::fromUtf8(name))) << name;
+    for (const char* name : {"notes.verdoc", "123.verdoc", "temp.verdoc", "notes-temp.verdoc.bak",
+                             "notes-tempo.verdoc", "notes-temp-x.verdoc"})
+        EXPECT_FALSE(SafeFileSwapper::isTemporaryName(QString::fromUtf8(name))) << name;
 }
 
 TEST(SafeFileSwapperRandom, NamesComeFromTheAlphabet)

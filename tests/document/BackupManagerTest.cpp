@@ -8,8 +8,11 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using verbexa::test::writeBytes;
 using Item = FileUtilities::Item;
@@ -360,6 +363,76 @@ TEST_F(BackupManagerTest, TitlesAreReadQuietlyAndDamagedBackupsGoByTheirFileName
     EXPECT_EQ(dialogsShown(), 0) << "reading titles never asks or tells the user anything";
     EXPECT_TRUE(logText().contains("garbage.verdoc cannot be read as a document")) << logText().toStdString();
     talk->close();
+}
+
+// An autosave killed while it writes leaves a piece of the backup in its temporary file, which
+// keeps the backup's extension. The next start never lists it (it read as a second backup of the
+// same title and time) and removes it; the backup written before it stays whole and listed.
+TEST_F(BackupManagerTest, AKilledAutosaveLeavesNothingThatIsOfferedAtTheNextStart)
+{
+    auto document = dirtyDocument(QString(300 * 1024, u'w'));
+    document->saveBackup();
+    ASSERT_EQ(backupNames(), QStringList{"5000.verdoc"});
+    tick = 6000;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int chunks = 0;
+        SafeFileSwapper::stepHook().install([&](Step step) {
+            if (step == Step::WriteChunk && ++chunks == 3)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        document->setTranscript(TranscriptContent::fromString(QString(400 * 1024, u'x')));
+        document->saveBackup();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(backupNames(), (QStringList{"5000.verdoc", "6000-temp.verdoc"}));
+    ASSERT_EQ(element(backupPath("6000-temp.verdoc"), "backup.name"), "untitled")
+        << "the piece reads as a document";
+
+    ASSERT_TRUE(restartProgram());
+    QStringList listed;
+    for (const Item& file : BackupManager::getBackupFiles())
+        listed.append(file.fileName());
+    EXPECT_EQ(listed, QStringList{"5000.verdoc"});
+    EXPECT_EQ(BackupManager::removeStaleTemporaries(), 1);
+    EXPECT_EQ(backupNames(), QStringList{"5000.verdoc"});
+    EXPECT_EQ(BackupManager::getBackupTitle(Item(backupPath("5000.verdoc"))), "untitled");
+    manager->forgetDocument(*document);
+}
+
+// A backup that does not read whole (cut short by something other than this program's own
+// writes: a full disk under an older version, a copy broken off) is listed by its file name, never
+// under the title of a whole backup, even where what is left reads as a document.
+TEST_F(BackupManagerTest, ABackupCutShortIsListedByItsFileName)
+{
+    auto document = dirtyDocument(QString(2000, u'w'));
+    document->saveBackup();
+    const QByteArray whole = verbexa::test::readBytes(backupPath("5000.verdoc"));
+    ASSERT_TRUE(whole.endsWith("warned.fpsconflict=0\n")) << whole.right(40).constData();
+    const struct
+    {
+        const char* what;
+        qsizetype size;
+    } cases[] = {
+        {"inside the text", whole.size() / 2},
+        {"inside the last line", whole.size() - 3},
+        {"before the last line break", whole.size() - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(backupPath("7000.verdoc"), whole.left(c.size)));
+        EXPECT_EQ(element(backupPath("7000.verdoc"), "backup.name"), "untitled") << "it reads as a document";
+        EXPECT_EQ(BackupManager::getBackupTitle(Item(backupPath("7000.verdoc"))), "7000.verdoc");
+    }
+    EXPECT_TRUE(logText().contains("7000.verdoc is cut short; listed by its name."))
+        << logText().toStdString();
+    EXPECT_EQ(BackupManager::getBackupTitle(Item(backupPath("5000.verdoc"))), "untitled");
+    document->close();
 }
 
 TEST_F(BackupManagerTest, TheInstalledStoreIsTheOneDocumentsUse)

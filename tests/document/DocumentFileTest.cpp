@@ -17,7 +17,10 @@
 
 #include <cerrno>
 
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using verbexa::test::MessageRecorder;
 using verbexa::test::readBytes;
@@ -414,6 +417,43 @@ TEST_F(DocumentFileTest, FailedSwapIsNoSaveAndTheOldFileStaysWhole)
         EXPECT_EQ(readBytes(path), before);
         EXPECT_EQ(QDir(tmp.file("Projects/Docs")).entryList(QDir::Files), QStringList{"Swap.verdoc"});
         DocumentEnvironment::setBackupHandler(nullptr);
+    }
+}
+
+// A save onto a link to a device node (run as root it answered "saved" and left a plain file where
+// the node was) or onto a FIFO is no save: the node stays and the document stays dirty.
+TEST_F(DocumentFileTest, ASaveOntoANodeIsNoSaveAndTheNodeStays)
+{
+    const struct
+    {
+        const char* what;
+        mode_t type;
+        bool needsRoot;
+    } cases[] = {{"FIFO", S_IFIFO, false}, {"character device", S_IFCHR, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << c.what << ": making a device node needs root\n";
+            continue;
+        }
+        const QString node = tmp.file(QStringLiteral("node-%1").arg(c.type));
+        ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), c.type | 0600,
+                          c.type == S_IFCHR ? makedev(1, 3) : 0),
+                  0);
+        const QString link = tmp.file(QStringLiteral("Linked-%1.verdoc").arg(c.type));
+        ASSERT_TRUE(QFile::link(node, link));
+        auto doc = filledDocument();
+        doc->backend().setFile(Item(link));
+        EXPECT_EQ(doc->save(), FileBackend::SaveResultError);
+        EXPECT_TRUE(doc->isDirty());
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_TRUE(logText().contains("Cannot replace " + link + ": it is a link to " + node))
+            << logText().toStdString();
     }
 }
 

@@ -5,8 +5,14 @@
 #include "formats/PlainTextFormat.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
+#include <iostream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 using verbexa::test::FormatsTest;
 using verbexa::test::readBytes;
@@ -154,6 +160,47 @@ TEST_F(BaseTextFormatTest, AFailedWriteOfANewFileLeavesNoFile)
     format.exportDocument(*document, std::nullopt);
     EXPECT_TRUE(format.isError());
     EXPECT_TRUE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+// An export onto a link to a device (run as root, it answered "saved" and left a plain file where
+// the node was) or onto a FIFO is refused with the reason, and the node stays.
+TEST_F(BaseTextFormatTest, AnExportOntoANodeIsRefusedAndTheNodeStays)
+{
+    const struct
+    {
+        const char* what;
+        mode_t type;
+        bool needsRoot;
+        const char* kind;
+    } cases[] = {{"FIFO", S_IFIFO, false, "a FIFO"},
+                 {"character device", S_IFCHR, true, "a character device"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            std::cout << "[  SKIPPED ] " << c.what << ": making a device node needs root\n";
+            continue;
+        }
+        const QString node = tmp.file(QStringLiteral("node-%1").arg(c.type));
+        ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), c.type | 0600,
+                          c.type == S_IFCHR ? makedev(1, 3) : 0),
+                  0);
+        const QString link = tmp.file(QStringLiteral("export-%1.txt").arg(c.type));
+        ASSERT_TRUE(QFile::link(node, link));
+        PlainTextFormat format;
+        const auto document = makeDocument(QStringLiteral("new text"));
+        format.setExportFIle(FileUtilities::Item(link));
+        format.exportDocument(*document, std::nullopt);
+        EXPECT_TRUE(format.isError());
+        EXPECT_EQ(format.getErrorMessage(),
+                  "The file \"" + QFileInfo(link).fileName() + "\" could not be written.");
+        EXPECT_EQ(format.getErrorExplanation(), "Cannot replace " + link + ": it is a link to " + node +
+                                                    ", which is " + c.kind + ", not a regular file");
+        struct stat st
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    }
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 #include "formats/TextEncoding.h"
 #include "formats/TranscriptImporter.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 using verbexa::test::DocumentWindow;
 using verbexa::test::FakeField;
 using verbexa::test::FormatsTest;
@@ -133,6 +137,47 @@ TEST_F(TranscriptImporterTest, AMissingFileIsShownAndChangesNothing)
     EXPECT_EQ(field.text, "keep");
     EXPECT_EQ(field.inserts, 0);
     EXPECT_EQ(messages(), QStringList{"Import Error: The import file does not exist."});
+}
+
+// What the system really puts under a name: a FIFO, a device, a file of /proc, a file too large
+// to import. Every import format refuses it with its reason, without blocking or reading it, and
+// the transcript stays as it was.
+TEST_F(TranscriptImporterTest, FilesThatAreNoOrdinaryTextAreRefusedUnread)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tmp.file("pipe.txt")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", tmp.file("zero.txt")));
+    // Sparse: it takes no room on the disk, and would take 65 MB of memory if it were read.
+    {
+        QFile big(tmp.file("big.txt"));
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(TranscriptImporter::MaximumFileSize + 1));
+    }
+    const struct
+    {
+        const char* what;
+        QString path;
+        const char* message;
+    } cases[] = {
+        {"FIFO", tmp.file("pipe.txt"), "The import file could not be opened: it is not a regular file."},
+        {"link to a device", tmp.file("zero.txt"),
+         "The import file could not be opened: it is not a regular file."},
+        {"file of /proc", QStringLiteral("/proc/self/status"),
+         "The import file could not be opened: it is a file of the system's own, not a file on a disk."},
+        {"too large", tmp.file("big.txt"), "The import file is larger than 64 MB, too large to import."},
+    };
+    for (const auto& c : cases) {
+        for (const char* format : {"text", "tabbed", "xml"}) {
+            SCOPED_TRACE(std::string(c.what) + " as " + format);
+            mResponder->clear();
+            field.text = QStringLiteral("keep");
+            importer.setFile(FileUtilities::Item(c.path));
+            importer.setFormatID(QString::fromLatin1(format));
+            importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
+            EXPECT_FALSE(importer.doImport());
+            EXPECT_EQ(field.text, "keep");
+            EXPECT_EQ(messages(), QStringList{QStringLiteral("Import Error: ") + c.message});
+        }
+    }
 }
 
 } // namespace

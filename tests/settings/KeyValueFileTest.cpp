@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <clocale>
 #include <limits>
+#include <sys/stat.h>
 
 using namespace StorageUtilities;
 using verbexa::test::readBytes;
@@ -492,6 +493,32 @@ TEST_F(KeyValueFileTest, OversizedFileIsRefused)
     ZDK_DictionaryFile reader;
     EXPECT_FALSE(reader.load(dictionary, file));
     EXPECT_TRUE(dictionary.isEmpty());
+}
+
+// The older settings files are outside files like any other: what is no regular file of a disk is
+// refused with its reason, without blocking on a FIFO or reading a file of /proc.
+TEST_F(KeyValueFileTest, WhatIsNoOrdinaryFileIsRefusedUnread)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(mFolder.file("pipe")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("/dev/zero", mFolder.file("zero")));
+    const struct
+    {
+        const char* what;
+        QString path;
+        const char* reason;
+    } cases[] = {
+        {"FIFO", mFolder.file("pipe"), "it is not a regular file"},
+        {"link to a device", mFolder.file("zero"), "it is not a regular file"},
+        {"file of /proc", QStringLiteral("/proc/self/status"), "it is a file of the system's own"},
+    };
+    for (const auto& c : cases) {
+        QVariantMap dictionary;
+        ZDK_DictionaryFile reader;
+        EXPECT_FALSE(reader.load(dictionary, c.path)) << c.what;
+        EXPECT_TRUE(dictionary.isEmpty()) << c.what;
+        EXPECT_TRUE(reader.errorString().contains(c.path) && reader.errorString().contains(c.reason))
+            << c.what << ": " << reader.errorString().toStdString();
+    }
 }
 
 TEST_F(KeyValueFileTest, FailedSaveKeepsTheOldFileAndSaysSo)

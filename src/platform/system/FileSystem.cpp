@@ -68,6 +68,31 @@ bool FileSystem::canWriteFolder(const QString& path)
     return ::access(nativePath(path).constData(), W_OK | X_OK) == 0;
 }
 
+QString FileSystem::kindOfFile(const QString& path, bool followLinks)
+{
+    struct stat st
+    {
+    };
+    const QByteArray native = nativePath(path);
+    if ((followLinks ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
+        return QString();
+    if (S_ISREG(st.st_mode))
+        return QStringLiteral("a regular file");
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder");
+    if (S_ISFIFO(st.st_mode))
+        return QStringLiteral("a FIFO");
+    if (S_ISCHR(st.st_mode))
+        return QStringLiteral("a character device");
+    if (S_ISBLK(st.st_mode))
+        return QStringLiteral("a block device");
+    if (S_ISSOCK(st.st_mode))
+        return QStringLiteral("a socket");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("a symbolic link");
+    return QStringLiteral("not a regular file");
+}
+
 int FileSystem::rename(const QString& from, const QString& to)
 {
     return ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 0 : errno;

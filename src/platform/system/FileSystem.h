@@ -40,6 +40,11 @@ public:
     // The effective user of the program.
     static unsigned currentUser();
 
+    // What kind of file the name gives, in words as they follow "it is ": "a regular file", "a
+    // folder", "a FIFO", "a character device", "a block device", "a socket", "a symbolic link";
+    // through links when followLinks is set. Empty when nothing has the name.
+    static QString kindOfFile(const QString& path, bool followLinks);
+
     // The name of the pseudo file system (such as "proc" or "sysfs") that holds the file, or an
     // empty text for a file system of real files and for a file that cannot be looked at. Its
     // files look like regular ones but are the kernel's, and some never end or change what they

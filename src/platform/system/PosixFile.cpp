@@ -9,8 +9,10 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -238,6 +240,53 @@ int PosixFile::changeOwner(unsigned owner, unsigned group)
 int PosixFile::changeMode(unsigned mode)
 {
     return ::fchmod(mFd, static_cast<mode_t>(mode & 07777)) == 0 ? 0 : errno;
+}
+
+int PosixFile::tryLock()
+{
+    for (;;) {
+        if (::flock(mFd, LOCK_EX | LOCK_NB) == 0)
+            return 0;
+        if (errno != EINTR)
+            return errno;
+    }
+}
+
+int PosixFile::duplicateInto(PosixFile& other) const
+{
+    other.close();
+    const int fd = ::fcntl(mFd, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    other.mFd = fd;
+    return 0;
+}
+
+int PosixFile::setAttribute(const char* name, QByteArrayView value)
+{
+    const QByteArray full = QByteArrayLiteral("user.") + name;
+    return ::fsetxattr(mFd, full.constData(), value.data(), static_cast<size_t>(value.size()), 0) == 0
+               ? 0
+               : errno;
+}
+
+int PosixFile::attribute(const char* name, QByteArray& value) const
+{
+    value.clear();
+    const QByteArray full = QByteArrayLiteral("user.") + name;
+    // The program's own attributes are short; a longer one is not one of them.
+    char buffer[256];
+    const ssize_t size = ::fgetxattr(mFd, full.constData(), buffer, sizeof buffer);
+    if (size < 0)
+        return errno;
+    value = QByteArray(buffer, static_cast<qsizetype>(size));
+    return 0;
+}
+
+int PosixFile::removeAttribute(const char* name)
+{
+    const QByteArray full = QByteArrayLiteral("user.") + name;
+    return ::fremovexattr(mFd, full.constData()) == 0 ? 0 : errno;
 }
 
 int PosixFile::close()

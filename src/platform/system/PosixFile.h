@@ -51,6 +51,17 @@ public:
     int sync();
     int changeOwner(unsigned owner, unsigned group);
     int changeMode(unsigned mode);
+    // Takes the exclusive advisory lock of the file (flock), without waiting: EWOULDBLOCK when
+    // another open of the file holds it. The lock goes with this open file, also into its
+    // duplicates, and ends when the last of them is closed or the process dies.
+    int tryLock();
+    // A second descriptor of the same open file (its lock included) into other.
+    int duplicateInto(PosixFile& other) const;
+    // A user extended attribute of the file ("user." is put before the name). ENOTSUP or
+    // EOPNOTSUPP where the file system keeps none; reading a missing one answers ENODATA.
+    int setAttribute(const char* name, QByteArrayView value);
+    int attribute(const char* name, QByteArray& value) const;
+    int removeAttribute(const char* name);
     // Closes the file; the descriptor is released even when the answer is an error.
     int close();
 
