@@ -1,3 +1,4 @@
+#include "BenchChild.h"
 #include "platform/MemoryTuning.h"
 
 #include <benchmark/benchmark.h>
@@ -16,6 +17,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     // libmpv and the stored number formats need the C numeric locale.
     std::setlocale(LC_NUMERIC, "C");
+    // A fresh process for one step of a benchmark (BenchChild.h).
+    if (const int code = BenchChild::runIfChild(); code >= 0)
+        return code;
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

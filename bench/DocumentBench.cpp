@@ -1,14 +1,25 @@
 // Opening and saving a document with a 10 MB transcript, beside a plain read and a plain write of
-// the same bytes (with and without the sync to disk that every document save makes).
+// the same bytes (with and without the sync to disk that every document save makes). Opening is
+// also measured against a plain read and decode in alternating rounds, warm (in this process) and
+// fresh (each round in two new processes of this program), at 10 and 100 MB.
+#include "BenchChild.h"
+#include "BenchClock.h"
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
 #include "settings/ZDK_DictionaryFile.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <vector>
 
 #include <unistd.h>
 
@@ -16,12 +27,12 @@ namespace {
 
 struct DocumentBenchFiles
 {
-    DocumentBenchFiles()
+    explicit DocumentBenchFiles(int megabytes = 10)
     {
         Logger::setLevel(Logger::LevelCritical);
         const QString line =
             QStringLiteral("[01:02:03.04] Speaker: a line of transcript text, with = and \\ in it.\n");
-        text = line.repeated(10 * 1024 * 1024 / static_cast<int>(line.size()) + 1);
+        text = line.repeated(megabytes * 1024 * 1024 / static_cast<int>(line.size()) + 1);
         document = folder.filePath(QStringLiteral("bench.verdoc"));
         plain = folder.filePath(QStringLiteral("plain.txt"));
         TranscriptDocument doc;
@@ -47,6 +58,125 @@ DocumentBenchFiles& files()
     static DocumentBenchFiles f;
     return f;
 }
+
+DocumentBenchFiles& filesOfSize(int megabytes)
+{
+    static std::map<int, std::unique_ptr<DocumentBenchFiles>> cache;
+    std::unique_ptr<DocumentBenchFiles>& f = cache[megabytes];
+    if (!f)
+        f = std::make_unique<DocumentBenchFiles>(megabytes);
+    return *f;
+}
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * p))];
+}
+
+// The yardstick: the file's bytes read and decoded as one text.
+void plainReadAndDecode(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    const QString text = QString::fromUtf8(file.readAll());
+    benchmark::DoNotOptimize(text);
+}
+
+void openDocument(const QString& path)
+{
+    auto doc = TranscriptDocument::openFile(FileUtilities::Item(path));
+    if (!doc)
+        std::abort();
+    benchmark::DoNotOptimize(doc);
+}
+
+// Each round: the plain read and decode, then the open, of the same file; the ratio of the two
+// times (the thread's CPU time) of each round, its median and 95th percentile.
+void BM_DocumentOpenVsPlainRead(benchmark::State& state)
+{
+    DocumentBenchFiles& f = filesOfSize(static_cast<int>(state.range(0)));
+    using Clock = ThreadCpuClock;
+    std::vector<double> plainMs;
+    std::vector<double> openMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        plainReadAndDecode(f.document);
+        const auto t1 = Clock::now();
+        openDocument(f.document);
+        const auto t2 = Clock::now();
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        openMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(openMs.back() / plainMs.back());
+    }
+    state.counters["plainMs_median"] = percentile(plainMs, 0.5);
+    state.counters["openMs_median"] = percentile(openMs, 0.5);
+    state.counters["openMs_p95"] = percentile(openMs, 0.95);
+    state.counters["ratio_median"] = percentile(ratios, 0.5);
+    state.counters["ratio_p95"] = percentile(ratios, 0.95);
+}
+BENCHMARK(BM_DocumentOpenVsPlainRead)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DocumentOpenVsPlainRead)->Arg(100)->ArgName("MB")->Unit(benchmark::kMillisecond)->Iterations(21);
+
+// In a fresh process the memory is new: every page a step touches is a page fault. Each child
+// measures its one step itself (its CPU time), from after its start-up to the end of the step.
+double timedInChild(const QString& task, const QString& path)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(BenchChild::TaskVariable, task + QLatin1Char(':') + path);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForFinished(60000) || child.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double ms = child.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? ms : -1;
+}
+
+const bool registeredChildren = [] {
+    const auto timed = [](void (*step)(const QString&)) {
+        return [step](const QString& path) {
+            const auto start = ThreadCpuClock::now();
+            step(path);
+            return std::chrono::duration<double, std::milli>(ThreadCpuClock::now() - start).count();
+        };
+    };
+    BenchChild::add(QStringLiteral("plain-read"), timed(plainReadAndDecode));
+    BenchChild::add(QStringLiteral("document-open"), timed(openDocument));
+    return true;
+}();
+
+void BM_DocumentOpenVsPlainReadFresh(benchmark::State& state)
+{
+    DocumentBenchFiles& f = filesOfSize(static_cast<int>(state.range(0)));
+    std::vector<double> plainMs;
+    std::vector<double> openMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const double plain = timedInChild(QStringLiteral("plain-read"), f.document);
+        const double open = timedInChild(QStringLiteral("document-open"), f.document);
+        if (plain <= 0 || open <= 0) {
+            state.SkipWithError("a child failed");
+            return;
+        }
+        plainMs.push_back(plain);
+        openMs.push_back(open);
+        ratios.push_back(open / plain);
+    }
+    state.counters["plainMs_median"] = percentile(plainMs, 0.5);
+    state.counters["openMs_median"] = percentile(openMs, 0.5);
+    state.counters["openMs_p95"] = percentile(openMs, 0.95);
+    state.counters["ratio_median"] = percentile(ratios, 0.5);
+    state.counters["ratio_p95"] = percentile(ratios, 0.95);
+}
+BENCHMARK(BM_DocumentOpenVsPlainReadFresh)
+    ->Arg(10)
+    ->Arg(100)
+    ->ArgName("MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 void BM_DocumentOpen10MB(benchmark::State& state)
 {

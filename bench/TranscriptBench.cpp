@@ -1,9 +1,13 @@
+#include "BenchClock.h"
 #include "timecode/TimeCode.h"
 #include "transcript/CaptionsDOM.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParser.h"
 
 #include <benchmark/benchmark.h>
+
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
 
 #include <QRegularExpression>
 #include <QRegularExpressionMatchIterator>
@@ -12,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <vector>
@@ -81,6 +86,68 @@ void setThroughput(benchmark::State& state, qint64 bytes, qint64 timecodes)
     state.counters["timecodes"] = static_cast<double>(timecodes);
 }
 
+// The raw engine, compiled as QRegularExpression compiles (UTF, JIT): one pass over the text,
+// one match data for all matches, no per-match objects.
+class RawPcre2Pass
+{
+public:
+    explicit RawPcre2Pass(const QString& pattern)
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        mCode = pcre2_compile_16(reinterpret_cast<PCRE2_SPTR16>(pattern.utf16()), PCRE2_SIZE(pattern.size()),
+                                 PCRE2_UTF, &error, &offset, nullptr);
+        if (mCode == nullptr || pcre2_jit_compile_16(mCode, PCRE2_JIT_COMPLETE) != 0)
+            std::abort();
+        mData = pcre2_match_data_create_from_pattern_16(mCode, nullptr);
+    }
+    ~RawPcre2Pass()
+    {
+        pcre2_match_data_free_16(mData);
+        pcre2_code_free_16(mCode);
+    }
+    RawPcre2Pass(const RawPcre2Pass&) = delete;
+    RawPcre2Pass& operator=(const RawPcre2Pass&) = delete;
+
+    // The number of matches.
+    qint64 run(const QString& text) const
+    {
+        const auto subject = reinterpret_cast<PCRE2_SPTR16>(text.utf16());
+        const auto length = PCRE2_SIZE(text.size());
+        PCRE2_SIZE offset = 0;
+        qint64 count = 0;
+        while (pcre2_jit_match_16(mCode, subject, length, offset, 0, mData, nullptr) > 0) {
+            const PCRE2_SIZE* ovector = pcre2_get_ovector_pointer_16(mData);
+            benchmark::DoNotOptimize(ovector[0]);
+            offset = ovector[1];
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    pcre2_code_16* mCode = nullptr;
+    pcre2_match_data_16* mData = nullptr;
+};
+
+double percentile(std::vector<double> values, double p)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, size_t(double(values.size()) * p))];
+}
+
+// The raw yardstick alone.
+void BM_TranscriptPcre2Pass(benchmark::State& state)
+{
+    const qint64 bytes = state.range(0) * kMegabyte;
+    const QString& text = transcriptOfSize(bytes);
+    const RawPcre2Pass pass(TranscriptParser().getSearchPattern().pattern());
+    qint64 count = 0;
+    for (auto _ : state)
+        count = pass.run(text);
+    setThroughput(state, bytes, count);
+}
+
 // The yardstick: one global-match pass with the parser's own pattern.
 void BM_TranscriptRegexPass(benchmark::State& state)
 {
@@ -132,19 +199,30 @@ void BM_TranscriptParseIndexText(benchmark::State& state)
     setThroughput(state, bytes, count);
 }
 
-// The parser and the yardstick in turns over the same text, so that both see the same machine
-// load; the best time of each gives the ratio (parser throughput / regular-expression throughput).
+// The parser and the yardsticks in turns over the same text, so that all see the same machine
+// load; times are the thread's CPU time. The best time of each gives the throughput ratios against one
+// QRegularExpression pass (textRatio, linesRatio: parser throughput / regular-expression throughput); each
+// round's times against the raw PCRE2 pass of the same round give the time ratios (parser time / raw time)
+// whose median and 95th percentile are reported (textVsPcre2_*, linesVsPcre2_*), beside the ratio of
+// the best times (*_best), which the load of other work on the machine disturbs least.
 void BM_TranscriptParserVsRegex(benchmark::State& state)
 {
     const qint64 bytes = state.range(0) * kMegabyte;
     const QString& text = transcriptOfSize(bytes);
     const QStringList& lines = linesOfSize(bytes);
     const QRegularExpression expression = TranscriptParser().getSearchPattern();
-    using Clock = std::chrono::steady_clock;
+    const RawPcre2Pass raw(expression.pattern());
+    using Clock = ThreadCpuClock;
     double bestRegex = 1e300;
     double bestText = 1e300;
     double bestLines = 1e300;
+    double bestRaw = 1e300;
+    std::vector<double> rawMs;
+    std::vector<double> textVsRaw;
+    std::vector<double> linesVsRaw;
     for (auto _ : state) {
+        const auto r0 = Clock::now();
+        benchmark::DoNotOptimize(raw.run(text));
         const auto t0 = Clock::now();
         qint64 count = 0;
         QRegularExpressionMatchIterator matches = expression.globalMatch(text);
@@ -170,8 +248,21 @@ void BM_TranscriptParserVsRegex(benchmark::State& state)
         bestRegex = std::min(bestRegex, std::chrono::duration<double>(t1 - t0).count());
         bestText = std::min(bestText, std::chrono::duration<double>(t2 - t1).count());
         bestLines = std::min(bestLines, std::chrono::duration<double>(t3 - t2).count());
+        const double rawTime = std::chrono::duration<double>(t0 - r0).count();
+        bestRaw = std::min(bestRaw, rawTime);
+        rawMs.push_back(rawTime * 1e3);
+        textVsRaw.push_back(std::chrono::duration<double>(t2 - t1).count() / rawTime);
+        linesVsRaw.push_back(std::chrono::duration<double>(t3 - t2).count() / rawTime);
         benchmark::DoNotOptimize(count);
     }
+    state.counters["rounds"] = static_cast<double>(rawMs.size());
+    state.counters["pcre2Ms_median"] = percentile(rawMs, 0.5);
+    state.counters["textVsPcre2_median"] = percentile(textVsRaw, 0.5);
+    state.counters["textVsPcre2_p95"] = percentile(textVsRaw, 0.95);
+    state.counters["linesVsPcre2_median"] = percentile(linesVsRaw, 0.5);
+    state.counters["linesVsPcre2_p95"] = percentile(linesVsRaw, 0.95);
+    state.counters["textVsPcre2_best"] = bestText / bestRaw;
+    state.counters["linesVsPcre2_best"] = bestLines / bestRaw;
     const double megabytes = static_cast<double>(bytes) / 1e6;
     state.counters["regexMBps"] = megabytes / bestRegex;
     state.counters["textMBps"] = megabytes / bestText;
@@ -268,6 +359,7 @@ void BM_TranscriptIndexLookups(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_TranscriptPcre2Pass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TranscriptRegexPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TranscriptParseIndexLines)
     ->Arg(1)
@@ -281,7 +373,9 @@ BENCHMARK(BM_TranscriptParseIndexText)
     ->Arg(100)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
-BENCHMARK(BM_TranscriptParserVsRegex)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TranscriptParserVsRegex)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+// Enough rounds at 100 MB for a median and a 95th percentile.
+BENCHMARK(BM_TranscriptParserVsRegex)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK(BM_TranscriptCaptions)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TranscriptIndexLookups)
     ->ArgsProduct({{1000, 1000 * 1000}, {0, 1, 2, 3, 4, 5}})

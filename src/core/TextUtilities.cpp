@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <stdexcept>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace TextUtilities {
 
 QString coreStringFormat(const QString& templateText, const QStringList& arguments)
@@ -132,9 +136,27 @@ bool containsSurrogates(QStringView text)
 {
     const char16_t* units = text.utf16();
     const qsizetype size = text.size();
+    qsizetype start = 0;
+#if defined(__SSE2__)
+    // Eight units at a time, with one test per 64: the compilers' own vectorising of the loop
+    // below depends on their options, and a transcript is checked whole at every parse.
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i half = _mm_set1_epi16(static_cast<short>(0xD800));
+    constexpr qsizetype kStep = 64;
+    for (; start + kStep <= size; start += kStep) {
+        __m128i found = _mm_setzero_si128();
+        for (qsizetype i = start; i < start + kStep; i += 8) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+            found = _mm_or_si128(found, _mm_cmpeq_epi16(_mm_and_si128(chunk, mask), half));
+        }
+        if (_mm_movemask_epi8(found) != 0) {
+            return true;
+        }
+    }
+#endif
     // Checked in blocks without a branch per unit, so that long runs of plain text vectorise.
     constexpr qsizetype kBlock = 4096;
-    for (qsizetype from = 0; from < size; from += kBlock) {
+    for (qsizetype from = start; from < size; from += kBlock) {
         const qsizetype to = std::min(size, from + kBlock);
         int found = 0;
         for (qsizetype i = from; i < to; ++i) {

@@ -171,6 +171,8 @@ void TranscriptDocument::keyChanged(const QString& key)
 
 TranscriptContent TranscriptDocument::transcript() const
 {
+    if (mTranscript && holdsMadeOnRead(KeyTranscript))
+        return *mTranscript;
     TranscriptContent content;
     content.addJSONItems(getDictArray(KeyTranscript));
     return content;
@@ -180,7 +182,12 @@ void TranscriptDocument::setTranscript(const TranscriptContent& content)
 {
     if (transcript().equals(content))
         return;
-    setDictArray(KeyTranscript, content.toJSONList());
+    // Opening a document sets its whole text here: it is shared, not copied, until something reads
+    // the stored JSON value (a version-3 save, a copy of the document). Set before the change is
+    // announced, as a listener may read it back.
+    mTranscript = content;
+    storeMadeOnReadAndNotify(KeyTranscript,
+                             [content] { return QJsonValue(dictArrayValue(content.toJSONList())); });
 }
 
 MediaReference TranscriptDocument::media() const

@@ -12,6 +12,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class TimeCode;
 
@@ -159,4 +160,7 @@ private:
     OptionalItem mExportFile;
     qint64 mUntitledIndex = 0;
     bool mOutdatedFormat = false;
+    // The transcript as last set, which transcript() answers for as long as the stored value is
+    // still the one made from it: its JSON form is made only when the dictionary itself is read.
+    std::optional<TranscriptContent> mTranscript;
 };

@@ -190,6 +190,72 @@ void appendDfDecoded(QString& out, QStringView text)
     finish(out, w);
 }
 
+QString dfDecodeUtf8(QStringDecoder& decoder, QByteArrayView bytes)
+{
+    const qsizetype size = bytes.size();
+    if (size == 0)
+        return decoder.decode(bytes);
+    // One code unit a byte is room enough: no character takes more units than bytes, and an
+    // escape takes two bytes for one unit.
+    QString text(size, Qt::Uninitialized);
+    char16_t* w = reinterpret_cast<char16_t*>(text.data());
+    const char* p = bytes.data();
+    const char* const end = p + size;
+    while (p < end) {
+#if defined(__SSE2__)
+        // Blocks of ASCII without a backslash widen straight into the text.
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i zero = _mm_setzero_si128();
+        while (end - p >= 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const int special =
+                _mm_movemask_epi8(chunk) | _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, backslash));
+            // The whole block is written (the text has room for it, as w never passes p); what
+            // follows the first special byte is written again below.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(chunk, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(chunk, zero));
+            if (special != 0) {
+                const int plain = qCountTrailingZeroBits(static_cast<quint32>(special));
+                p += plain;
+                w += plain;
+                break;
+            }
+            p += 16;
+            w += 16;
+        }
+        if (p == end)
+            break;
+#endif
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '\\') {
+            const char16_t replacement =
+                p + 1 < end ? unescaped(static_cast<unsigned char>(p[1])) : char16_t(0);
+            if (replacement != 0) {
+                *w++ = replacement;
+                p += 2;
+            } else {
+                // A backslash that starts no escape stays, and the next one may start one.
+                *w++ = u'\\';
+                ++p;
+            }
+        } else if (c < 0x80) {
+            *w++ = c;
+            ++p;
+        } else {
+            // Other characters go to the decoder, up to the next backslash: cut at ASCII bytes,
+            // the pieces decode to what the whole does, and a sequence cut short is an error in
+            // either case.
+            const void* hit = std::memchr(p, '\\', static_cast<size_t>(end - p));
+            const char* const stop = hit != nullptr ? static_cast<const char*>(hit) : end;
+            w = reinterpret_cast<char16_t*>(
+                decoder.appendToBuffer(reinterpret_cast<QChar*>(w), QByteArrayView(p, stop - p)));
+            p = stop;
+        }
+    }
+    text.truncate(w - reinterpret_cast<const char16_t*>(text.constData()));
+    return text;
+}
+
 void dfDecodeInPlace(QString& text, qsizetype from, qsizetype to)
 {
     char16_t* const data = reinterpret_cast<char16_t*>(text.data());

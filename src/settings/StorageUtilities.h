@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 #include <QStringView>
 #include <QVariantMap>
 
@@ -22,6 +23,13 @@ QString dfDecode(const QString& text);
 // can leave out every U+FEFF on the way, as the line-file writer does.
 void appendDfEncoded(QString& out, QStringView text, bool dropByteOrderMarks = false);
 void appendDfDecoded(QString& out, QStringView text);
+
+// The text whose UTF-8 form, escaped, the bytes are: converted and decoded in one pass. The
+// escapes and what they stand for are ASCII, which never occurs inside the UTF-8 form of another
+// character, so this gives what converting (with the decoder) and then decoding gives, whatever
+// the bytes; the decoder's error state tells bytes that are not UTF-8. The decoder must be
+// stateless, and the bytes must not hold U+FEFF (a decoder drops one that opens its input).
+QString dfDecodeUtf8(QStringDecoder& decoder, QByteArrayView bytes);
 
 // Replaces text by the decoding of its code units [from, to), in place: decoding never lengthens
 // a text, so a line read from a file can become its own value without a copy.

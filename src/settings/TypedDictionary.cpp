@@ -45,9 +45,24 @@ QString nativePathOf(const QFileInfo& file)
 
 TypedDictionary::TypedDictionary() = default;
 
-TypedDictionary::TypedDictionary(const TypedDictionary& other) = default;
+// A copy holds every value made, so that it stays a plain snapshot that a worker may read while
+// the original goes on.
+TypedDictionary::TypedDictionary(const TypedDictionary& other) : mSendChangeEvents(other.mSendChangeEvents)
+{
+    other.makeValues();
+    mDict = other.mDict;
+}
 
-TypedDictionary& TypedDictionary::operator=(const TypedDictionary& other) = default;
+TypedDictionary& TypedDictionary::operator=(const TypedDictionary& other)
+{
+    if (this != &other) {
+        other.makeValues();
+        mMadeOnRead.clear();
+        mDict = other.mDict;
+        mSendChangeEvents = other.mSendChangeEvents;
+    }
+    return *this;
+}
 
 TypedDictionary::~TypedDictionary() = default;
 
@@ -58,16 +73,19 @@ TypedDictionary TypedDictionary::clone() const
 
 QJsonObject TypedDictionary::copyInternalDictionary() const
 {
+    makeValues();
     return mDict;
 }
 
 void TypedDictionary::setInternalDictionary(const QJsonObject& dict)
 {
+    mMadeOnRead.clear();
     mDict = dict;
 }
 
 void TypedDictionary::resetDictionary()
 {
+    mMadeOnRead.clear();
     mDict = QJsonObject();
 }
 
@@ -83,21 +101,24 @@ void TypedDictionary::enableChangeEvents()
 
 bool TypedDictionary::hasKey(const QString& key) const
 {
-    return mDict.contains(key);
+    return mMadeOnRead.count(key) != 0 || mDict.contains(key);
 }
 
 void TypedDictionary::removeKey(const QString& key)
 {
+    mMadeOnRead.erase(key);
     mDict.remove(key);
 }
 
 QStringList TypedDictionary::keys() const
 {
+    makeValues();
     return mDict.keys();
 }
 
 QJsonValue TypedDictionary::value(const QString& key) const
 {
+    makeValue(key);
     return mDict.value(key);
 }
 
@@ -352,12 +373,17 @@ void TypedDictionary::setDict(const QString& key, const TypedDictionary& value)
 
 // ---- array setters ----------------------------------------------------------
 
-void TypedDictionary::setDictArray(const QString& key, const QList<TypedDictionary>& value)
+QJsonArray TypedDictionary::dictArrayValue(const QList<TypedDictionary>& value)
 {
     QJsonArray array;
     for (const TypedDictionary& element : value)
         array.append(element.copyInternalDictionary());
-    storeAndNotify(key, array);
+    return array;
+}
+
+void TypedDictionary::setDictArray(const QString& key, const QList<TypedDictionary>& value)
+{
+    storeAndNotify(key, dictArrayValue(value));
 }
 
 void TypedDictionary::setStringArray(const QString& key, const QStringList& value)
@@ -408,6 +434,7 @@ void TypedDictionary::setAutoArray(const QString& key, const QJsonArray& value)
 
 QByteArray TypedDictionary::toJSONBytes() const
 {
+    makeValues();
     return QJsonDocument(mDict).toJson(QJsonDocument::Indented);
 }
 
@@ -462,6 +489,7 @@ void TypedDictionary::loadJSONBytes(const QByteArray& bytes, const QString& orig
         Logger::error(kCategory, message);
         throw TypeError(message);
     }
+    mMadeOnRead.clear();
     mDict = document.object();
 }
 
@@ -517,6 +545,7 @@ void TypedDictionary::notifyKeyChange(const QString& key)
 
 void TypedDictionary::store(const QString& key, const QJsonValue& value)
 {
+    mMadeOnRead.erase(key);
     mDict.insert(key, value);
 }
 
@@ -524,4 +553,37 @@ void TypedDictionary::storeAndNotify(const QString& key, const QJsonValue& value
 {
     store(key, value);
     notifyKeyChange(key);
+}
+
+// ---- values made on first reading -------------------------------------------
+
+void TypedDictionary::storeMadeOnReadAndNotify(const QString& key, std::function<QJsonValue()> make)
+{
+    // The key's old value goes at once, so that nothing can read it meanwhile.
+    mDict.remove(key);
+    mMadeOnRead[key] = MadeOnRead{std::move(make)};
+    notifyKeyChange(key);
+}
+
+bool TypedDictionary::holdsMadeOnRead(const QString& key) const
+{
+    return mMadeOnRead.count(key) != 0;
+}
+
+void TypedDictionary::makeValue(const QString& key) const
+{
+    if (mMadeOnRead.empty())
+        return;
+    const auto found = mMadeOnRead.find(key);
+    if (found == mMadeOnRead.end() || !found->second.make)
+        return;
+    mDict.insert(key, found->second.make());
+    // What it holds (the text, for a transcript) is no longer needed.
+    found->second.make = nullptr;
+}
+
+void TypedDictionary::makeValues() const
+{
+    for (const auto& entry : mMadeOnRead)
+        makeValue(entry.first);
 }

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+#include <map>
 #include <optional>
 
 // A JSON-backed key/value store: one JSON object in memory, typed getters that
@@ -47,7 +49,8 @@ class TypedDictionary
 {
 public:
     TypedDictionary();
-    // A plain copy: the content and the event switch, never the derived class's handler.
+    // A plain copy: the content and the event switch, never the derived class's handler. Values
+    // still to be made are made first, in the original.
     TypedDictionary(const TypedDictionary& other);
     TypedDictionary& operator=(const TypedDictionary& other);
     virtual ~TypedDictionary();
@@ -161,11 +164,37 @@ protected:
     // exception thrown here reaches the setter's caller; the value stays stored.
     virtual void keyChanged(const QString& key);
 
+    // The array that setDictArray stores.
+    static QJsonArray dictArrayValue(const QList<TypedDictionary>& value);
+
+    // Stores the value that make() gives, as the setters do, and reports the key; make() is
+    // called only when the stored value is first read, copied out or written as JSON (a document's
+    // transcript of many megabytes would otherwise be copied twice on the way into its JSON form,
+    // for nothing more than being read back). Everything that reads the content sees what it
+    // would see had the value been stored at once. make() must give the same value whenever it is
+    // called, on whatever copy of the dictionary.
+    void storeMadeOnReadAndNotify(const QString& key, std::function<QJsonValue()> make);
+    // Whether the key still holds the value last stored with storeMadeOnReadAndNotify, made since
+    // or not: nothing has stored the key again or removed it, or replaced the whole content.
+    bool holdsMadeOnRead(const QString& key) const;
+
 private:
     void notifyKeyChange(const QString& key);
     void store(const QString& key, const QJsonValue& value);
     void storeAndNotify(const QString& key, const QJsonValue& value);
+    // Makes the stored value of the key, or of every key, that is still to be made.
+    void makeValue(const QString& key) const;
+    void makeValues() const;
 
-    QJsonObject mDict;
+    // Values stored to be made on first reading: empty, but for a document's transcript.
+    struct MadeOnRead
+    {
+        std::function<QJsonValue()> make; // empty once made
+    };
+
+    // What the accessors show is mDict with the values of mMadeOnRead put in; making them changes
+    // nothing that can be seen, so it happens in const accessors as well.
+    mutable QJsonObject mDict;
+    mutable std::map<QString, MadeOnRead> mMadeOnRead;
     bool mSendChangeEvents = true;
 };

@@ -18,6 +18,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QChar kByteOrderMark(0xFEFF);
@@ -189,6 +193,109 @@ void insertLine(QVariantMap& entries, QString line)
     entries.insert(key, line);
 }
 
+// The first of LF, CR, "=" and the first byte of U+FEFF in [from, size), else size.
+qsizetype findLineByte(const char* data, qsizetype from, qsizetype size)
+{
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i mark = _mm_set1_epi8('\xEF');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i found =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)),
+                         _mm_or_si128(_mm_cmpeq_epi8(chunk, equals), _mm_cmpeq_epi8(chunk, mark)));
+        const int mask = _mm_movemask_epi8(found);
+        if (mask != 0)
+            return i + qCountTrailingZeroBits(static_cast<quint32>(mask));
+    }
+#endif
+    for (; i < size; ++i) {
+        const char c = data[i];
+        if (c == '\n' || c == '\r' || c == '=' || c == '\xEF')
+            return i;
+    }
+    return size;
+}
+
+// One line of the file's bytes, found in one pass: where it ends (at the next LF or CR, else at
+// the end of the bytes), its first two "=" (offsets in the line, -1 for none) and whether it holds
+// the bytes of U+FEFF.
+struct LineBytes
+{
+    QByteArrayView bytes;
+    qsizetype first = -1;
+    qsizetype second = -1;
+    bool byteOrderMark = false;
+};
+
+LineBytes scanLine(const char* data, qsizetype start, qsizetype size)
+{
+    LineBytes line;
+    qsizetype i = start;
+    for (;; ++i) {
+        i = findLineByte(data, i, size);
+        if (i >= size || data[i] == '\n' || data[i] == '\r')
+            break;
+        if (data[i] == '=') {
+            if (line.first < 0)
+                line.first = i - start;
+            else if (line.second < 0)
+                line.second = i - start;
+        } else if (i + 2 < size && data[i + 1] == '\xBB' && data[i + 2] == '\xBF') {
+            line.byteOrderMark = true;
+        }
+    }
+    line.bytes = QByteArrayView(data + start, i - start);
+    return line;
+}
+
+// What insertLine makes of the line's decoded text, found in its bytes: "=", the backslash and the
+// bytes of U+FEFF never occur inside the UTF-8 form of another character, and a sequence cut at
+// an ASCII byte is as wrong in pieces as it is whole, so the line can be cut and unescaped before
+// it is decoded, and a value of many megabytes is decoded and unescaped in one pass. A line holding a
+// U+FEFF is decoded first and goes through insertLine. False when the line is not UTF-8.
+bool insertLineBytes(QVariantMap& entries, QStringDecoder& decoder, const LineBytes& found)
+{
+    const QByteArrayView line = found.bytes;
+    if (found.byteOrderMark) {
+        QString text = decoder.decode(line);
+        if (decoder.hasError())
+            return false;
+        insertLine(entries, std::move(text));
+        return true;
+    }
+    const qsizetype first = found.first;
+    if (first < 0) {
+        const QString key = StorageUtilities::dfDecodeUtf8(decoder, line);
+        if (decoder.hasError())
+            return false;
+        entries.insert(key, QString());
+        return true;
+    }
+    const qsizetype second = found.second;
+    if (second >= 0) {
+        // Dropped, but checked like the rest.
+        const QString dropped = decoder.decode(line.sliced(second + 1));
+        if (decoder.hasError())
+            return false;
+    }
+    const QString key = StorageUtilities::dfDecodeUtf8(decoder, line.first(first));
+    if (decoder.hasError())
+        return false;
+    QString value = StorageUtilities::dfDecodeUtf8(
+        decoder, line.sliced(first + 1, (second < 0 ? line.size() : second) - first - 1));
+    if (decoder.hasError())
+        return false;
+    // Text of characters that take more than one byte is decoded into room for one unit per byte.
+    if (value.capacity() > 2 * value.size() + 64)
+        value.squeeze();
+    entries.insert(key, value);
+    return true;
+}
+
 } // namespace
 
 bool ZDK_DictionaryFile::parse(QVariantMap& dictionary, const QByteArray& bytes)
@@ -201,32 +308,19 @@ bool ZDK_DictionaryFile::parse(QVariantMap& dictionary, const QByteArray& bytes)
     QVariantMap entries;
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
-    // The next LF and the next CR, each searched for again only once it is passed.
-    auto find = [&](char c, qsizetype from) -> qsizetype {
-        const void* hit =
-            from < size ? std::memchr(data + from, c, static_cast<size_t>(size - from)) : nullptr;
-        return hit != nullptr ? static_cast<const char*>(hit) - data : size;
-    };
-    qsizetype nextLF = find('\n', 0);
-    qsizetype nextCR = find('\r', 0);
     // A byte-order mark that opens the file is not part of the text: a file of nothing else holds
     // no line at all.
     qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (start < size) {
-        if (nextLF < start)
-            nextLF = find('\n', start);
-        if (nextCR < start)
-            nextCR = find('\r', start);
         // A final line without a line end counts too.
-        const qsizetype end = std::min(nextLF, nextCR);
-        QString line = decoder.decode(QByteArrayView(data + start, end - start));
-        if (decoder.hasError()) {
+        const LineBytes line = scanLine(data, start, size);
+        const qsizetype end = start + line.bytes.size();
+        if (!insertLineBytes(entries, decoder, line)) {
             // Decoding with replacement characters would lose the bad bytes for good at the next
             // save; refusing keeps the file as it is.
             mError = QStringLiteral("it is not UTF-8 text.");
             return false;
         }
-        insertLine(entries, std::move(line));
         start = end + 1;
         if (end < size && data[end] == '\r' && start < size && data[start] == '\n')
             ++start;

@@ -6,12 +6,11 @@
 #include "timecode/TextTimeCode.h"
 #include "timecode/TimeCode.h"
 #include "timecode/TimeCodePatterns.h"
+#include "transcript/PatternSearch.h"
 #include "transcript/StringCounter.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParserTarget.h"
 #include "transcript/TranscriptSource.h"
-
-#include <QRegularExpressionMatchIterator>
 
 #include <algorithm>
 #include <vector>
@@ -72,53 +71,45 @@ bool isInertDelimiter(const QString& delimiter)
     return true;
 }
 
-// What the lines hold besides plain text: any surrogate (then characters and UTF-16 units differ)
-// and unpaired halves, which the regular expression engine cannot read. Each line that holds an
-// unpaired half is logged.
-struct LineForms
-{
-    bool surrogates = false;
-    bool unpaired = false;
-};
-
-LineForms examineLines(const QStringList& lines)
-{
-    LineForms forms;
-    for (const QString& line : lines) {
-        if (!StringCounter::containsSurrogates(line)) {
-            continue;
-        }
-        forms.surrogates = true;
-        if (isNotUtf8(line)) {
-            logNotUtf8();
-            forms.unpaired = true;
-        }
-    }
-    return forms;
-}
-
-// Hands the lines joined by an inert delimiter to onChunk(chunk, start) in consecutive chunks of
-// whole lines, each line followed by its delimiter; start is the chunk's UTF-16 offset in the
-// joined text. The chunks are copied into one buffer that is reused, so searching a long list of
-// lines needs neither a search per line nor a copy of the whole text. A single line is searched in
-// place. With unpaired halves the chunks read them as U+FFFD.
+// Hands the lines joined by an inert delimiter to onChunk(chunk, start, surrogates) in
+// consecutive chunks of whole lines, each line followed by its delimiter; start is the chunk's
+// UTF-16 offset in the joined text, and surrogates tells whether the chunk holds any surrogate (so
+// that characters and UTF-16 units differ). The chunks are copied into one buffer that is reused,
+// so searching a long list of lines needs neither a search per line nor a copy of the whole text;
+// a single line is searched in place. What the lines hold is examined chunk by chunk, on the copy,
+// while it is in the cache: each line that holds a surrogate half without its partner is logged,
+// and such halves are read as U+FFFD, which the search needs. A delimiter holds no surrogate, so
+// the halves of the joined lines pair up exactly as those of each line do.
 template <typename OnChunk>
-void forEachChunk(const QStringList& lines, const QString& delimiter, bool unpaired, OnChunk onChunk)
+void forEachChunk(const QStringList& lines, const QString& delimiter, OnChunk onChunk)
 {
     if (lines.isEmpty()) {
         return;
     }
-    if (lines.size() == 1 && !unpaired) {
-        onChunk(QStringView(lines.first()), 0);
+    std::vector<char16_t> buffer;
+    if (lines.size() == 1) {
+        const QStringView line(lines.first());
+        if (!StringCounter::containsSurrogates(line)) {
+            onChunk(line, 0, false);
+            return;
+        }
+        if (!isNotUtf8(lines.first())) {
+            onChunk(line, 0, true);
+            return;
+        }
+        logNotUtf8();
+        buffer.assign(line.utf16(), line.utf16() + line.size());
+        TextUtilities::replaceUnpairedSurrogates(buffer.data(), qsizetype(buffer.size()));
+        onChunk(QStringView(buffer.data(), qsizetype(buffer.size())), 0, true);
         return;
     }
     constexpr size_t kChunkUnits = size_t(1) << 15;
-    std::vector<char16_t> buffer;
     buffer.reserve(kChunkUnits);
     qsizetype chunkStart = 0;
     qsizetype index = 0;
     while (index < lines.size()) {
         buffer.clear();
+        const qsizetype first = index;
         do {
             const QStringView line(lines.at(index));
             buffer.insert(buffer.end(), line.utf16(), line.utf16() + line.size());
@@ -129,37 +120,45 @@ void forEachChunk(const QStringList& lines, const QString& delimiter, bool unpai
             ++index;
         } while (index < lines.size() &&
                  buffer.size() + size_t(lines.at(index).size() + delimiter.size()) <= kChunkUnits);
-        if (unpaired) {
-            TextUtilities::replaceUnpairedSurrogates(buffer.data(), qsizetype(buffer.size()));
-        }
         const QStringView chunk(buffer.data(), qsizetype(buffer.size()));
-        onChunk(chunk, chunkStart);
+        const bool surrogates = StringCounter::containsSurrogates(chunk);
+        if (surrogates) {
+            bool unpaired = false;
+            for (qsizetype i = first; i < index; ++i) {
+                if (isNotUtf8(lines.at(i))) {
+                    logNotUtf8();
+                    unpaired = true;
+                }
+            }
+            if (unpaired) {
+                TextUtilities::replaceUnpairedSurrogates(buffer.data(), qsizetype(buffer.size()));
+            }
+        }
+        onChunk(chunk, chunkStart, surrogates);
         chunkStart += chunk.size();
     }
 }
 
 // Counts characters up to increasing UTF-16 offsets of the joined text, chunk by chunk: each
-// stretch is counted once. Without surrogates the two units agree and nothing is counted.
+// stretch is counted once. In a chunk without surrogates the two units agree, so nothing is
+// counted there: the characters are the offset less the pairs of the chunks before.
 class CharacterCursor
 {
 public:
-    explicit CharacterCursor(bool surrogates) : mSurrogates(surrogates) {}
-
     // The characters before the offset, which lies in the chunk that starts at chunkStart.
-    qint64 advance(QStringView chunk, qsizetype chunkStart, qsizetype offset)
+    qint64 advance(QStringView chunk, qsizetype chunkStart, qsizetype offset, bool surrogates)
     {
-        if (!mSurrogates) {
-            return offset;
+        if (surrogates) {
+            mPairs += (offset - mPoints) -
+                      StringCounter::countCharacters(chunk.mid(mPoints - chunkStart, offset - mPoints));
         }
-        mChars += StringCounter::countCharacters(chunk.mid(mPoints - chunkStart, offset - mPoints));
         mPoints = offset;
-        return mChars;
+        return offset - mPairs;
     }
 
 private:
-    bool mSurrogates;
     qsizetype mPoints = 0;
-    qint64 mChars = 0;
+    qint64 mPairs = 0;
 };
 
 } // namespace
@@ -173,10 +172,15 @@ void TranscriptParser::setTarget(std::shared_ptr<TranscriptParserTarget> target)
     mTarget = std::move(target);
 }
 
+QString TranscriptParser::searchPattern() const
+{
+    return recognizeUnbracketedTimeCodes ? TimeCodePatterns::unbracketedSearchPattern()
+                                         : TimeCodePatterns::bracketedSearchPattern();
+}
+
 QRegularExpression TranscriptParser::getSearchPattern() const
 {
-    return QRegularExpression(recognizeUnbracketedTimeCodes ? TimeCodePatterns::unbracketedSearchPattern()
-                                                            : TimeCodePatterns::bracketedSearchPattern());
+    return QRegularExpression(searchPattern());
 }
 
 void TranscriptParser::takeLines(const QStringList& lines, const QString& delimiter)
@@ -209,19 +213,18 @@ bool TranscriptParser::searchesJoined() const
 
 void TranscriptParser::parseTranscript()
 {
-    const QRegularExpression expression = getSearchPattern();
+    PatternSearch search(searchPattern());
     // The target is held for the whole scan, even if a callback replaces it.
     const std::shared_ptr<TranscriptParserTarget> target = mTarget;
     const bool reportRuns = parseTextRuns && target != nullptr;
-    const auto report = [&](const QRegularExpressionMatch& match) {
+    const auto report = [&](QStringView matched) {
         if (target) {
             TimeCode time;
-            time.setTime(match.captured(0), frameRate);
+            time.setTime(matched.toString(), frameRate);
             target->tpTimeCode(std::move(time));
         }
     };
     if (searchesJoined()) {
-        const LineForms forms = examineLines(mLines);
         const TranscriptSource source(mLines, mLineDelimiter);
         // Runs end at the end of each line, delimiter included, as when each line is searched alone.
         size_t line = 0;
@@ -236,16 +239,14 @@ void TranscriptParser::parseTranscript()
             }
         };
         qsizetype position = 0;
-        forEachChunk(mLines, mLineDelimiter, forms.unpaired, [&](QStringView chunk, qsizetype chunkStart) {
-            QRegularExpressionMatchIterator matches = expression.globalMatch(chunk);
-            while (matches.hasNext()) {
-                const QRegularExpressionMatch match = matches.next();
+        forEachChunk(mLines, mLineDelimiter, [&](QStringView chunk, qsizetype chunkStart, bool) {
+            search.forEachMatch(chunk, [&](qsizetype start, qsizetype end) {
                 if (reportRuns) {
-                    runs(position, chunkStart + match.capturedStart(0));
+                    runs(position, chunkStart + start);
                 }
-                report(match);
-                position = chunkStart + match.capturedEnd(0);
-            }
+                report(chunk.mid(start, end - start));
+                position = chunkStart + end;
+            });
         });
         if (reportRuns) {
             runs(position, source.size());
@@ -259,16 +260,14 @@ void TranscriptParser::parseTranscript()
         }
         const SearchedLine line = searchedLine(mLines, index, mLineDelimiter, unpaired);
         qsizetype position = 0;
-        QRegularExpressionMatchIterator matches = expression.globalMatch(line.searchable);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            const qsizetype start = match.capturedStart(0);
+        const QStringView searchable(line.searchable);
+        search.forEachMatch(searchable, [&](qsizetype start, qsizetype end) {
             if (start > position && reportRuns) {
                 target->tpTextRun(line.text.mid(position, start - position));
             }
-            report(match);
-            position = match.capturedEnd(0);
-        }
+            report(searchable.mid(start, end - start));
+            position = end;
+        });
         if (position < line.text.size() && reportRuns) {
             target->tpTextRun(line.text.mid(position));
         }
@@ -289,31 +288,28 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseDOM(const QString& text)
 std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
 {
     auto dom = std::make_shared<TranscriptDOM>(frameRate);
-    const QRegularExpression expression = getSearchPattern();
+    PatternSearch search(searchPattern());
     if (searchesJoined()) {
-        const LineForms forms = examineLines(mLines);
         TranscriptSource source(mLines, mLineDelimiter);
         const qsizetype total = source.size();
         dom->setSource(std::move(source));
         // Room for a timecode every 64 characters; the lists grow beyond when there are more.
         dom->reserve(total / 64);
-        CharacterCursor cursor(forms.surrogates);
+        CharacterCursor cursor;
         qsizetype done = 0;
-        forEachChunk(mLines, mLineDelimiter, forms.unpaired, [&](QStringView chunk, qsizetype chunkStart) {
-            QRegularExpressionMatchIterator matches = expression.globalMatch(chunk);
-            while (matches.hasNext()) {
-                const QRegularExpressionMatch match = matches.next();
-                const qsizetype start = chunkStart + match.capturedStart(0);
-                const qsizetype end = chunkStart + match.capturedEnd(0);
+        forEachChunk(mLines, mLineDelimiter, [&](QStringView chunk, qsizetype chunkStart, bool surrogates) {
+            search.forEachMatch(chunk, [&](qsizetype matchStart, qsizetype matchEnd) {
+                const qsizetype start = chunkStart + matchStart;
+                const qsizetype end = chunkStart + matchEnd;
                 if (start > done && parseTextRuns) {
                     dom->tpTextRunAt(done, start - done);
                 }
-                const qint64 startChars = cursor.advance(chunk, chunkStart, start);
-                const qint64 endChars = cursor.advance(chunk, chunkStart, end);
+                const qint64 startChars = cursor.advance(chunk, chunkStart, start, surrogates);
+                const qint64 endChars = cursor.advance(chunk, chunkStart, end, surrogates);
                 dom->tpTimeCodeAt(start, end - start, startChars, endChars - startChars);
                 done = end;
-            }
-            cursor.advance(chunk, chunkStart, chunkStart + chunk.size());
+            });
+            cursor.advance(chunk, chunkStart, chunkStart + chunk.size(), surrogates);
         });
         if (parseTextRuns) {
             dom->tpTextRunAt(done, total - done);
@@ -331,11 +327,7 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
         const QStringView text(line.text);
         qsizetype donePoints = 0;
         qint64 doneChars = 0;
-        QRegularExpressionMatchIterator matches = expression.globalMatch(line.searchable);
-        while (matches.hasNext()) {
-            const QRegularExpressionMatch match = matches.next();
-            const qsizetype start = match.capturedStart(0);
-            const qsizetype end = match.capturedEnd(0);
+        search.forEachMatch(QStringView(line.searchable), [&](qsizetype start, qsizetype end) {
             const QStringView gap = text.mid(donePoints, start - donePoints);
             const qint64 gapChars = StringCounter::countCharacters(gap);
             if (!gap.isEmpty() && parseTextRuns) {
@@ -345,7 +337,7 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
             dom->tpTimeCode(timecode.toString(), lineStart + doneChars + gapChars);
             donePoints = end;
             doneChars += gapChars + StringCounter::countCharacters(timecode);
-        }
+        });
         const QStringView rest = text.mid(donePoints);
         if (!rest.isEmpty() && parseTextRuns) {
             dom->tpTextRun(rest);
@@ -376,25 +368,22 @@ void TranscriptParser::validateTranscript(const QString& text)
 
 namespace {
 
-// Calls visit(match, start, length) for every timecode of the text, start and length in characters.
-template <typename Visit>
-void scanWholeText(const QRegularExpression& expression, const QString& transcript, Visit visit)
+// Calls visit(matched, start, length) for every timecode of the text (normalized, so without
+// unpaired surrogate halves), start and length in characters.
+template <typename Visit> void scanWholeText(const QString& pattern, const QString& transcript, Visit visit)
 {
     const QStringView text(transcript);
     qsizetype donePoints = 0;
     qint64 doneChars = 0;
-    QRegularExpressionMatchIterator matches = expression.globalMatch(transcript);
-    while (matches.hasNext()) {
-        const QRegularExpressionMatch match = matches.next();
-        const qsizetype start = match.capturedStart(0);
-        const qsizetype end = match.capturedEnd(0);
+    PatternSearch search(pattern);
+    search.forEachMatch(text, [&](qsizetype start, qsizetype end) {
         const qint64 startChars =
             doneChars + StringCounter::countCharacters(text.mid(donePoints, start - donePoints));
         const qint64 lengthChars = StringCounter::countCharacters(text.mid(start, end - start));
-        visit(match, startChars, lengthChars);
+        visit(text.mid(start, end - start), startChars, lengthChars);
         donePoints = end;
         doneChars = startChars + lengthChars;
-    }
+    });
 }
 
 } // namespace
@@ -402,25 +391,23 @@ void scanWholeText(const QRegularExpression& expression, const QString& transcri
 QList<qint64> TranscriptParser::scanOffsets() const
 {
     QList<qint64> offsets;
-    scanWholeText(getSearchPattern(), mTranscript,
-                  [&](const QRegularExpressionMatch&, qint64 start, qint64 length) {
-                      offsets.append(start);
-                      offsets.append(length);
-                  });
+    scanWholeText(searchPattern(), mTranscript, [&](QStringView, qint64 start, qint64 length) {
+        offsets.append(start);
+        offsets.append(length);
+    });
     return offsets;
 }
 
 QList<TextTimeCode> TranscriptParser::scanTimeCodes(qint64 rate) const
 {
     QList<TextTimeCode> result;
-    scanWholeText(getSearchPattern(), mTranscript,
-                  [&](const QRegularExpressionMatch& match, qint64 start, qint64 length) {
-                      TextTimeCode time;
-                      time.setOffset(start);
-                      time.setLength(length);
-                      time.setTime(match.captured(0), rate);
-                      result.append(time);
-                  });
+    scanWholeText(searchPattern(), mTranscript, [&](QStringView matched, qint64 start, qint64 length) {
+        TextTimeCode time;
+        time.setOffset(start);
+        time.setLength(length);
+        time.setTime(matched.toString(), rate);
+        result.append(time);
+    });
     return result;
 }
 

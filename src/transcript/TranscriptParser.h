@@ -20,8 +20,8 @@ class TranscriptParserTarget;
 // two patterns: one that also accepts times without brackets, and one that requires an opening and a
 // closing bracket. A timecode never spans two lines; the delimiter travels in the text runs.
 //
-// Positions are characters (code points) of the lines joined by the delimiter. Qt's regular
-// expressions report UTF-16 offsets; they are turned into characters through StringCounter only,
+// Positions are characters (code points) of the lines joined by the delimiter. The search
+// reports UTF-16 offsets; they are turned into characters through StringCounter only,
 // by counting each stretch between matches once.
 //
 // A line holding a surrogate half without its partner cannot be written as UTF-8: it is logged
@@ -89,6 +89,8 @@ protected:
     std::shared_ptr<TranscriptDOM> parseTranscriptDOM();
 
 private:
+    // The pattern that recognizeUnbracketedTimeCodes selects.
+    QString searchPattern() const;
     // Whether the lines can be searched joined in one pass (same matches as one search per line).
     bool searchesJoined() const;
     void takeLines(const QStringList& lines, const QString& delimiter);

@@ -16,6 +16,29 @@
 
 namespace {
 
+TEST(ContainsSurrogates, FindsOneHalfAnywhereInTextsOfAnyLength)
+{
+    // The check goes by blocks: a half at every place, near every block edge, in texts of every
+    // length around them, with characters on both sides of the surrogate range.
+    for (qsizetype size = 0; size <= 200; ++size) {
+        const QString plain(size, QChar(0xD7FF));
+        EXPECT_FALSE(TextUtilities::containsSurrogates(plain)) << size;
+        EXPECT_FALSE(TextUtilities::containsSurrogates(QString(size, QChar(0xE000)))) << size;
+        for (qsizetype at = 0; at < size; ++at) {
+            for (const char16_t half :
+                 {char16_t(0xD800), char16_t(0xDBFF), char16_t(0xDC00), char16_t(0xDFFF)}) {
+                QString text = plain;
+                text[at] = QChar(half);
+                ASSERT_TRUE(TextUtilities::containsSurrogates(text)) << size << " " << at;
+                ASSERT_TRUE(TextUtilities::containsSurrogates(QStringView(text).mid(at)))
+                    << size << " " << at;
+                ASSERT_FALSE(TextUtilities::containsSurrogates(QStringView(text).first(at)))
+                    << size << " " << at;
+            }
+        }
+    }
+}
+
 TEST(FormatString, FillsPlaceholdersInOrder)
 {
     EXPECT_EQ(TextUtilities::formatString("{}/a/{}", QStringLiteral("x"), QStringLiteral("y")), "x/a/y");

@@ -11,6 +11,8 @@
 
 #include <QDir>
 
+#include <random>
+
 using verbexa::test::MessageRecorder;
 using verbexa::test::TempFolder;
 using Item = FileUtilities::Item;
@@ -277,6 +279,132 @@ TEST_F(TranscriptDocumentTest, FileReferenceTexts)
     const SavedFileDescription d(ref.getFullSaveInfo());
     EXPECT_EQ(d.nativePath, tmp.file("clip.mov"));
     EXPECT_EQ(d.relativePath, "clip.mov");
+}
+
+} // namespace
+
+namespace {
+
+// A plain dictionary that stores the transcript at once, as every other key is stored, and
+// writes down the keys it reports.
+class EagerDictionary : public TypedDictionary
+{
+public:
+    QStringList changed;
+    void setTranscript(const TranscriptContent& content)
+    {
+        TranscriptContent stored;
+        stored.addJSONItems(getDictArray(TranscriptDocument::KeyTranscript));
+        if (!stored.equals(content))
+            setDictArray(TranscriptDocument::KeyTranscript, content.toJSONList());
+    }
+
+protected:
+    void keyChanged(const QString& key) override { changed.append(key); }
+};
+
+TranscriptContent randomContent(std::mt19937& random)
+{
+    // Near-equal texts (letter case, one character more) and forms that JSON might not keep:
+    // surrogate halves alone, byte-order marks, line ends, escapes.
+    static const QString pieces[] = {QStringLiteral("a"),
+                                     QStringLiteral("A"),
+                                     QStringLiteral("é"),
+                                     QStringLiteral("\U0001F600"),
+                                     QString(QChar(0xD800)),
+                                     QString(QChar(0xDC01)),
+                                     QStringLiteral("\uFEFF"),
+                                     QStringLiteral("\n"),
+                                     QStringLiteral("\r\n"),
+                                     QStringLiteral("=\\"),
+                                     QStringLiteral("[01:02:03.04] "),
+                                     QString(QChar(0))};
+    const auto text = [&] {
+        QString t;
+        for (int n = static_cast<int>(random() % 4); n > 0; --n)
+            t += pieces[random() % (sizeof pieces / sizeof *pieces)];
+        return t;
+    };
+    if (random() % 3 != 0)
+        return TranscriptContent::fromString(text());
+    QList<TypedDictionary> runs;
+    for (int n = static_cast<int>(random() % 3); n > 0; --n) {
+        TypedDictionary run;
+        run.setString(QStringLiteral("t"), text());
+        runs.append(run);
+    }
+    TranscriptContent content;
+    content.addJSONItems(runs);
+    return content;
+}
+
+void expectSameContent(const TranscriptContent& actual, const TranscriptContent& expected)
+{
+    ASSERT_EQ(actual.runCount(), expected.runCount());
+    for (int i = 0; i < actual.runCount(); ++i)
+        EXPECT_EQ(actual.runAt(i).runText, expected.runAt(i).runText);
+}
+
+TEST_F(TranscriptDocumentTest, TheTranscriptReadsAsIfStoredAtOnceThroughRandomChanges)
+{
+    const QString& key = TranscriptDocument::KeyTranscript;
+    std::mt19937 random(3737);
+    for (int round = 0; round < 40; ++round) {
+        TranscriptDocument doc;
+        MessageRecorder rec(&doc, QStringLiteral("^transcript\\.change$"));
+        EagerDictionary eager;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " step " << step);
+            switch (random() % 10) {
+            case 0:
+            case 1:
+            case 2: {
+                const TranscriptContent content = randomContent(random);
+                doc.setTranscript(content);
+                eager.setTranscript(content);
+                break;
+            }
+            case 3:
+                EXPECT_EQ(doc.value(key), eager.value(key));
+                break;
+            case 4:
+                EXPECT_EQ(doc.keys(), eager.keys());
+                EXPECT_EQ(doc.hasKey(key), eager.hasKey(key));
+                break;
+            case 5: {
+                const TypedDictionary copy(doc);
+                EXPECT_EQ(copy.toJSONBytes(), eager.toJSONBytes());
+                break;
+            }
+            case 6:
+                doc.removeKey(key);
+                eager.removeKey(key);
+                break;
+            case 7: {
+                const QList<TypedDictionary> list = randomContent(random).toJSONList();
+                doc.setDictArray(key, list);
+                eager.setDictArray(key, list);
+                break;
+            }
+            case 8: {
+                const qint64 rate = static_cast<qint64>(random() % 3);
+                doc.setTimecodeFPS(rate);
+                eager.setInteger(TranscriptDocument::KeyTimecodeFPS, rate);
+                break;
+            }
+            default:
+                if (random() % 4 == 0)
+                    doc.setInternalDictionary(eager.copyInternalDictionary());
+                break;
+            }
+            TranscriptContent expected;
+            expected.addJSONItems(eager.getDictArray(key));
+            expectSameContent(doc.transcript(), expected);
+            EXPECT_EQ(doc.hasKey(key), eager.hasKey(key));
+        }
+        EXPECT_EQ(doc.toJSONBytes(), eager.toJSONBytes());
+        EXPECT_EQ(rec.firstParams(), eager.changed);
+    }
 }
 
 } // namespace

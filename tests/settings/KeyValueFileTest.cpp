@@ -12,12 +12,14 @@
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <clocale>
 #include <limits>
+#include <optional>
 #include <sys/stat.h>
 
 using namespace StorageUtilities;
@@ -664,3 +666,75 @@ TEST(KeyValueNumbersTest, SelfCheckPasses)
 }
 
 } // namespace
+
+namespace {
+
+// The reading as plainly stated: every line decoded whole, then its U+FEFF taken out when one
+// stands before the second "=", then split at the "=" signs and unescaped.
+std::optional<QVariantMap> plainParse(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    body.replace("\r\n", "\n");
+    body.replace('\r', '\n');
+    QVariantMap entries;
+    QList<QByteArray> lines = body.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QByteArray& bytesOfLine : lines) {
+        QString line = decoder.decode(bytesOfLine);
+        if (decoder.hasError())
+            return std::nullopt;
+        const qsizetype first = line.indexOf(u'=');
+        const qsizetype second = first < 0 ? -1 : line.indexOf(u'=', first + 1);
+        const qsizetype mark = line.indexOf(QChar(0xFEFF));
+        if (mark >= 0 && (second < 0 || mark < second))
+            line.remove(QChar(0xFEFF));
+        const QStringList parts = line.split(u'=');
+        entries.insert(referenceDecode(parts.at(0)),
+                       parts.size() > 1 ? referenceDecode(parts.at(1)) : QString());
+    }
+    return entries;
+}
+
+} // namespace
+
+TEST(KeyValueParseTest, ReadingTheBytesMatchesDecodingEachLineFirstOnRandomInput)
+{
+    // Pieces that the byte-level reading looks at and pieces that could fool it: "=", escapes, the
+    // bytes of U+FEFF whole and cut, characters of two to four bytes, stray and cut sequences.
+    static const QByteArray pieces[] = {
+        "a", "Z", "=", "\\", "\\n", "\\N", "\\e", "\\/", "\\q", "\n", "\r", "\r\n", "\xEF\xBB\xBF",
+        "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80", QByteArray("\0", 1),
+        // Longer stretches of plain text, which are read a block at a time.
+        "[01:02:03.04] Speaker: a line", "0123456789abcdef", "plain text of seventeen"};
+    static const QByteArray badPieces[] = {"\xEF\xBB", "\xEF",         "\xC3",        "\xA9",
+                                           "\xFF",     "\xED\xA0\x80", "\xF0\x9F\x98"};
+    QRandomGenerator random(3737);
+    int refused = 0;
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int count = random.bounded(40);
+        // A third of the inputs hold one piece that is not UTF-8, somewhere.
+        const int bad = random.bounded(3) == 0 ? random.bounded(count + 1) : -1;
+        for (int n = 0; n <= count; ++n) {
+            if (n == bad)
+                bytes += badPieces[random.bounded(int(std::size(badPieces)))];
+            if (n < count)
+                bytes += pieces[random.bounded(int(std::size(pieces)))];
+        }
+        const std::optional<QVariantMap> expected = plainParse(bytes);
+        QVariantMap actual{{"kept", "yes"}};
+        ZDK_DictionaryFile reader;
+        ASSERT_EQ(reader.parse(actual, bytes), expected.has_value()) << bytes.toHex().toStdString();
+        if (!expected) {
+            ++refused;
+            continue;
+        }
+        QVariantMap wanted{{"kept", "yes"}};
+        wanted.insert(*expected);
+        ASSERT_EQ(actual, wanted) << bytes.toHex().toStdString();
+    }
+    EXPECT_GT(refused, 100);
+    EXPECT_LT(refused, 15000);
+}

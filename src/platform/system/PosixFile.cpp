@@ -158,7 +158,10 @@ int PosixFile::readAt(qint64 offset, qint64 maxBytes, QByteArray& bytes) const
     constexpr qint64 chunk = 1024 * 1024;
     qint64 done = 0;
     while (done < maxBytes) {
-        const qint64 want = std::min(chunk, maxBytes - done);
+        // The room set aside first is filled in one go; only a file that grew since needs more,
+        // and growing the buffer then copies what it holds.
+        const qint64 room = bytes.capacity() - done;
+        const qint64 want = std::min(room > 0 ? room : chunk, maxBytes - done);
         bytes.resize(static_cast<qsizetype>(done + want));
         const ssize_t got = ::pread(mFd, bytes.data() + done, static_cast<size_t>(want), offset + done);
         if (got < 0) {
