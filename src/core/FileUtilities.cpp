@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -231,6 +232,18 @@ bool hasAncestor(const Item& item, const OptionalItem& ancestor)
         current = parentPath(*current);
     }
     return false;
+}
+
+// The user's folders ------------------------------------------------------------
+
+QString userDesktopFolder()
+{
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
 }
 
 // Revealing ---------------------------------------------------------------------

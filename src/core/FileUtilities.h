@@ -86,6 +86,13 @@ Item getVolume(const Item& item);
 // Whether ancestor contains item; a folder is its own ancestor, a file is not.
 bool hasAncestor(const Item& item, const OptionalItem& ancestor);
 
+// The user's folders ------------------------------------------------------------
+
+// Where the program puts a file the user asked for without naming a folder (an export, a
+// download): the Desktop folder when it exists, else the Downloads folder, else the home
+// folder. A fresh home often has neither of the first two.
+QString userDesktopFolder();
+
 // Revealing -------------------------------------------------------------------
 
 // Shows item selected in the desktop's file browser, or else opens its folder (DesktopServices,
