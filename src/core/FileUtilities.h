@@ -97,7 +97,8 @@ QString userDesktopFolder();
 
 // Shows item selected in the desktop's file browser, or else opens its folder (DesktopServices,
 // which tests replace). Returns at once; a failure is logged when the desktop answers
-// ("Failed to reveal <path>", category "file") and never raised.
+// ("Failed to reveal <path>", category "file") and never raised. When no program took either
+// request, an alert tells the user so and shows the path.
 void reveal(const Item& item);
 
 // Paths -------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "controls/FourTileButton.h"
 #include "controls/ZanLabel.h"
+#include "core/ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "media/RemoteCommandIds.h"
@@ -21,6 +22,7 @@
 
 #include "MediaFilesSupport.h"
 #include "MediaTestSupport.h"
+#include "ScriptedDesktop.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -77,7 +79,8 @@ struct Pane
 // A file pane whose provider is a simulated medium with a picture of the given size.
 struct FakeVideoPane
 {
-    FakeVideoPane(qint64 width, qint64 height, const QString& type = MediaReference::TypeFile)
+    FakeVideoPane(qint64 width, qint64 height, const QString& type = MediaReference::TypeFile,
+                  const QString& path = QStringLiteral("/tmp/talk.mp4"))
     {
         MediaContainer::Options options;
         options.fileProviderMaker = [this, width, height](std::shared_ptr<MediaReference>,
@@ -89,7 +92,7 @@ struct FakeVideoPane
             provider = made.get();
             return std::unique_ptr<MediaProvider>(std::move(made));
         };
-        MediaReference media = fileReference(QStringLiteral("/tmp/talk.mp4"));
+        MediaReference media = fileReference(path);
         media.type = type;
         pane = std::make_unique<Pane>(media, options);
     }
@@ -343,6 +346,43 @@ TEST(MediaPaneMenus, ItemsFollowTheMediaAndTheVisibleControls)
     EXPECT_TRUE(menuItem("ViewTimeline")->isChecked());
     EXPECT_FALSE(menuItem("ViewRemote")->isChecked());
     EXPECT_TRUE(menuItem("ViewRemote")->isEnabled());
+}
+
+// Where no file manager shows the file and no program opens its folder, Reveal Media File says so
+// and shows the path; where one does, nothing is asked.
+TEST(MediaPaneMenus, RevealWithoutAFileManagerShowsThePath)
+{
+    TempFolder folder;
+    const QString file = folder.file(QStringLiteral("talk \xF0\x9F\x8E\xA4.mp4"));
+    ASSERT_TRUE(verbexa::test::writeBytes(file, "x"));
+    auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
+    bool programs = false;
+    QStringList asked;
+    desktop->fileManager = [&](const QString& path) {
+        asked << "show " + path;
+        return programs;
+    };
+    desktop->opener = [&](const QUrl& url) {
+        asked << "open " + url.toLocalFile();
+        return programs;
+    };
+    DesktopServices::install(desktop);
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::install(responder);
+
+    FakeVideoPane fake(1920, 1080, MediaReference::TypeFile, file);
+    EXPECT_TRUE(fake.pane->pane->handleMediaRevealMediaFile());
+    EXPECT_EQ(asked, (QStringList{"show " + file, "open " + folder.path()}));
+    ASSERT_EQ(responder->count(), 1);
+    const DialogRequest told = responder->last();
+    EXPECT_EQ(told.title, "Could Not Show the File");
+    EXPECT_EQ(told.message, "No program could show the file or open its folder.");
+    EXPECT_TRUE(told.explanation.endsWith("\n" + file)) << told.explanation.toStdString();
+
+    programs = true;
+    responder->clear();
+    EXPECT_TRUE(fake.pane->pane->handleMediaRevealMediaFile());
+    EXPECT_EQ(responder->count(), 0);
 }
 
 TEST(MediaPaneMenus, OfflineAndUndefinedMediaDisableRevealAndEveryRatio)
