@@ -522,3 +522,54 @@ TEST(MessageCanvasPicture, GradientIconAndCentredText)
     EXPECT_GT(two.height(), alone.height() * 3 / 2);
     EXPECT_LE(std::abs((two.top() + two.bottom()) / 2 - 90), 6);
 }
+
+// The empty pane's message under its 48-pixel icon in the default 248-pixel column: icon and every
+// line of the text stay inside the 180-pixel canvas, the icon above the text, both centred.
+TEST(MessageCanvasPicture, TheEmptyPanesMessageFitsTheDefaultColumn)
+{
+    const QColor text(121, 142, 255);
+    for (const int width : {248, 200, 320}) {
+        SCOPED_TRACE(width);
+        MovieMessageCanvasWidget canvas;
+        canvas.resize(width, 180);
+        canvas.setMessage(
+            QStringLiteral("No media selected.\nDrag a media file here, or click for more options."));
+        QImage icon(48, 48, QImage::Format_ARGB32);
+        icon.fill(QColor(255, 0, 0));
+        canvas.setIcon(icon);
+        QImage picture(width, 180, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        canvas.doPaint(painter);
+        painter.end();
+        int iconTop = -1, iconBottom = -1, iconLeft = width, iconRight = -1;
+        int textTop = -1, textBottom = -1, textLeft = width, textRight = -1;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (p == qRgb(255, 0, 0)) {
+                    iconTop = iconTop < 0 ? y : iconTop;
+                    iconBottom = y;
+                    iconLeft = std::min(iconLeft, x);
+                    iconRight = std::max(iconRight, x);
+                } else if (std::abs(qRed(p) - text.red()) + std::abs(qGreen(p) - text.green()) +
+                               std::abs(qBlue(p) - text.blue()) <
+                           60) {
+                    textTop = textTop < 0 ? y : textTop;
+                    textBottom = y;
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        // The icon whole and the text below it, neither touching an edge.
+        EXPECT_GT(iconTop, 0);
+        EXPECT_GE(iconBottom - iconTop + 1, 24) << "the icon may shrink, not vanish";
+        EXPECT_LE(std::abs((iconLeft + iconRight) / 2 - width / 2), 1);
+        EXPECT_GT(textTop, iconBottom);
+        EXPECT_LT(textBottom, 178);
+        EXPECT_GT(textLeft, 0);
+        EXPECT_LT(textRight, width - 1);
+        // Four lines at least in these widths: the last one ("options.") is there.
+        EXPECT_GE(textBottom - textTop, 3 * 14) << textTop << ".." << textBottom;
+    }
+}
