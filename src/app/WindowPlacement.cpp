@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -58,7 +59,11 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
     // the window inside it, which moves or resizes the window. The stack is laid out again then.
     if (QWindow* handle = window->windowHandle()) {
         for (auto changed : {&QWindow::yChanged, &QWindow::heightChanged, &QWindow::widthChanged})
-            mConnections.append(QObject::connect(handle, changed, window, [this] { frameMayHaveArrived(); }));
+            mConnections.append(QObject::connect(handle, changed, window, [this, window] {
+                frameMayHaveArrived();
+                // The frame's size may be learnt only after the move that it caused.
+                QTimer::singleShot(FrameRecheckMs, window, [this] { frameMayHaveArrived(); });
+            }));
     }
 }
 

@@ -31,6 +31,9 @@ public:
     // Hides a visible palette and shows it again, without taking the keyboard focus.
     static void restoreFloatingWindow(QWidget* window);
 
+    // How long after a palette moves or resizes its frame is looked for again.
+    static constexpr int FrameRecheckMs = 100;
+
     WindowPlacement() = default;
     ~WindowPlacement();
     WindowPlacement(const WindowPlacement&) = delete;

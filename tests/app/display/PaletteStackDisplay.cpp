@@ -57,8 +57,8 @@ bool framed(const QWidget& window)
 }
 
 // The palettes' designed sizes: the snippet chooser, the quick reference and the tips window,
-// then more of them than the screen holds.
-const QSize kSizes[] = {{240, 200}, {240, 200}, {240, 160}, {240, 200}, {240, 200}, {240, 200}, {240, 200}};
+// then one that the screen's height below them cannot hold.
+const QSize kSizes[] = {{240, 200}, {240, 200}, {240, 160}, {240, 500}};
 
 TEST(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
 {
@@ -99,8 +99,21 @@ TEST(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
             return true;
         },
         10000));
-    // The window manager's answers to the moves come in a little later.
-    QTest::qWait(500);
+    // The window manager's answers to the moves come in a little later: the stack settles once
+    // each frame is known.
+    const auto settled = [&] {
+        for (size_t i = 1; i < 3; ++i) {
+            if (palettes[i]->frameGeometry().top() != palettes[i - 1]->frameGeometry().bottom() + 1)
+                return false;
+        }
+        for (const auto& palette : palettes) {
+            if (palette->frameGeometry().right() != available.right() ||
+                !available.contains(palette->frameGeometry()))
+                return false;
+        }
+        return true;
+    };
+    waitUntil(settled, 5000);
 
     const int onScreen = 3; // the three palettes of a first start fit one above the other
     for (size_t i = 0; i < palettes.size(); ++i) {
