@@ -301,6 +301,8 @@ void App::startupCore()
                  QStringLiteral("Launch at ") + mStartupTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     if (!FileTypeManager::gFileTypeManager)
         FileTypeManager::gFileTypeManager = std::make_unique<FileTypeManager>();
+    // The file dialogs offer the types the manager registered, not only "Any File".
+    FileTypeManager::gFileTypeManager->installDialogFilters();
     mRandomizer.seed(static_cast<std::uint64_t>(TickClock::sixtieths()));
     // The text colours are built here, before any worker thread can ask for them, and only read
     // afterwards.

@@ -1,8 +1,13 @@
 #include "app/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
-#include <QWidget>
+#include <QTimer>
+#include <QWindow>
+
+#include <algorithm>
+#include <utility>
 
 namespace {
 // In 64 bits: the edges of a rectangle near the limits of int must not overflow.
@@ -54,14 +59,93 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
 {
     if (!window)
         return;
-    if (mNextFloaterTop == 0)
-        mNextFloaterTop = available.top();
+    if (mPlaced.isEmpty())
+        mAvailable = available;
     if (available.width() < 1100)
         window->resize(180, window->height());
-    // A top-level window moves by its outer frame, title bar included.
-    const QRect frame = window->frameGeometry();
-    window->move(available.left() + available.width() - frame.width(), mNextFloaterTop);
-    mNextFloaterTop += frame.height();
+    // Made now, so that a frame the platform knows before the window shows counts already.
+    window->winId();
+    mPlaced.append({window, std::nullopt, false});
+    stack();
+    // Under a window manager the frame arrives after the window is shown: the window manager puts
+    // the window inside it, which moves or resizes the window. The stack is laid out again then.
+    if (QWindow* handle = window->windowHandle()) {
+        for (auto changed : {&QWindow::yChanged, &QWindow::heightChanged, &QWindow::widthChanged})
+            mConnections.append(QObject::connect(handle, changed, window, [this, window] {
+                frameMayHaveArrived();
+                // The frame's size may be learnt only after the move that it caused.
+                QTimer::singleShot(FrameRecheckMs, window, [this] { frameMayHaveArrived(); });
+            }));
+    }
+}
+
+WindowPlacement::~WindowPlacement()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(mConnections))
+        QObject::disconnect(connection);
+}
+
+namespace {
+bool isFramed(const QWidget* window)
+{
+    return window->frameGeometry().size() != window->size();
+}
+
+// The window's outer frame size: its own frame once the window manager has framed it, else its
+// size with the frame margins of a framed palette.
+QSize frameSize(const QWidget* window, const QMargins& known)
+{
+    if (isFramed(window))
+        return window->frameGeometry().size();
+    return window->size().grownBy(known);
+}
+} // namespace
+
+void WindowPlacement::frameMayHaveArrived()
+{
+    for (const Placed& placed : std::as_const(mPlaced)) {
+        if (placed.window && !placed.framed && isFramed(placed.window)) {
+            stack();
+            return;
+        }
+    }
+}
+
+void WindowPlacement::stack()
+{
+    QMargins known;
+    for (const Placed& placed : std::as_const(mPlaced)) {
+        const QWidget* window = placed.window;
+        if (window && isFramed(window)) {
+            const QRect frame = window->frameGeometry();
+            const QRect inner = window->geometry();
+            known = QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                             frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            break;
+        }
+    }
+    int top = mAvailable.top();
+    for (Placed& placed : mPlaced) {
+        QWidget* window = placed.window;
+        if (!window)
+            continue;
+        // One moved by the user or by the restored layout is left where it is. Framing itself may
+        // shift the window, which is no move.
+        const bool newlyFramed = !placed.framed && isFramed(window);
+        placed.framed = isFramed(window);
+        if (!newlyFramed && placed.framePosition &&
+            window->frameGeometry().topLeft() != *placed.framePosition)
+            continue;
+        const QSize frame = frameSize(window, known);
+        const int y = std::max(mAvailable.top(), std::min(top, mAvailable.bottom() + 1 - frame.height()));
+        const int x = mAvailable.right() + 1 - frame.width();
+        // A top-level window moves by its outer frame, title bar included.
+        if (window->frameGeometry().topLeft() != QPoint(x, y))
+            window->move(x, y);
+        placed.framePosition = window->frameGeometry().topLeft();
+        top = y + frame.height();
+    }
+    mNextFloaterTop = top;
 }
 
 void WindowPlacement::restoreFloatingWindow(QWidget* window)

@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QList>
+#include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QWidget>
 
 #include <optional>
-
-class QWidget;
 
 // Where windows go on the screens.
 class WindowPlacement
@@ -27,7 +28,11 @@ public:
     static std::optional<QRect> savedRectangle(qint64 left, qint64 top, qint64 width, qint64 height);
 
     // Stacks palettes down the right edge of the main screen's available area as they open;
-    // on a main screen narrower than 1100 points a palette becomes 180 wide.
+    // on a main screen narrower than 1100 points a palette becomes 180 wide. Each palette's outer
+    // frame, title bar included, lies inside the area, below the one placed before it. A window
+    // manager frames a window only once it is shown: the palettes that still stand where they
+    // were placed are stacked again as each frame becomes known, those not yet framed taking
+    // the frame of those that are.
     void placeFloatingWindow(QWidget* window);
     void placeFloatingWindow(QWidget* window, const QRect& available);
     int nextFloaterTop() const { return mNextFloaterTop; }
@@ -35,6 +40,27 @@ public:
     // Hides a visible palette and shows it again, without taking the keyboard focus.
     static void restoreFloatingWindow(QWidget* window);
 
+    // How long after a palette moves or resizes its frame is looked for again.
+    static constexpr int FrameRecheckMs = 100;
+
+    WindowPlacement() = default;
+    ~WindowPlacement();
+    WindowPlacement(const WindowPlacement&) = delete;
+    WindowPlacement& operator=(const WindowPlacement&) = delete;
+
 private:
+    struct Placed
+    {
+        QPointer<QWidget> window;
+        std::optional<QPoint> framePosition; // where its frame was put
+        bool framed = false;                 // its frame was known then
+    };
+    void stack();
+    // Stacks again when a palette's frame has become known since the last stacking.
+    void frameMayHaveArrived();
+
     int mNextFloaterTop = 0;
+    QRect mAvailable;
+    QList<Placed> mPlaced;
+    QList<QMetaObject::Connection> mConnections;
 };

@@ -236,7 +236,7 @@ FileUtilities::OptionalItem dlgSelectDocFile(bool anyFile)
 {
     DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::OpenFile);
     request.filters = anyFile ? FileDialogFilters::anyFile() : FileDialogFilters::document();
-    request.title = QStringLiteral("Select an Verbexa Document");
+    request.title = QStringLiteral("Select a Verbexa Document");
     request.initialFolder = folderOf(mLastOpenedDocFile);
     const auto chosen = askFile(request);
     if (!chosen)
@@ -250,6 +250,14 @@ FileUtilities::OptionalItem dlgSelectMediaFile(const FileUtilities::OptionalItem
 {
     DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::OpenFile);
     request.filters = FileDialogFilters::openFileTypes(!mediaOnly);
+    // The media types come first, so the dialog opens on them; "Any File" after them still lets
+    // the user pick a file whose name does not say it is media.
+    if (mediaOnly) {
+        for (const QString& filter : FileDialogFilters::anyFile()) {
+            if (!request.filters.contains(filter))
+                request.filters.append(filter);
+        }
+    }
     request.title = QStringLiteral("Select a Media File");
     if (mLastOpenedMediaFile)
         request.initialFolder = folderOf(mLastOpenedMediaFile);

@@ -5,8 +5,10 @@
 namespace {
 ProcessHook<FileDialogFilters::Source>& sourceHook()
 {
-    static ProcessHook<FileDialogFilters::Source> hook;
-    return hook;
+    // Never destroyed: the file-type manager that installs the source lives until the program's
+    // last static goes, and takes the source back then.
+    static auto* hook = new ProcessHook<FileDialogFilters::Source>;
+    return *hook;
 }
 FileDialogFilters::Source source()
 {

@@ -1,5 +1,6 @@
 #include "core/FileUtilities.h"
 
+#include "core/CoreAlert.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -233,6 +235,18 @@ bool hasAncestor(const Item& item, const OptionalItem& ancestor)
     return false;
 }
 
+// The user's folders ------------------------------------------------------------
+
+QString userDesktopFolder()
+{
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DownloadLocation}) {
+        const QString folder = QStandardPaths::writableLocation(location);
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QDir::homePath();
+}
+
 // Revealing ---------------------------------------------------------------------
 
 void reveal(const Item& item)
@@ -241,18 +255,33 @@ void reveal(const Item& item)
     const auto failed = [path] {
         Logger::error(QStringLiteral("file"), QStringLiteral("Failed to reveal ") + path);
     };
+    // Where no program shows files, the user would otherwise see nothing at all: the path is
+    // shown instead, where it can be selected and copied.
+    const auto noProgram = [path] {
+        CoreAlert::show({QStringLiteral("Could Not Show the File"),
+                         QStringLiteral("No program could show the file or open its folder."),
+                         QStringLiteral("The file is:\n") + QDir::toNativeSeparators(path),
+                         CoreAlert::Icon::Caution});
+    };
     if (!QFileInfo::exists(path)) {
         failed();
         return;
     }
+    bool thrown = false;
     try {
-        DesktopServices::reveal(path, [failed](bool revealed) {
-            if (!revealed)
+        DesktopServices::reveal(path, [failed, noProgram](bool revealed) {
+            if (!revealed) {
                 failed();
+                noProgram();
+            }
         });
     } catch (...) {
-        // Revealing is a convenience; whatever goes wrong is only logged.
+        // Revealing is a convenience; whatever goes wrong is logged and told, never raised.
+        thrown = true;
+    }
+    if (thrown) {
         failed();
+        noProgram();
     }
 }
 

@@ -86,11 +86,19 @@ Item getVolume(const Item& item);
 // Whether ancestor contains item; a folder is its own ancestor, a file is not.
 bool hasAncestor(const Item& item, const OptionalItem& ancestor);
 
+// The user's folders ------------------------------------------------------------
+
+// Where the program puts a file the user asked for without naming a folder (an export, a
+// download): the Desktop folder when it exists, else the Downloads folder, else the home
+// folder. A fresh home often has neither of the first two.
+QString userDesktopFolder();
+
 // Revealing -------------------------------------------------------------------
 
 // Shows item selected in the desktop's file browser, or else opens its folder (DesktopServices,
 // which tests replace). Returns at once; a failure is logged when the desktop answers
-// ("Failed to reveal <path>", category "file") and never raised.
+// ("Failed to reveal <path>", category "file") and never raised. When no program took either
+// request, an alert tells the user so and shows the path.
 void reveal(const Item& item);
 
 // Paths -------------------------------------------------------------------------

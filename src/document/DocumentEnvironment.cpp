@@ -1,10 +1,8 @@
 #include "document/DocumentEnvironment.h"
 
+#include "core/FileUtilities.h"
 #include "platform/system/ProcessHook.h"
 #include "settings/InstalledPreferences.h"
-
-#include <QDir>
-#include <QStandardPaths>
 
 namespace {
 
@@ -72,6 +70,5 @@ void DocumentEnvironment::addRecentFile(const QString& path)
 
 QString DocumentEnvironment::desktopFolder()
 {
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return desktop.isEmpty() ? QDir::homePath() : desktop;
+    return FileUtilities::userDesktopFolder();
 }

@@ -37,6 +37,6 @@ public:
     static void setRecentFileHook(RecentFileHook hook);
     static void addRecentFile(const QString& path);
 
-    // The user's desktop folder (the home folder when there is none).
+    // Where exports go by default: the user's Desktop folder, else Downloads, else the home folder.
     static QString desktopFolder();
 };

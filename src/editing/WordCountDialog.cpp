@@ -21,6 +21,10 @@ WordCountDialog::WordCountDialog(QWidget* parent) : WordCountDialogInterface(par
     mCountList->setHorizontalHeaderLabels(
         {QString(), QStringLiteral("Selection"), QStringLiteral("Transcript")});
     mCountList->verticalHeader()->hide();
+    // The three rows share the list's height: at this platform's row height they would need a
+    // scroll bar in the dialog's fixed size. A row is never lower than its text.
+    mCountList->verticalHeader()->setMinimumSectionSize(mCountList->fontMetrics().height() + 2);
+    mCountList->verticalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     mCountList->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     mCountList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QString names[] = {QStringLiteral("Characters"), QStringLiteral("Words"), QStringLiteral("Lines")};

@@ -362,10 +362,11 @@ void ExportWizard::updateCurrentFormat()
         manageSTLFormat(*stl, 2);
     else if (auto* fcp = dynamic_cast<FinalCutProFormat*>(format))
         manageFCPFormat(*fcp, 2);
-    // The field holds a name only: one that is no plain file name of the target's folder (a path,
-    // "..", nothing at all) clears the target rather than leading the export elsewhere.
+    // The field shows the name in the target's folder, but the user may type a path as well: it
+    // names the file to export to. Text that names no file (nothing, "..") clears the target, and
+    // the export asks for one.
     if (mTarget)
-        mTarget = ExportFileNames::childFile(QDir(mTarget->absolutePath()), mShortFileNameField->text());
+        mTarget = ExportFileNames::typedFile(QDir(mTarget->absolutePath()), mShortFileNameField->text());
 }
 
 void ExportWizard::managePlainTextFormat(PlainTextFormat& format, int direction)

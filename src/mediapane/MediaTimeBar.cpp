@@ -441,5 +441,11 @@ void MediaTimeBar::paintRateButton(QPainter& painter)
     box.setAlign(1);
     box.setWordWrap(false);
     box.setText(rateToString(getPromisedRate()) + QLatin1Char('x'));
+    // A rate such as "0.7x" is wider than the button in this platform's font at the designed size:
+    // smaller type keeps it whole, with a pixel to spare on each side.
+    while (box.getWidestLine() > mRateButton->width() - 2 && font.mSize > kSmallestRateTextSize) {
+        --font.mSize;
+        box.setFontInfo(font);
+    }
     box.drawText(int((mRateButton->height() - box.getHeight()) / 2), 0);
 }

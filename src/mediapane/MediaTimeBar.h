@@ -91,6 +91,8 @@ private:
     void buildControls();
     void trackMouse(QWidget* widget);
     void paintRateButton(QPainter& painter);
+    // The smallest type the rate button's text takes to fit.
+    static constexpr int kSmallestRateTextSize = 8;
     void paintVolumeButton(QPainter& painter);
     void onSliderChanged(int value);
 

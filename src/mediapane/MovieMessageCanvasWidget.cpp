@@ -71,20 +71,40 @@ void MovieMessageCanvasWidget::doPaint(QPainter& painter)
     font.mSize = 14;
     font.mColor = QColor(121, 142, 255);
     mBox.setGraphics(&painter);
-    mBox.setFontInfo(font);
     mBox.mLeading = 3;
     mBox.setText(mMessage);
     mBox.setAlign(1);
-    const int margin = sideMargin(w);
-    mBox.setWidth(textWidth(w));
-    const qint64 textHeight = mMessage.isEmpty() ? 0 : mBox.getHeight();
-    if (!mIcon.isNull()) {
-        const int top = int((h - (textHeight + mIcon.height() + 4)) / 2);
-        painter.drawImage(QPoint((w - mIcon.width()) / 2, top), mIcon);
+    int margin = sideMargin(w);
+    QSize iconSize = mIcon.size();
+    const auto layOut = [&] {
+        mBox.setFontInfo(font);
+        mBox.setWidth(std::max(32, w - 2 * margin));
+        return mMessage.isEmpty() ? qint64(0) : mBox.getHeight();
+    };
+    qint64 textHeight = layOut();
+    const auto blockHeight = [&] { return textHeight + (iconSize.isEmpty() ? 0 : iconSize.height() + 4); };
+    // The designed margins, type and icon hold a short message; a longer one in a narrow pane
+    // takes the margins' room first, then smaller type, and the icon shrinks last, so the icon and
+    // every line of the text stay in view.
+    if (blockHeight() > h && margin > kNarrowMargin) {
+        margin = kNarrowMargin;
+        textHeight = layOut();
+    }
+    while (blockHeight() > h && font.mSize > kSmallestTextSize) {
+        --font.mSize;
+        textHeight = layOut();
+    }
+    if (blockHeight() > h && !iconSize.isEmpty())
+        iconSize =
+            mIcon.size().scaled(QSize(w, std::max<int>(0, int(h - textHeight - 4))), Qt::KeepAspectRatio);
+
+    if (!iconSize.isEmpty()) {
+        const int top = std::max(0, int((h - blockHeight()) / 2));
+        painter.drawImage(QRect(QPoint((w - iconSize.width()) / 2, top), iconSize), mIcon);
         if (!mMessage.isEmpty())
-            mBox.drawText(top + mIcon.height() + 4, margin);
+            mBox.drawText(top + iconSize.height() + 4, margin);
     } else if (!mMessage.isEmpty()) {
-        mBox.drawText(int((h - textHeight) / 2), margin);
+        mBox.drawText(std::max(0, int((h - textHeight) / 2)), margin);
     }
     mBox.setGraphics(nullptr);
 }

@@ -42,6 +42,11 @@ public:
     static int sideMargin(int width) { return width / 6; }
     static int textWidth(int width) { return std::max(32, width - 2 * sideMargin(width)); }
 
+    // Where a message does not fit under its icon at the designed sizes: the side margin it may
+    // narrow to, and the smallest type it may take.
+    static constexpr int kNarrowMargin = 6;
+    static constexpr int kSmallestTextSize = 11;
+
     // Draws the canvas as a paint would.
     void doPaint(QPainter& painter);
 

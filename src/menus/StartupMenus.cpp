@@ -88,7 +88,7 @@ void StartupMenus::fill(MenuBar1& menus, const Sources& sources, bool showDebugM
     MenuItem* separator = menus.newArrayMember(exportArray);
     separator->becomeSeparator();
     MenuItem* labs = menus.newArrayMember(exportArray);
-    labs->setText(QStringLiteral("Visit Verbexa Labs for More Exporters......"));
+    labs->setText(QStringLiteral("Visit Verbexa Labs for More Exporters..."));
     labs->setTag(QStringLiteral("labs"));
 
     const QString importArray = QStringLiteral("FileImportFormat");

@@ -21,6 +21,7 @@
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -86,10 +87,17 @@ QLabel* makeTitle(QWidget* page, const QString& text)
     return title;
 }
 
+// The small type of the help texts; a text that its label cannot hold in this platform's font at
+// that size takes smaller type, down to 9 points, rather than losing its last line.
 QLabel* makeSmall(QLabel* label)
 {
     QFont font = label->font();
     font.setPointSize(11);
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect room = label->contentsRect();
+    while (font.pointSize() > 9 &&
+           QFontMetrics(font).boundingRect(room, flags, label->text()).height() > room.height())
+        font.setPointSize(font.pointSize() - 1);
     label->setFont(font);
     return label;
 }

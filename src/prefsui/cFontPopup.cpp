@@ -35,4 +35,8 @@ void cFontPopup::setToFont(const QString& name)
     const qsizetype index = fontIndex(name);
     if (index >= 0)
         setCurrentIndex(static_cast<int>(index));
+    // A font that is not installed here (the factory font on a system without it, a document from
+    // another system) selects no row, but the box names it rather than standing blank.
+    else
+        setPlaceholderText(name);
 }

@@ -15,7 +15,8 @@ public:
     // The first listed name equal to name, letter case ignored; -1 for none.
     qsizetype fontIndex(const QString& name) const;
     bool fontAvailable(const QString& name) const { return fontIndex(name) != -1; }
-    // Selects the font's row; a name not listed leaves the selection as it was.
+    // Selects the font's row; a name not listed leaves the selection as it was, and the box shows
+    // that name while no row is selected.
     void setToFont(const QString& name);
     const QStringList& fonts() const { return mFonts; }
 

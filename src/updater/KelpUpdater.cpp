@@ -11,7 +11,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -380,10 +379,5 @@ FileUtilities::Item KelpUpdater::getUniqueFolderItem(const FileUtilities::Item& 
 
 QString KelpUpdater::userDesktopFolder()
 {
-    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DownloadLocation}) {
-        const QString folder = QStandardPaths::writableLocation(location);
-        if (!folder.isEmpty() && QFileInfo(folder).isDir())
-            return folder;
-    }
-    return QDir::homePath();
+    return FileUtilities::userDesktopFolder();
 }

@@ -267,7 +267,7 @@ TEST(AppStartup, ThePalettesStackDownTheRightEdgeInTheirOrderAndShowFromTheWindo
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     for (QWidget* palette :
          {static_cast<QWidget*>(snippets), static_cast<QWidget*>(shortcuts), static_cast<QWidget*>(tips)}) {
-        EXPECT_EQ(palette->x() + palette->width(), available.x() + available.width())
+        EXPECT_EQ(palette->frameGeometry().right(), available.right())
             << palette->windowTitle().toStdString();
     }
     EXPECT_LT(snippets->frameGeometry().top(), shortcuts->frameGeometry().top());

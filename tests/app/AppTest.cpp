@@ -171,6 +171,22 @@ TEST(App, NewDocumentWithMediaFileGivesTheMediaToTheNewWindow)
     EXPECT_EQ(windows[1]->getDocument()->title(), "untitled");
 }
 
+// The started program's media dialog opens on the media types it plays, with every file after.
+TEST(App, TheMediaDialogOffersTheMediaTypesThenAnyFile)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    started.dialogs->cancelFile();
+    started.app->newDocumentWithMediaFile();
+    const DialogRequest asked = started.dialogs->last();
+    EXPECT_EQ(asked.title, "Select a Media File");
+    ASSERT_EQ(asked.filters.size(), 2) << asked.filters.join(" | ").toStdString();
+    EXPECT_TRUE(asked.filters[0].startsWith("All Media Files (*.mov ")) << asked.filters[0].toStdString();
+    for (const char* glob : {" *.mp4 ", " *.wav ", " *.mp3 "})
+        EXPECT_TRUE(asked.filters[0].contains(QString::fromLatin1(glob))) << glob;
+    EXPECT_EQ(asked.filters[1], "Any File (*)");
+}
+
 TEST(App, QuitWithTheMiddleOfThreeWindowsCancelledKeepsAllAsTheyWere)
 {
     Started started;

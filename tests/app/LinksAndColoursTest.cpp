@@ -1,5 +1,6 @@
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"
+#include "core/ScriptedDialogResponder.h"
 #include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
@@ -45,6 +46,33 @@ TEST(HelpLinks, MenuLinksOpenTheirKeysAndReportsGoToTheReportAddress)
     }
     EXPECT_EQ(ZanWeb::getBugReportURL(), server + "/applink/report/");
     EXPECT_EQ(ZanWeb::getBugReportURL("https://staging.example"), "https://staging.example/applink/report/");
+    InstalledPreferences::install(nullptr);
+}
+
+// Without a browser the user is told, with the address to copy; with one, nothing is asked.
+TEST(HelpLinks, ALinkNoProgramOpensIsShownToBeCopied)
+{
+    AppPreferences preferences;
+    InstalledPreferences::install(&preferences);
+    auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
+    bool browser = false;
+    desktop->opener = [&browser](const QUrl&) { return browser; };
+    DesktopServices::install(desktop);
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::install(responder);
+
+    ZanWeb::openSupportPage();
+    ASSERT_EQ(responder->count(), 1);
+    const DialogRequest told = responder->last();
+    EXPECT_EQ(told.title, "Could Not Open the Page");
+    EXPECT_EQ(told.message, "No program could open the web page.");
+    EXPECT_TRUE(told.explanation.endsWith("\n" + ZanWeb::getLinkURL("support")))
+        << told.explanation.toStdString();
+
+    browser = true;
+    responder->clear();
+    ZanWeb::openSupportPage();
+    EXPECT_EQ(responder->count(), 0);
     InstalledPreferences::install(nullptr);
 }
 

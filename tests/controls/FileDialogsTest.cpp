@@ -55,7 +55,7 @@ TEST_F(FileDialogs, DocumentDialogRemembersTheFolderOfTheLastChoice)
     EXPECT_EQ(first->absoluteFilePath(), doc);
     DialogRequest r = dialogs.responder->last();
     EXPECT_EQ(r.kind, Kind::OpenFile);
-    EXPECT_EQ(r.title, "Select an Verbexa Document");
+    EXPECT_EQ(r.title, "Select a Verbexa Document");
     EXPECT_EQ(r.filters, QStringList{"Verbexa Document (*.verdoc *.vdc)"});
     EXPECT_EQ(r.initialFolder, ""); // first dialog of the run: the toolkit's default
 
@@ -116,7 +116,9 @@ TEST_F(FileDialogs, MediaFilterAsksTheFileTypesWithTheInvertedFlag)
 
     dialogs.responder->cancelFile();
     DialogUtilities::dlgSelectMediaFile(std::nullopt, true);
-    EXPECT_EQ(dialogs.responder->last().filters, QStringList{"All Media Files (*.mp4 *.wav)"});
+    // The media types first, every file after them.
+    EXPECT_EQ(dialogs.responder->last().filters,
+              (QStringList{"All Media Files (*.mp4 *.wav)", "Any File (*)"}));
     dialogs.responder->cancelFile();
     DialogUtilities::dlgSelectMediaFile(std::nullopt, false);
     EXPECT_EQ(dialogs.responder->last().filters, QStringList{"Any File (*)"});

@@ -378,6 +378,30 @@ TEST(RealMessageBox, EveryTextIsShownAsWritten)
     EXPECT_TRUE(allPlain);
 }
 
+// A message may carry a path or an address the program could not open: its texts can be selected
+// with the mouse, to be copied elsewhere.
+TEST(RealMessageBox, EveryTextCanBeSelectedToCopy)
+{
+    int texts = 0;
+    bool allSelectable = true;
+    auto ran = whenShown<QMessageBox>([&](QMessageBox* box) {
+        for (const QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue; // the icon
+            ++texts;
+            allSelectable =
+                allSelectable && label->textInteractionFlags().testFlag(Qt::TextSelectableByMouse);
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    DialogUtilities::dlgDisplayMessage(QStringLiteral("No program could open the web page."),
+                                       QStringLiteral("https://example.invalid/applink/"),
+                                       QStringLiteral("T"));
+    EXPECT_TRUE(*ran);
+    EXPECT_EQ(texts, 2);
+    EXPECT_TRUE(allSelectable);
+}
+
 // On this desktop a sheet blocks only its own window, so another window's menu can close a
 // document window, deleted on close, while its save-changes prompt is up, or quit the program. The
 // prompt then answers Cancel and touches nothing of the window or of itself afterwards.

@@ -3,7 +3,11 @@
 
 #include "TestSupport.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLocale>
+#include <QScrollBar>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +93,32 @@ TEST(WordCount, ACountOfTenMegabytesWithGraphemeClustersFinishes)
     EXPECT_EQ(dialog.cell(0, 2), QLocale().toString(lines * 11));
     EXPECT_EQ(dialog.cell(1, 2), QLocale().toString(lines * 4));
     EXPECT_EQ(dialog.cell(2, 2), QLocale().toString(lines + 1));
+}
+
+// At its fixed 356 x 160 the dialog shows the header and all three rows whole, with no scroll bar,
+// and every count's text fits its cell.
+TEST(WordCount, TheListShowsEveryRowWithoutScrolling)
+{
+    WordCountDialog dialog;
+    dialog.setText(QStringLiteral("two words"), QStringLiteral("two words"));
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !dialog.counting(); }, 60000));
+    dialog.show();
+    QApplication::processEvents();
+    const QTableWidget* list = dialog.countList();
+    EXPECT_FALSE(list->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+    const QRect viewport = list->viewport()->rect();
+    const QFontMetrics metrics(list->font());
+    for (int row = 0; row < list->rowCount(); ++row) {
+        for (int column = 0; column < list->columnCount(); ++column) {
+            SCOPED_TRACE(testing::Message() << row << "," << column);
+            const QRect cell = list->visualRect(list->model()->index(row, column));
+            EXPECT_TRUE(viewport.contains(cell))
+                << cell.y() << "+" << cell.height() << " in " << viewport.height();
+            EXPECT_GE(cell.height(), metrics.height());
+            EXPECT_LE(metrics.horizontalAdvance(list->item(row, column)->text()), cell.width());
+        }
+    }
 }
 
 } // namespace

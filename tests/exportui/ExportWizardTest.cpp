@@ -1,4 +1,5 @@
 #include "FormatsTestSupport.h"
+#include "PrivateHome.h"
 
 #include "controls/CP_PushButton.h"
 #include "controls/DialogUtilities.h"
@@ -302,25 +303,70 @@ TEST_F(ExportWizardTest, ExistingTargetIsReplacedOnlyWhenTheUserAgrees)
     EXPECT_TRUE(readBytes(file).contains("Hello there."));
 }
 
-// A typed name is a name in the target's folder, never a path: a name leading elsewhere clears the
-// target and asks for a file instead of writing outside the folder.
-TEST_F(ExportWizardTest, TypedNameCannotLeaveTheFolder)
+// What is typed into the target field names the file: a name in the target's folder, or a path,
+// absolute, from the home folder or relative to the target's folder. Text that names no file
+// clears the target and asks for a file instead of writing anything.
+TEST_F(ExportWizardTest, TypedNameOrPathIsTheTarget)
 {
+    PrivateHome home;
     const QString inner = tmp.file(QStringLiteral("inner"));
-    ASSERT_TRUE(QDir().mkpath(inner));
-    document->setExportFile(FileUtilities::Item(inner + QStringLiteral("/talk.srt")));
-    for (const QString& typed :
-         {QStringLiteral("../escaped.srt"), QStringLiteral(""), QStringLiteral("..")}) {
+    const QString elsewhere = tmp.file(QStringLiteral("elsewhere"));
+    for (const QString& folder : QStringList{inner, elsewhere, inner + QStringLiteral("/sub")})
+        ASSERT_TRUE(QDir().mkpath(folder));
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("named.srt"), inner + QStringLiteral("/named.srt")},
+        {elsewhere + QStringLiteral("/typed.srt"), elsewhere + QStringLiteral("/typed.srt")},
+        {QStringLiteral("~/home.srt"), home.file(QStringLiteral("home.srt"))},
+        {QStringLiteral("sub/relative.srt"), inner + QStringLiteral("/sub/relative.srt")},
+        {QStringLiteral("../parent.srt"), tmp.file(QStringLiteral("parent.srt"))},
+        {QString(), QString()},
+        {QStringLiteral(".."), QString()},
+        {QStringLiteral("sub/"), QString()},
+        {QStringLiteral("sub/.."), QString()},
+        {elsewhere + QStringLiteral("/."), QString()},
+    };
+    for (const auto& [typed, written] : cases) {
         SCOPED_TRACE(typed.toStdString());
         mResponder->clear();
+        // Each export remembers its target: every case starts from the same one.
+        document->setExportFile(FileUtilities::Item(inner + QStringLiteral("/talk.srt")));
         auto wizard = open(QStringLiteral("subrip"));
         control<ZanTextField>(*wizard, "ShortFileNameField")->setText(typed);
         wizard->dismiss(true);
-        EXPECT_NE(wizard->result(), QDialog::Accepted);
-        EXPECT_EQ(messages(),
-                  QStringList{QStringLiteral("Select a File: Please select a target file to export to.")});
+        if (written.isEmpty()) {
+            EXPECT_NE(wizard->result(), QDialog::Accepted);
+            EXPECT_EQ(messages(), QStringList{QStringLiteral(
+                                      "Select a File: Please select a target file to export to.")});
+            continue;
+        }
+        EXPECT_EQ(wizard->result(), QDialog::Accepted) << messages().join('\n').toStdString();
+        EXPECT_TRUE(readBytes(written).contains("Hello there.")) << written.toStdString();
     }
-    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("escaped.srt"))));
+    EXPECT_EQ(QDir(inner).entryList(QDir::Files), QStringList{QStringLiteral("named.srt")});
+}
+
+// A fresh home has no Desktop folder, often no Downloads folder either: the first export of a
+// document never saved goes to the first of them that exists, else to the home folder.
+TEST_F(ExportWizardTest, FirstExportOnAFreshHomeGoesToAFolderThatExists)
+{
+    PrivateHome home;
+    const std::pair<const char*, const char*> steps[] = {
+        {nullptr, ""}, {"Downloads", "Downloads"}, {"Desktop", "Desktop"}};
+    for (const auto& [made, expected] : steps) {
+        SCOPED_TRACE(made != nullptr ? made : "fresh home");
+        if (made != nullptr)
+            ASSERT_TRUE(QDir().mkpath(home.file(QString::fromLatin1(made))));
+        const QString folder = QDir::cleanPath(home.file(QString::fromLatin1(expected)));
+        mResponder->clear();
+        document = makeDocument(kTranscript);
+        auto wizard = open(QStringLiteral("subrip"));
+        ASSERT_TRUE(wizard->target().has_value());
+        EXPECT_EQ(wizard->target()->absolutePath(), folder);
+        wizard->dismiss(true);
+        EXPECT_EQ(wizard->result(), QDialog::Accepted) << messages().join('\n').toStdString();
+        EXPECT_TRUE(
+            readBytes(folder + u'/' + document->title() + QStringLiteral(".srt")).contains("Hello there."));
+    }
 }
 
 TEST_F(ExportWizardTest, ChooseOffersTheFormatsFileType)

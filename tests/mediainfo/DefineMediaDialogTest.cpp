@@ -243,7 +243,9 @@ TEST_F(DefineMediaDialogTest, ChoosingAFileAsksThroughTheStandardDialog)
     ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(responder->last().title, QStringLiteral("Select a Media File"));
     const QStringList mediaOnly = responder->last().filters;
-    EXPECT_EQ(mediaOnly, QStringList{QStringLiteral("Media Files (*.mp4 *.mov)")});
+    // The media types first, every file after them.
+    EXPECT_EQ(mediaOnly,
+              (QStringList{QStringLiteral("Media Files (*.mp4 *.mov)"), QStringLiteral("Any File (*)")}));
     EXPECT_EQ(form.fileLocation()->text(), QDir::toNativeSeparators(first));
     ASSERT_TRUE(form.mediaFile());
     EXPECT_EQ(form.mediaFile()->absoluteFilePath(), first);

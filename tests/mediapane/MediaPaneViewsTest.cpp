@@ -10,6 +10,7 @@
 
 #include "controls/FourTileButton.h"
 #include "controls/ZanLabel.h"
+#include "core/ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "media/RemoteCommandIds.h"
@@ -21,6 +22,7 @@
 
 #include "MediaFilesSupport.h"
 #include "MediaTestSupport.h"
+#include "ScriptedDesktop.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -78,7 +80,8 @@ struct Pane
 // A file pane whose provider is a simulated medium with a picture of the given size.
 struct FakeVideoPane
 {
-    FakeVideoPane(qint64 width, qint64 height, const QString& type = MediaReference::TypeFile)
+    FakeVideoPane(qint64 width, qint64 height, const QString& type = MediaReference::TypeFile,
+                  const QString& path = QStringLiteral("/tmp/talk.mp4"))
     {
         MediaContainer::Options options;
         options.fileProviderMaker = [this, width, height](std::shared_ptr<MediaReference>,
@@ -90,7 +93,7 @@ struct FakeVideoPane
             provider = made.get();
             return std::unique_ptr<MediaProvider>(std::move(made));
         };
-        MediaReference media = fileReference(QStringLiteral("/tmp/talk.mp4"));
+        MediaReference media = fileReference(path);
         media.type = type;
         pane = std::make_unique<Pane>(media, options);
     }
@@ -370,6 +373,43 @@ TEST(MediaPaneMenus, ItemsFollowTheMediaAndTheVisibleControls)
     EXPECT_TRUE(menuItem("ViewRemote")->isEnabled());
 }
 
+// Where no file manager shows the file and no program opens its folder, Reveal Media File says so
+// and shows the path; where one does, nothing is asked.
+TEST(MediaPaneMenus, RevealWithoutAFileManagerShowsThePath)
+{
+    TempFolder folder;
+    const QString file = folder.file(QStringLiteral("talk \xF0\x9F\x8E\xA4.mp4"));
+    ASSERT_TRUE(verbexa::test::writeBytes(file, "x"));
+    auto desktop = std::make_shared<verbexa::test::ScriptedDesktop>();
+    bool programs = false;
+    QStringList asked;
+    desktop->fileManager = [&](const QString& path) {
+        asked << "show " + path;
+        return programs;
+    };
+    desktop->opener = [&](const QUrl& url) {
+        asked << "open " + url.toLocalFile();
+        return programs;
+    };
+    DesktopServices::install(desktop);
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::install(responder);
+
+    FakeVideoPane fake(1920, 1080, MediaReference::TypeFile, file);
+    EXPECT_TRUE(fake.pane->pane->handleMediaRevealMediaFile());
+    EXPECT_EQ(asked, (QStringList{"show " + file, "open " + folder.path()}));
+    ASSERT_EQ(responder->count(), 1);
+    const DialogRequest told = responder->last();
+    EXPECT_EQ(told.title, "Could Not Show the File");
+    EXPECT_EQ(told.message, "No program could show the file or open its folder.");
+    EXPECT_TRUE(told.explanation.endsWith("\n" + file)) << told.explanation.toStdString();
+
+    programs = true;
+    responder->clear();
+    EXPECT_TRUE(fake.pane->pane->handleMediaRevealMediaFile());
+    EXPECT_EQ(responder->count(), 0);
+}
+
 TEST(MediaPaneMenus, OfflineAndUndefinedMediaDisableRevealAndEveryRatio)
 {
     const MediaReference references[] = {
@@ -506,4 +546,55 @@ TEST(MessageCanvasPicture, GradientIconAndCentredText)
     const QRect two = textExtent(paint());
     EXPECT_GT(two.height(), alone.height() * 3 / 2);
     EXPECT_LE(std::abs((two.top() + two.bottom()) / 2 - 90), 6);
+}
+
+// The empty pane's message under its 48-pixel icon in the default 248-pixel column: icon and every
+// line of the text stay inside the 180-pixel canvas, the icon above the text, both centred.
+TEST(MessageCanvasPicture, TheEmptyPanesMessageFitsTheDefaultColumn)
+{
+    const QColor text(121, 142, 255);
+    for (const int width : {248, 200, 320}) {
+        SCOPED_TRACE(width);
+        MovieMessageCanvasWidget canvas;
+        canvas.resize(width, 180);
+        canvas.setMessage(
+            QStringLiteral("No media selected.\nDrag a media file here, or click for more options."));
+        QImage icon(48, 48, QImage::Format_ARGB32);
+        icon.fill(QColor(255, 0, 0));
+        canvas.setIcon(icon);
+        QImage picture(width, 180, QImage::Format_RGB32);
+        QPainter painter(&picture);
+        canvas.doPaint(painter);
+        painter.end();
+        int iconTop = -1, iconBottom = -1, iconLeft = width, iconRight = -1;
+        int textTop = -1, textBottom = -1, textLeft = width, textRight = -1;
+        for (int y = 0; y < 180; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb p = picture.pixel(x, y);
+                if (p == qRgb(255, 0, 0)) {
+                    iconTop = iconTop < 0 ? y : iconTop;
+                    iconBottom = y;
+                    iconLeft = std::min(iconLeft, x);
+                    iconRight = std::max(iconRight, x);
+                } else if (std::abs(qRed(p) - text.red()) + std::abs(qGreen(p) - text.green()) +
+                               std::abs(qBlue(p) - text.blue()) <
+                           60) {
+                    textTop = textTop < 0 ? y : textTop;
+                    textBottom = y;
+                    textLeft = std::min(textLeft, x);
+                    textRight = std::max(textRight, x);
+                }
+            }
+        }
+        // The icon whole and the text below it, neither touching an edge.
+        EXPECT_GT(iconTop, 0);
+        EXPECT_GE(iconBottom - iconTop + 1, 24) << "the icon may shrink, not vanish";
+        EXPECT_LE(std::abs((iconLeft + iconRight) / 2 - width / 2), 1);
+        EXPECT_GT(textTop, iconBottom);
+        EXPECT_LT(textBottom, 178);
+        EXPECT_GT(textLeft, 0);
+        EXPECT_LT(textRight, width - 1);
+        // Four lines at least in these widths: the last one ("options.") is there.
+        EXPECT_GE(textBottom - textTop, 3 * 14) << textTop << ".." << textBottom;
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "MediaTestSupport.h"
 
+#include <QImage>
 #include <QLabel>
 
 #include <gtest/gtest.h>
@@ -130,4 +131,41 @@ TEST(TimeBarVisibility, PanelsWinOverTheDisplayWithHysteresis)
     bar.updateVisibleControls(false, 0);
     EXPECT_TRUE(display->isVisible());
     EXPECT_FALSE(bar.volumeExtras()->isVisible());
+}
+
+// The rate the button shows fits its 30 pixels whole, whatever the rate: the text touches no edge.
+TEST(TimeBarPicture, TheRateTextFitsItsButton)
+{
+    auto clock = std::make_shared<FakeMediaClock>();
+    FakeProvider provider(clock);
+    provider.checkLoadProgress();
+    MediaTimeBar bar;
+    bar.setClock(clock);
+    bar.resize(240, 36);
+    bar.resizeControls();
+    bar.providerEvent(provider, 1);
+    for (const double rate : {0.7, 1.0, 1.3, 2.5, 10.0, 0.1}) {
+        SCOPED_TRACE(rate);
+        provider.setPlayRate(rate);
+        QImage picture(bar.rateButton()->size(), QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        bar.rateButton()->render(&picture);
+        int left = picture.width(), right = -1, top = picture.height(), bottom = -1;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 220) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << "no text drawn";
+        EXPECT_GT(left, 0);
+        EXPECT_LT(right, picture.width() - 1);
+        EXPECT_GT(top, 0);
+        EXPECT_LT(bottom, picture.height() - 1);
+        EXPECT_LE(std::abs((left + right) / 2 - picture.width() / 2), 2);
+    }
 }

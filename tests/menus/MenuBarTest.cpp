@@ -363,7 +363,7 @@ TEST(MenuBarTest, StartupFillsTheSubmenusAndDropsWhatIsNotOffered)
               (QStringList{"HTML...", "Plain Text...", "Tab-delimited Text...", "XML...", "-",
                            "Final Cut Pro 7 XML...", "Spruce STL...", "SubRip...", "WebVTT...", "-",
                            "Final Cut Pro 7 Markers...", "Scenarist Closed Caption (SCC)...", "-",
-                           "Visit Verbexa Labs for More Exporters......"}));
+                           "Visit Verbexa Labs for More Exporters..."}));
     const char* exportTags[] = {"html",   "text", "tabbed", "xml",       nullptr, "fcp",   "stl",
                                 "subrip", "vtt",  nullptr,  "fcpmarker", "scc",   nullptr, "labs"};
     for (int i = 0; i < 14; ++i) {

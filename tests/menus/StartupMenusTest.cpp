@@ -66,7 +66,7 @@ TEST_F(StartupMenusTest, ExportListsTheRegistrysFormatsThenThePluginsThenTheLink
                 {"Final Cut Pro 7 Markers...", "fcpmarker"},
                 {"Scenarist Closed Caption (SCC)...", "scc"},
                 {nullptr, nullptr},
-                {"Visit Verbexa Labs for More Exporters......", "labs"}});
+                {"Visit Verbexa Labs for More Exporters...", "labs"}});
 }
 
 TEST_F(StartupMenusTest, ImportListsTheRegistrysReadersThenThePlugin)

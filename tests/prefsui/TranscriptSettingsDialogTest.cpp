@@ -8,10 +8,13 @@
 #include "prefsui/TranscriptSettingsContainer.h"
 #include "prefsui/TranscriptSettingsDialog.h"
 #include "prefsui/TranscriptSettingsHost.h"
+#include "prefsui/cFontPopup.h"
 #include "settings/PrintMargins.h"
 #include "timecode/ui/TimeCodeRatePopup.h"
 
 #include <QCheckBox>
+#include <QFontDatabase>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -132,6 +135,37 @@ TEST_F(TranscriptSettingsDialogTest, AFontThatIsNotInstalledIsKept)
     EXPECT_EQ(mHost.document.transcriptFontSize(), 12);
     EXPECT_EQ(mHost.document.printMargins(), PrintMargins::newPrintMargins(1, 1, 1, 1));
     EXPECT_FALSE(mHost.document.isDirty());
+}
+
+// The font box never stands blank: a font that is not installed here (the factory "Helvetica" on
+// most Linux systems) is named in the box though no row is selected, and is kept; an installed one
+// selects its row. The box's picture shows a text either way.
+TEST_F(TranscriptSettingsDialogTest, TheFontBoxNamesTheTranscriptFontInstalledOrNot)
+{
+    const QString installed = QFontDatabase::families().value(0);
+    ASSERT_FALSE(installed.isEmpty());
+    for (const QString& font :
+         {QStringLiteral("No Such Font Family"), QStringLiteral("Helvetica"), installed}) {
+        SCOPED_TRACE(font.toStdString());
+        mHost.document.setTranscriptFont(font);
+        mHost.document.setDirty(false, true);
+        QString shown;
+        int darkPixels = 0;
+        run([&](TranscriptSettingsDialog& d) {
+            cFontPopup* box = d.SettingsPane->MyFontPopup;
+            shown = box->currentIndex() >= 0 ? box->currentText() : box->placeholderText();
+            const QImage picture = box->grab().toImage();
+            // The text, left of the arrow.
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 4; x < picture.width() - 30; ++x)
+                    darkPixels += qGray(picture.pixel(x, y)) < 170 ? 1 : 0;
+            d.OKButton->click();
+        });
+        EXPECT_EQ(shown, font);
+        EXPECT_GT(darkPixels, 20);
+        EXPECT_EQ(mHost.document.transcriptFont(), font);
+        EXPECT_FALSE(mHost.document.isDirty());
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "timecode/ui/ZanWeb.h"
 
+#include "core/CoreAlert.h"
 #include "core/Logger.h"
 #include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
@@ -29,8 +30,14 @@ QString getLinkURL(const QString& key, const QString& serverURL)
 void openLinkURL(const QString& key)
 {
     const QUrl url(getLinkURL(key), QUrl::StrictMode);
-    if (!DesktopServices::open(url))
-        Logger::warning(QStringLiteral("web"), QStringLiteral("could not open ") + url.toString());
+    if (DesktopServices::open(url))
+        return;
+    Logger::warning(QStringLiteral("web"), QStringLiteral("could not open ") + url.toString());
+    // Without a browser the user would see nothing: the address is shown to be copied instead.
+    CoreAlert::show({QStringLiteral("Could Not Open the Page"),
+                     QStringLiteral("No program could open the web page."),
+                     QStringLiteral("You can copy its address into a web browser:\n") + url.toString(),
+                     CoreAlert::Icon::Caution});
 }
 
 void openHomePage()

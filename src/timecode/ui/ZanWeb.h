@@ -19,7 +19,8 @@ QString platformName();
 QString getLinkURL(const QString& key);
 QString getLinkURL(const QString& key, const QString& serverURL);
 
-// Opens the link for the key in the browser. A link that cannot be opened is logged under "web".
+// Opens the link for the key in the browser. A link that no program opens is logged under "web",
+// and an alert tells the user so and shows the address.
 void openLinkURL(const QString& key);
 
 void openHomePage();    // "home"
