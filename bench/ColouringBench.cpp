@@ -2,8 +2,8 @@
 // text's arrival to the lines on show coloured, to the first pass of the whole parse and to a fully
 // coloured text, the longest single step (each has the restyle timer's budget of 200 ms), one
 // budgeted step on its own, the memory the colours take per coloured line (resident memory after
-// colouring minus before, over the lines), a key press to its paint while the worker parses, and
-// the index made current after an edit (what the navigation commands wait for).
+// colouring minus before, over the lines, and the line model's own bytes), a key press to its paint while the
+// worker parses, and the index made current after an edit (what the navigation commands wait for).
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxHost.h"
 #include "colouring/TranscriptSyntaxManager.h"
@@ -130,6 +130,9 @@ void BM_ColouringFull30MB(benchmark::State& state)
         state.PauseTiming();
         state.counters["bytes_per_line"] = (residentBytes() - before) / kLines;
         state.counters["lines"] = double(colouring.manager().lineRecords().size());
+        // The colouring's own state: the line model of the parse.
+        state.counters["model_bytes_per_line"] = double(colouring.manager().lineRecords().bytes()) /
+                                                 double(colouring.manager().lineRecords().size());
         state.counters["complete"] = colouring.manager().updateComplete() ? 1 : 0;
         state.ResumeTiming();
     }

@@ -134,7 +134,7 @@ void SyntaxManager::handleStyleChanged()
     if (mState == Invalid)
         return;
     updateRunStyles();
-    invalidLines.setRange(0, static_cast<qint64>(mLineRecords.size()) - 1);
+    invalidLines.setRange(0, mLineRecords.count() - 1);
     mState = UpdatingLines;
     updateLines(10, true);
 }
@@ -242,8 +242,14 @@ void SyntaxManager::parseField(const QString& text, bool lazy)
     if (recordsFailure)
         std::rethrow_exception(recordsFailure);
     if (!lazy) {
-        for (LineRecord& record : mLineRecords)
+        // Each line is parsed as a record of its own, with its text, and kept in the compact model.
+        const qint64 count = mLineRecords.count();
+        for (qint64 index = 0; index < count; ++index) {
+            LineRecord record = lineWithText(index);
             parseLine(record);
+            mLineRecords.setRuns(index, record);
+        }
+        mLineRecords.shrinkToFit();
     }
     if (logStats) {
         log(QStringLiteral("Parsed field into ") + QString::number(mLineRecords.size()) +
@@ -260,19 +266,29 @@ void SyntaxManager::splitLines(const QString& text)
 
 void SyntaxManager::calcLineLengths()
 {
-    std::vector<LineRecord> records;
-    records.reserve(static_cast<size_t>(mLines.size()));
+    // The last parse's model goes before the new one is built, so that the two never take room
+    // together.
+    mLineRecords.clear();
+    mLineRecords.reserve(std::max<qint64>(1, mLines.size()));
     qint64 offsetChars = 0;
     qint64 offsetPoints = 0;
     for (const QString& line : std::as_const(mLines)) {
-        const LineRecord& record = records.emplace_back(line, offsetChars, offsetPoints);
-        offsetChars += record.lengthChars + 1;
-        offsetPoints += record.lengthPoints + 1;
+        const StringCounter counter(line);
+        mLineRecords.appendLine(offsetChars, offsetPoints, counter.lengthChars(), counter.lengthPoints());
+        offsetChars += counter.lengthChars() + 1;
+        offsetPoints += counter.lengthPoints() + 1;
     }
-    if (records.empty())
-        records.emplace_back(QString(), 0, 0);
-    mLineRecords = std::move(records);
-    invalidLines.setRange(0, static_cast<qint64>(mLineRecords.size()) - 1);
+    if (mLineRecords.empty())
+        mLineRecords.appendLine(0, 0, 0, 0);
+    invalidLines.setRange(0, mLineRecords.count() - 1);
+}
+
+LineRecord SyntaxManager::lineWithText(qint64 index) const
+{
+    const QString line = index < mLines.size() ? mLines.at(index) : QString();
+    LineRecord record(line, mLineRecords.offsetChars(index), mLineRecords.offsetPoints(index));
+    record.parsed = mLineRecords.parsed(index);
+    return record;
 }
 
 void SyntaxManager::parseLine(LineRecord& record)
@@ -357,35 +373,40 @@ LineRange SyntaxManager::calcVisibleLineRange()
 qint64 SyntaxManager::positionToLine(qint64 position) const
 {
     qint64 lo = 0;
-    qint64 hi = static_cast<qint64>(mLineRecords.size()) - 1;
+    qint64 hi = mLineRecords.count() - 1;
     while (lo <= hi) {
         const qint64 mid = (lo + hi) / 2;
-        const LineRecord& record = mLineRecords[static_cast<size_t>(mid)];
-        if (position < record.offsetPoints)
+        const qint64 offsetPoints = mLineRecords.offsetPoints(mid);
+        if (position < offsetPoints)
             hi = mid - 1;
-        else if (position <= record.offsetPoints + record.lengthPoints + 1)
+        else if (position <= offsetPoints + mLineRecords.lengthPoints(mid) + 1)
             return mid;
         else
             lo = mid + 1;
     }
-    return lo == 0 ? 0 : static_cast<qint64>(mLineRecords.size()) - 1;
+    return lo == 0 ? 0 : mLineRecords.count() - 1;
 }
 
 void SyntaxManager::updateLine(qint64 index)
 {
-    LineRecord& record = mLineRecords[static_cast<size_t>(index)];
-    if (!record.parsed)
+    if (!mLineRecords.parsed(index)) {
+        LineRecord record = lineWithText(index);
         parseLine(record);
+        mLineRecords.setRuns(index, record);
+    }
+    const qint64 runs = mLineRecords.runCount(index);
     std::vector<SyntaxField::ColourSpan> spans;
-    spans.reserve(record.runs.size());
-    for (const SyntaxRun& run : record.runs) {
-        if (!run.enabled)
+    spans.reserve(static_cast<size_t>(runs));
+    for (qint64 i = 0; i < runs; ++i) {
+        const LineModel::Style& style = mLineRecords.runStyle(index, i);
+        if (!style.enabled)
             continue;
+        const LineModel::Run& run = mLineRecords.run(index, i);
         const qint64 start = clampFieldPosition(run.startPoints);
         const qint64 end = clampFieldPosition(run.startPoints + run.lengthPoints);
-        spans.push_back({start, end - start, run.runColor});
+        spans.push_back({start, end - start, style.colour});
     }
-    mField.styleStretch(record.offsetPoints, record.lengthPoints, spans);
+    mField.styleStretch(mLineRecords.offsetPoints(index), mLineRecords.lengthPoints(index), spans);
 }
 
 void SyntaxManager::updateLines(qint64 budget, bool resetAll)

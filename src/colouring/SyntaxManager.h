@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colouring/LineModel.h"
 #include "colouring/LineRange.h"
 #include "colouring/LineRecord.h"
 #include "colouring/LineRemovalCollection.h"
@@ -82,7 +83,7 @@ public:
     qint64 positionToLine(qint64 position) const;
 
     // The model of the last parse; read only while no parse runs.
-    const std::vector<LineRecord>& lineRecords() const { return mLineRecords; }
+    const LineModel& lineRecords() const { return mLineRecords; }
     const LineRemovalCollection& pendingLines() const { return invalidLines; }
 
     // Milliseconds each new worker sleeps before it parses: a knob for tests of the threaded path.
@@ -128,7 +129,7 @@ protected:
     qint64 threadType = MainThread;
     QStringList mLines;
     QString mLineDelimiter;
-    std::vector<LineRecord> mLineRecords;
+    LineModel mLineRecords;
     LineRemovalCollection invalidLines;
 
 private:
@@ -139,6 +140,8 @@ private:
     // The lines of the text, then a record for each (measured in both units).
     void splitLines(const QString& text);
     void calcLineLengths();
+    // The record of a line of the last parse with its text, for the parse hooks.
+    LineRecord lineWithText(qint64 index) const;
     void flushLog();
     void setCachedFieldLength();
     void updateLine(qint64 index);

@@ -154,12 +154,7 @@ void TranscriptSyntaxManager::updateRunStyles()
     const AppPreferences& preferences = InstalledPreferences::get();
     mTimecodeColor = preferences.timecodeColor();
     mTimecodeColoring = preferences.timecodeColoring();
-    for (LineRecord& record : mLineRecords) {
-        for (SyntaxRun& run : record.runs) {
-            run.runColor = mTimecodeColor;
-            run.enabled = mTimecodeColoring;
-        }
-    }
+    mLineRecords.setAllRunStyles(mTimecodeColor, mTimecodeColoring);
 }
 
 void TranscriptSyntaxManager::resetTextStyles()
