@@ -97,6 +97,11 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationName(QStringLiteral("Verbexa"));
     QApplication::setApplicationVersion(AppVersion::getDottedVersion());
+    // The program ends only through its own quit sequence (File > Quit, the last transcript window
+    // closed, the error dialog's Quit), which asks about unsaved work and writes the window layout.
+    // Qt's quit when the last window closes would instead end a start-up whose layout restore
+    // hides or closes a window while none is shown yet.
+    QApplication::setQuitOnLastWindowClosed(false);
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
 
@@ -216,10 +221,12 @@ int main(int argc, char** argv)
         new FirstWindowReporter(sinceEntry, &app);
 
     const QString screenshotFile = parser.value(screenshot);
-    // The test hook: quit through File > Quit as soon as the start-up is complete.
+    // The test hook: quit through File > Quit as soon as the start-up is complete, or when the
+    // value is a number of milliseconds, that long after it.
     const bool quitWhenStarted = qEnvironmentVariableIsSet("VERBEXA_TEST_QUIT_WHEN_STARTED");
+    const int quitDelayMs = qMax(0, qEnvironmentVariableIntValue("VERBEXA_TEST_QUIT_WHEN_STARTED"));
     QObject::connect(&app, &App::startupCompleted, &app,
-                     [&app, screenshotFile, quitWhenStarted, itemsToChoose] {
+                     [&app, screenshotFile, quitWhenStarted, quitDelayMs, itemsToChoose] {
                          std::fprintf(stderr, "Verbexa %s: start-up complete\n",
                                       qPrintable(AppVersion::getDottedVersion()));
                          if (!screenshotFile.isEmpty())
@@ -230,7 +237,8 @@ int main(int argc, char** argv)
                                  [&app] {
                                      app.fileQuit();
                                      app.requestQuit();
-                                 });
+                                 },
+                                 quitDelayMs);
                          }
                      });
 

@@ -144,6 +144,27 @@ TEST(App, AVdcFileIsADocumentButOpensWithTheFailureMessage)
     EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
 }
 
+// Launch documents that are not there, or that cannot be opened, are each named in a message;
+// with none of them opened the untitled window of a plain launch comes, so that the program has a
+// window, and its menus, to go on with.
+TEST(App, LaunchDocumentsThatCannotBeOpenedAreNamedAndTheUntitledWindowComes)
+{
+    TempFolder folder;
+    const QString gone = folder.file("gone.verdoc");
+    const QString old = folder.file("old.vdc");
+    writeBytes(old, "x");
+    Started started({gone, old});
+    ASSERT_TRUE(started.start());
+    EXPECT_EQ(started.titles(), QStringList{"untitled"});
+    ASSERT_EQ(started.dialogs->count(), 2);
+    const DialogRequest missing = started.dialogs->requests().at(0);
+    EXPECT_EQ(missing.message, "There was a problem opening file 'gone.verdoc'.");
+    EXPECT_EQ(missing.explanation, "The file " + gone + " does not exist.");
+    EXPECT_EQ(missing.title, "Error Opening File");
+    EXPECT_EQ(started.dialogs->requests().at(1).message, "There was a problem opening file 'old.vdc'.");
+    EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
+}
+
 // The media goes to the window just made, not whichever window the desktop puts in front.
 TEST(App, NewDocumentWithMediaFileGivesTheMediaToTheNewWindow)
 {
