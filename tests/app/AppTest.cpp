@@ -153,15 +153,22 @@ TEST(App, LaunchDocumentsThatCannotBeOpenedAreNamedAndTheUntitledWindowComes)
     const QString gone = folder.file("gone.verdoc");
     const QString old = folder.file("old.vdc");
     writeBytes(old, "x");
-    Started started({gone, old});
+    const QString damaged = folder.file("damaged.verdoc");
+    writeBytes(damaged, "app=Verbexa\ntext=caf\xe9\n");
+    Started started({gone, old, damaged});
     ASSERT_TRUE(started.start());
     EXPECT_EQ(started.titles(), QStringList{"untitled"});
-    ASSERT_EQ(started.dialogs->count(), 2);
+    ASSERT_EQ(started.dialogs->count(), 3);
     const DialogRequest missing = started.dialogs->requests().at(0);
     EXPECT_EQ(missing.message, "There was a problem opening file 'gone.verdoc'.");
     EXPECT_EQ(missing.explanation, "The file " + gone + " does not exist.");
     EXPECT_EQ(missing.title, "Error Opening File");
     EXPECT_EQ(started.dialogs->requests().at(1).message, "There was a problem opening file 'old.vdc'.");
+    // A damaged document: its name and what is wrong with it.
+    const DialogRequest unreadable = started.dialogs->requests().at(2);
+    EXPECT_EQ(unreadable.message, "There was a problem opening file 'damaged.verdoc'.");
+    EXPECT_EQ(unreadable.explanation, "The file is damaged: it is not UTF-8 text.");
+    EXPECT_EQ(unreadable.title, "Error opening file");
     EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
 }
 
