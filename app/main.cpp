@@ -36,7 +36,9 @@
 #include "TranscriptDocumentWindow.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPixmap>
@@ -85,6 +87,34 @@ void whenReady(QObject* context, std::function<bool()> ready, std::function<void
                        });
 }
 
+void describeCommandLine(QCommandLineParser& parser, const QCommandLineOption& screenshot)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
+            .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("documents"),
+                                 QStringLiteral("Transcripts (.verdoc) to open."),
+                                 QStringLiteral("[documents...]"));
+}
+
+// The options the parser answers by itself, before any "--" (after it every argument is a
+// document).
+bool asksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            return false;
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -92,11 +122,23 @@ int main(int argc, char** argv)
     QElapsedTimer sinceEntry;
     sinceEntry.start();
     MemoryTuning::keepFreedMemoryForReuse();
+    QCoreApplication::setOrganizationName(QStringLiteral("Verbexa"));
+    QCoreApplication::setApplicationName(QStringLiteral("Verbexa"));
+    QCoreApplication::setApplicationVersion(AppVersion::getDottedVersion());
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Saves a picture of the first window to <file> once started."),
+        QStringLiteral("file"));
+    // Help and the version are answered before the windowing system is needed, so that they work
+    // where there is no display at all.
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication answering(argc, argv);
+        QCommandLineParser parser;
+        describeCommandLine(parser, screenshot);
+        parser.process(answering); // prints the answer and ends the program
+    }
     // Its event delivery catches what a handler lets escape and shows it in the error dialog.
     GuardedApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Verbexa"));
-    QApplication::setApplicationName(QStringLiteral("Verbexa"));
-    QApplication::setApplicationVersion(AppVersion::getDottedVersion());
     // The program ends only through its own quit sequence (File > Quit, the last transcript window
     // closed, the error dialog's Quit), which asks about unsaved work and writes the window layout.
     // Qt's quit when the last window closes would instead end a start-up whose layout restore
@@ -106,19 +148,7 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
-            .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Saves a picture of the first window to <file> once started."),
-        QStringLiteral("file"));
-    parser.addOption(screenshot);
-    parser.addPositionalArgument(QStringLiteral("documents"),
-                                 QStringLiteral("Transcripts (.verdoc) to open."),
-                                 QStringLiteral("[documents...]"));
+    describeCommandLine(parser, screenshot);
     parser.process(application);
 
     // Every question the program asks goes through the standard dialogs.

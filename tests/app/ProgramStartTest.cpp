@@ -41,7 +41,7 @@ QProcessEnvironment environmentIn(const TempFolder& home)
 }
 
 // The program quits through File > Quit once started (else its untitled window would keep it open).
-// `variables` are set in its environment last.
+// `variables` are set in its environment last (a null value removes the variable).
 ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = true,
                       const QStringList& chooseItems = {}, const QString& workingFolder = {},
                       const QList<std::pair<QString, QString>>& variables = {})
@@ -54,8 +54,12 @@ ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {},
         env.insert("VERBEXA_TEST_QUIT_WHEN_STARTED", "1");
     if (!chooseItems.isEmpty())
         env.insert("VERBEXA_TEST_CHOOSE_WHEN_STARTED", chooseItems.join(','));
-    for (const auto& [name, value] : variables)
-        env.insert(name, value);
+    for (const auto& [name, value] : variables) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     program.setProcessEnvironment(env);
     if (!workingFolder.isEmpty())
         program.setWorkingDirectory(workingFolder);
@@ -140,19 +144,29 @@ TEST(ProgramStart, StartsWithDefaultsOverADamagedSettingsFileAndKeepsIt)
     EXPECT_TRUE(log.contains("settings.json")) << log.toStdString();
 }
 
+// Both answer on a screen and where there is no display at all (a server, a container).
 TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
 {
-    TempFolder home;
-    const ProgramRun version = runProgram(home, {"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    static const QRegularExpression versionLine(QStringLiteral(R"(^Verbexa \d+\.\d+\.\d+\.\d+\n)"));
-    EXPECT_TRUE(versionLine.match(QString::fromUtf8(version.output)).hasMatch())
-        << version.output.constData();
+    for (const bool display : {true, false}) {
+        SCOPED_TRACE(display ? "on the offscreen screen" : "without a display");
+        TempFolder home;
+        QList<std::pair<QString, QString>> variables;
+        if (!display)
+            variables = {
+                {"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+        const ProgramRun version = runProgram(home, {"--version"}, true, {}, {}, variables);
+        EXPECT_EQ(version.status, QProcess::NormalExit);
+        EXPECT_EQ(version.exitCode, 0);
+        static const QRegularExpression versionLine(QStringLiteral(R"(^Verbexa \d+\.\d+\.\d+\.\d+\n)"));
+        EXPECT_TRUE(versionLine.match(QString::fromUtf8(version.output)).hasMatch())
+            << version.output.constData();
 
-    const ProgramRun help = runProgram(home, {"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.contains("--screenshot")) << help.output.constData();
-    EXPECT_TRUE(help.output.contains("/Verbexa")) << help.output.constData();
+        const ProgramRun help = runProgram(home, {"--help"}, true, {}, {}, variables);
+        EXPECT_EQ(help.status, QProcess::NormalExit);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.output.contains("--screenshot")) << help.output.constData();
+        EXPECT_TRUE(help.output.contains("/Verbexa")) << help.output.constData();
+    }
 }
 
 namespace {
