@@ -33,6 +33,7 @@
 #include "window/WindowServices.h"
 
 #include "FirstWindowReporter.h"
+#include "StartupScreenshot.h"
 #include "TranscriptDocumentWindow.h"
 
 #include <QApplication>
@@ -41,8 +42,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,27 +51,6 @@
 #include <memory>
 
 namespace {
-
-// The first window on screen, else the whole screen: what a user would see now.
-void saveScreenshot(const QString& path)
-{
-    QPixmap picture;
-    const QList<QWidget*> windows = WindowList::instance().windows();
-    for (QWidget* window : windows) {
-        if (window->isVisible()) {
-            picture = window->grab();
-            break;
-        }
-    }
-    if (picture.isNull()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            picture = screen->grabWindow(0);
-    }
-    if (picture.save(path, "PNG"))
-        std::fprintf(stderr, "Verbexa: screenshot saved to %s\n", qPrintable(path));
-    else
-        std::fprintf(stderr, "Verbexa: could not save a screenshot to %s\n", qPrintable(path));
-}
 
 // Runs the work from the event loop once no modal window is up and ready() holds (a test hook's
 // quit waits for the menu items it chose and for the dialogs they opened).
@@ -250,27 +228,24 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsSet("VERBEXA_TEST_REPORT_FIRST_WINDOW"))
         new FirstWindowReporter(sinceEntry, &app);
 
-    const QString screenshotFile = parser.value(screenshot);
+    if (const QString screenshotFile = parser.value(screenshot); !screenshotFile.isEmpty())
+        new StartupScreenshot(screenshotFile, app);
     // The test hook: quit through File > Quit as soon as the start-up is complete, or when the
     // value is a number of milliseconds, that long after it.
     const bool quitWhenStarted = qEnvironmentVariableIsSet("VERBEXA_TEST_QUIT_WHEN_STARTED");
     const int quitDelayMs = qMax(0, qEnvironmentVariableIntValue("VERBEXA_TEST_QUIT_WHEN_STARTED"));
-    QObject::connect(&app, &App::startupCompleted, &app,
-                     [&app, screenshotFile, quitWhenStarted, quitDelayMs, itemsToChoose] {
-                         std::fprintf(stderr, "Verbexa %s: start-up complete\n",
-                                      qPrintable(AppVersion::getDottedVersion()));
-                         if (!screenshotFile.isEmpty())
-                             saveScreenshot(screenshotFile);
-                         if (quitWhenStarted) {
-                             whenReady(
-                                 &app, [itemsToChoose] { return *itemsToChoose == 0; },
-                                 [&app] {
-                                     app.fileQuit();
-                                     app.requestQuit();
-                                 },
-                                 quitDelayMs);
-                         }
-                     });
+    QObject::connect(&app, &App::startupCompleted, &app, [&app, quitWhenStarted, quitDelayMs, itemsToChoose] {
+        std::fprintf(stderr, "Verbexa %s: start-up complete\n", qPrintable(AppVersion::getDottedVersion()));
+        if (quitWhenStarted) {
+            whenReady(
+                &app, [itemsToChoose] { return *itemsToChoose == 0; },
+                [&app] {
+                    app.fileQuit();
+                    app.requestQuit();
+                },
+                quitDelayMs);
+        }
+    });
 
     // The launch events: the documents named on the command line, replayed once the event loop
     // runs; with none, a new document is wanted.

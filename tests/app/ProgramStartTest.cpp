@@ -4,15 +4,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <utility>
+
+#include <signal.h>
+#include <unistd.h>
 
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
@@ -486,4 +492,54 @@ TEST(ProgramStart, ALaunchDocumentThatCannotBeOpenedGivesTheUntitledWindow)
         const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
         EXPECT_TRUE(log.contains(QLatin1String(name))) << log.toStdString();
     }
+}
+
+// The headless road of scripts/run on a fresh home: the program runs on a virtual X display and
+// the first window a user meets there, the welcome assistant, which waits for an answer nobody can
+// give, is saved as a picture that shows something.
+TEST(ProgramStart, WithoutADisplayTheRunScriptSavesAPictureOfTheFirstWindow)
+{
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
+        GTEST_SKIP() << "xvfb-run is missing (scripts/setup installs it)";
+    TempFolder home;
+    const QString picture = home.file("first-window.png");
+    QProcessEnvironment env = environmentIn(home);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    env.insert("VERBEXA_SCREENSHOT", picture);
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    // A process group of its own, so that the program and its X server end with it.
+    script.setChildProcessModifier([] { ::setsid(); });
+    script.start(QStringLiteral(VERBEXA_START_SCRIPT), {QStringLiteral(VERBEXA_PROGRAM)});
+    ASSERT_TRUE(script.waitForStarted(10000));
+    QByteArray output;
+    const bool saved = verbexa::test::waitUntil(
+        [&] {
+            script.waitForReadyRead(100);
+            output += script.readAll();
+            return output.contains("screenshot saved") || script.state() == QProcess::NotRunning;
+        },
+        60000);
+    if (script.state() != QProcess::NotRunning) {
+        ::kill(-static_cast<pid_t>(script.processId()), SIGTERM);
+        script.waitForFinished(10000);
+    }
+    output += script.readAll();
+    ASSERT_TRUE(saved && output.contains("screenshot saved")) << output.constData();
+    EXPECT_TRUE(output.contains("No display: Verbexa runs on a virtual X display")) << output.constData();
+
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull()) << output.constData();
+    EXPECT_GE(image.width(), 200);
+    EXPECT_GE(image.height(), 100);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 8) << "a blank picture";
+    // The assistant was never answered: the picture was taken while it waited.
+    EXPECT_FALSE(readBytes(settingsFolder(home) + "/settings.json").contains("\"first.time.user\": false"));
 }
