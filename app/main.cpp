@@ -4,6 +4,7 @@
 #include "app/VellWindowManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
+#include "commands/ShortcutManager.h"
 #include "controls/DialogUtilities.h"
 #include "core/Logger.h"
 #include "editing/FindWindow.h"
@@ -23,6 +24,8 @@
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppVersion.h"
+#include "shortcutui/QuickRefWindow.h"
+#include "shortcutui/ShortcutListBox.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "shortcutui/ShortcutWindows.h"
 #include "updater/KelpUpdateWindow.h"
@@ -222,6 +225,24 @@ int main(int argc, char** argv)
                 });
         }
     });
+
+    // VERBEXA_TEST_REPORT_SHORTCUTS: once the start-up is complete, one line on the standard error
+    // for each row of the Shortcuts palette, its name and its keys as the palette shows them, for
+    // the tests that press a command's keys as a user reads them there.
+    if (qEnvironmentVariableIsSet("VERBEXA_TEST_REPORT_SHORTCUTS")) {
+        QObject::connect(&app, &App::startupCompleted, &app, [&app] {
+            QuickRefWindow* palette = app.shortcutsWindow();
+            ShortcutListBox* list = palette ? palette->ListBox1 : nullptr;
+            if (!list || !list->manager())
+                return;
+            for (int row = 0; row < list->count(); ++row) {
+                std::fprintf(
+                    stderr, "Verbexa: Shortcuts palette row: %s\t%s\n", qPrintable(list->item(row)->text()),
+                    qPrintable(list->manager()->getShortcutTriggerName(list->getShortcut(row).get())));
+            }
+            std::fflush(stderr);
+        });
+    }
 
     // VERBEXA_TEST_REPORT_FIRST_WINDOW: one line on the standard error once the first transcript
     // window is drawn on screen, for the start-up time measurements.
