@@ -15,6 +15,8 @@ public:
     void setDefaultWindow() override { TranscriptWindow::setDefaultWindow(); }
     bool untouched() const override { return TranscriptWindow::untouched(); }
     void closeForQuit() override { TranscriptWindow::closeForQuit(); }
+    // The provider of the window's media pane; none while the pane has none.
+    MediaProvider* currentProvider() const override;
 
     // Makes the application core open its documents in these windows.
     static void installFactory();

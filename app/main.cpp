@@ -5,6 +5,7 @@
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
 #include "commands/ShortcutManager.h"
+#include "controls/AppIconBadge.h"
 #include "controls/DialogUtilities.h"
 #include "core/Logger.h"
 #include "editing/FindWindow.h"
@@ -125,6 +126,8 @@ int main(int argc, char** argv)
     // Qt's quit when the last window closes would instead end a start-up whose layout restore
     // hides or closes a window while none is shown yet.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window's title bar, the task bar and the window switcher show the program's own picture.
+    QApplication::setWindowIcon(AppIconBadge::applicationIcon());
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
 

@@ -6,17 +6,24 @@
 
 QString InputCombo::description() const
 {
+    // The words and their order are those of the menus' key texts, so that a trigger reads the
+    // same in the shortcut windows as a menu key does.
     QStringList words;
-    if (commandKey)
-        words << QStringLiteral("Cmd");
     if (controlKey)
+        words << QStringLiteral("Super");
+    if (commandKey)
         words << QStringLiteral("Ctrl");
     if (optionKey)
-        words << QStringLiteral("Opt");
+        words << QStringLiteral("Alt");
     if (shiftKey)
         words << QStringLiteral("Shift");
-    words << triggerDescription();
+    words << keyLabel();
     return words.join(QLatin1Char('+'));
+}
+
+QString InputCombo::keyLabel() const
+{
+    return triggerDescription();
 }
 
 qint64 InputCombo::Operator_Compare(const InputCombo* other) const

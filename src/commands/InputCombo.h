@@ -23,9 +23,13 @@ public:
     InputCombo(const InputCombo&) = default;
     InputCombo& operator=(const InputCombo&) = default;
 
-    // The words of the modifier keys held ("Cmd", "Ctrl", "Opt", "Shift", in that order), then the
-    // trigger description, joined by "+".
+    // The trigger as the user reads it and presses it: the modifier keys held, named as this
+    // platform's keyboards and menus name them ("Super", "Ctrl", "Alt", "Shift", in that order:
+    // Control is the Super key, Command is Ctrl, Option is Alt), then keyLabel(), joined by "+".
     virtual QString description() const;
+    // The input itself as description() shows it; the trigger description unless a subclass names
+    // it otherwise.
+    virtual QString keyLabel() const;
     // 1 when other is null; else the comparison of the trigger descriptions (letter case counts)
     // and, when they are equal, this mask minus the other's. 0 means the same trigger.
     virtual qint64 Operator_Compare(const InputCombo* other) const;

@@ -113,6 +113,21 @@ qint64 KeyCodeTable::keyCodeForQtKey(int qtKey, bool keypad)
     return NoKey;
 }
 
+int KeyCodeTable::qtKeyForKeyCode(qint64 keyCode)
+{
+    // The first Qt key of a code is its usual one (Tab before Backtab, Insert before Help). The yen
+    // key prints, and the two Japanese input keys keep their own names.
+    for (const QtPair& pair : kQtKeys)
+        if (pair.keyCode == keyCode)
+            return pair.qtKey == Qt::Key_yen || pair.qtKey == Qt::Key_Eisu_toggle ||
+                           pair.qtKey == Qt::Key_Kana_Shift
+                       ? 0
+                       : pair.qtKey;
+    if (keyCode == 76)
+        return Qt::Key_Enter;
+    return 0;
+}
+
 bool KeyCodeTable::isModifierEvdev(int evdevCode)
 {
     switch (evdevCode) {

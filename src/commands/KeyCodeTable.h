@@ -20,6 +20,10 @@ int evdevForKeyCode(qint64 keyCode);
 // The stored code for a Qt key of the keys that type nothing (Tab, arrows, function keys,
 // keypad Enter ...), or NoKey; keypad says the event came from the numeric keypad.
 qint64 keyCodeForQtKey(int qtKey, bool keypad);
+// The Qt key of a stored code among the keys that print nothing, or 0; its key text is the name
+// the key carries on this platform's keyboards and in the menus ("Backspace" for code 51, whose
+// stored name is "Del").
+int qtKeyForKeyCode(qint64 keyCode);
 // The modifier keys themselves, which never reach the shortcuts on their own.
 bool isModifierEvdev(int evdevCode);
 bool isModifierQtKey(int qtKey);

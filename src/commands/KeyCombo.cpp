@@ -3,13 +3,17 @@
 #include "commands/KeyCodeNames.h"
 #include "commands/KeyCodeTable.h"
 #include "commands/ModifierState.h"
+#include "platform/KeyboardLayout.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace {
 
 // X11 and Wayland key codes are the evdev codes moved up by 8.
 constexpr quint32 kX11Offset = 8;
+// The ISO key between the left Shift and Z.
+constexpr qint64 kIsoKeyCode = 10;
 
 } // namespace
 
@@ -27,6 +31,27 @@ QString KeyCombo::triggerDescription() const
         mCachedCode = keyCode;
     }
     return mCachedDescription;
+}
+
+QString KeyCombo::keyLabel() const
+{
+    if (keyCode == KeyCodeTable::NoKey)
+        return triggerDescription();
+    if (const int qtKey = KeyCodeTable::qtKeyForKeyCode(keyCode); qtKey != 0) {
+        const QString text = QKeySequence(qtKey).toString(QKeySequence::NativeText);
+        if (!text.isEmpty())
+            return text;
+    }
+    // Its fixed name is the "§" of the keyboards the codes come from; here the key types "<", a
+    // backslash or whatever the layout puts there.
+    if (keyCode == kIsoKeyCode) {
+        const auto layout = KeyboardLayout::current();
+        const QString text =
+            layout ? layout->unmodifiedText(KeyCodeTable::evdevForKeyCode(keyCode)) : QString();
+        if (!text.isEmpty() && !KeyCodeNames::badKeyName(text))
+            return text.size() == 1 ? text.toUpper() : text;
+    }
+    return triggerDescription();
 }
 
 void KeyCombo::reset()

@@ -23,6 +23,12 @@ public:
     // The key name, upper-cased when it is one character ("a" gives "A", "Tab" stays).
     QString triggerDescription() const override;
 
+    // The key as this platform's keyboards and menus name it: Qt's key text for the keys that print
+    // nothing ("Backspace", "Del", "Ins", "PgUp", "Esc"), the character the ISO key beside the left
+    // Shift types, the trigger description for every other key. Only for showing: triggers
+    // compare, and the shortcuts file stores, the key names.
+    QString keyLabel() const override;
+
     bool isDefined() const { return keyCode != -999; }
     // No key and no modifier key; ignoreModifiers and the stored name stay.
     void reset();

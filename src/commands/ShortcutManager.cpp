@@ -263,7 +263,10 @@ void ShortcutManager::createDefaultShortcuts()
     };
     const Row rows[] = {
         {"Tab", 0, 3, qint64(0), ""},
-        {"Tab", InputCombo::Control, 5, qint64(8), ""},
+        // Skip Back is the command used most while typing. Its key on the keyboards the set was
+        // first made for is Control+Tab, which is Super+Tab here, and Super+Tab never reaches a
+        // program: GNOME and KDE both keep it for switching windows. Ctrl+Tab reaches it.
+        {"Tab", InputCombo::Command, 5, qint64(8), ""},
         {"9", InputCombo::Command, 40, -0.1, ""},
         {"0", InputCombo::Command, 40, 0.1, ""},
         {"[", InputCombo::Command, 22, none, ""},

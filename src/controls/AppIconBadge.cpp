@@ -37,6 +37,16 @@ const QPixmap& AppIconBadge::appIcon128()
     return picture;
 }
 
+QIcon AppIconBadge::applicationIcon()
+{
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48, 64, 256})
+        icon.addPixmap(drawIcon(side));
+    icon.addPixmap(appIcon96());
+    icon.addPixmap(appIcon128());
+    return icon;
+}
+
 void AppIconBadge::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

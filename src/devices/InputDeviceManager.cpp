@@ -186,7 +186,9 @@ bool InputDeviceManager::isInvalidDeviceName(const QString& name) const
 
 bool InputDeviceManager::isInvalidDevice(const InputDeviceRecord* record) const
 {
-    return record == nullptr || isInvalidDeviceName(record->rawName);
+    // What the device layer never reads, though its name passes (a keyboard calling itself a foot
+    // switch), is blocked for the windows too: no press of it would ever register.
+    return record == nullptr || isInvalidDeviceName(record->rawName) || record->refusedByDeviceLayer();
 }
 
 bool InputDeviceManager::isActiveDeviceName(const QString& name) const

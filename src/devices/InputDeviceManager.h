@@ -47,6 +47,7 @@ public:
     std::vector<std::shared_ptr<InputDeviceRecord>> preferredDeviceRecords() const;
 
     bool isInvalidDeviceName(const QString& name) const;
+    // Null, a blocked name, or a connected device the device layer refuses to read.
     bool isInvalidDevice(const InputDeviceRecord* record) const;
     bool isActiveDeviceName(const QString& name) const;
 

@@ -47,6 +47,21 @@ void InputDeviceRecord::attach(std::shared_ptr<GameInputDevice> live)
     setup();
 }
 
+bool InputDeviceRecord::refusedByDeviceLayer() const
+{
+    return connected() && device->access() == GameInputDevice::Access::Refused;
+}
+
+bool InputDeviceRecord::unreadable() const
+{
+    return connected() && device->access() == GameInputDevice::Access::Unreadable;
+}
+
+QString InputDeviceRecord::unreadableReason() const
+{
+    return unreadable() ? device->accessError() : QString();
+}
+
 void InputDeviceRecord::setup()
 {
     defaultElementValues.clear();

@@ -43,6 +43,12 @@ public:
     bool connected() const;
     // Takes the device up again after it came back, with its elements read anew.
     void attach(std::shared_ptr<GameInputDevice> device);
+    // Connected, but the device layer refuses to read the device (it looks like a keyboard or a
+    // pointer whatever its name says).
+    bool refusedByDeviceLayer() const;
+    // Connected, but its node could not be opened; why, in the system's words (else empty).
+    bool unreadable() const;
+    QString unreadableReason() const;
 
     // The element's current reading; 0 without a live element.
     virtual qint64 elementValue(const GameElementRecord& element) const;

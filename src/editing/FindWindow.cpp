@@ -72,6 +72,11 @@ FindWindow::FindWindow(QWidget* parent) : FindWindowInterface(parent)
     replaceLabel->setBuddy(mReplaceText);
     for (QPushButton* button : {mFindNextButton, mReplaceButton, mReplaceAllButton})
         button->setEnabled(false);
+    // A label's letter would only move the focus to its field: what is typed next must replace
+    // the old text, not go in front of it.
+    mLabelFields = {{findLabel, mFindText}, {replaceLabel, mReplaceText}};
+    findLabel->installEventFilter(this);
+    replaceLabel->installEventFilter(this);
 
     for (ZanTextArea* area : {mFindText, mReplaceText}) {
         area->setKeyDownHandler([this, area](QKeyEvent* event) { return textKeyDown(area, event); });
@@ -144,6 +149,20 @@ void FindWindow::doFindNext()
     saveOptions();
     if (mOptions->doFindNext())
         hide();
+}
+
+bool FindWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Shortcut) {
+        for (const auto& [label, field] : mLabelFields) {
+            if (label == watched) {
+                field->setFocus(Qt::ShortcutFocusReason);
+                field->SelectAll();
+                return true;
+            }
+        }
+    }
+    return FindWindowInterface::eventFilter(watched, event);
 }
 
 bool FindWindow::textKeyDown(ZanTextArea* area, QKeyEvent* event)

@@ -2,8 +2,12 @@
 
 #include "controls/DialogWindows.h"
 
+#include <utility>
+#include <vector>
+
 class QCheckBox;
 class QKeyEvent;
+class QLabel;
 class QPushButton;
 class ZanTextArea;
 
@@ -36,6 +40,9 @@ public:
     QPushButton* cancelButton() const { return mCancelButton; }
     QPushButton* closeButton() const { return mCloseButton; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool textKeyDown(ZanTextArea* area, QKeyEvent* event);
 
@@ -50,4 +57,5 @@ private:
     QPushButton* mReplaceAllButton;
     QPushButton* mCancelButton;
     QPushButton* mCloseButton;
+    std::vector<std::pair<QLabel*, ZanTextArea*>> mLabelFields;
 };

@@ -124,3 +124,18 @@ bool BaseTextFormat::refuseNegativeTimes(const CaptionsDOM& dom,
                             "caption, or adjust the transcript's timecodes."));
     return false;
 }
+
+bool BaseTextFormat::refuseEmptyCaptions(const CaptionsDOM& dom,
+                                         const std::function<QString(const TimeCode&)>& formatTime)
+{
+    const qint64 n = CaptionText::firstEmptyRecord(dom);
+    if (n == 0)
+        return true;
+    setError(QStringLiteral("Caption %1 ends at or before its start (%2).")
+                 .arg(n)
+                 .arg(formatTime(*dom.getNthRecord(n).timeIN)),
+             QStringLiteral("A caption ends where the next timecode begins, and the last one where the media "
+                            "ends, so no player would show it. Put the transcript's timecodes in time order, "
+                            "or end the caption with a timecode of its own after its text."));
+    return false;
+}

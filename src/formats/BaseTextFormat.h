@@ -38,4 +38,9 @@ protected:
     // the error, naming the record and the time; the answer is whether every time is usable.
     bool refuseNegativeTimes(const CaptionsDOM& dom,
                              const std::function<QString(const TimeCode&)>& formatTime);
+    // A caption that ends at or before its start is never shown (its next timecode is earlier
+    // than its own, or the media ends before it): the first such record sets the error, naming
+    // the record and its start; the answer is whether every caption lasts.
+    bool refuseEmptyCaptions(const CaptionsDOM& dom,
+                             const std::function<QString(const TimeCode&)>& formatTime);
 };

@@ -32,4 +32,17 @@ qint64 firstNegativeRecord(const CaptionsDOM& dom)
     return 0;
 }
 
+qint64 firstEmptyRecord(const CaptionsDOM& dom)
+{
+    for (qint64 n = 1; n <= dom.recordCount(); ++n) {
+        const TimeRecord& record = dom.getNthRecord(n);
+        // Compared in the frames the writer prints, so that two times a file would show alike
+        // count as equal.
+        if (record.timeIN &&
+            (!record.timeOUT || record.timeOUT->compareAtRate(*record.timeIN, dom.targetFPS()) <= 0))
+            return n;
+    }
+    return 0;
+}
+
 } // namespace CaptionText

@@ -19,4 +19,8 @@ QString cueText(const QString& text);
 // The number (from 1) of the first record whose in or out time is before zero, or 0 when none is.
 qint64 firstNegativeRecord(const CaptionsDOM& dom);
 
+// The number (from 1) of the first record whose out time is not later than its in time in frames
+// of the model's target rate, or 0 when every record lasts.
+qint64 firstEmptyRecord(const CaptionsDOM& dom);
+
 } // namespace CaptionText

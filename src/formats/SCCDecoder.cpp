@@ -59,19 +59,34 @@ std::optional<QString> SCCDecoder::importSCC(const QString& content) const
 
 QString SCCDecoder::importLine(const QString& line) const
 {
-    const QStringList fields = line.split(u'\t');
-    const QString timeText = fields.first();
+    // Writers put a tab or one or more spaces after the timecode, and some indent the line; the
+    // words start after that run of blanks and end at a tab after them.
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    qsizetype start = 0;
+    while (start < line.size() && isBlank(line.at(start)))
+        ++start;
+    qsizetype timeEnd = start;
+    while (timeEnd < line.size() && !isBlank(line.at(timeEnd)))
+        ++timeEnd;
+    qsizetype wordsStart = timeEnd;
+    while (wordsStart < line.size() && isBlank(line.at(wordsStart)))
+        ++wordsStart;
+    qsizetype wordsEnd = line.indexOf(u'\t', wordsStart);
+    if (wordsEnd < 0)
+        wordsEnd = line.size();
+    const QString timeText = line.mid(start, timeEnd - start);
+    const QString words = line.mid(wordsStart, wordsEnd - wordsStart);
     TimeCode time;
     if (timeText.contains(u';'))
         time.setTime(timeText, TimeCode::kRate2997Drop);
     else
         time.setTime(TimeCode::smpteToDottedTime(timeText), TimeCode::kRate2997);
     QString text;
-    // A caption without words (nothing after the tab, or no tab) gives no text at all.
-    if (fields.size() > 1 && !fields.at(1).isEmpty()) {
+    // A caption without words (nothing after its timecode) gives no text at all.
+    if (!words.isEmpty()) {
         const SCCCodeTables& tables = SCCCodeTables::shared();
         qsizetype basicTail = 0;
-        for (const QString& word : fields.at(1).split(u' ')) {
+        for (const QString& word : words.split(u' ')) {
             // The character an extended character replaces was only its stand-in for decoders
             // without the extended set; what a caption shows is the extended character alone.
             if (basicTail > 0 && tables.isExtendedCharacterWord(word) &&

@@ -24,7 +24,8 @@ public:
     // by line feeds; none when the first line is not the SCC header (letter case aside, a UTF-8
     // byte-order mark before it skipped).
     std::optional<QString> importSCC(const QString& content) const;
-    // One caption line: timecode before the first tab, words up to the second tab.
+    // One caption line: the timecode is its first field, ended by a space or a tab; the words
+    // follow the run of spaces and tabs after it, split at single spaces, up to the next tab.
     QString importLine(const QString& line) const;
 
     // One code word: its entity; a four-digit word of two known single bytes (or one and the null

@@ -90,11 +90,20 @@ QString SCCEncoder::formatTime(const TimeCode& time) const
 
 QString SCCEncoder::exportTimeRecord(const TimeRecord& record, QStringList& unknown) const
 {
+    return captionLine(record, captionWords(record, unknown));
+}
+
+QStringList SCCEncoder::captionWords(const TimeRecord& record, QStringList& unknown) const
+{
     QString text = record.text.trimmed();
     if (!text.contains(kNoPrefix, Qt::CaseInsensitive))
         text.prepend(mPrefix.trimmed());
-    return formatTime(record.timeIN.value_or(TimeCode())) + QLatin1Char('\t') +
-           encodeText(text, unknown).join(QLatin1Char(' '));
+    return encodeText(text, unknown);
+}
+
+QString SCCEncoder::captionLine(const TimeRecord& record, const QStringList& words) const
+{
+    return formatTime(record.timeIN.value_or(TimeCode())) + QLatin1Char('\t') + words.join(QLatin1Char(' '));
 }
 
 QStringList SCCEncoder::encodeText(const QString& text, QStringList& unknown) const

@@ -25,6 +25,9 @@ public:
     // One caption line without its line ending. Texts that had no code word are added to unknown,
     // each once, in the order first met.
     QString exportTimeRecord(const TimeRecord& record, QStringList& unknown) const;
+    // The code words of a caption (prefix and text) and its line made of them.
+    QStringList captionWords(const TimeRecord& record, QStringList& unknown) const;
+    QString captionLine(const TimeRecord& record, const QStringList& words) const;
     // The code words of a caption's whole text (prefix already in front).
     QStringList encodeText(const QString& text, QStringList& unknown) const;
     // hh:mm:ss;ff with drop-frame labels, else hh:mm:ss:ff, both at 29.97 frames a second.

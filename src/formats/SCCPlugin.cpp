@@ -12,6 +12,7 @@
 #include "formats/SCCCodeTables.h"
 #include "formats/SCCDecoder.h"
 #include "formats/SCCEncoder.h"
+#include "formats/SCCRowLayout.h"
 #include "formats/TranscriptImporter.h"
 #include "transcript/CaptionsDOM.h"
 
@@ -91,8 +92,19 @@ void SCCPlugin::exportToFile(ForeignDataContext& context) const
 
     QString content = SCCEncoder::fileHeader();
     QStringList unknown;
-    for (qint64 n = 1; n <= dom->recordCount(); ++n)
-        content += encoder.exportTimeRecord(dom->getNthRecord(n), unknown) + QStringLiteral("\n\n");
+    // The rows are written as typed; a decoder leaves out what does not fit them, so the user
+    // hears of every caption that loses characters that way.
+    SCCRowLayout rows;
+    QStringList cut;
+    for (qint64 n = 1; n <= dom->recordCount(); ++n) {
+        const TimeRecord& record = dom->getNthRecord(n);
+        const QStringList words = encoder.captionWords(record, unknown);
+        if (!rows.place(words))
+            cut.append(QStringLiteral("Caption %1 at %2")
+                           .arg(n)
+                           .arg(encoder.formatTime(record.timeIN.value_or(TimeCode()))));
+        content += encoder.captionLine(record, words) + QStringLiteral("\n\n");
+    }
     // The whole file goes through a temporary sibling that replaces the old one only when it is
     // complete, so a failed write leaves no half-written captions behind.
     try {
@@ -103,6 +115,20 @@ void SCCPlugin::exportToFile(ForeignDataContext& context) const
         return;
     }
     reportUnknownEntities(unknown);
+    reportCutCaptions(cut);
+}
+
+void SCCPlugin::reportCutCaptions(const QStringList& cut)
+{
+    if (cut.isEmpty())
+        return;
+    DocumentDialogs::displayMessage(
+        QStringLiteral("The following captions have rows wider than 32 columns; decoders leave out what "
+                       "does not fit"),
+        cut.join(QStringLiteral(", ")) +
+            QStringLiteral(".\n\nStart a new row with a row code such as {1500}, or with {CR} in roll-up "
+                           "captions."),
+        QStringLiteral("SCC Export Warning"));
 }
 
 void SCCPlugin::reportUnknownEntities(const QStringList& unknown)

@@ -13,7 +13,8 @@
 //
 // The export writes one line per caption at its in time, the window's prefix (the codes that make
 // a decoder load, place and show the caption) in front of its text; what has no code on the
-// channel is written as the pound sign and listed in one warning afterwards. The import turns each
+// channel is written as the pound sign and listed in one warning afterwards, and the captions whose
+// rows are wider than the 32 columns a decoder shows are named in another. The import turns each
 // caption line back into a timecode and the text of its codes, entities in braces.
 //
 // The channel, prefix and export file are plugin settings of the window's context: they last as
@@ -44,4 +45,6 @@ public:
 
 private:
     static void reportUnknownEntities(const QStringList& unknown);
+    // The warning that names the captions a decoder shows cut short.
+    static void reportCutCaptions(const QStringList& cut);
 };

@@ -20,7 +20,8 @@ QString STLFormat::formatTime(const TimeCode& time) const
 
 void STLFormat::exportDOM(CaptionsDOM& dom)
 {
-    if (!refuseNegativeTimes(dom, [this](const TimeCode& time) { return formatTime(time); }))
+    const auto format = [this](const TimeCode& time) { return formatTime(time); };
+    if (!refuseNegativeTimes(dom, format) || !refuseEmptyCaptions(dom, format))
         return;
     QStringList lines{getVariables()};
     for (qint64 n = 1; n <= dom.recordCount(); ++n) {

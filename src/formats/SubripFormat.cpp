@@ -15,9 +15,16 @@ QString SubripFormat::formatTime(const TimeCode& time) const
     return time.toString(TimeCode::kRateMilliseconds, false, false, QStringLiteral(","));
 }
 
+QString SubripFormat::escapeCueText(const QString& text)
+{
+    QString result = text;
+    return result.replace(QStringLiteral("-->"), QStringLiteral("-- >"));
+}
+
 void SubripFormat::exportDOM(CaptionsDOM& dom)
 {
-    if (!refuseNegativeTimes(dom, [this](const TimeCode& time) { return formatTime(time); }))
+    const auto format = [this](const TimeCode& time) { return formatTime(time); };
+    if (!refuseNegativeTimes(dom, format) || !refuseEmptyCaptions(dom, format))
         return;
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(dom.recordCount()) * 4);
@@ -26,7 +33,7 @@ void SubripFormat::exportDOM(CaptionsDOM& dom)
         lines.append(QString::number(n));
         lines.append(formatTime(record.timeIN.value_or(TimeCode())) + QStringLiteral(" --> ") +
                      formatTime(record.timeOUT.value_or(record.timeIN.value_or(TimeCode()))));
-        lines.append(CaptionText::cueText(record.text));
+        lines.append(escapeCueText(CaptionText::cueText(record.text)));
         lines.append(QString());
     }
     saveAs(lines.join(getLineEnding()), mExportFile);

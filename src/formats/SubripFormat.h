@@ -8,6 +8,10 @@ class SubripFormat : public BaseTextFormat
 public:
     const FormatFileType* getFileType() const override { return &FormatFileType::SubripFile(); }
 
+    // The text with a space inside every arrow ("-->" becomes "-- >"): a reader takes a line with
+    // the arrow after a number for the timing line of a new cue, and SubRip has no escapes.
+    static QString escapeCueText(const QString& text);
+
 protected:
     void configureDOM(CaptionsDOM& dom) override;
     void exportDOM(CaptionsDOM& dom) override;

@@ -34,7 +34,8 @@ QString WebVTTFormat::escapeCueText(const QString& text)
 
 void WebVTTFormat::exportDOM(CaptionsDOM& dom)
 {
-    if (!refuseNegativeTimes(dom, [this](const TimeCode& time) { return formatTime(time); }))
+    const auto format = [this](const TimeCode& time) { return formatTime(time); };
+    if (!refuseNegativeTimes(dom, format) || !refuseEmptyCaptions(dom, format))
         return;
     QStringList lines{QStringLiteral("WEBVTT"), QString()};
     lines.reserve(static_cast<qsizetype>(dom.recordCount()) * 4 + 2);

@@ -30,7 +30,7 @@ const QString& TipsWindow::tipText()
         "Press the tab key to play and pause the media. Press it once to play. Press it again to pause. (You "
         "can "
         "use the \"Edit Shortcuts\" dialog to change the trigger key or the play/pause behavior.)\n"
-        "Press control-tab to \"skip back\" several seconds without pausing the movie. (You can use the "
+        "Press Ctrl+Tab to \"skip back\" several seconds without pausing the movie. (You can use the "
         "\"Edit "
         "Shortcuts\" dialog to change the trigger key or the skip back behavior.)\n"
         "Do you find yourself always entering the same name or phrase? Create a snippet using the \"Edit "

@@ -16,6 +16,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QSaveFile>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,7 +47,7 @@ QString dottedVersion()
 CP_PushButton* plainButton(const QString& caption, QWidget* parent)
 {
     auto* button = new CP_PushButton(caption, parent);
-    // No button answers Return or Escape.
+    // No button answers Return (Escape is Close, below).
     button->setAutoDefault(false);
     button->setDefault(false);
     return button;
@@ -133,7 +135,9 @@ ZDK_ReportBugDialog::ZDK_ReportBugDialog(QWidget* parent) : QDialog(parent)
     connect(mSendButton, &QPushButton::clicked, this, &ZDK_ReportBugDialog::doSend);
 
     mNetwork = new QNetworkAccessManager(this);
-    connect(mNetwork, &QNetworkAccessManager::finished, this, &ZDK_ReportBugDialog::replyFinished);
+    mDeadline = new QTimer(this);
+    mDeadline->setSingleShot(true);
+    connect(mDeadline, &QTimer::timeout, this, &ZDK_ReportBugDialog::deadlinePassed);
 
     // Opening.
     mURL = DefaultReportURL;
@@ -147,8 +151,20 @@ ZDK_ReportBugDialog::ZDK_ReportBugDialog(QWidget* parent) : QDialog(parent)
 ZDK_ReportBugDialog::~ZDK_ReportBugDialog()
 {
     // A reply still on its way is dropped with the window; it must not reach controls being taken down.
-    mNetwork->disconnect(this);
+    dropReply();
     rememberReporter();
+}
+
+ProcessHook<int>& ZDK_ReportBugDialog::transferTimeout()
+{
+    static ProcessHook<int> hook(60 * 1000);
+    return hook;
+}
+
+ProcessHook<int>& ZDK_ReportBugDialog::transferDeadline()
+{
+    static ProcessHook<int> hook(2 * 60 * 1000);
+    return hook;
 }
 
 void ZDK_ReportBugDialog::forgetReporter()
@@ -190,22 +206,34 @@ void ZDK_ReportBugDialog::doOpen()
 
 void ZDK_ReportBugDialog::dismiss()
 {
-    if (mAwaitingResponse)
-        return;
+    if (mAwaitingResponse) {
+        // Closing while the server keeps the report waiting gives up on it: the report was not
+        // received, and the user is back in the program.
+        dropReply();
+        mAwaitingResponse = false;
+        updateControls();
+    }
     hide();
 }
 
 void ZDK_ReportBugDialog::closeEvent(QCloseEvent* event)
 {
-    // The window manager can close a window without a close box: that is Close, and is refused
-    // while a report is on its way.
+    // The window manager can close a window without a close box: that is Close.
     event->ignore();
     dismiss();
 }
 
 void ZDK_ReportBugDialog::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // Escape presses Close, as it closes every window with a Close button on this desktop; while
+    // Close is not available, neither is Escape.
+    if (event->matches(QKeySequence::Cancel)) {
+        if (mCancelButton->isEnabled())
+            mCancelButton->click();
+        event->accept();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         return;
     }
@@ -313,21 +341,58 @@ void ZDK_ReportBugDialog::doSend()
 {
     if (mAwaitingResponse)
         return;
+    const QUrl url(mURL);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty()) {
+        // A report holds the user's name, address and system: it only goes to a server that
+        // proves who it is, over an encrypted connection.
+        notify(QStringLiteral("Error sending report: the report address is not a secure (https) address."));
+        return;
+    }
     const QByteArray body = NetworkUtilities::encodeOrderedFormData(buildForm()).toLatin1();
-    QNetworkRequest request{QUrl(mURL)};
+    QNetworkRequest request{url};
     request.setHeader(QNetworkRequest::ContentTypeHeader,
                       QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(60 * 1000);
+    request.setTransferTimeout(transferTimeout().get());
     request.setSslConfiguration(TrustedAuthorities::configuration());
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    mNetwork->post(request, body);
+    QNetworkReply* reply = mNetwork->post(request, body);
+    mReply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { replyFinished(reply); });
+    mDeadline->start(transferDeadline().get());
     mAwaitingResponse = true;
     updateControls();
+}
+
+void ZDK_ReportBugDialog::dropReply()
+{
+    mDeadline->stop();
+    if (!mReply)
+        return;
+    QNetworkReply* dropped = mReply.data();
+    mReply = nullptr;
+    dropped->disconnect(this);
+    dropped->abort();
+    dropped->deleteLater();
+}
+
+void ZDK_ReportBugDialog::deadlinePassed()
+{
+    if (!mAwaitingResponse)
+        return;
+    dropReply();
+    // A server that answers a byte now and then never trips the time-out without data.
+    failed(QStringLiteral("the server did not answer within %1 seconds.")
+               .arg(QString::number(mDeadline->interval() / 1000.0)));
 }
 
 void ZDK_ReportBugDialog::replyFinished(QNetworkReply* reply)
 {
     reply->deleteLater();
+    if (reply != mReply)
+        return;
+    mReply = nullptr;
+    mDeadline->stop();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (status.isValid()) {
         // Only the start of a reply is read: it is shown in a message box.
@@ -367,9 +432,8 @@ void ZDK_ReportBugDialog::notify(const QString& message)
 
 void ZDK_ReportBugDialog::updateControls()
 {
+    // Close and Save stay available while a report is on its way: the user is never held.
     mSendButton->setEnabled(!mAwaitingResponse);
-    mCancelButton->setEnabled(!mAwaitingResponse);
-    mSaveButton->setEnabled(!mAwaitingResponse);
     mPleaseWait->setText(mAwaitingResponse ? PleaseWaitText : QString());
 }
 

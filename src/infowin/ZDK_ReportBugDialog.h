@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/NetworkUtilities.h"
+#include "platform/system/ProcessHook.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@ class QNetworkReply;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 
 // The report window: the user writes a bug report or a feature suggestion, sees the system
 // information that goes with it, and sends it to the report server as an HTTPS form post (the
@@ -35,6 +38,10 @@ public:
         QStringLiteral("https://www.verbexa.example/QA/handleBugReport.php");
     // Longest server reply shown to the user; the rest is cut.
     static constexpr qsizetype MaxReplyShown = 2000;
+    // How long a report may go without any data from the server, and how long it may take in all,
+    // in milliseconds (tests shorten them).
+    static ProcessHook<int>& transferTimeout();
+    static ProcessHook<int>& transferDeadline();
 
     explicit ZDK_ReportBugDialog(QWidget* parent = nullptr);
     ~ZDK_ReportBugDialog() override;
@@ -44,7 +51,8 @@ public:
     void suggestFeature();
     // Runs the window modally until it is hidden; the caller closes (deletes) it afterwards.
     void doOpen();
-    // Hides the window, which ends the modal run. Refused while a report is being sent.
+    // Hides the window, which ends the modal run. A report still on its way is abandoned: the
+    // user can always get back to the program.
     void dismiss();
 
     void setURL(const QString& url) { mURL = url; }
@@ -97,6 +105,9 @@ private:
     void contentReceived(int status, const QString& body);
     void failed(const QString& message);
     void replyFinished(QNetworkReply* reply);
+    void deadlinePassed();
+    // Forgets the report on its way: none of its later events reach the window.
+    void dropReply();
     void notify(const QString& message);
     void updateControls();
     void rememberReporter();
@@ -123,4 +134,6 @@ private:
     QPushButton* mSaveButton = nullptr;
     QPushButton* mSendButton = nullptr;
     QNetworkAccessManager* mNetwork = nullptr;
+    QPointer<QNetworkReply> mReply;
+    QTimer* mDeadline = nullptr;
 };

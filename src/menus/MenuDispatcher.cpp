@@ -7,8 +7,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QWidget>
+
+#include <utility>
 
 namespace {
 
@@ -269,9 +272,57 @@ bool MenuDispatcher::shortcutWanted(int key, Qt::KeyboardModifiers modifiers) co
     return false;
 }
 
+MenuItem* MenuDispatcher::editingItemForKey(const QKeyEvent* event) const
+{
+    // The editing items and the desktop's own keys for them, which every text control answers.
+    static const std::pair<const char*, QKeySequence::StandardKey> items[] = {
+        {"EditUndo", QKeySequence::Undo},
+        {"EditRedo", QKeySequence::Redo},
+        {"EditCut", QKeySequence::Cut},
+        {"EditCopy", QKeySequence::Copy},
+        {"EditPaste", QKeySequence::Paste},
+        {"EditClear", QKeySequence::Delete},
+        {"EditSelectAll", QKeySequence::SelectAll},
+    };
+    const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    for (const auto& [name, standard] : items) {
+        MenuItem* item = mBar.item(QString::fromLatin1(name));
+        if (item == nullptr || item->shortcut().isEmpty() || item->shortcut()[0] != pressed)
+            continue;
+        if (event->matches(standard))
+            return nullptr;
+        QWidget* focus = QApplication::focusWidget();
+        const MenuHandler* control = focusedControlHandler();
+        const bool answers = (control != nullptr && control->hasMenuHandler(item->objectName())) ||
+                             PlatformTextEditing::isPlatformText(focus);
+        return answers ? item : nullptr;
+    }
+    return nullptr;
+}
+
 bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::KeyPress: {
+        // Under a modal dialog, or with no menu bar shown, the menus' shortcuts cannot act; the
+        // editing items' keys still reach the focused text control, so that Redo is Ctrl+Y in
+        // every field as the Edit menu says, not only where the desktop's own key happens to be
+        // the same. Only the first delivery counts: an ignored key goes on to the parents.
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+        if (!(keyEvent->modifiers() & command) || watched != QApplication::focusWidget() ||
+            QApplication::activePopupWidget() ||
+            (!QApplication::activeModalWidget() && mBar.hasVisibleMenuBar()))
+            break;
+        MenuItem* item = editingItemForKey(keyEvent);
+        if (item == nullptr)
+            break;
+        enableMenus();
+        if (!item->isEnabled())
+            break;
+        itemTriggered(item);
+        return true;
+    }
     case QEvent::ShortcutOverride: {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;

@@ -11,6 +11,7 @@ class MenuBar1;
 class MenuHandler;
 class MenuItem;
 class MenuItemTarget;
+class QKeyEvent;
 class QWidget;
 
 // Carries chosen menu items to their handlers and keeps the items' enabled states current.
@@ -84,6 +85,9 @@ private:
     void adopt(MenuItem* item);
     void itemTriggered(MenuItem* item);
     bool shortcutWanted(int key, Qt::KeyboardModifiers modifiers) const;
+    // The standard editing item whose menu key the event is, where the focused text control does
+    // not bind that key itself; null otherwise.
+    MenuItem* editingItemForKey(const QKeyEvent* event) const;
 
     MenuBar1& mBar;
     QPointer<QObject> mApplication;

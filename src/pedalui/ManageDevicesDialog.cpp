@@ -72,6 +72,7 @@ QPushButton* makeButton(QWidget* parent, const QString& text, const QString& hel
 const QString ManageDevicesDialog::StatusActive = QStringLiteral("Active");
 const QString ManageDevicesDialog::StatusConnected = QStringLiteral("Connected");
 const QString ManageDevicesDialog::StatusDisconnected = QStringLiteral("Disconnected");
+const QString ManageDevicesDialog::StatusNotReadable = QStringLiteral("Not Readable");
 
 ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
 {
@@ -261,10 +262,20 @@ void ManageDevicesDialog::updateDeviceRow(int row)
     if (!record)
         return;
     QString status = StatusDisconnected;
-    if (record->connected())
+    QString why;
+    if (record->unreadable()) {
+        status = StatusNotReadable;
+        why = QStringLiteral("Verbexa cannot read this device: %1. The README says how to get access to it: "
+                             "join the \u201Cinput\u201D group, or add a udev rule for the device, then "
+                             "quit and relaunch Verbexa.")
+                  .arg(record->unreadableReason());
+    } else if (record->connected()) {
         status = record->active ? StatusActive : StatusConnected;
+    }
     item->setText(0, record->displayName);
     item->setText(1, status);
+    item->setToolTip(0, why);
+    item->setToolTip(1, why);
     if (status.compare(StatusActive, Qt::CaseInsensitive) == 0)
         item->setForeground(1, kActiveColour);
     else if (status.compare(StatusDisconnected, Qt::CaseInsensitive) == 0)

@@ -31,6 +31,8 @@ public:
     static const QString StatusActive;
     static const QString StatusConnected;
     static const QString StatusDisconnected;
+    // Connected, but its node could not be opened: it fires nothing, whatever its flag.
+    static const QString StatusNotReadable;
 
     explicit ManageDevicesDialog(QWidget* parent = nullptr);
     ~ManageDevicesDialog() override;

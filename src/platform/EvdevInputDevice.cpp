@@ -46,6 +46,15 @@ Description describe(const EvdevInputNode& node)
 
 EvdevInputDevice::EvdevInputDevice(QString name) : mName(std::move(name)) {}
 
+QString EvdevInputDevice::unreadableAdvice()
+{
+    return QStringLiteral(
+        "To let Verbexa read it, join the \"input\" group (sudo usermod -aG input \"$USER\", "
+        "then log out and in again) or give its node to your user with a udev rule "
+        "(TAG+=\"uaccess\"), as the README says under \"Foot pedals and other input "
+        "devices\".");
+}
+
 EvdevInputDevice::~EvdevInputDevice()
 {
     if (mFd >= 0)
@@ -55,11 +64,17 @@ EvdevInputDevice::~EvdevInputDevice()
 std::shared_ptr<EvdevInputDevice> EvdevInputDevice::open(const EvdevInputNode& node)
 {
     auto device = std::make_shared<EvdevInputDevice>(node.name);
+    errno = 0;
     const int fd = node.open ? node.open() : -1;
     if (fd < 0) {
-        Logger::warning(kCategory, QStringLiteral("Could not open the input device ") + node.name);
+        const int error = errno != 0 ? errno : ENODEV;
+        device->mAccess = Access::Unreadable;
+        device->mAccessError = QString::fromLocal8Bit(std::strerror(error));
+        Logger::warning(kCategory, QStringLiteral("Could not open the input device %1: %2. %3")
+                                       .arg(node.name, device->mAccessError, unreadableAdvice()));
         return device;
     }
+    device->mAccess = Access::Read;
     libevdev* kernel = nullptr;
     Description description;
     if (libevdev_new_from_fd(fd, &kernel) == 0)
@@ -106,7 +121,7 @@ std::shared_ptr<EvdevInputDevice> EvdevInputDevice::open(const EvdevInputNode& n
 void EvdevInputDevice::addSlot(int type, int code, qint64 value)
 {
     mSlotOfCode.insert(slotKey(type, code), static_cast<qsizetype>(mSlots.size()));
-    mSlots.push_back(Slot{type, code, type == EV_KEY ? (value != 0 ? 1 : 0) : value});
+    mSlots.push_back(Slot{type, code, type == EV_KEY ? (value != 0 ? 1 : 0) : value, std::nullopt});
 }
 
 GameInputElement* EvdevInputDevice::element(qsizetype index) const
@@ -129,7 +144,18 @@ qint64 EvdevInputDevice::elementValue(qsizetype index) const
                 bits |= qint64{1} << i;
         return bits;
     }
-    return mSlots[static_cast<size_t>(index)].value;
+    auto& slot = const_cast<Slot&>(mSlots[static_cast<size_t>(index)]);
+    if (slot.type != EV_REL || slot.value == 0)
+        return slot.value;
+    // A movement is read by the poll that first reads it; after that the ring is at rest.
+    const TickClock::Ticks now = TickClock::now();
+    if (!slot.firstRead)
+        slot.firstRead = now;
+    if (now - *slot.firstRead < kPollSpan)
+        return slot.value;
+    slot.value = 0;
+    slot.firstRead.reset();
+    return 0;
 }
 
 void EvdevInputDevice::setReading(bool reading)
@@ -215,6 +241,8 @@ void EvdevInputDevice::apply(int type, int code, qint64 value)
     Slot& slot = mSlots[static_cast<size_t>(*found)];
     // Auto-repeat (2) still means held.
     slot.value = type == EV_KEY ? (value != 0 ? 1 : 0) : value;
+    // A new movement waits for the next poll to read it.
+    slot.firstRead.reset();
 }
 
 QString EvdevInputDevice::elementName(int type, int code)

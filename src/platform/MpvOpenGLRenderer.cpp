@@ -91,8 +91,13 @@ void MpvOpenGLRenderer::update()
     mUpdateQueued.store(false);
     if (!mContext)
         return;
-    if (mpv_render_context_update(mContext) & MPV_RENDER_UPDATE_FRAME)
-        Q_EMIT frameReady();
+    // Every announcement asks for a paint, also one that reports no new frame: mpv waits only
+    // about 200 ms for a queued frame to be rendered, and when this thread is later than that (a
+    // window manager mapping the window, a busy start) it keeps the frame as its current one
+    // without reporting it as new again (a paused medium's first frame would never be drawn). The
+    // render at the paint draws the current frame, new or not.
+    (void)mpv_render_context_update(mContext);
+    Q_EMIT frameReady();
 }
 
 bool MpvOpenGLRenderer::render(unsigned int framebuffer, const QSize& pixelSize, bool flipY)

@@ -17,8 +17,8 @@ struct mpv_render_context;
 // gives a medium no video when no render context exists as its video starts.
 //
 // mpv announces new frames on its own threads; the announcement only queues a call on the main
-// thread, which asks mpv what changed and emits frameReady(). The caller then renders when its
-// widget paints. A render call never waits for a frame's display time (rendering on the GUI
+// thread, which lets mpv take in what changed and emits frameReady(). The caller then renders
+// when its widget paints. A render call never waits for a frame's display time (rendering on the GUI
 // thread must not hold up typing).
 //
 // The render context may be touched only while the OpenGL context it was made in is current. The
@@ -52,7 +52,7 @@ public:
     double lastRenderMilliseconds() const { return mLastRenderMs; }
 
 Q_SIGNALS:
-    // mpv has a new frame (or needs a redraw): render at the next paint.
+    // mpv has a new frame, or may have one it no longer reports as new: render at the next paint.
     void frameReady();
 
 private:

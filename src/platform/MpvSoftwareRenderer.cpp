@@ -59,8 +59,12 @@ void MpvSoftwareRenderer::update()
     mUpdateQueued.store(false);
     if (!mContext)
         return;
-    if (mpv_render_context_update(mContext) & MPV_RENDER_UPDATE_FRAME)
-        render();
+    // Every announcement renders, also one that reports no new frame: mpv waits only about
+    // 200 ms for a queued frame to be rendered, and when this thread is later than that it keeps
+    // the frame as its current one without reporting it as new again (a paused medium's first
+    // frame would never be drawn). The render draws the current frame, new or not.
+    (void)mpv_render_context_update(mContext);
+    render();
 }
 
 void MpvSoftwareRenderer::render()

@@ -2,6 +2,7 @@
 
 #include "platform/EvdevInputDevice.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <linux/input.h>
 #include <unistd.h>
@@ -11,7 +12,7 @@ static_assert(RecordedInputDevice::Key == EV_KEY && RecordedInputDevice::Relativ
 
 RecordedInputDevice::RecordedInputDevice(QString name, const QStringList& keys, const QStringList& relatives,
                                          const QStringList& absolutes)
-    : mName(std::move(name)), mOpens(std::make_shared<int>(0))
+    : mName(std::move(name)), mOpens(std::make_shared<int>(0)), mOpenError(std::make_shared<int>(0))
 {
     int fds[2] = {-1, -1};
     if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
@@ -27,8 +28,13 @@ RecordedInputDevice::RecordedInputDevice(QString name, const QStringList& keys, 
         mNode.absoluteCodes.insert(code(Absolute, abs));
     const int readEnd = mRead;
     auto opens = mOpens;
-    mNode.open = [readEnd, opens] {
+    auto openError = mOpenError;
+    mNode.open = [readEnd, opens, openError] {
         ++*opens;
+        if (*openError != 0) {
+            errno = *openError;
+            return -1;
+        }
         return readEnd >= 0 ? ::fcntl(readEnd, F_DUPFD_CLOEXEC, 0) : -1;
     };
 }

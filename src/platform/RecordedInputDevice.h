@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 // A recorded event device for tests and diagnostics: it announces the codes it is given by their
 // kernel names ("BTN_0", "REL_DIAL", "KEY_A") and feeds raw event records through a pipe into the
 // same reader as a real node, so everything above the node is the real code.
@@ -24,6 +26,9 @@ public:
     EvdevInputNode node() const;
     // How often the node was opened: a keyboard's is never.
     int openCount() const { return *mOpens; }
+    // From now on opening the node fails with that error number, as the kernel's does for a node
+    // the user may not read (EACCES); 0 lets it open again.
+    void failOpening(int errorNumber) { *mOpenError = errorNumber; }
 
     // One event record and, unless told otherwise, the report that ends its frame.
     void send(EventType type, const QString& codeName, qint64 value, bool report = true);
@@ -43,4 +48,5 @@ private:
     int mRead = -1;
     int mWrite = -1;
     std::shared_ptr<int> mOpens;
+    std::shared_ptr<int> mOpenError;
 };

@@ -14,6 +14,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -178,6 +180,18 @@ bool PreferencesWindow::handleMenuItem(const QString& itemName)
         return false;
     hideWindow();
     return true;
+}
+
+void PreferencesWindow::keyPressEvent(QKeyEvent* event)
+{
+    // Escape closes the window as its close button does, as it closes the preferences of every
+    // program on this desktop; a key a control uses (an open list, say) never gets here.
+    if (event->matches(QKeySequence::Cancel)) {
+        hideWindow();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void PreferencesWindow::closeEvent(QCloseEvent* event)

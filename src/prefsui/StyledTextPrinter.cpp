@@ -1,5 +1,7 @@
 #include "prefsui/StyledTextPrinter.h"
 
+#include "editing/OverlayFormats.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextBlock>
@@ -9,6 +11,17 @@
 StyledTextPrinter::StyledTextPrinter(const QTextDocument& text, QPaintDevice* device, qint64 width)
     : mText(text.clone())
 {
+    // The timecode colours are laid over the field's blocks, not held in its text, so a copy of
+    // the text lacks them; they are laid over the copy's blocks the same way. The spelling marks
+    // are for the screen only.
+    QTextBlock copy = mText->begin();
+    for (QTextBlock block = text.begin(); block.isValid() && copy.isValid();
+         block = block.next(), copy = copy.next()) {
+        if (block.layout() != nullptr && copy.layout() != nullptr)
+            copy.layout()->setFormats(
+                OverlayFormats::layerRanges(block.layout()->formats(), OverlayFormats::Colouring));
+    }
+    mText->markContentsDirty(0, mText->characterCount());
     mText->documentLayout()->setPaintDevice(device);
     mText->setDocumentMargin(0);
     mText->setTextWidth(static_cast<qreal>(width));

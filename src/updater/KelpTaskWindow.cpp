@@ -17,7 +17,9 @@
 #include <QNetworkRequest>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -69,6 +71,18 @@ ProcessHook<int>& KelpTaskWindow::transferTimeout()
     return hook;
 }
 
+ProcessHook<int>& KelpTaskWindow::feedDeadline()
+{
+    static ProcessHook<int> hook(2 * 60 * 1000);
+    return hook;
+}
+
+ProcessHook<int>& KelpTaskWindow::downloadDeadline()
+{
+    static ProcessHook<int> hook(60 * 60 * 1000);
+    return hook;
+}
+
 KelpTaskWindow::KelpTaskWindow(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
@@ -91,6 +105,9 @@ KelpTaskWindow::KelpTaskWindow(QWidget* parent)
     CancelButton->setDefault(false);
     connect(CancelButton, &QPushButton::clicked, this, &KelpTaskWindow::cancelDownload);
     mNetwork = new QNetworkAccessManager(this);
+    mDeadline = new QTimer(this);
+    mDeadline->setSingleShot(true);
+    connect(mDeadline, &QTimer::timeout, this, &KelpTaskWindow::deadlinePassed);
     setWindowTitle(QStringLiteral("Updating"));
     setTask(WaitingTask);
     setWindowTitle(QStringLiteral("Updating"));
@@ -137,12 +154,15 @@ void KelpTaskWindow::fetchAppcast(bool silent, const KelpUpdater::Fields& fields
         return;
     checkSilently = silent;
     const QString address = updater->appcastURL;
-    if (address.left(7).compare(QLatin1String("file://"), Qt::CaseInsensitive) == 0) {
-        FetchAppcastFile(address);
+    const QUrl url(address);
+    if (!url.isValid() || url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0 ||
+        url.host().isEmpty()) {
+        // What the program is told about updates comes only from a server that proves who it is.
+        fetchAppcastComplete(KelpUpdater::InsecureAddressStatus, QString());
         return;
     }
     setTask(CheckingTask);
-    QNetworkRequest request = makeRequest(QUrl(address));
+    QNetworkRequest request = makeRequest(url);
     QNetworkReply* reply = nullptr;
     if (fields.has_value()) {
         request.setHeader(QNetworkRequest::ContentTypeHeader,
@@ -160,8 +180,17 @@ void KelpTaskWindow::fetchAppcast(bool silent, const KelpUpdater::Fields& fields
                                  QStringLiteral("The update feed is larger than any feed can be"));
         }
     });
+    mDeadline->start(feedDeadline().get());
     if (!checkSilently)
         show();
+}
+
+void KelpTaskWindow::checkAloud()
+{
+    if (currentTask.compare(CheckingTask, Qt::CaseInsensitive) != 0)
+        return;
+    checkSilently = false;
+    show();
 }
 
 void KelpTaskWindow::FetchAppcastFile(const QString& url)
@@ -220,11 +249,13 @@ void KelpTaskWindow::fetchEnclosure(const KelpUpdater::Item& item, int platform)
     downloadWritten = 0;
     downloadLimit = std::max<qint64>(0, item->DownloadSize(platform));
     downloadFile.reset();
-    // The target is created here, exclusively: a name taken meanwhile, or a link planted under
-    // it, moves on to the next free name instead of being written through.
-    const QString name = item->getFileName(platform);
+    // The partial file is created here, exclusively, under a hidden name of its own: a name taken
+    // meanwhile, or a link planted under it, moves on to another instead of being written
+    // through, and no unverified file ever carries the update's name.
+    const QDir folder(updater->downloadFolder);
     for (int attempt = 0; attempt < 100 && !mDownloadTarget; ++attempt) {
-        const FileUtilities::Item candidate = getDownloadLocation(updater->downloadFolder, name);
+        const FileUtilities::Item candidate(folder.filePath(
+            PartialPrefix + QString::number(QRandomGenerator::global()->generate(), 16) + PartialSuffix));
         auto file = std::make_unique<QFile>(candidate.absoluteFilePath());
         if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             downloadFile = candidate;
@@ -242,6 +273,7 @@ void KelpTaskWindow::fetchEnclosure(const KelpUpdater::Item& item, int platform)
     }
     QNetworkReply* reply = mNetwork->get(makeRequest(QUrl(item->DownloadURL(platform))));
     mDownloadReply = reply;
+    mDeadline->start(downloadDeadline().get());
     connect(reply, &QNetworkReply::readyRead, this, [this, reply] { downloadReadyRead(reply); });
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply](qint64 received, qint64 total) { downloadProgressed(reply, received, total); });
@@ -374,8 +406,23 @@ void KelpTaskWindow::drop(QPointer<QNetworkReply>& reply)
     dropped->deleteLater();
 }
 
+void KelpTaskWindow::deadlinePassed()
+{
+    const QString seconds = QString::number(mDeadline->interval() / 1000.0);
+    if (mFeedReply) {
+        drop(mFeedReply);
+        fetchAppcastComplete(QNetworkReply::TimeoutError,
+                             QStringLiteral("No complete answer within %1 seconds").arg(seconds));
+    } else if (mDownloadReply) {
+        Logger::error(QStringLiteral("update"),
+                      QStringLiteral("The download did not finish within %1 seconds").arg(seconds));
+        failDownload(QNetworkReply::TimeoutError);
+    }
+}
+
 void KelpTaskWindow::cleanup()
 {
+    mDeadline->stop();
     hide();
     setTask(WaitingTask);
 }

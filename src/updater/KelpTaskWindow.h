@@ -13,6 +13,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QProgressBar;
 class QPushButton;
+class QTimer;
 
 // The update library's progress window and the owner of its two transfers: fetching the feed and
 // downloading the update. It runs one task at a time and hands each result to its updater after
@@ -34,6 +35,15 @@ public:
 
     // How long a transfer may go without any data, in milliseconds (tests shorten it).
     static ProcessHook<int>& transferTimeout();
+    // How long a feed request or a download may take in all, in milliseconds: a server that sends
+    // a byte now and then never trips the time-out above.
+    static ProcessHook<int>& feedDeadline();
+    static ProcessHook<int>& downloadDeadline();
+    // A download is written under a hidden name of this form in the download folder and takes its
+    // own name only once it has been verified; what a killed download left is removed at the next
+    // start (KelpUpdater::removeDownloadLeftovers).
+    static inline const QString PartialPrefix = QStringLiteral(".verbexa-download-");
+    static inline const QString PartialSuffix = QStringLiteral(".part");
 
     explicit KelpTaskWindow(QWidget* parent = nullptr);
     ~KelpTaskWindow() override;
@@ -46,6 +56,8 @@ public:
     QString task() const { return currentTask; }
     bool silentCheck() const { return checkSilently; }
     void fetchAppcast(bool silent, const KelpUpdater::Fields& fields);
+    // The user asked while a silent feed request runs: it shows its progress from now on.
+    void checkAloud();
     void FetchAppcastFile(const QString& url);
     void fetchEnclosure(const KelpUpdater::Item& item, int platform);
     // A file of folder named name that does not exist yet.
@@ -79,6 +91,8 @@ private:
     void failDownload(int status);
     // Forgets a reply: none of its later events reach the window.
     void drop(QPointer<QNetworkReply>& reply);
+    // The running transfer has taken longer than its deadline.
+    void deadlinePassed();
     void removeDownloadFile();
 
     QPointer<KelpUpdater> updater;
@@ -99,5 +113,6 @@ private:
     QNetworkAccessManager* mNetwork = nullptr;
     QPointer<QNetworkReply> mFeedReply;
     QPointer<QNetworkReply> mDownloadReply;
+    QTimer* mDeadline = nullptr;
     std::unique_ptr<QFile> mDownloadTarget;
 };

@@ -65,6 +65,11 @@ void KelpUpdater::startTaskUpdateCheck(bool silent, const Fields& fields)
     KelpTaskWindow* window = taskWindow();
     if (window->busy()) {
         if (!silent) {
+            // The user asked: the check already on its way answers as the user's own would.
+            if (task == UpdateTaskCheck && window->task() == KelpTaskWindow::CheckingTask) {
+                silentTask = false;
+                window->checkAloud();
+            }
             window->show();
             window->raise();
             window->activateWindow();
@@ -81,9 +86,22 @@ void KelpUpdater::startTaskUpdateCheck(bool silent, const Fields& fields)
 void KelpUpdater::fetchAppcastComplete(int status, const QString& content)
 {
     if (status != 200) {
-        reportError(QStringLiteral("Error ") + QString::number(status) + QStringLiteral(" retrieving ") +
-                    appcastURL);
         task = UpdateTaskIdle;
+        const QString failure =
+            QStringLiteral("Error ") + QString::number(status) + QStringLiteral(" retrieving ") + appcastURL;
+        if (status == InsecureAddressStatus) {
+            reportError(QStringLiteral("The update check was not made: the update feed's address is not a "
+                                       "secure (https) address: ") +
+                        appcastURL);
+        } else if (status < 200) {
+            // No answer came (no connection, no name, a refused certificate, a time-out): the
+            // network's own numbers and words mean nothing to a user, so they go to the log.
+            reportFailure(QStringLiteral("The update server could not be reached. Please check your "
+                                         "connection to the Internet and try again later."),
+                          failure + QStringLiteral(": ") + content);
+        } else {
+            reportError(failure);
+        }
         return;
     }
     appcast = std::make_shared<KelpAppcast>(this, content);
@@ -216,9 +234,47 @@ void KelpUpdater::fetchEnclosureComplete(int status, const File& file)
         return;
     }
     report(QStringLiteral("Download verified"));
+    const std::optional<FileUtilities::Item> update = giveFinalName(*file);
+    if (!update.has_value()) {
+        task = UpdateTaskIdle;
+        reportError(QStringLiteral("The update could not be saved in ") +
+                    QDir::toNativeSeparators(downloadFolder) + QStringLiteral("."));
+        deleteFile(file);
+        return;
+    }
     if (task == UpdateTaskCheck)
-        notifyUserOfDownloadedUpdate(*file);
+        notifyUserOfDownloadedUpdate(*update);
     task = UpdateTaskIdle;
+}
+
+std::optional<FileUtilities::Item> KelpUpdater::giveFinalName(const FileUtilities::Item& file)
+{
+    const QString name = currentItem->getFileName(static_cast<int>(currentPlatform));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const FileUtilities::Item target = KelpTaskWindow::getDownloadLocation(file.absolutePath(), name);
+        // A rename never replaces a file: a name taken meanwhile moves on to the next free one.
+        if (QFile::rename(file.absoluteFilePath(), target.absoluteFilePath()))
+            return FileUtilities::Item(target.absoluteFilePath());
+        if (!QFileInfo::exists(target.absoluteFilePath()) && !target.isSymLink())
+            break;
+    }
+    Logger::error(Category, QStringLiteral("Cannot give the verified download its name ") + name +
+                                QStringLiteral(" in ") + file.absolutePath());
+    return std::nullopt;
+}
+
+void KelpUpdater::removeDownloadLeftovers(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    const QStringList leftovers =
+        dir.entryList({KelpTaskWindow::PartialPrefix + QStringLiteral("*") + KelpTaskWindow::PartialSuffix},
+                      QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : leftovers) {
+        if (QFile::remove(dir.filePath(name)))
+            Logger::info(Category, QStringLiteral("Removed the partial download ") + dir.filePath(name));
+    }
 }
 
 void KelpUpdater::deleteFile(const File& file)
@@ -277,14 +333,19 @@ void KelpUpdater::report(const QString& message)
 
 void KelpUpdater::reportError(const QString& message)
 {
+    reportFailure(message, message);
+}
+
+void KelpUpdater::reportFailure(const QString& shown, const QString& logged)
+{
     if (!silentTask) {
         DialogRequest request = DialogRequest::messageBox();
         request.icon = DialogRequest::Icon::Note;
-        request.message = message;
+        request.message = shown;
         request.action.caption = QStringLiteral("OK");
         DialogResponder::ask(request);
     }
-    Logger::error(Category, QStringLiteral("Update error: ") + message);
+    Logger::error(Category, QStringLiteral("Update error: ") + logged);
 }
 
 int KelpUpdater::getRealPlatform(int platform)

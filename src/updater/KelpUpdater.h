@@ -45,6 +45,8 @@ public:
     static constexpr int DownloadTooLargeStatus = 901;
     // The download could not be written into the download folder.
     static constexpr int DownloadNotWrittenStatus = 902;
+    // The feed address is not https: nothing was asked of any server.
+    static constexpr int InsecureAddressStatus = 903;
     // Platform codes.
     static constexpr int UpdatePlatformCurrent = 0;
     static constexpr int UpdatePlatformMac = 1;
@@ -94,6 +96,8 @@ public:
     static FileUtilities::Item getUniqueFolderItem(const FileUtilities::Item& file);
     // The user's Desktop folder, else the downloads folder, else the home folder.
     static QString userDesktopFolder();
+    // Removes the partial files that downloads killed before their end left in the folder.
+    static void removeDownloadLeftovers(const QString& folder);
 
     // The application's quit sequence, which the installation offer asks for (the application
     // installs its own; without one the event loop ends).
@@ -108,6 +112,9 @@ protected:
     virtual void notifyUserUpToDate();
     virtual void report(const QString& message);
     virtual void showUpdateWindow(const Item& item);
+    // As reportError, with a text for the user and the details (an address, the network's own
+    // words) for the log only.
+    void reportFailure(const QString& shown, const QString& logged);
 
     qint64 currentPlatform = 0;
     bool silentTask = true;
@@ -115,6 +122,8 @@ protected:
 
 private:
     static void deleteFile(const File& file);
+    // Gives a verified download the update's own name, the next free one in its folder.
+    std::optional<FileUtilities::Item> giveFinalName(const FileUtilities::Item& file);
 
     std::unique_ptr<KelpTaskWindow> privateTaskWindow;
     QList<QPointer<KelpUpdateWindow>> mUpdateWindows;

@@ -1,5 +1,6 @@
 #include "updater/VerbexaUpdater.h"
 
+#include "controls/AppIconBadge.h"
 #include "core/ZDK_Debug.h"
 #include "infowin/BugReportSystemFacts.h"
 #include "settings/AppPreferences.h"
@@ -7,8 +8,8 @@
 #include "settings/InstalledPreferences.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QIcon>
+#include <QDir>
+#include <QStandardPaths>
 #include <QSysInfo>
 
 #include <cmath>
@@ -32,7 +33,7 @@ VerbexaUpdater::VerbexaUpdater()
     appcastURL = preferences.appcastURL();
     appName = QStringLiteral("Verbexa");
     currentVersion = preferences.appcastVersion();
-    appIcon = QGuiApplication::windowIcon().pixmap(128, 128);
+    appIcon = AppIconBadge::appIcon128();
     downloadFolder = userDesktopFolder();
     closeUpdateWindowKey = QStringLiteral("W");
 }
@@ -59,6 +60,11 @@ bool VerbexaUpdater::hasSharedUpdater()
 
 void VerbexaUpdater::automaticVersionCheck()
 {
+    // Once a start: what a download killed before its end left behind goes, wherever the
+    // download folder was then (a Desktop may have come or gone since).
+    for (const auto location : {QStandardPaths::DesktopLocation, QStandardPaths::DownloadLocation})
+        removeDownloadLeftovers(QStandardPaths::writableLocation(location));
+    removeDownloadLeftovers(QDir::homePath());
     if (InstalledPreferences::get().timeForAutoUpdateCheck())
         checkForNewVersion(true);
 }

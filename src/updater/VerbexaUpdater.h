@@ -21,7 +21,8 @@ public:
     // True when the shared updater exists.
     static bool hasSharedUpdater();
 
-    // A silent check when the preferences say one is due; nothing otherwise.
+    // Removes what killed downloads left in the download folders, then a silent check when the
+    // preferences say one is due.
     static void automaticVersionCheck();
     // A check that tells its outcome, whatever the preferences say.
     static void manualVersionCheck();

@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "HttpFileServerSupport.h"
 #include "MediaFilesSupport.h"
 #include "TestSupport.h"
 #include "TranscriptDocumentWindow.h"
@@ -9,11 +10,13 @@
 #include "core/ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
+#include "infowin/ApplicationBugReport.h"
 #include "mediapane/MediaContainer.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QWindow>
 
@@ -163,4 +166,49 @@ TEST(NewDocumentWindows, TheWindowMenuListsTitlesWithoutTheModifiedMark)
         EXPECT_EQ(caption(window), title);
     }
     EXPECT_EQ(caption(notes), "notes [*].verdoc");
+}
+
+// A bug report carries the media of every window that plays: the program's own windows answer with
+// their media pane's provider, through the report source the application installs. An address
+// keeps its host and path in the report, never its user name, password or query.
+TEST(NewDocumentWindows, ABugReportCarriesTheMediaOfEveryPlayingWindowWithoutCredentials)
+{
+    PlainLaunch launch;
+    ASSERT_TRUE(MediaFiles::makeTone(launch.clip, 2.0));
+    ASSERT_TRUE(waitUntil([&] { return launch.app->startupDone(); }));
+    HttpFileServer server(launch.media.path());
+    // The server takes the query for part of the name.
+    ASSERT_TRUE(QFile::copy(launch.clip, launch.media.file("clip.wav?token=t0ken")));
+
+    launch.dialogs->choose(launch.clip);
+    ASSERT_TRUE(launch.menus.dispatcher().dispatch(launch.menus.item("FileNewDocumentforMediaFile")));
+    DocumentWindowInterface* file = launch.windows().first();
+    ASSERT_TRUE(waitUntil([&] { return loaded(file); }, 20000));
+    DocumentWindowInterface* stream = launch.app->doNewFile();
+    const QString address =
+        QStringLiteral("http://ann:s3cret@127.0.0.1:%1/clip.wav?token=t0ken").arg(server.port());
+    stream->getDocument()->setMedia(MediaReference::newURLReference(address, std::nullopt));
+    ASSERT_TRUE(waitUntil([&] { return loaded(stream); }, 20000));
+    ASSERT_GE(server.requestCount(), 1);
+
+    const QString report = ApplicationBugReport::applicationInformation();
+    const auto section = [&](DocumentWindowInterface* window) {
+        const QString header = "#### " + window->getDocument()->title() + "\n\n";
+        const qsizetype start = report.indexOf(header);
+        if (start < 0)
+            return QString();
+        const qsizetype end = report.indexOf("\n#### ", start + header.size());
+        return report.mid(start + header.size(), end < 0 ? -1 : end - start - header.size());
+    };
+    const QString fileMedia = section(file);
+    EXPECT_TRUE(fileMedia.startsWith("```json\n{\n    \"general\": {")) << report.toStdString();
+    EXPECT_TRUE(fileMedia.contains("clip.wav")) << fileMedia.toStdString();
+    EXPECT_TRUE(fileMedia.contains("\"audio\"")) << fileMedia.toStdString();
+    const QString streamMedia = section(stream);
+    EXPECT_TRUE(streamMedia.startsWith("```json\n{\n    \"general\": {")) << report.toStdString();
+    EXPECT_TRUE(streamMedia.contains(QStringLiteral("127.0.0.1:%1").arg(server.port())))
+        << streamMedia.toStdString();
+    EXPECT_FALSE(report.contains("No media information")) << report.toStdString();
+    for (const char* secret : {"s3cret", "ann:", "t0ken", "token="})
+        EXPECT_FALSE(report.contains(secret)) << secret;
 }

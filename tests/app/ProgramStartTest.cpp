@@ -543,3 +543,40 @@ TEST(ProgramStart, WithoutADisplayTheRunScriptSavesAPictureOfTheFirstWindow)
     // The assistant was never answered: the picture was taken while it waited.
     EXPECT_FALSE(readBytes(settingsFolder(home) + "/settings.json").contains("\"first.time.user\": false"));
 }
+
+// Under a real X server every window of the program carries its own picture as its icon, which
+// title bars, task bars and window switchers show.
+TEST(ProgramStart, ItsWindowsCarryTheProgramsIcon)
+{
+    QProcess probe;
+    probe.start(QStringLiteral("xvfb-run"), {"-a", "true"});
+    if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
+        GTEST_SKIP() << "no X server can be started here (xvfb-run)";
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    // Once the untitled window is on the screen, the sizes of its icon, then the program ends.
+    ASSERT_TRUE(writeBytes(home.file("icon.sh"), R"(
+"$1" & program=$!
+for attempt in $(seq 1 600); do
+  window=$(xdotool search --onlyvisible --name '^untitled' 2>/dev/null | head -n 1)
+  [ -n "$window" ] && break
+  sleep 0.1
+done
+echo "window ${window:-none}"
+xprop -id "$window" _NET_WM_ICON | grep -o 'Icon ([0-9]* x [0-9]*)' | sort -u
+kill $program
+wait $program
+)"));
+    QProcess program;
+    QProcessEnvironment env = environmentIn(home);
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", "sh",
+                                               home.file("icon.sh"), QStringLiteral(VERBEXA_PROGRAM)});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString output = QString::fromUtf8(program.readAll());
+    EXPECT_FALSE(output.contains("window none")) << output.toStdString();
+    EXPECT_TRUE(output.contains("Icon (16 x 16)")) << output.toStdString();
+    EXPECT_TRUE(output.contains("Icon (48 x 48)")) << output.toStdString();
+}

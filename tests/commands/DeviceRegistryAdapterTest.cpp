@@ -12,6 +12,7 @@
 #include "devices/InputDeviceManager.h"
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
+#include "platform/system/TickClock.h"
 #include "settings/AppPreferences.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@ class DeviceRegistryAdapterTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        TickClock::install([this] { return mNow; });
         ShortcutManager::installForegroundSource([] { return true; });
         ModifierState::installSource([this] { return mModifiers; });
         mPreferences.setFile(mFolder.file(QStringLiteral("settings.json")));
@@ -59,6 +61,9 @@ protected:
         EXPECT_EQ(mKeyboard->openCount(), 0);
     }
 
+    // The next poll's time comes.
+    void later() { mNow += std::chrono::milliseconds(DevicePoller::kPollMilliseconds); }
+
     std::shared_ptr<VX_Shortcut> add(const char* name, const char* device, QStringList elements,
                                      qint64 modifiers = InputCombo::Ignore, qint64 value = 1)
     {
@@ -85,6 +90,7 @@ protected:
     ShortcutManager mManager;
     Window mWindow;
     qint64 mModifiers = 0;
+    TickClock::Ticks mNow{};
 };
 
 TEST_F(DeviceRegistryAdapterTest, PedalPressesFireAndReleaseLikeHeldKeys)
@@ -149,17 +155,57 @@ TEST_F(DeviceRegistryAdapterTest, ShuttleRingsTriggerAtTheirCapturedValue)
     shortcut->setAction(15);
     shortcut->setTrigger(captured);
     mManager.add(shortcut);
+    // The wheel's place reported before each poll; 0 stands for no event at all (the kernel never
+    // sends a relative event of value 0), as when the ring is let go.
     const struct
     {
         int wheel;
         const char* log;
-    } steps[] = {{3, ""}, {2, "-W3"}, {3, "+W3"}, {0, "-W3"}};
+    } steps[] = {{3, ""}, {2, "-W3"}, {3, "+W3"}, {0, "-W3"}, {0, ""}, {3, "+W3"}};
     mManager.pollGameCombos(&mWindow);
     EXPECT_EQ(mWindow.take(), QStringLiteral("+W3"));
     for (const auto& step : steps) {
-        mShuttle->send(Ev::Relative, QStringLiteral("REL_WHEEL"), step.wheel);
+        later();
+        if (step.wheel != 0)
+            mShuttle->send(Ev::Relative, QStringLiteral("REL_WHEEL"), step.wheel);
         mManager.pollGameCombos(&mWindow);
         EXPECT_EQ(mWindow.take(), QString::fromLatin1(step.log)) << step.wheel;
+    }
+}
+
+// A Cue on the shuttle runs while the shuttle is held and stops when it is let go, though the
+// kernel sends nothing as it returns to its centre; each jog tick fires its shortcut again, also
+// the next tick in the same direction.
+TEST_F(DeviceRegistryAdapterTest, RingsLetGoWhenTheyStopMoving)
+{
+    const auto cue = add("Cue", "ShuttlePRO v2", {QStringLiteral("Wheel")}, InputCombo::Ignore, 2);
+    ASSERT_EQ(cue->action(), 15);
+    add("Step", "ShuttlePRO v2", {QStringLiteral("Dial")}, InputCombo::Ignore, 1);
+    DevicePoller poller(*mDevices, mManager);
+    poller.setApplicationActive(true);
+    const struct
+    {
+        // The frame the shuttle reported since the poll before: wheel and dial movement, 0 for none.
+        int wheel;
+        int dial;
+        const char* log;
+    } polls[] = {
+        {0, 0, ""},  {2, 0, "+Cue"},  {2, 0, ""},      {2, 0, ""},           {0, 0, "-Cue"},
+        {0, 0, ""},  {0, 1, "+Step"}, {0, 0, "-Step"}, {0, 1, "+Step"},      {0, 0, "-Step"},
+        {0, -1, ""}, {0, 1, "+Step"}, {2, 1, "+Cue"},  {0, 0, "-Cue -Step"},
+    };
+    int n = 0;
+    for (const auto& poll : polls) {
+        later();
+        if (poll.wheel != 0)
+            mShuttle->send(Ev::Relative, QStringLiteral("REL_WHEEL"), poll.wheel, false);
+        if (poll.dial != 0)
+            mShuttle->send(Ev::Relative, QStringLiteral("REL_DIAL"), poll.dial, false);
+        if (poll.wheel != 0 || poll.dial != 0)
+            mShuttle->report();
+        poller.poll();
+        EXPECT_EQ(mWindow.take(), QString::fromLatin1(poll.log)) << "poll " << n;
+        ++n;
     }
 }
 
@@ -174,7 +220,7 @@ TEST_F(DeviceRegistryAdapterTest, CapturesBecomeTriggersWithTheirModifiersAndEle
     EXPECT_EQ(combo->modifiers(), InputCombo::Shift | InputCombo::Command);
     EXPECT_EQ(combo->elementDescription(), QStringLiteral("Left Button + Right Button"));
     EXPECT_EQ(combo->description(),
-              QStringLiteral("Cmd+Shift+Left Button + Right Button on Infinity USB Foot Pedal"));
+              QStringLiteral("Ctrl+Shift+Left Button + Right Button on Infinity USB Foot Pedal"));
     EXPECT_EQ(mRegistry->currentGameCombo()->elementDescription(), combo->elementDescription());
     // A keyboard gives nothing, even when activated.
     const auto keyboard = mDevices->getDeviceRecord(QStringLiteral("AT Translated Set 2 keyboard"));

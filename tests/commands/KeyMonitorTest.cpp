@@ -1,9 +1,9 @@
+#include "KeyTargetWindowSupport.h"
 #include "TestSupport.h"
 
 #include "commands/KeyCombo.h"
 #include "commands/KeyFilter.h"
 #include "commands/ShortcutManager.h"
-#include "commands/ShortcutWindow.h"
 #include "commands/VX_Shortcut.h"
 #include "core/DialogResponder.h"
 #include "core/ScriptedDialogResponder.h"
@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
-#include <QVBoxLayout>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -28,57 +27,8 @@ constexpr quint32 kTab = 15 + 8;
 constexpr quint32 kA = 30 + 8;
 constexpr quint32 kRightBracket = 27 + 8;
 
-struct Sent
-{
-    qint64 id;
-    bool release;
-    bool operator==(const Sent&) const = default;
-};
-
-// A transcript window as the dispatch sees it: a focused text field, the target while it is
-// active, and a record of the commands that reach its media.
-class RecordingWindow : public QWidget, public ShortcutWindow
-{
-public:
-    explicit RecordingWindow(ShortcutManager& manager) : mManager(manager)
-    {
-        auto* layout = new QVBoxLayout(this);
-        edit = new QPlainTextEdit(this);
-        layout->addWidget(edit);
-        resize(300, 200);
-    }
-    ~RecordingWindow() override { mManager.removeTarget(this); }
-
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override
-    {
-        sent.push_back({shortcut->getCommand().getCommand(), false});
-        lastParams = shortcut->getCommand().params();
-        if (onShortcut)
-            onShortcut();
-    }
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override
-    {
-        sent.push_back({shortcut->getCommand().getCommand(), true});
-    }
-
-    QPlainTextEdit* edit = nullptr;
-    std::vector<Sent> sent;
-    QVariantList lastParams;
-    std::function<void()> onShortcut;
-
-protected:
-    bool event(QEvent* event) override
-    {
-        if (event->type() == QEvent::WindowActivate)
-            mManager.setTarget(this);
-        else if (event->type() == QEvent::WindowDeactivate)
-            mManager.removeTarget(this);
-        return QWidget::event(event);
-    }
-
-private:
-    ShortcutManager& mManager;
-};
+using Sent = verbexa::test::SentCommand;
+using RecordingWindow = verbexa::test::KeyTargetWindow;
 
 class KeyMonitor : public ::testing::Test
 {
@@ -152,7 +102,7 @@ TEST_F(KeyMonitor, KeysFireShortcutsOrAreTypedAsUsual)
          "",
          "",
          {{12, false}, {12, true}}},
-        {"Meta+Tab", Qt::Key_Tab, kTab, Qt::MetaModifier, "\t", "", {{5, false}, {5, true}}},
+        {"Ctrl+Tab", Qt::Key_Tab, kTab, Qt::ControlModifier, "\t", "", {{5, false}, {5, true}}},
         {"Shift+A", Qt::Key_A, kA, Qt::ShiftModifier, "A", "A", {}},
         {"Tab made inside the program", Qt::Key_Tab, 0, Qt::NoModifier, "\t", "", {{3, false}, {3, true}}},
     };
@@ -165,7 +115,7 @@ TEST_F(KeyMonitor, KeysFireShortcutsOrAreTypedAsUsual)
         EXPECT_EQ(mWindowA.sent, c.sent) << c.what;
         EXPECT_TRUE(mManager.pressedShortcuts().empty()) << c.what;
     }
-    press(mWindowA.edit, Qt::Key_Tab, kTab, Qt::MetaModifier, QStringLiteral("\t"));
+    press(mWindowA.edit, Qt::Key_Tab, kTab, Qt::ControlModifier, QStringLiteral("\t"));
     EXPECT_EQ(mWindowA.lastParams, (QVariantList{8.0, QString()}));
     release(mWindowA.edit, Qt::Key_Tab, kTab, Qt::NoModifier);
     EXPECT_TRUE(mWindowB.sent.empty());

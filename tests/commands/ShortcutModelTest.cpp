@@ -79,6 +79,91 @@ TEST_F(ShortcutModel, KeyNamesComeFromTheFixedTableAndTheLayout)
     EXPECT_EQ(KeyCodeNames::keyNameToCode(QStringLiteral("Key54")), 54);
 }
 
+// A trigger is shown by the keys a user of this keyboard presses for it, as the menus name them;
+// the shortcuts file keeps the names the set has always stored.
+TEST_F(ShortcutModel, TriggersNameTheKeysPressedOnThisKeyboard)
+{
+    struct Case
+    {
+        const char* layout;
+        const char* stored; // the key name in the shortcuts file
+        qint64 modifiers;
+        const char* shown;
+    } cases[] = {
+        {"us", "Tab", InputCombo::Command, "Ctrl+Tab"},
+        {"us", "Tab", InputCombo::Control, "Super+Tab"},
+        {"us", "F5", InputCombo::Option, "Alt+F5"},
+        {"us", "9", InputCombo::Shift, "Shift+9"},
+        {"us", "[", 15, "Super+Ctrl+Alt+Shift+["},
+        {"us", "a", InputCombo::Command | InputCombo::Option, "Ctrl+Alt+A"},
+        {"us", "Del", 0, "Backspace"},
+        {"us", "FwdDel", InputCombo::Command, "Ctrl+Del"},
+        {"us", "Help", 0, "Ins"},
+        {"us", "PageUp", 0, "PgUp"},
+        {"us", "PageDown", 0, "PgDown"},
+        {"us", "Esc", 0, "Esc"},
+        {"us", "Return", InputCombo::Shift, "Shift+Return"},
+        {"us", "Enter", 0, "Enter"},
+        {"us", "Space", 0, "Space"},
+        {"us", "Left", 0, "Left"},
+        {"us", "KP5", 0, "KP5"},
+        {"us", "F12", 0, "F12"},
+        {"us", "\u00a7", 0, "<"},
+        {"gb", "\u00a7", 0, "\\"},
+        {"us", "NoSuchKey", InputCombo::Command, "Ctrl+NoSuchKey"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        KeyboardLayout::install(XkbKeyboardLayout::named(QString::fromUtf8(c.layout)));
+        VX_Shortcut shortcut;
+        shortcut.setAction(5);
+        shortcut.setTrigger(key(c.stored, c.modifiers));
+        EXPECT_EQ(shortcut.getTriggerLabel(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(shortcut.getTriggerModel().getString(QStringLiteral("key"), QString()),
+                  QString::fromUtf8(c.stored));
+    }
+    // The words come before a device's own description as before a key.
+    GameCombo pedal;
+    pedal.setModifiers(InputCombo::Control | InputCombo::Option);
+    EXPECT_TRUE(pedal.description().startsWith(QStringLiteral("Super+Alt+")));
+}
+
+// Keys that GNOME and KDE keep for themselves never reach a program, so no factory shortcut may
+// sit on one: Super with anything (the overview, the launcher, window tiling, Super+Tab), Alt+Tab
+// Alt+` and Alt with a function key or Space (window switching and the window menu), Ctrl with
+// a function key (KDE's desktops), Ctrl+Alt with an arrow, a function key, Delete, T or L
+// (workspaces, consoles, log-out, terminal, lock).
+TEST_F(ShortcutModel, FactoryKeysAreNotKeptByTheDesktops)
+{
+    ShortcutManager factory;
+    factory.createDefaultShortcuts();
+    QStringList shown;
+    for (qint64 n = 1; n <= factory.countShortcuts(); ++n) {
+        const auto shortcut = factory.getNthShortcut(n);
+        const auto* trigger = dynamic_cast<const KeyCombo*>(shortcut->trigger().get());
+        ASSERT_NE(trigger, nullptr);
+        ASSERT_TRUE(trigger->isDefined());
+        const QString name = trigger->keyName();
+        const bool functionKey =
+            name.size() >= 2 && name.startsWith(QLatin1Char('F')) && name.at(1).isDigit();
+        const bool arrow = QStringList{"Left", "Right", "Up", "Down"}.contains(name);
+        SCOPED_TRACE(shortcut->getTriggerLabel().toStdString());
+        EXPECT_FALSE(trigger->controlKey) << "Super is the desktop's";
+        if (trigger->optionKey && !trigger->commandKey)
+            EXPECT_FALSE(name == "Tab" || name == "Space" || name == "Esc" || name == "`" || functionKey);
+        if (trigger->optionKey && trigger->commandKey)
+            EXPECT_FALSE(arrow || functionKey || name == "FwdDel" || name == "Del" || name == "t" ||
+                         name == "l");
+        if (trigger->commandKey && !trigger->optionKey)
+            EXPECT_FALSE(functionKey || (name == "Esc" && !trigger->shiftKey))
+                << "Ctrl+Esc opens the desktop's launcher or process list";
+        shown << shortcut->getTriggerLabel();
+    }
+    EXPECT_EQ(shown, (QStringList{"Tab", "Ctrl+Tab", "Ctrl+9", "Ctrl+0", "Ctrl+[", "Ctrl+]", "Ctrl+Shift+[",
+                                  "Ctrl+Shift+]", "F5", "F6"}));
+    EXPECT_EQ(factory.getShortcutName(factory.getNthShortcut(2).get()), QStringLiteral("Skip Back (8 sec)"));
+}
+
 TEST_F(ShortcutModel, AGermanLayoutNamesItsOwnKeys)
 {
     KeyboardLayout::install(XkbKeyboardLayout::named(QStringLiteral("de")));
@@ -94,7 +179,7 @@ TEST_F(ShortcutModel, KeyCombinationsCompareByNameAndMask)
     EXPECT_EQ(fresh.keyName(), QStringLiteral("undef"));
     EXPECT_FALSE(fresh.isDefined());
     auto nine = key("9", 9);
-    EXPECT_EQ(nine->description(), QStringLiteral("Cmd+Shift+9"));
+    EXPECT_EQ(nine->description(), QStringLiteral("Ctrl+Shift+9"));
     KeyCombo ignoring;
     ignoring.setModifiers(19);
     EXPECT_EQ(ignoring.modifiers(), 16);
@@ -317,7 +402,7 @@ TEST_F(ShortcutModel, LoadingKeepsTheFirstSetAndAddsToTheSet)
     manager.setFile(file());
     manager.load();
     ASSERT_EQ(manager.countShortcuts(), 1);
-    EXPECT_EQ(manager.getNthShortcut(1)->getTriggerLabel(), QStringLiteral("Cmd+P"));
+    EXPECT_EQ(manager.getNthShortcut(1)->getTriggerLabel(), QStringLiteral("Ctrl+P"));
     manager.load();
     EXPECT_EQ(manager.countShortcuts(), 2);
     EXPECT_EQ(mDialogs->count(), 0);

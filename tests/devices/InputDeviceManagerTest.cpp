@@ -5,6 +5,7 @@
 #include "devices/VECInfinity3Device.h"
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
+#include "platform/system/TickClock.h"
 #include "settings/AppPreferences.h"
 
 #include <QFile>
@@ -13,6 +14,8 @@
 #include <QJsonObject>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -121,6 +124,50 @@ TEST_F(InputDeviceManagerTest, KeyboardsAreNeverOpenedWhateverTheirName)
         manager->getDeviceRecord(QStringLiteral("AT Translated Set 2 keyboard")).get()));
 }
 
+// What the device layer never reads counts as blocked, though its name passes: a keyboard that
+// calls itself "Foot Switch". A node the user may not read is registered as connected but not
+// readable, and the log says why and what to do.
+TEST_F(InputDeviceManagerTest, DevicesNeverReadAreBlockedAndUnreadableOnesSayWhy)
+{
+    auto recorder = std::make_shared<RecordedInputDevice>(QStringLiteral("Olympus RS31"), buttons(3));
+    recorder->failOpening(EACCES);
+    RecordedGameInputManager::installWith({mPedal, mShuttle, mKeyboard, mDisguised, recorder});
+    prefs_test::LogCapture log;
+    const auto manager = makeManager();
+
+    const auto footSwitch = manager->getDeviceRecord(QStringLiteral("Foot Switch"));
+    ASSERT_NE(footSwitch, nullptr);
+    EXPECT_FALSE(manager->isInvalidDeviceName(QStringLiteral("Foot Switch")));
+    EXPECT_TRUE(footSwitch->refusedByDeviceLayer());
+    EXPECT_TRUE(manager->isInvalidDevice(footSwitch.get()));
+    EXPECT_FALSE(footSwitch->unreadable());
+
+    const auto olympus = manager->getDeviceRecord(QStringLiteral("Olympus RS31"));
+    ASSERT_NE(olympus, nullptr);
+    EXPECT_EQ(recorder->openCount(), 1);
+    EXPECT_TRUE(olympus->connected());
+    EXPECT_TRUE(olympus->elements.empty());
+    EXPECT_TRUE(olympus->unreadable());
+    EXPECT_FALSE(olympus->refusedByDeviceLayer());
+    EXPECT_EQ(olympus->unreadableReason(), QStringLiteral("Permission denied"));
+    EXPECT_FALSE(manager->isInvalidDevice(olympus.get()));
+    EXPECT_EQ(log.count(QStringLiteral("Could not open the input device Olympus RS31: Permission denied.")),
+              1)
+        << log.lines().join(QLatin1Char('\n')).toStdString();
+    for (const char* fix : {"\"input\" group", "udev rule", "README"})
+        EXPECT_TRUE(log.contains(QString::fromLatin1(fix))) << fix;
+
+    // The devices that are read are neither.
+    const auto pedal = manager->getDeviceRecord(QStringLiteral("VEC USB Footpedal"));
+    EXPECT_FALSE(pedal->unreadable());
+    EXPECT_FALSE(pedal->refusedByDeviceLayer());
+    EXPECT_FALSE(manager->isInvalidDevice(pedal.get()));
+    EXPECT_EQ(pedal->unreadableReason(), QString());
+    // Looking for devices again does not log the unreadable node again.
+    manager->refreshDevices();
+    EXPECT_EQ(log.count(QStringLiteral("Could not open the input device")), 1);
+}
+
 TEST_F(InputDeviceManagerTest, PedalPressesAndReleasesAsCapturedCombinations)
 {
     const auto manager = makeManager();
@@ -173,25 +220,33 @@ TEST_F(InputDeviceManagerTest, ShuttleButtonsAndRingsAsCapturedCombinations)
               QStringList({QStringLiteral("Button #1"), QStringLiteral("Button #2"),
                            QStringLiteral("Button #3"), QStringLiteral("Button #4"),
                            QStringLiteral("Button #5"), QStringLiteral("Dial"), QStringLiteral("Wheel")}));
+    // Each step is one poll, 50 ms after the one before, with the frame the device reported
+    // meanwhile, as the kernel passes it on: a ring that does not move has no event at all.
+    TickClock::Ticks now{};
+    TickClock::install([&now] { return now; });
     struct Step
     {
-        Ev::EventType type;
-        const char* code;
-        int value;
+        QList<std::tuple<Ev::EventType, const char*, int>> frame;
         const char* combo;
     };
     const Step steps[] = {
-        {Ev::Sync, "SYN_REPORT", 0, "none"},
-        {Ev::Relative, "REL_WHEEL", 3, "ShuttlePRO v2:Wheel=3"},
-        {Ev::Key, "BTN_2", 1, "ShuttlePRO v2:Button #3=1,Wheel=3"},
-        {Ev::Relative, "REL_WHEEL", 0, "ShuttlePRO v2:Button #3=1"},
-        {Ev::Relative, "REL_DIAL", -2, "ShuttlePRO v2:Button #3=1,Dial=-2"},
-        {Ev::Key, "BTN_2", 0, "ShuttlePRO v2:Dial=-2"},
+        {{}, "none"},
+        {{{Ev::Relative, "REL_WHEEL", 3}}, "ShuttlePRO v2:Wheel=3"},
+        // Held off its centre, the shuttle reports its place again.
+        {{{Ev::Key, "BTN_2", 1}, {Ev::Relative, "REL_WHEEL", 3}}, "ShuttlePRO v2:Button #3=1,Wheel=3"},
+        {{}, "ShuttlePRO v2:Button #3=1"},
+        {{{Ev::Relative, "REL_DIAL", -2}}, "ShuttlePRO v2:Button #3=1,Dial=-2"},
+        {{{Ev::Key, "BTN_2", 0}, {Ev::Relative, "REL_DIAL", -2}}, "ShuttlePRO v2:Dial=-2"},
+        {{}, "none"},
+        {{{Ev::Relative, "REL_DIAL", -2}}, "ShuttlePRO v2:Dial=-2"},
     };
     int n = 0;
     for (const Step& step : steps) {
-        if (step.type != Ev::Sync)
-            mShuttle->send(step.type, QString::fromLatin1(step.code), step.value);
+        now += std::chrono::milliseconds(50);
+        for (const auto& [type, code, value] : step.frame)
+            mShuttle->send(type, QString::fromLatin1(code), value, false);
+        if (!step.frame.isEmpty())
+            mShuttle->report();
         EXPECT_EQ(describe(manager->currentDeviceCombo(shuttle.get())), QString::fromLatin1(step.combo))
             << "step " << n;
         ++n;

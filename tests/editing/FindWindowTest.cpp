@@ -68,6 +68,41 @@ TEST_F(FindWindowTest, ReturnFindsAndOptionReturnInsertsALineEndAsOneStep)
     EXPECT_FALSE(window.isVisible());
 }
 
+// Alt and a label's letter go to its field with the whole text selected, so what is typed next
+// replaces the old search instead of going in front of it.
+TEST_F(FindWindowTest, TheLabelLettersSelectTheirFieldsWholeText)
+{
+    options.setFindString(QStringLiteral("one"));
+    options.setReplaceString(QStringLiteral("two"));
+    window.setOptions(&options);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    struct Case
+    {
+        Qt::Key letter;
+        ZanTextArea* field;
+        ZanTextArea* other;
+        const char* typed;
+    } cases[] = {
+        {Qt::Key_N, window.findText(), window.replaceText(), "three"},
+        {Qt::Key_P, window.replaceText(), window.findText(), "four"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        c.other->setFocus();
+        c.field->setSelectionRange(1, 0);
+        const QString before = c.field->text();
+        QTest::keyClick(window.focusWidget(), c.letter, Qt::AltModifier);
+        ASSERT_EQ(window.focusWidget(), c.field);
+        EXPECT_EQ(c.field->selectedText(), before);
+        QTest::keyClicks(c.field, QString::fromLatin1(c.typed));
+        EXPECT_EQ(c.field->text(), QString::fromLatin1(c.typed));
+        // The selection closed the field's typing step: one Undo brings the old text back.
+        QTest::keyClick(c.field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(c.field->text(), before);
+    }
+}
+
 TEST_F(FindWindowTest, CancelKeepsTheOldSettingsAndCloseSavesTheNew)
 {
     options.setFindString(QStringLiteral("one"));

@@ -257,6 +257,21 @@ TEST_F(ExportWizardTest, FailedExportKeepsTheExistingTargetAndSaysWhy)
         << messages().first().toStdString();
 }
 
+// Timecodes out of order would give a caption that no player shows: the wizard says which one and
+// stays open, and no file is written.
+TEST_F(ExportWizardTest, ACaptionEndingBeforeItStartsIsAnExportError)
+{
+    document = makeDocument(QStringLiteral("[00:00:05.00] second [00:00:01.00] first [00:00:06.00]"));
+    document->setExportFile(FileUtilities::Item(tmp.file(QStringLiteral("talk.srt"))));
+    auto wizard = open(QStringLiteral("subrip"));
+    wizard->dismiss(true);
+    EXPECT_NE(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral(
+                  "Export Error: Export Error: Caption 1 ends at or before its start (00:00:05,000).")});
+    EXPECT_FALSE(QFileInfo::exists(tmp.file(QStringLiteral("talk.srt"))));
+}
+
 TEST_F(ExportWizardTest, WriteFailureIsAnExportError)
 {
     const QString folder = tmp.file(QStringLiteral("gone"));

@@ -71,7 +71,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"TrailingSpace", u"00:00:02:00\t9420 ", u"[00:00:02.00] {RCL}{}"},
         LineCase{"SecondTabEndsWords", u"00:00:02:00\t9420\tc1c2", u"[00:00:02.00] {RCL}"},
         LineCase{"NothingAfterTab", u"00:00:02:00\t", u"[00:00:02.00] "},
-        LineCase{"NoteWithoutTab", u"Note: checked", u"[00:00:00.00] "},
+        // The timecode is the first field; whatever follows it is read as words.
+        LineCase{"NoteWithoutTab", u"Note: checked", u"[00:00:00.00] {checked}"},
+        LineCase{"SpaceAfterTimecode", u"00:00:02:00 9420 942f", u"[00:00:02.00] {RCL}{EOC}"},
+        LineCase{"SpacesAfterTimecode", u"00:00:02:00   9420", u"[00:00:02.00] {RCL}"},
+        LineCase{"TabsAfterTimecode", u"00:00:02:00\t \t9420", u"[00:00:02.00] {RCL}"},
+        LineCase{"IndentedLine", u" \t00:00:02:00 9420", u"[00:00:02.00] {RCL}"},
+        LineCase{"OnlyBlanksAfterTimecode", u"00:00:02:00  ", u"[00:00:02.00] "},
         // 00:00:01;00 is frame 30 of drop-frame numbering, 00:00:01:00 frame 30 of non-drop; both
         // 1.001 seconds, which a 30 frame document writes as 1 second and its nearest frame.
         LineCase{"DropFrame", u"00:01:00;02\t9420", u"[00:01:00.02] {RCL}"},

@@ -19,6 +19,23 @@ namespace {
 
 const QString kPopOn = QStringLiteral("{RCL}{ENM}{1500}");
 
+// The texts of the cues ffmpeg wrote as SubRip, markup removed and rows joined by " / ".
+QStringList cueTexts(const QString& subrip)
+{
+    static const QRegularExpression markup(QStringLiteral(R"(<[^>]*>|\{\\an\d\})"));
+    QStringList texts;
+    for (const QString& cue : subrip.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts)) {
+        QStringList rows = cue.split(u'\n');
+        if (rows.size() < 3)
+            continue;
+        rows = rows.mid(2);
+        for (QString& row : rows)
+            row = row.remove(markup).trimmed();
+        texts.append(rows.join(QStringLiteral(" / ")));
+    }
+    return texts;
+}
+
 class SCCPluginTest : public FormatsTest
 {
 protected:
@@ -239,6 +256,46 @@ TEST_F(SCCPluginTest, FfmpegDecodesTheExportedCaptionsAtTheirTimes)
     }
 }
 
+// A row holds 32 columns; the file keeps what the captions say, and the warning names the captions
+// that ffmpeg's decoder shows cut short.
+TEST_F(SCCPluginTest, CaptionsWiderThanARowAreNamedInAWarning)
+{
+    const QString row = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ012345");
+    const QStringList captions{
+        row + QStringLiteral("{EOC}"),
+        row + QStringLiteral("6{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1528}ABCD{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1528}ABCDE{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1400}") + row.left(20) + QStringLiteral("{1500}") + row.left(25) +
+            QStringLiteral("{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1500}") + row.left(31) + QStringLiteral("\u00C1{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1500}{TO3}") + row.left(29) + QStringLiteral("{EOC}"),
+        QStringLiteral("{NOP}{RCL}{ENM}{1500}{TO3}") + row.left(30) + QStringLiteral("{EOC}"),
+    };
+    QString transcript;
+    for (qsizetype i = 0; i < captions.size(); ++i)
+        transcript +=
+            QStringLiteral("[00:00:%1.00] ").arg(1 + 2 * i, 2, 10, QLatin1Char('0')) + captions.at(i) + u'\n';
+    transcript += QStringLiteral("[00:00:20.00] {NOP}{EDM}");
+    contextFor(transcript);
+    exportWith(1, kPopOn, QStringLiteral("out.scc"));
+    ASSERT_FALSE(mContext.hasErrors()) << mContext.errors().toStdString();
+    ASSERT_EQ(messages(),
+              QStringList{QStringLiteral("SCC Export Warning: The following captions have rows wider "
+                                         "than 32 columns; decoders leave out what does not fit")});
+    EXPECT_TRUE(mResponder->last().explanation.startsWith(
+        QStringLiteral("Caption 2 at 00:00:03:00, Caption 4 at 00:00:07:00, Caption 8 at 00:00:15:00.\n")))
+        << mResponder->last().explanation.toStdString();
+
+    const auto read = ffmpegToSubrip(tmp.file("out.scc"));
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(cueTexts(read.out),
+              (QStringList{row, row, QStringLiteral("ABCD"), QStringLiteral("ABCD"),
+                           row.left(20) + QStringLiteral(" / ") + row.left(25),
+                           row.left(31) + QStringLiteral("\u00C1"), row.left(29), row.left(29)}))
+        << read.out.toStdString();
+}
+
 TEST_F(SCCPluginTest, AnExportReadsBackAsItsEntitiesInTheDocumentsTimecodes)
 {
     contextFor(QStringLiteral("[00:00:01.00] HELLO x* {note}{EOC}\n[00:00:03.00] {NOP}{EDM}{EDM}\n"
@@ -264,6 +321,48 @@ TEST_F(SCCPluginTest, ACancelledOpenDialogImportsAndReportsNothing)
     EXPECT_EQ(mResponder->last().filters, QStringList{QStringLiteral("SCC Files (*.scc)")});
 }
 
+struct SpacedFileCase
+{
+    const char* file;
+    const char16_t* imported;
+    QStringList shown; // what ffmpeg's decoder shows of the file, cue by cue
+};
+
+class SCCPluginSpacedFiles : public SCCPluginTest, public ::testing::WithParamInterface<SpacedFileCase>
+{
+};
+
+// Many real files put spaces, not a tab, after the timecode. ffmpeg's decoder shows their captions;
+// the import reads the same codes.
+TEST_P(SCCPluginSpacedFiles, WordsAfterSpacesAreRead)
+{
+    const QString file = QStringLiteral(VERBEXA_FIXTURES "/") + GetParam().file;
+    const auto read = ffmpegToSubrip(file);
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(cueTexts(read.out), GetParam().shown) << read.out.toStdString();
+    contextFor(QString(), TimeCode::kRate2997Drop);
+    EXPECT_EQ(importFile(file), QString::fromUtf16(GetParam().imported));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SCCPluginSpacedFiles,
+    ::testing::Values(
+        SpacedFileCase{"popon-spaces.scc",
+                       u"[00:00:01;00] {RCL}{RCL}{ENM}{ENM}{1400}{1400}HELLO THERE{EOC}{EOC}\n"
+                       u"[00:00:03;15] {EDM}{EDM}\n"
+                       u"[00:00:04;00] {RCL}{RCL}{ENM}{ENM}{1400}{1400}HOW ARE{1504}{1504}YOU?{EOC}{EOC}\n"
+                       u"[00:00:06;00] {EDM}{EDM}",
+                       {QStringLiteral("HELLO THERE"), QStringLiteral("HOW ARE / YOU?")}},
+        SpacedFileCase{"rollup-spaces.scc",
+                       u"[00:00:01;00] {RU2}{RU2}{CR}{CR}{1500}{1500}FIRST LINE\n"
+                       u"[00:00:03;00] {RU2}{RU2}{CR}{CR}{1500}{1500}SECOND LINE\n"
+                       u"[00:00:05;00] {EDM}{EDM}",
+                       {QStringLiteral("FIRST LINE"), QStringLiteral("FIRST LINE / SECOND LINE")}}),
+    [](const ::testing::TestParamInfo<SpacedFileCase>& info) {
+        QString name = QString::fromLatin1(info.param.file).section(u'.', 0, 0);
+        return name.remove(u'-').toStdString();
+    });
+
 struct FixtureCase
 {
     const char* file;
@@ -287,8 +386,10 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"broadcast.scc", u"[00:00:00;00] {RCL}{RCL}{ENM}{ENM}{1500}{1500}HELLO\n"
                                      u"[00:00:02;00] {EOC}{EOC}\n[00:01:00;02] {EDM}{EDM}"},
         FixtureCase{"bom-crlf-upper.scc", u"[00:00:01;00] {RCL}{ENM}{1500}CAF\u00C9\n[00:00:03;00] {EOC}"},
+        // Its last line, "note: see", a tab and 9420, has the timecode "note:" and the words up
+        // to the tab.
         FixtureCase{"damaged.scc", u"[00:00:00;00] {RCL}{}{zz}{#zzzz}{#80c8}H{9420ab}\n[00:00:00;00] \n"
-                                   u"[00:00:05;00] {#1520}AB{\uFFFD\uFFFD}\n[00:00:00;00] {RCL}"},
+                                   u"[00:00:05;00] {#1520}AB{\uFFFD\uFFFD}\n[00:00:00;00] {see}"},
         FixtureCase{"header-only.scc", u""},
         FixtureCase{"bad-header.scc", u"This does not appear to be a Scenarist_SCC V1.0 file."},
         FixtureCase{"empty.scc", u"This does not appear to be a Scenarist_SCC V1.0 file."},

@@ -49,6 +49,21 @@ TEST_F(SubripFormatTest, ABlankLineInsideACaptionIsDroppedSoTheCueStaysWhole)
     EXPECT_EQ(read.out, "1\n00:00:01,000 --> 00:00:03,000\none\ntwo\n\n");
 }
 
+// A caption holding a number and a timing line of its own stays one cue: its arrow is broken, so
+// no reader starts a phantom cue there.
+TEST_F(SubripFormatTest, ALineShapedLikeATimingLineStaysInItsCue)
+{
+    SubripFormat format;
+    const QString text = withoutUtf8Mark(exportTo(
+        format, QStringLiteral("[00:00:01.00] a\n2\n00:00:05,000 --> 00:00:06,000\nfake [00:00:03.00]"),
+        QStringLiteral("out.srt")));
+    EXPECT_EQ(text, "1\n00:00:01,000 --> 00:00:03,000\na\n2\n00:00:05,000 -- > 00:00:06,000\nfake\n");
+    const auto read = ffmpegToSubrip(tmp.file("out.srt"));
+    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+    EXPECT_EQ(read.out, "1\n00:00:01,000 --> 00:00:03,000\na\n2\n00:00:05,000 -- > 00:00:06,000\nfake\n\n");
+    EXPECT_EQ(SubripFormat::escapeCueText(QStringLiteral("a ---> b -->")), "a --- > b -- >");
+}
+
 TEST_F(SubripFormatTest, ANegativeTimeRefusesTheExportNamingTheCaption)
 {
     SubripFormat format;

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QUrl>
 
@@ -199,7 +200,9 @@ protected:
         dialog.doSend();
         EXPECT_TRUE(dialog.awaitingResponse());
         EXPECT_FALSE(dialog.sendButton()->isEnabled());
-        EXPECT_FALSE(dialog.cancelButton()->isEnabled());
+        // The user can always get back to the program, and keep the report in a file.
+        EXPECT_TRUE(dialog.cancelButton()->isEnabled());
+        EXPECT_TRUE(dialog.saveButton()->isEnabled());
         EXPECT_EQ(dialog.pleaseWait()->text(), "Sending report, please wait...");
         EXPECT_TRUE(waitUntil([&] { return !dialog.awaitingResponse(); }, 60000));
         EXPECT_TRUE(dialog.sendButton()->isEnabled());
@@ -275,24 +278,76 @@ TEST_F(BugReportSubmissionTest, WithoutTheTestAuthorityEvenTheRightServerIsRefus
     EXPECT_TRUE(server->posts().isEmpty());
 }
 
-TEST_F(BugReportSubmissionTest, WhileAReportIsOnItsWayTheWindowStaysOpen)
+// A server that keeps the report waiting never holds the user: Close, or the window manager's
+// close, gives up on the report and ends the modal run.
+TEST_F(BugReportSubmissionTest, WhileAReportIsOnItsWayCloseGivesUpOnIt)
 {
+    for (const bool byWindowManager : {false, true}) {
+        auto dialog = filledDialog();
+        dialog->show();
+        const int before = server->requestCount();
+        dialog->setURL(server->url("stall-forever"));
+        dialog->doSend();
+        ASSERT_TRUE(waitUntil([&] { return server->requestCount() >= before + 1; }));
+        dialog->doSend(); // no second report while one is open
+        QTest::qWait(100);
+        EXPECT_EQ(server->posts().size(), before + 1);
+        if (byWindowManager)
+            dialog->close();
+        else
+            dialog->cancelButton()->click();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(dialog->awaitingResponse());
+        // The report stays in the window, and nothing of the abandoned request turns up later.
+        EXPECT_EQ(dialog->descriptionField()->toPlainText(), "It stopped.\nTwice.");
+        QTest::qWait(100);
+        EXPECT_EQ(responder->count(), 0);
+    }
+    // The window may still go with the program while a report waits: the reply is dropped with it.
     auto dialog = filledDialog();
-    dialog->show();
     dialog->setURL(server->url("stall-forever"));
     dialog->doSend();
-    ASSERT_TRUE(waitUntil([&] { return server->requestCount() >= 1; }));
-    dialog->close(); // the window manager's close is Close, which waits for the answer
-    dialog->cancelButton()->click();
-    EXPECT_TRUE(dialog->isVisible());
-    EXPECT_TRUE(dialog->awaitingResponse());
-    dialog->doSend(); // no second report while one is open
-    QTest::qWait(100);
-    EXPECT_EQ(server->posts().size(), 1);
-    // The window may still go with the program: the pending reply is dropped with it.
     dialog.reset();
     QTest::qWait(50);
     EXPECT_EQ(responder->count(), 0);
+}
+
+// A server that answers a byte every half second never lets the time-out without data pass: the
+// report also has a deadline for the whole of it.
+TEST_F(BugReportSubmissionTest, AServerThatOnlyTricklesIsGivenUpAtTheDeadline)
+{
+    ASSERT_TRUE(verbexa::test::writeBytes(folder.file("drip-thanks"), QByteArray(100, 't')));
+    ZDK_ReportBugDialog::transferDeadline().install(1500);
+    auto dialog = filledDialog();
+    dialog->setURL(server->url("drip-thanks"));
+    dialog->doSend();
+    // Long before the server has sent its answer, which takes it fifty seconds.
+    ASSERT_TRUE(waitUntil([&] { return !dialog->awaitingResponse(); }, 15000));
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message,
+              "Error sending report: the server did not answer within 1.5 seconds.");
+    EXPECT_TRUE(dialog->sendButton()->isEnabled());
+    // The same report goes out again to a server that answers.
+    EXPECT_EQ(send(*dialog, server->url("thanks")), "Thanks, <b>Ann</b>!");
+}
+
+// A report holds the user's name, address and system: it only goes to an https address.
+TEST_F(BugReportSubmissionTest, AReportIsOnlySentToAnHttpsAddress)
+{
+    HttpFileServer plain(folder.path());
+    auto dialog = filledDialog();
+    for (const QString& address : {plain.url("thanks"), QUrl::fromLocalFile(folder.file("thanks")).toString(),
+                                   QStringLiteral("https:///x")}) {
+        responder->clear();
+        dialog->setURL(address);
+        dialog->doSend();
+        EXPECT_FALSE(dialog->awaitingResponse()) << address.toStdString();
+        ASSERT_EQ(responder->count(), 1) << address.toStdString();
+        EXPECT_EQ(responder->last().message,
+                  "Error sending report: the report address is not a secure (https) address.");
+    }
+    QTest::qWait(100);
+    EXPECT_EQ(plain.requestCount(), 0);
 }
 
 TEST_F(BugReportSubmissionTest, TheReportIsNeverWrittenToTheLog)
@@ -361,6 +416,30 @@ TEST_F(BugReportDialogTest, ClosingByTheWindowManagerIsCloseAndEndsTheModalRun)
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->windowTitle(), "Submit a Bug Report");
     EXPECT_FALSE(closed); // the close was turned into a hide
+}
+
+// Escape is Close, as in every window with a Close button on this desktop, from whichever field
+// has the keyboard: it ends the modal run. Return presses nothing, as no button is the default.
+TEST_F(BugReportDialogTest, EscapeIsCloseAndReturnPressesNothing)
+{
+    auto dialog = filledDialog();
+    bool stayedForReturn = false;
+    bool closedByEscape = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+        dialog->activateWindow();
+        dialog->summaryField()->setFocus();
+        QTest::keyClick(dialog->summaryField(), Qt::Key_Return);
+        stayedForReturn = dialog->isVisible();
+        dialog->descriptionField()->setFocus();
+        QTest::keyClick(dialog->descriptionField(), Qt::Key_Escape);
+        closedByEscape = !dialog->isVisible();
+        if (dialog->isVisible())
+            dialog->dismiss();
+    });
+    dialog->reportBug();
+    EXPECT_TRUE(stayedForReturn);
+    EXPECT_TRUE(closedByEscape);
+    EXPECT_EQ(dialog->descriptionField()->toPlainText(), QStringLiteral("It stopped.\nTwice."));
 }
 
 } // namespace

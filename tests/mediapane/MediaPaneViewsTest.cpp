@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QPainter>
+#include <QThread>
 #include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
@@ -181,6 +182,30 @@ TEST(MediaPaneLayoutReal, AllControlsOfASixteenByNinePaneStackTo671)
     ASSERT_EQ(shown.size(), QSize(320, 180));
     for (const QPoint corner : {QPoint(1, 1), QPoint(318, 1), QPoint(1, 178), QPoint(318, 178)})
         EXPECT_TRUE(close(shown.pixel(corner), kWideColour)) << corner.x() << "," << corner.y();
+}
+
+// The software picture of paused media shows its first frame also when the program was busy as
+// the frame came (mpv stops waiting for it to be drawn after a moment), at every attach.
+TEST(MediaPaneLayoutReal, PausedMediaShowsItsFirstFrameWhenTheProgramWasBusyAsItCame)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    for (int attach = 0; attach < 3; ++attach) {
+        Pane real(fileReference(path));
+        MediaContainer& pane = *real.pane;
+        QThread::msleep(1500);
+        ASSERT_TRUE(loaded(pane));
+        ASSERT_NE(pane.softwareVideo(), nullptr);
+        const auto shownFrame = [&] {
+            const QImage picture = pane.softwareVideo()->shownPicture();
+            return picture.isNull()
+                       ? -1
+                       : MediaFiles::frameCode(picture.scaled(MediaFiles::kWidth, MediaFiles::kHeight));
+        };
+        EXPECT_TRUE(waitUntil([&] { return shownFrame() == 0; }, 10000))
+            << "attach " << attach << ": " << shownFrame();
+    }
 }
 
 TEST(MediaPaneLayout, PlayerHeightOfA720pPictureIn333Pixels)

@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "pedalui/FootPedalDialog.h"
 #include "pedalui/FootPedalIcon.h"
+#include "platform/RecordedGameInputManager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,6 +138,24 @@ TEST_F(FootPedalDialogTest, OffersConnectedDevicesButNeverTheKeyboard)
     // Without a device the scanner does nothing at all.
     dialog.scanSelectedDevice();
     EXPECT_FALSE(dialog.Countdown->isVisible());
+}
+
+// A keyboard that calls itself "Foot Switch" is never read, so it is never offered either: no
+// press of it would ever register.
+TEST_F(FootPedalDialogTest, NeverOffersADeviceThatIsNeverRead)
+{
+    auto footSwitch = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Foot Switch"), QStringList{QStringLiteral("KEY_Q"), QStringLiteral("KEY_W"),
+                                                   QStringLiteral("KEY_E"), QStringLiteral("KEY_R")});
+    RecordedGameInputManager::installWith({mPedal, mShuttle, mKeyboard, footSwitch});
+    start();
+    ASSERT_NE(mDevices->getDeviceRecord(QStringLiteral("Foot Switch")), nullptr);
+    FootPedalDialog dialog;
+    QStringList offered;
+    for (int row = 0; row < dialog.PedalLIst->count(); ++row)
+        offered << dialog.PedalLIst->item(row)->text();
+    EXPECT_EQ(offered, QStringList({"Infinity USB Foot Pedal", "Contour ShuttlePro 2"}));
+    EXPECT_EQ(footSwitch->openCount(), 0);
 }
 
 TEST_F(FootPedalDialogTest, CountdownFillsAtEachPollAndAssignsAfterFortyTicks)

@@ -5,6 +5,7 @@
 #include "controls/CustomCopyListbox.h"
 #include "devices/InputDeviceRecord.h"
 #include "pedalui/ManageDevicesDialog.h"
+#include "platform/RecordedGameInputManager.h"
 #include "shortcutui/ShortcutUiServices.h"
 
 #include <QApplication>
@@ -16,6 +17,8 @@
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -180,6 +183,48 @@ TEST_F(ManageDevicesDialogTest, BlockedDevicesOnlyWithShowAllAndOnlyAfterConfirm
     EXPECT_FALSE(rows(dialog).join(QLatin1Char(';')).contains("keyboard"));
     EXPECT_EQ(mResponder->count(), 2);
     EXPECT_TRUE(dialog.BlockedDeviceNote->isHidden());
+}
+
+// A device the device layer never reads is hidden and asks before it is activated, as a blocked
+// one does, though its name passes (a keyboard calling itself "Foot Switch"); a connected device
+// whose node cannot be opened says so instead of "Connected", and why.
+TEST_F(ManageDevicesDialogTest, DevicesThatAreNeverReadAreBlockedOrMarkedNotReadable)
+{
+    auto footSwitch = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Foot Switch"), QStringList{QStringLiteral("KEY_Q"), QStringLiteral("KEY_W"),
+                                                   QStringLiteral("KEY_E"), QStringLiteral("KEY_R")});
+    auto recorder = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Olympus RS31"), QStringList{QStringLiteral("BTN_0"), QStringLiteral("BTN_1")});
+    recorder->failOpening(EACCES);
+    RecordedGameInputManager::installWith({mPedal, mShuttle, mKeyboard, footSwitch, recorder});
+    start();
+
+    ManageDevicesDialog dialog;
+    EXPECT_EQ(rows(dialog),
+              QStringList({"Contour ShuttlePro 2 | Active #107f01",
+                           "Infinity USB Foot Pedal | Active #107f01", "Old Pedal | Disconnected #888888",
+                           "VPedal USB Foot Pedal | Disconnected #888888", "Olympus RS31 | Not Readable"}));
+    const auto found = dialog.DeviceListBox->findItems(QStringLiteral("Olympus RS31"), Qt::MatchExactly, 0);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_TRUE(found.first()->toolTip(1).contains(QStringLiteral("Permission denied")))
+        << found.first()->toolTip(1).toStdString();
+    EXPECT_TRUE(found.first()->toolTip(1).contains(QStringLiteral("README")));
+    EXPECT_EQ(dialog.DeviceListBox->findItems(QStringLiteral("Contour ShuttlePro 2"), Qt::MatchExactly, 0)
+                  .first()
+                  ->toolTip(1),
+              QString());
+
+    dialog.ShowAllDevices->setChecked(true);
+    EXPECT_TRUE(rows(dialog).contains("Foot Switch | Connected"));
+    select(dialog, QStringLiteral("Foot Switch"));
+    EXPECT_FALSE(dialog.BlockedDeviceNote->isHidden());
+    const QStringList storedBefore = knownDevicesOnDisk();
+    mResponder->press(DialogAnswer::Button::Cancel);
+    dialog.ActivateButton->click();
+    ASSERT_EQ(mResponder->count(), 1);
+    EXPECT_EQ(mResponder->last().title, "Confirm Device Activation");
+    EXPECT_TRUE(rows(dialog).contains("Foot Switch | Connected"));
+    EXPECT_EQ(knownDevicesOnDisk(), storedBefore);
 }
 
 TEST_F(ManageDevicesDialogTest, OnlyDoneOrReturnCloseTheWindow)

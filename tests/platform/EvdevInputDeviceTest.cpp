@@ -3,6 +3,7 @@
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
 #include "platform/system/GameInputElement.h"
+#include "platform/system/TickClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,12 +84,16 @@ TEST(EvdevInputDeviceTest, RawRecordsThroughThePipeDriveTheValues)
     const int btn1 = Ev::code(Ev::Key, QStringLiteral("BTN_1"));
     const int dial = Ev::code(Ev::Relative, QStringLiteral("REL_DIAL"));
     const int keyUnknown = Ev::code(Ev::Key, QStringLiteral("KEY_A"));
+    TickClock::Ticks now{};
+    TickClock::install([&now] { return now; });
     struct Step
     {
         QList<std::tuple<int, int, qint64>> events;
         qint64 button0;
         qint64 button1;
         qint64 ring;
+        // Read by a later poll than the step before.
+        bool laterPoll = false;
     };
     const Step steps[] = {
         {{{Ev::Key, btn0, 1}, {Ev::Sync, 0, 0}}, 1, 0, 0},
@@ -98,14 +103,65 @@ TEST(EvdevInputDeviceTest, RawRecordsThroughThePipeDriveTheValues)
         {{{Ev::Key, btn0, 0}, {Ev::Sync, 0, 0}}, 0, 1, -3},
         // The kernel dropped events: buttons read as let go until the next report.
         {{{Ev::Sync, 3, 0}, {Ev::Key, btn0, 1}}, 0, 0, -3},
-        {{{Ev::Sync, 0, 0}, {Ev::Key, btn0, 1}, {Ev::Relative, dial, 0}, {Ev::Sync, 0, 0}}, 1, 0, 0},
+        // The ring stopped: the kernel sends no event for it, and the next poll reads it at rest.
+        {{{Ev::Sync, 0, 0}, {Ev::Key, btn0, 1}, {Ev::Sync, 0, 0}}, 1, 0, 0, true},
     };
     int n = 0;
     for (const Step& step : steps) {
+        if (step.laterPoll)
+            now += std::chrono::milliseconds(50);
         recorded.sendRaw(RecordedInputDevice::records(step.events));
         EXPECT_EQ(device->element(0)->value(), step.button0) << "step " << n;
         EXPECT_EQ(device->element(1)->value(), step.button1) << "step " << n;
         EXPECT_EQ(device->element(2)->value(), step.ring) << "step " << n;
+        ++n;
+    }
+}
+
+// The kernel never passes on a relative event of value 0: a ring's element reads each movement for
+// the one poll that first reads it, however late that poll comes, and rest after.
+TEST(EvdevInputDeviceTest, RelativeRingsReadTheirMovementForOnePoll)
+{
+    TickClock::Ticks now{};
+    TickClock::install([&now] { return now; });
+    RecordedInputDevice recorded(QStringLiteral("Jog Box"), {QStringLiteral("BTN_0")},
+                                 {QStringLiteral("REL_DIAL"), QStringLiteral("REL_WHEEL")});
+    const auto device = openRecorded(recorded);
+    ASSERT_EQ(elementNames(*device),
+              QStringList({QStringLiteral("Button #1"), QStringLiteral("Dial"), QStringLiteral("Wheel")}));
+    const int dial = Ev::code(Ev::Relative, QStringLiteral("REL_DIAL"));
+    const int wheel = Ev::code(Ev::Relative, QStringLiteral("REL_WHEEL"));
+    struct Poll
+    {
+        QList<std::tuple<int, int, qint64>> events;
+        qint64 dial;
+        qint64 wheel;
+        // Milliseconds since the poll before.
+        int after = 50;
+    };
+    const Poll polls[] = {
+        {{}, 0, 0},
+        {{{Ev::Relative, dial, 1}, {Ev::Sync, 0, 0}}, 1, 0}, // one jog tick
+        {{}, 0, 0},
+        {{{Ev::Relative, dial, 1}, {Ev::Sync, 0, 0}}, 1, 0}, // the next tick in the same direction
+        {{{Ev::Relative, dial, -1}, {Ev::Sync, 0, 0}, {Ev::Relative, dial, -1}, {Ev::Sync, 0, 0}}, -1, 0},
+        {{{Ev::Relative, wheel, 3}, {Ev::Sync, 0, 0}}, 0, 3}, // the shuttle turned and held
+        {{{Ev::Relative, wheel, 3}, {Ev::Sync, 0, 0}}, 0, 3},
+        {{{Ev::Relative, wheel, 3}, {Ev::Relative, dial, 2}, {Ev::Sync, 0, 0}}, 2, 3},
+        {{}, 0, 0},                                                // let go: the kernel sends nothing
+        {{{Ev::Relative, dial, 1}, {Ev::Sync, 0, 0}}, 1, 0, 5000}, // a late poll still reads it
+        {{}, 0, 0, 5000},
+    };
+    int n = 0;
+    for (const Poll& poll : polls) {
+        recorded.sendRaw(RecordedInputDevice::records(poll.events));
+        now += std::chrono::milliseconds(poll.after);
+        // Every reader of one poll sees the same values.
+        for (int read = 0; read < 3; ++read) {
+            EXPECT_EQ(device->element(1)->value(), poll.dial) << "poll " << n << " read " << read;
+            EXPECT_EQ(device->element(2)->value(), poll.wheel) << "poll " << n << " read " << read;
+            now += std::chrono::milliseconds(2);
+        }
         ++n;
     }
 }

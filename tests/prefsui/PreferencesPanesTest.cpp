@@ -328,6 +328,39 @@ TEST_F(PreferencesPanesTest, RevealSettingsFileAsksTheDesktop)
     EXPECT_TRUE(window->close());
 }
 
+// Escape closes the window as its close button does, from whichever control has the keyboard; a
+// list that is open takes its Escape for itself.
+TEST_F(PreferencesPanesTest, EscapeClosesTheWindowAndKeepsIt)
+{
+    PreferencesWindow* window = PreferencesWindow::open(mPrefs);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    window->PrefTabPanel->setCurrentIndex(1);
+    const auto fields = window->PrefTabPanel->currentWidget()->findChildren<QLineEdit*>();
+    ASSERT_FALSE(fields.isEmpty());
+    QLineEdit* field = fields.first();
+    field->setFocus();
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return field->hasFocus(); }));
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(PreferencesWindow::open(mPrefs), window);
+    EXPECT_EQ(window->PrefTabPanel->currentIndex(), 1);
+
+    window->PrefTabPanel->setCurrentIndex(0);
+    auto* list = window->PrefTabPanel->currentWidget()->findChild<QComboBox*>();
+    ASSERT_NE(list, nullptr);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    list->setFocus();
+    list->showPopup();
+    ASSERT_TRUE(verbexa::test::waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(verbexa::test::waitUntil([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_TRUE(window->isVisible()) << "the open list took the Escape";
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(window->isVisible());
+}
+
 // Records what the preferences window asks of the shortcut editor, and closes at once.
 class EditorStandIn final : public EditShortcutsDialogInterface
 {

@@ -53,7 +53,7 @@ TEST_F(CaptureDialog, KeysTypedBecomeTheTriggerOrEndTheCapture)
         {"Return accepts the trigger shown", Qt::Key_Return, Qt::NoModifier, true, "F11"},
         {"keypad Enter accepts too", Qt::Key_Enter, Qt::KeypadModifier, true, "F11"},
         {"a modified key is a trigger", Qt::Key_F5, Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
-         true, "Cmd+Opt+Shift+F5"},
+         true, "Ctrl+Alt+Shift+F5"},
         {"Shift+Return is an ordinary trigger", Qt::Key_Return, Qt::ShiftModifier, true, "Shift+Return"},
     };
     // A menu shortcut on the very key: while the dialog captures, it must not fire.

@@ -12,6 +12,9 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -104,11 +107,47 @@ private:
                 return; // the body is still on its way
             const QByteArray body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
-            if (head.startsWith("POST "))
-                post(socket, head, body);
-            else
-                respond(socket, head);
+            // "slow...": the whole answer, a second late.
+            if (requestName(head).startsWith(QLatin1String("slow"))) {
+                QTimer::singleShot(1000, socket,
+                                   [this, socket, head, body] { dispatch(socket, head, body); });
+                continue;
+            }
+            dispatch(socket, head, body);
         }
+    }
+
+    void dispatch(QTcpSocket* socket, const QByteArray& head, const QByteArray& body)
+    {
+        if (head.startsWith("POST "))
+            post(socket, head, body);
+        else
+            respond(socket, head);
+    }
+
+    static QString requestName(const QByteArray& head)
+    {
+        const QByteArray target = head.left(head.indexOf('\n')).trimmed().split(' ').value(1);
+        return QString::fromUtf8(QByteArray::fromPercentEncoding(target)).mid(1);
+    }
+
+    // The headers for all of bytes, then one byte every half second: a server that keeps a
+    // transfer alive without ever finishing it in reasonable time. It stops after a minute, or
+    // when the other side goes.
+    void drip(QTcpSocket* socket, const QByteArray& bytes)
+    {
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+                      QByteArray::number(bytes.size()) + "\r\n\r\n");
+        auto* timer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(0);
+        QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, bytes, sent] {
+            if (*sent >= bytes.size() || *sent >= 120 || socket->state() != QAbstractSocket::ConnectedState) {
+                timer->stop();
+                return;
+            }
+            socket->write(bytes.mid((*sent)++, 1));
+        });
+        timer->start(500);
     }
 
     static qint64 contentLength(const QByteArray& head)
@@ -138,6 +177,12 @@ private:
         }
         if (name.startsWith(QLatin1String("stall")))
             return;
+        QFile dripped(QDir(mOwner->mFolder).filePath(name));
+        if (name.startsWith(QLatin1String("drip")) && !name.contains(QLatin1Char('/')) &&
+            dripped.open(QIODevice::ReadOnly)) {
+            drip(socket, dripped.readAll());
+            return;
+        }
         QByteArray status = "404 Not Found";
         QByteArray reply;
         static const QRegularExpression statusName(QStringLiteral("^status(\\d{3})$"));
@@ -206,6 +251,10 @@ private:
                 "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nConnection: close\r\n\r\n");
             socket->write(file.readAll());
             socket->disconnectFromHost();
+            return;
+        }
+        if (name.startsWith(QLatin1String("drip")) && method == "GET") {
+            drip(socket, file.readAll());
             return;
         }
         // "trickle...": the headers for the whole file and its first half, then nothing more.

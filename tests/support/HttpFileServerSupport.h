@@ -18,7 +18,9 @@ bool makeTestCertificates(const QString& folder);
 // anything else; a name that starts with "stall" is never answered. A GET of "statusNNN" is answered
 // with that status; a file whose name starts with "nolength" comes without Content-Length (the
 // connection closes after it), one whose name starts with "trickle" announces its whole length but
-// sends only its first half. A name whose escapes decode to a path is served from a file named as
+// sends only its first half, one whose name starts with "drip" announces its whole length and
+// sends one byte every half second (for at most a minute), and one whose name starts with "slow" is
+// answered as usual, a second late. A name whose escapes decode to a path is served from a file named as
 // written (with the escapes), never from outside the folder. It runs on a thread of its own, so it
 // answers also while the main thread waits in a synchronous call. Given a certificate and its key
 // (PEM files), it speaks HTTPS instead.
@@ -48,7 +50,8 @@ public:
     int rangeRequestCount() const { return mRangeRequests.load(); }
     // POSTs are kept in the order they came. A POST to a name "statusNNN" is answered with that
     // status and an empty body; to the name of a file of the folder, with 200 and the file's bytes
-    // as text; to a name that starts with "stall", never; to anything else, with 404.
+    // as text (dripped for a name that starts with "drip"); to a name that starts with "stall",
+    // never; to anything else, with 404.
     QList<Post> posts() const;
 
 private:

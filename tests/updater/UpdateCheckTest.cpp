@@ -9,14 +9,21 @@
 #include <QFile>
 #include <QLabel>
 #include <QNetworkAccessManager>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
 
 using namespace verbexa::test;
 
 namespace {
 
 const QString NewerFeed = QStringLiteral("feed.xml");
+const QString Unreachable =
+    QStringLiteral("The update server could not be reached. Please check your connection "
+                   "to the Internet and try again later.");
+const char* const KilledDownloadFolder = "VERBEXA_TEST_KILLED_DOWNLOAD_INTO";
 
 } // namespace
 
@@ -100,15 +107,28 @@ TEST_F(UpdateCheckTest, AFailedFeedRequestIsReportedUnlessTheCheckIsSilent)
     serve(NewerFeed, feedText({}).toUtf8());
     serve("trickle-feed.xml", feedText({{"9.0", "", server->url("x.zip"), "1", "", ""}}).toUtf8());
     KelpTaskWindow::transferTimeout().install(1500);
+    // A port nothing listens on: the connection is refused.
+    const QString nobody = [] {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        return QStringLiteral("https://127.0.0.1:%1/feed.xml").arg(probe.serverPort());
+    }();
     const struct
     {
         QString url;
         const char* what;
+        // The server answered: its status is the message. Else the user reads a sentence and the
+        // log keeps the network's own words.
+        bool answered;
     } cases[] = {
-        {server->url("status500"), "500"},           {server->url("missing.xml"), "404"},
-        {server->url("stall-feed.xml"), "time-out"}, {server->url("trickle-feed.xml"), "cut short"},
-        {impostor.url(NewerFeed), "certificate"},
+        {server->url("status500"), "500", true},
+        {server->url("missing.xml"), "404", true},
+        {server->url("stall-feed.xml"), "time-out", false},
+        {server->url("trickle-feed.xml"), "cut short", false},
+        {impostor.url(NewerFeed), "certificate", false},
+        {nobody, "refused", false},
     };
+
     for (const bool silent : {true, false}) {
         for (const auto& c : cases) {
             responder->clear();
@@ -123,12 +143,17 @@ TEST_F(UpdateCheckTest, AFailedFeedRequestIsReportedUnlessTheCheckIsSilent)
             EXPECT_TRUE(logged(" retrieving " + c.url)) << c.what;
             EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle) << c.what;
             EXPECT_TRUE(updater->updateWindows().isEmpty());
+            if (!c.answered)
+                EXPECT_TRUE(logged(" retrieving " + c.url + ": ")) << c.what;
             if (silent) {
                 EXPECT_EQ(responder->count(), 0) << c.what;
-            } else {
+            } else if (c.answered) {
                 ASSERT_EQ(responder->count(), 1) << c.what;
                 EXPECT_TRUE(responder->last().message.startsWith("Error ")) << c.what;
                 EXPECT_TRUE(responder->last().message.endsWith(" retrieving " + c.url)) << c.what;
+            } else {
+                ASSERT_EQ(responder->count(), 1) << c.what;
+                EXPECT_EQ(responder->last().message, Unreachable) << c.what;
             }
         }
     }
@@ -173,17 +198,50 @@ TEST_F(UpdateCheckTest, TheRequestFieldsArePostedAsAFormAndWithoutFieldsTheFeedI
     EXPECT_EQ(updater->updateWindows().size(), 2);
 }
 
+// What the program hears about updates comes only from a server that proves who it is: a feed
+// address that is not https is refused before anything is asked of anyone.
+TEST_F(UpdateCheckTest, AFeedIsOnlyFetchedFromAnHttpsAddress)
+{
+    HttpFileServer plain(folder.path());
+    serveUpdate("Update.zip", "bytes");
+    for (const QString& address :
+         {plain.url(NewerFeed), QUrl::fromLocalFile(folder.file(NewerFeed)).toString(),
+          QStringLiteral("ftp://127.0.0.1/feed.xml"), QStringLiteral("https:///feed.xml")}) {
+        responder->clear();
+        log.clear();
+        auto updater = makeUpdater(NewerFeed);
+        updater->appcastURL = address;
+        updater->startTaskUpdateCheck(false, std::nullopt);
+        const std::string what = address.toStdString();
+        EXPECT_FALSE(updater->taskWindow()->busy()) << what;
+        EXPECT_FALSE(updater->taskWindow()->isVisible()) << what;
+        EXPECT_TRUE(updater->updateWindows().isEmpty()) << what;
+        EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle) << what;
+        ASSERT_EQ(responder->count(), 1) << what;
+        EXPECT_EQ(responder->last().message,
+                  "The update check was not made: the update feed's address is not "
+                  "a secure (https) address: " +
+                      address);
+        EXPECT_TRUE(logged("Update error: The update check was not made"));
+    }
+    EXPECT_EQ(plain.requestCount(), 0);
+}
+
+// The task window still reads a feed file at once when it is handed one.
 TEST_F(UpdateCheckTest, AFeedFileIsReadAtOnceWithoutShowingTheTaskWindow)
 {
     serveUpdate("Update.zip", "bytes");
     auto updater = makeUpdater(NewerFeed);
     updater->appcastURL = QUrl::fromLocalFile(folder.file(NewerFeed)).toString();
-    updater->startTaskUpdateCheck(false, std::nullopt);
+    updater->taskWindow()->FetchAppcastFile(updater->appcastURL);
     EXPECT_FALSE(updater->taskWindow()->busy());
-    EXPECT_EQ(updater->updateWindows().size(), 1);
+    EXPECT_FALSE(updater->taskWindow()->isVisible());
+    ASSERT_NE(updater->appcast, nullptr);
+    EXPECT_EQ(updater->appcast->getSource(),
+              feedText({{"3.1", "", server->url("Update.zip"), "5", md5Hex("bytes"), ""}}));
     updater->appcastURL = QUrl::fromLocalFile(folder.file("none.xml")).toString();
-    updater->startTaskUpdateCheck(false, std::nullopt);
-    EXPECT_EQ(responder->last().message, "Error 404 retrieving " + updater->appcastURL);
+    updater->taskWindow()->FetchAppcastFile(updater->appcastURL);
+    EXPECT_TRUE(logged("Update error: Error 404 retrieving " + updater->appcastURL));
 }
 
 TEST_F(UpdateCheckTest, AVerifiedDownloadIsOfferedForInstallationAndShownBeforeQuitting)
@@ -322,6 +380,11 @@ TEST_F(UpdateCheckTest, CancellingADownloadMidwayRemovesThePartialFileWithoutAWo
     ASSERT_TRUE(waitUntil([&] { return window->receivedBytes() >= bytes.size() / 2; }, 60000));
     const QString partial = window->downloadTarget()->absoluteFilePath();
     EXPECT_TRUE(QFileInfo::exists(partial));
+    // Until it is whole and verified the file has a hidden name of its own: a kill now leaves
+    // nothing that looks like the update.
+    EXPECT_FALSE(QFileInfo::exists(QDir(desktop).filePath("trickle.zip")));
+    EXPECT_EQ(desktopFiles(), QStringList({QFileInfo(partial).fileName()}));
+    EXPECT_TRUE(QFileInfo(partial).fileName().startsWith(KelpTaskWindow::PartialPrefix));
     EXPECT_EQ(window->downloadInfo()->text(), "256k of 512k");
     EXPECT_EQ(window->progressBar()->maximum(), 284);
     EXPECT_EQ(window->progressBar()->value(), 142);
@@ -514,4 +577,85 @@ TEST_F(UpdateCheckTest, AFeedLargerThanAnyFeedCanBeIsRefused)
     EXPECT_TRUE(responder->last().message.endsWith(" retrieving " + server->url("huge.xml")));
     EXPECT_FALSE(responder->last().message.startsWith("Error 200 "));
     EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
+}
+
+// A server that sends a byte every half second never lets the time-out without data pass: every
+// transfer has a deadline for the whole of it as well.
+TEST_F(UpdateCheckTest, ATransferThatOnlyTricklesEndsAtItsDeadline)
+{
+    KelpTaskWindow::feedDeadline().install(1500);
+    KelpTaskWindow::downloadDeadline().install(1500);
+    serve("drip-feed.xml", feedText({}).toUtf8());
+    for (const bool withFields : {false, true}) {
+        responder->clear();
+        log.clear();
+        auto updater = makeUpdater("drip-feed.xml");
+        updater->startTaskUpdateCheck(
+            false, withFields ? KelpUpdater::Fields(NetworkUtilities::FormFields{{"version", "3.0.0.0"}})
+                              : std::nullopt);
+        // Long before the server has sent the feed, which takes it more than a minute.
+        ASSERT_TRUE(waitIdle(*updater, 15000)) << withFields;
+        ASSERT_EQ(responder->count(), 1);
+        EXPECT_EQ(responder->last().message, Unreachable);
+        EXPECT_TRUE(logged(" retrieving " + server->url("drip-feed.xml") +
+                           ": No complete answer within 1.5 seconds"));
+        EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
+    }
+    serveUpdate("drip.zip", QByteArray(4096, 'd'));
+    auto updater = makeUpdater(NewerFeed);
+    check(*updater, false);
+    responder->clear();
+    onlyOffer(*updater)->downloadButton()->click();
+    ASSERT_TRUE(waitIdle(*updater, 15000));
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message, "Error 4 while trying to download update.");
+    EXPECT_TRUE(logged("The download did not finish within 1.5 seconds"));
+    EXPECT_TRUE(desktopFiles().isEmpty()) << desktopFiles().join(", ").toStdString();
+    EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle);
+}
+
+// The child's side of the next test: a download that waits for its second half until the parent
+// kills this process.
+TEST_F(UpdateCheckTest, ChildDownloader)
+{
+    const QString into = qEnvironmentVariable(KilledDownloadFolder);
+    if (into.isEmpty())
+        GTEST_SKIP() << "runs only as the child of AKilledDownloadLeavesNothingUnderTheUpdatesName";
+    serveUpdate("trickle.zip", QByteArray(512 * 1024, 'k'));
+    auto updater = makeUpdater(NewerFeed);
+    updater->downloadFolder = into;
+    check(*updater, true);
+    onlyOffer(*updater)->downloadButton()->click();
+    waitUntil([] { return false; }, 120000);
+}
+
+TEST_F(UpdateCheckTest, AKilledDownloadLeavesNothingUnderTheUpdatesNameAndItsLeftoverGoes)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(KilledDownloadFolder, desktop);
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UpdateCheckTest.ChildDownloader"});
+    ASSERT_TRUE(child.waitForStarted(10000));
+    // The child is killed once most of the half it can get is on disk.
+    const bool halfWritten = waitUntil(
+        [&] {
+            for (const QString& name : desktopFiles())
+                if (QFileInfo(QDir(desktop).filePath(name)).size() >= 200 * 1024)
+                    return true;
+            return false;
+        },
+        60000);
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished(10000));
+    ASSERT_TRUE(halfWritten) << child.readAll().toStdString();
+    const QStringList left = desktopFiles();
+    ASSERT_EQ(left.size(), 1);
+    EXPECT_TRUE(left[0].startsWith(KelpTaskWindow::PartialPrefix)) << left[0].toStdString();
+    EXPECT_TRUE(left[0].endsWith(KelpTaskWindow::PartialSuffix)) << left[0].toStdString();
+    // What the next start removes; a file of the user's beside it stays.
+    ASSERT_TRUE(writeBytes(QDir(desktop).filePath("trickle.zip.part"), "mine"));
+    KelpUpdater::removeDownloadLeftovers(desktop);
+    EXPECT_EQ(desktopFiles(), QStringList({"trickle.zip.part"}));
 }

@@ -1,4 +1,7 @@
+#include "PrivateHome.h"
 #include "UpdaterSupport.h"
+
+#include "controls/AppIconBadge.h"
 
 #include "infowin/BugReportSystemFacts.h"
 #include "settings/AppPreferences.h"
@@ -6,9 +9,12 @@
 #include "settings/InstalledPreferences.h"
 #include "updater/KelpTaskWindow.h"
 #include "updater/KelpUpdateWindow.h"
+#include "updater/UpdaterIconBadge.h"
 #include "updater/VerbexaUpdater.h"
 
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
@@ -155,4 +161,77 @@ TEST_F(VerbexaUpdaterTest, OneUpdaterServesEveryCheckWithTheSettingsOfItsFirstUs
     EXPECT_EQ(&VerbexaUpdater::updater(), &first);
     EXPECT_EQ(VerbexaUpdater::updater().appcastURL, address);
     EXPECT_TRUE(VerbexaUpdater::hasSharedUpdater());
+}
+
+// "Check for Updates..." chosen while the start-up's silent check still waits for the server is the
+// user's own question: the check on its way shows its progress and tells its outcome.
+TEST_F(VerbexaUpdaterTest, CheckForUpdatesWhileTheStartupCheckWaitsIsAnsweredAsAManualCheck)
+{
+    serve("slow-current.xml", feedText({{"3.0", "", server->url("x.zip"), "1", "", ""}}).toUtf8());
+    VerbexaUpdater& updater = shared("slow-current.xml");
+    KelpTaskWindow* window = updater.taskWindow();
+    preferences.removeKey(AppPreferences::KeyAutoUpdateWhen);
+    VerbexaUpdater::automaticVersionCheck();
+    ASSERT_TRUE(window->busy());
+    EXPECT_FALSE(window->isVisible());
+    VerbexaUpdater::manualVersionCheck();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_TRUE(waitIdle(updater));
+    EXPECT_EQ(server->posts().size(), 1);
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message, "Verbexa is up to date!");
+
+    // A server that never answers: the time-out is told too.
+    KelpTaskWindow::transferTimeout().install(1500);
+    updater.appcastURL = server->url("stall-feed.xml");
+    responder->clear();
+    VerbexaUpdater::automaticVersionCheck();
+    ASSERT_TRUE(window->busy());
+    VerbexaUpdater::manualVersionCheck();
+    ASSERT_TRUE(waitIdle(updater));
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_TRUE(responder->last().message.startsWith("The update server could not be reached."))
+        << responder->last().message.toStdString();
+
+    // Left alone, the start-up's check stays silent.
+    responder->clear();
+    VerbexaUpdater::automaticVersionCheck();
+    ASSERT_TRUE(waitIdle(updater));
+    EXPECT_EQ(responder->count(), 0);
+    EXPECT_TRUE(logged("Update error: Error "));
+}
+
+// Every start removes what downloads killed before their end left in the folders a download goes
+// to; nothing else there is touched.
+TEST_F(VerbexaUpdaterTest, EachStartRemovesTheLeftoversOfKilledDownloads)
+{
+    PrivateHome home;
+    const QStringList folders = {home.file("Desktop"), home.file("Downloads"), home.path()};
+    for (const QString& folder : folders) {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(writeBytes(folder + "/" + KelpTaskWindow::PartialPrefix + "3fa9c2" +
+                                   KelpTaskWindow::PartialSuffix,
+                               "half an update"));
+        ASSERT_TRUE(writeBytes(folder + "/Update.zip.part", "the user's"));
+    }
+    preferences.setAutoUpdateEnabled(false);
+    VerbexaUpdater::automaticVersionCheck();
+    for (const QString& folder : folders)
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList({"Update.zip.part"}))
+            << folder.toStdString();
+    EXPECT_TRUE(server->posts().isEmpty());
+}
+
+// The update windows show the program's own picture, not a blank square.
+TEST_F(VerbexaUpdaterTest, TheUpdateWindowsShowTheProgramsIcon)
+{
+    const VerbexaUpdater updater;
+    ASSERT_FALSE(updater.appIcon.isNull());
+    EXPECT_EQ(updater.appIcon.toImage(), AppIconBadge::appIcon128().toImage());
+    auto* badge = const_cast<VerbexaUpdater&>(updater).taskWindow()->findChild<UpdaterIconBadge*>();
+    ASSERT_NE(badge, nullptr);
+    const QImage drawn = badge->grab().toImage();
+    // The emblem's dark square in the middle, its green disc around it.
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 2), QColor(0x32, 0x27, 0x00));
+    EXPECT_EQ(drawn.pixelColor(drawn.width() / 2, drawn.height() / 8), QColor(0xC4, 0xF7, 0x45));
 }

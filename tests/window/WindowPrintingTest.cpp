@@ -3,21 +3,29 @@
 #include "ModalWindows.h"
 #include "TestSupport.h"
 
+#include "colouring/TranscriptColouring.h"
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
 #include "prefsui/Printer.h"
+#include "settings/AppPreferences.h"
+#include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptContent.h"
 #include "window/WindowServices.h"
 
+#include <QImage>
 #include <QPageSetupDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 using namespace verbexa::test;
@@ -69,6 +77,73 @@ TEST_F(WindowPrinting, PrintsTheTranscriptWithTheFloatingWindowsHiddenMeanwhile)
     const QString text = pdfText(pdf);
     EXPECT_TRUE(text.contains(QStringLiteral("The opening words of the interview."))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("page 1"))) << text.toStdString();
+}
+
+// The page shows the timecodes in the colour the window paints them in: the colouring lays its
+// colours over the field's lines rather than into the text.
+TEST_F(WindowPrinting, TimecodesPrintInTheirWindowColour)
+{
+    QStringList lines;
+    for (int i = 0; i < 30; ++i)
+        lines.append(QStringLiteral("[00:00:%1.00] words").arg(i, 2, 10, QLatin1Char('0')));
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(lines.join(u'\n')));
+    window = newWindow(std::move(document));
+    window->transcriptField()->setTranscriptFont(QFont(QStringLiteral("DejaVu Serif"), 20));
+    ASSERT_TRUE(waitUntil([&] { return !window->colouring().styleTimer().isActive(); }, 30000));
+    const QTextBlock first = window->transcriptField()->document()->firstBlock();
+    ASSERT_FALSE(first.layout()->formats().isEmpty());
+    const QColor colour = first.layout()->formats().first().format.foreground().color();
+    ASSERT_EQ(colour, InstalledPreferences::get().timecodeColor());
+    // The colouring's own, not one the text itself carries.
+    ASSERT_NE(first.begin().fragment().charFormat().foreground().color(), colour);
+
+    const QString pdf = folder.file(QStringLiteral("coloured.pdf"));
+    Printer::printDialogHook().install([&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    });
+    ASSERT_TRUE(window->handleMenuItem(QStringLiteral("FilePrint")));
+    const QString prefix = folder.file(QStringLiteral("page"));
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                  QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+                  QStringLiteral("-singlefile"), pdf, prefix});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage page(prefix + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    // Ink that is no grey is the timecodes' (the rest is black text on white), and its hue is the
+    // window's colour: the edges of letters blend with the white paper, which keeps the hue.
+    qint64 coloured = 0;
+    qint64 matching = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            const int high = std::max({pixel.red(), pixel.green(), pixel.blue()});
+            const int low = std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (high - low < 80)
+                continue;
+            ++coloured;
+            const int apart = std::abs(pixel.hsvHue() - colour.hsvHue());
+            if (std::min(apart, 360 - apart) <= 15)
+                ++matching;
+        }
+    }
+    EXPECT_GT(coloured, 500);
+    EXPECT_GE(matching, coloured * 95 / 100) << matching << " of " << coloured;
+
+    // In the field's font and size: 30 lines of 20 points fill most of a page but not two.
+    QProcess fonts;
+    fonts.start(QStringLiteral("pdffonts"), {pdf});
+    ASSERT_TRUE(fonts.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(fonts.readAllStandardOutput()).contains(QStringLiteral("DejaVuSerif")));
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
 }
 
 TEST_F(WindowPrinting, HiddenFloatingWindowsStayHidden)

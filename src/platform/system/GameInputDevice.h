@@ -10,6 +10,11 @@ class GameInputElement;
 class GameInputDevice
 {
 public:
+    // Whether the device is read. One the device layer refuses to read (it looks like a keyboard or
+    // a pointer, or its name is blocked) or cannot read (its node could not be opened) is listed by
+    // name only, with no elements.
+    enum class Access { Read, Refused, Unreadable };
+
     virtual ~GameInputDevice() = default;
 
     virtual QString name() const = 0;
@@ -19,4 +24,7 @@ public:
     // False once the device has gone away (unplugged); it then reads 0 on every element and a new
     // enumeration may report it again as another device object.
     virtual bool present() const = 0;
+    virtual Access access() const { return Access::Read; }
+    // Why an unreadable device could not be read, in the system's words ("Permission denied").
+    virtual QString accessError() const { return QString(); }
 };

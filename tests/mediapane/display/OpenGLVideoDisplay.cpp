@@ -20,6 +20,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +188,43 @@ TEST(OpenGLVideoDisplay, PausedMediaShowsItsFirstFrameWhenTheWindowAppearsLater)
     gl.window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl.window, 20000));
     EXPECT_TRUE(waitUntil([&] { return frameOnScreen(pane) == 0; }, 10000)) << frameOnScreen(pane);
+}
+
+// Media attached to a window on the screen, as the transcript window attaches it, while the
+// program is busy as the first frame comes (a window manager placing a window, a slow start): the
+// paused picture shows at every attach, not only once playback starts.
+TEST(OpenGLVideoDisplay, PausedMediaShowsItsFirstFrameAtEveryAttachWhileTheProgramIsBusy)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
+    TranscriptDocument document;
+    QWidget window;
+    window.resize(360, 760);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+    for (int attach = 0; attach < 4; ++attach) {
+        MediaContainer::Options options;
+        options.player.audioOutput = false;
+        auto pane = std::make_unique<MediaContainer>(
+            &document, MediaReference::newFileReference(QFileInfo(path), std::nullopt), &window, options);
+        pane->resize(320, 700);
+        pane->move(0, 0);
+        pane->show();
+        pane->initializeAfterEmbed();
+        OpenGLVideoView* view = pane->openGLVideo();
+        ASSERT_NE(view, nullptr);
+        const qint64 painted = view->paintedFrames();
+        ASSERT_TRUE(
+            waitUntil([&] { return view->height() == 240 && view->paintedFrames() > painted; }, 20000));
+        // Laid out and drawn; the first frame arrives while the program is busy elsewhere.
+        QThread::msleep(1000);
+        EXPECT_TRUE(waitUntil([&] { return frameOnScreen(*pane) == 0; }, 10000))
+            << "attach " << attach << ": " << frameOnScreen(*pane);
+        pane->close();
+        pane.reset();
+    }
 }
 
 // A pane that moves to another window keeps its OpenGL context and mpv its render context: the
