@@ -4,6 +4,7 @@
 #include "app/VellWindowManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
+#include "commands/ShortcutManager.h"
 #include "controls/AppIconBadge.h"
 #include "controls/DialogUtilities.h"
 #include "core/Logger.h"
@@ -24,6 +25,8 @@
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
 #include "settings/AppVersion.h"
+#include "shortcutui/QuickRefWindow.h"
+#include "shortcutui/ShortcutListBox.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "shortcutui/ShortcutWindows.h"
 #include "updater/KelpUpdateWindow.h"
@@ -34,14 +37,15 @@
 #include "window/WindowServices.h"
 
 #include "FirstWindowReporter.h"
+#include "StartupScreenshot.h"
 #include "TranscriptDocumentWindow.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QPixmap>
-#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -51,27 +55,6 @@
 #include <memory>
 
 namespace {
-
-// The first window on screen, else the whole screen: what a user would see now.
-void saveScreenshot(const QString& path)
-{
-    QPixmap picture;
-    const QList<QWidget*> windows = WindowList::instance().windows();
-    for (QWidget* window : windows) {
-        if (window->isVisible()) {
-            picture = window->grab();
-            break;
-        }
-    }
-    if (picture.isNull()) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            picture = screen->grabWindow(0);
-    }
-    if (picture.save(path, "PNG"))
-        std::fprintf(stderr, "Verbexa: screenshot saved to %s\n", qPrintable(path));
-    else
-        std::fprintf(stderr, "Verbexa: could not save a screenshot to %s\n", qPrintable(path));
-}
 
 // Runs the work from the event loop once no modal window is up and ready() holds (a test hook's
 // quit waits for the menu items it chose and for the dialogs they opened).
@@ -86,6 +69,34 @@ void whenReady(QObject* context, std::function<bool()> ready, std::function<void
                        });
 }
 
+void describeCommandLine(QCommandLineParser& parser, const QCommandLineOption& screenshot)
+{
+    parser.setApplicationDescription(
+        QStringLiteral("Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
+            .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(screenshot);
+    parser.addPositionalArgument(QStringLiteral("documents"),
+                                 QStringLiteral("Transcripts (.verdoc) to open."),
+                                 QStringLiteral("[documents...]"));
+}
+
+// The options the parser answers by itself, before any "--" (after it every argument is a
+// document).
+bool asksForHelpOrVersion(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--")
+            return false;
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -93,30 +104,35 @@ int main(int argc, char** argv)
     QElapsedTimer sinceEntry;
     sinceEntry.start();
     MemoryTuning::keepFreedMemoryForReuse();
+    QCoreApplication::setOrganizationName(QStringLiteral("Verbexa"));
+    QCoreApplication::setApplicationName(QStringLiteral("Verbexa"));
+    QCoreApplication::setApplicationVersion(AppVersion::getDottedVersion());
+    const QCommandLineOption screenshot(
+        QStringLiteral("screenshot"),
+        QStringLiteral("Saves a picture of the first window to <file> once started."),
+        QStringLiteral("file"));
+    // Help and the version are answered before the windowing system is needed, so that they work
+    // where there is no display at all.
+    if (asksForHelpOrVersion(argc, argv)) {
+        QCoreApplication answering(argc, argv);
+        QCommandLineParser parser;
+        describeCommandLine(parser, screenshot);
+        parser.process(answering); // prints the answer and ends the program
+    }
     // Its event delivery catches what a handler lets escape and shows it in the error dialog.
     GuardedApplication application(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Verbexa"));
-    QApplication::setApplicationName(QStringLiteral("Verbexa"));
-    QApplication::setApplicationVersion(AppVersion::getDottedVersion());
+    // The program ends only through its own quit sequence (File > Quit, the last transcript window
+    // closed, the error dialog's Quit), which asks about unsaved work and writes the window layout.
+    // Qt's quit when the last window closes would instead end a start-up whose layout restore
+    // hides or closes a window while none is shown yet.
+    QApplication::setQuitOnLastWindowClosed(false);
     // Every window's title bar, the task bar and the window switcher show the program's own picture.
     QApplication::setWindowIcon(AppIconBadge::applicationIcon());
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
-            .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption screenshot(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Saves a picture of the first window to <file> once started."),
-        QStringLiteral("file"));
-    parser.addOption(screenshot);
-    parser.addPositionalArgument(QStringLiteral("documents"),
-                                 QStringLiteral("Transcripts (.verdoc) to open."),
-                                 QStringLiteral("[documents...]"));
+    describeCommandLine(parser, screenshot);
     parser.process(application);
 
     // Every question the program asks goes through the standard dialogs.
@@ -213,29 +229,47 @@ int main(int argc, char** argv)
         }
     });
 
+    // VERBEXA_TEST_REPORT_SHORTCUTS: once the start-up is complete, one line on the standard error
+    // for each row of the Shortcuts palette, its name and its keys as the palette shows them, for
+    // the tests that press a command's keys as a user reads them there.
+    if (qEnvironmentVariableIsSet("VERBEXA_TEST_REPORT_SHORTCUTS")) {
+        QObject::connect(&app, &App::startupCompleted, &app, [&app] {
+            QuickRefWindow* palette = app.shortcutsWindow();
+            ShortcutListBox* list = palette ? palette->ListBox1 : nullptr;
+            if (!list || !list->manager())
+                return;
+            for (int row = 0; row < list->count(); ++row) {
+                std::fprintf(
+                    stderr, "Verbexa: Shortcuts palette row: %s\t%s\n", qPrintable(list->item(row)->text()),
+                    qPrintable(list->manager()->getShortcutTriggerName(list->getShortcut(row).get())));
+            }
+            std::fflush(stderr);
+        });
+    }
+
     // VERBEXA_TEST_REPORT_FIRST_WINDOW: one line on the standard error once the first transcript
     // window is drawn on screen, for the start-up time measurements.
     if (qEnvironmentVariableIsSet("VERBEXA_TEST_REPORT_FIRST_WINDOW"))
         new FirstWindowReporter(sinceEntry, &app);
 
-    const QString screenshotFile = parser.value(screenshot);
-    // The test hook: quit through File > Quit as soon as the start-up is complete.
+    if (const QString screenshotFile = parser.value(screenshot); !screenshotFile.isEmpty())
+        new StartupScreenshot(screenshotFile, app);
+    // The test hook: quit through File > Quit as soon as the start-up is complete, or when the
+    // value is a number of milliseconds, that long after it.
     const bool quitWhenStarted = qEnvironmentVariableIsSet("VERBEXA_TEST_QUIT_WHEN_STARTED");
-    QObject::connect(&app, &App::startupCompleted, &app,
-                     [&app, screenshotFile, quitWhenStarted, itemsToChoose] {
-                         std::fprintf(stderr, "Verbexa %s: start-up complete\n",
-                                      qPrintable(AppVersion::getDottedVersion()));
-                         if (!screenshotFile.isEmpty())
-                             saveScreenshot(screenshotFile);
-                         if (quitWhenStarted) {
-                             whenReady(
-                                 &app, [itemsToChoose] { return *itemsToChoose == 0; },
-                                 [&app] {
-                                     app.fileQuit();
-                                     app.requestQuit();
-                                 });
-                         }
-                     });
+    const int quitDelayMs = qMax(0, qEnvironmentVariableIntValue("VERBEXA_TEST_QUIT_WHEN_STARTED"));
+    QObject::connect(&app, &App::startupCompleted, &app, [&app, quitWhenStarted, quitDelayMs, itemsToChoose] {
+        std::fprintf(stderr, "Verbexa %s: start-up complete\n", qPrintable(AppVersion::getDottedVersion()));
+        if (quitWhenStarted) {
+            whenReady(
+                &app, [itemsToChoose] { return *itemsToChoose == 0; },
+                [&app] {
+                    app.fileQuit();
+                    app.requestQuit();
+                },
+                quitDelayMs);
+        }
+    });
 
     // The launch events: the documents named on the command line, replayed once the event loop
     // runs; with none, a new document is wanted.

@@ -42,6 +42,7 @@
 #include "menus/FileTypeManager.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
+#include "menus/MenuItem.h"
 #include "menus/StartupMenus.h"
 #include "pedalui/PedalWindows.h"
 #include "platform/system/TickClock.h"
@@ -283,6 +284,7 @@ void App::startupDebugger()
     auto* window = new StatusWindow;
     mStatsWindow = window;
     mPalettes.insert(QStringLiteral("status"), window);
+    addApplicationCommands(window);
 }
 
 void App::startupLogging()
@@ -604,6 +606,7 @@ QWidget* App::palette(const QString& kind, bool create)
         if (kind != QLatin1String("backups"))
             window->setAttribute(Qt::WA_ShowWithoutActivating);
         mPalettes.insert(kind, window);
+        addApplicationCommands(window);
     }
     return window;
 }
@@ -643,7 +646,20 @@ BackupWindow* App::backupsWindow()
     auto* window = new BackupWindow(BackupManager::installed());
     window->setOpenFileHook([this](const QString& path, bool addToRecent) { doOpenFile(path, addToRecent); });
     mPalettes.insert(QStringLiteral("backups"), window);
+    addApplicationCommands(window);
     return window;
+}
+
+// The palettes and the status and backups windows have no menu bar, and a menu's key acts only
+// while a window that holds its item is shown: these keys, which need no document, act in them
+// too, so that the program can always be told to make, open or quit, with or without a
+// transcript window on screen.
+void App::addApplicationCommands(QWidget* window)
+{
+    for (const char* name : {"FileNew", "FileOpen", "FileQuit"}) {
+        if (MenuItem* item = mMenus.item(QString::fromLatin1(name)))
+            window->addAction(item);
+    }
 }
 
 void App::createFloatingWindows()
@@ -793,6 +809,16 @@ QString App::uiStateFile() const
 bool App::restoreDocumentWindows() const
 {
     return mPreferences ? mPreferences->restoreDocumentWindows() : true;
+}
+
+void App::reportMissingDocument(const QString& path)
+{
+    const QString message = QStringLiteral("There was a problem opening file '") +
+                            QFileInfo(path).fileName() + QStringLiteral("'.");
+    const QString explanation =
+        QStringLiteral("The file ") + QDir::toNativeSeparators(path) + QStringLiteral(" does not exist.");
+    Logger::error(Category, message + QLatin1Char(' ') + explanation);
+    DialogUtilities::dlgDisplayMessage(message, explanation, QStringLiteral("Error Opening File"));
 }
 
 QWidget* App::openDocumentWindow(const QString& path, bool explicitOpen)

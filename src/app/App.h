@@ -133,6 +133,7 @@ public:
     QString uiStateFile() const override;
     bool restoreDocumentWindows() const override;
     QWidget* openDocumentWindow(const QString& path, bool explicitOpen) override;
+    void reportMissingDocument(const QString& path) override;
     void newDocument() override { doNewFile(); }
     QWidget* paletteWindow(const QString& kind) override { return palette(kind); }
     QString paletteKind(const QWidget* window) const override;
@@ -167,6 +168,7 @@ private:
     void closeDefaultWindow(DocumentWindowInterface* created);
     void documentWindowGone();
     QString settingsFile(const QString& name) const;
+    void addApplicationCommands(QWidget* window);
 
     MenuBar1& mMenus;
     int mStartupState = StateIdle;

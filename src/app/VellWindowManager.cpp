@@ -140,7 +140,9 @@ void VellWindowManager::restoreUIState(bool newDocumentRequest, const QStringLis
                                             QEventLoop::X11ExcludeTimers);
     }
 
-    if (newDocumentRequest && countWindows() <= 0)
+    // A start-up always ends in a window to work in, whose menus the program needs: when neither
+    // the layout nor the launch documents gave one, the untitled window of a plain launch comes.
+    if ((newDocumentRequest || !launchDocuments.isEmpty()) && countWindows() <= 0)
         mHost.newDocument();
 }
 
@@ -153,8 +155,20 @@ void VellWindowManager::restoreWindowDict(const TypedDictionary& entry)
         if (!mHost.restoreDocumentWindows() && !explicitOpen)
             return;
         const QString path = entry.getString(KeyPath, QString());
-        if (path.isEmpty() || !QFileInfo(path).isFile())
+        if (path.isEmpty())
             return;
+        if (!QFileInfo(path).isFile()) {
+            // A document given at launch was asked for now; one of the layout was moved or deleted
+            // since the last quit, and the next layout saved leaves it out.
+            if (explicitOpen)
+                mHost.reportMissingDocument(path);
+            else
+                Logger::warning(QStringLiteral("ui"),
+                                QStringLiteral("The document ") + path +
+                                    QStringLiteral(" of the saved window layout was "
+                                                   "not found; its window is left out"));
+            return;
+        }
         window = mHost.openDocumentWindow(path, explicitOpen);
     } else if (type == QLatin1String("snippets") || type == QLatin1String("shortcuts") ||
                type == QLatin1String("tips") || type == QLatin1String("backups") ||

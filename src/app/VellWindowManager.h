@@ -24,6 +24,8 @@ public:
         virtual bool restoreDocumentWindows() const = 0;
         // Opens the document (or shows its window) and returns its window, or null.
         virtual QWidget* openDocumentWindow(const QString& path, bool explicitOpen) = 0;
+        // Tells the user that a document given at launch is not there.
+        virtual void reportMissingDocument(const QString& path) = 0;
         virtual void newDocument() = 0;
         // The palette of that kind ("snippets", "shortcuts", "tips", "backups", "status"), made
         // when missing where it can be; null when this build has none.

@@ -45,8 +45,12 @@ QString FileBackendVersion2::getExtension() const
 void FileBackendVersion2::openVersion(TranscriptDocument& document)
 {
     VXDocument store;
-    if (!file() || !store.open(*file(), false))
+    if (!file() || !store.open(*file(), false)) {
+        // The reason goes with the error, so that the message the user sees can give it.
+        if (!store.readProblem().isEmpty())
+            throw ZanException(store.readProblem());
         throw ZanException(QStringLiteral("Could not open the file"));
+    }
 
     // The order matters: the media setter clears the conflict warning, which the file restores.
     document.setMedia(createMediaReference(store));

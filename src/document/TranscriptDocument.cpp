@@ -1,5 +1,6 @@
 #include "document/TranscriptDocument.h"
 
+#include "core/CoreAlert.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
 #include "core/TypeError.h"
@@ -52,7 +53,15 @@ std::unique_ptr<TranscriptDocument> TranscriptDocument::openFile(const FileUtili
         Logger::warning(QStringLiteral("file"), QStringLiteral("Could not open ") +
                                                     FileUtilities::nativePath(file) + QStringLiteral(": ") +
                                                     error.message());
-        Logger::displayException(error, QStringLiteral("Error opening file"));
+        // Named, with the reason, as the program's other messages about a file are: "Error
+        // opening file (0)" alone would tell the user neither.
+        CoreAlert::Alert alert;
+        alert.title = QStringLiteral("Error opening file");
+        alert.message =
+            QStringLiteral("There was a problem opening file '") + file.fileName() + QStringLiteral("'.");
+        alert.explanation = error.message();
+        alert.icon = CoreAlert::Icon::Caution;
+        CoreAlert::show(alert);
         return nullptr;
     }
     return document;

@@ -140,6 +140,7 @@ bool VXDocument::loadElements(const QString& path, QString& problem)
         bytes = FileUtilities::readFileBytes(path, ZDK_DictionaryFile::MaxFileSize);
     } catch (const IOException& error) {
         problem = error.message();
+        mReadProblem = problem;
         return false;
     }
     // A damaged document is refused whole rather than read with its bad bytes replaced: the next
@@ -147,6 +148,7 @@ bool VXDocument::loadElements(const QString& path, QString& problem)
     ZDK_DictionaryFile reader;
     if (!reader.parse(mElements, bytes)) {
         problem = QStringLiteral("The file ") + path + QStringLiteral(" is damaged: ") + reader.errorString();
+        mReadProblem = QStringLiteral("The file is damaged: ") + reader.errorString();
         return false;
     }
     return true;
@@ -156,6 +158,7 @@ bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
 {
     setFile(file);
     mElements.clear();
+    mReadProblem.clear();
     QString problem;
     if (!loadElements(FileUtilities::nativePath(file), problem)) {
         Logger::warning(QStringLiteral("doc"), problem);

@@ -30,6 +30,8 @@ public:
     // Reads the file. False when it cannot be read (nothing shown) or is not a document (then,
     // unless quiet, the message "This does not appear to be an Verbexa file." is shown).
     bool open(const FileUtilities::Item& file, bool quiet);
+    // Why the last open could not read the file, in words for the user; empty when it could.
+    const QString& readProblem() const { return mReadProblem; }
     // Writes the stored elements to the file: saved, cancelled (no file and the dialog was
     // cancelled) or failed. Clean after a successful write only.
     FileBackend::SaveResult save();
@@ -86,4 +88,5 @@ private:
     OptionalItem mFile;
     bool mDirty = false;
     bool mLocked = false;
+    QString mReadProblem;
 };

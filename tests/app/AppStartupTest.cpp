@@ -13,6 +13,7 @@
 #include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "devices/InputDeviceManager.h"
+#include "document/ui/BackupWindow.h"
 #include "infowin/AboutWindow.h"
 #include "infowin/ApplicationBugReport.h"
 #include "infowin/ExceptionDialog.h"
@@ -36,6 +37,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -339,3 +341,44 @@ TEST(AppStartup, AMediaInspectorIsInTheWindowMenuWhileItIsOpen)
 }
 
 } // namespace
+
+// The palettes and the status and backups windows hold no menu bar, and no transcript window is
+// open here: New, Open and Quit still act by their keys in each of them.
+TEST(AppStartup, NewOpenAndQuitActByTheirKeysInEveryWindowWithoutMenus)
+{
+    Launch launch;
+    launch.menus.dispatcher().setQuitSequence([&launch] { launch.app->requestQuit(); });
+    ASSERT_TRUE(launch.start());
+    ASSERT_TRUE(VellWindowManager::getTranscriptWindows().isEmpty());
+    TempFolder documents;
+    const QString talk = documents.file("talk.verdoc");
+    writeDocument(talk);
+
+    const QList<QWidget*> windows{launch.app->shortcutsWindow(), launch.app->snippetsWindow(),
+                                  launch.app->tipsWindow(), launch.app->statsWindow(),
+                                  launch.app->backupsWindow()};
+    const auto press = [](QWidget* window, Qt::Key key) {
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        QTest::keyClick(window, key, Qt::ControlModifier);
+        return true;
+    };
+    qsizetype expected = 0;
+    for (QWidget* window : windows) {
+        ASSERT_NE(window, nullptr);
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        ASSERT_TRUE(press(window, Qt::Key_N));
+        EXPECT_EQ(VellWindowManager::getTranscriptWindows().size(), ++expected);
+        window->hide();
+    }
+    launch.dialogs->choose(talk);
+    ASSERT_TRUE(press(windows.first(), Qt::Key_O));
+    EXPECT_NE(launch.app->getDocumentByFile(talk), nullptr);
+
+    QFile::remove(launch.settings.file("uistate.json"));
+    ASSERT_TRUE(press(windows.last(), Qt::Key_Q));
+    EXPECT_TRUE(launch.app->appQuitting());
+    EXPECT_TRUE(readBytes(launch.settings.file("uistate.json")).contains("talk.verdoc"));
+}

@@ -144,6 +144,34 @@ TEST(App, AVdcFileIsADocumentButOpensWithTheFailureMessage)
     EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
 }
 
+// Launch documents that are not there, or that cannot be opened, are each named in a message;
+// with none of them opened the untitled window of a plain launch comes, so that the program has a
+// window, and its menus, to go on with.
+TEST(App, LaunchDocumentsThatCannotBeOpenedAreNamedAndTheUntitledWindowComes)
+{
+    TempFolder folder;
+    const QString gone = folder.file("gone.verdoc");
+    const QString old = folder.file("old.vdc");
+    writeBytes(old, "x");
+    const QString damaged = folder.file("damaged.verdoc");
+    writeBytes(damaged, "app=Verbexa\ntext=caf\xe9\n");
+    Started started({gone, old, damaged});
+    ASSERT_TRUE(started.start());
+    EXPECT_EQ(started.titles(), QStringList{"untitled"});
+    ASSERT_EQ(started.dialogs->count(), 3);
+    const DialogRequest missing = started.dialogs->requests().at(0);
+    EXPECT_EQ(missing.message, "There was a problem opening file 'gone.verdoc'.");
+    EXPECT_EQ(missing.explanation, "The file " + gone + " does not exist.");
+    EXPECT_EQ(missing.title, "Error Opening File");
+    EXPECT_EQ(started.dialogs->requests().at(1).message, "There was a problem opening file 'old.vdc'.");
+    // A damaged document: its name and what is wrong with it.
+    const DialogRequest unreadable = started.dialogs->requests().at(2);
+    EXPECT_EQ(unreadable.message, "There was a problem opening file 'damaged.verdoc'.");
+    EXPECT_EQ(unreadable.explanation, "The file is damaged: it is not UTF-8 text.");
+    EXPECT_EQ(unreadable.title, "Error opening file");
+    EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
+}
+
 // The media goes to the window just made, not whichever window the desktop puts in front.
 TEST(App, NewDocumentWithMediaFileGivesTheMediaToTheNewWindow)
 {

@@ -4,15 +4,21 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
 #include <iostream>
+#include <utility>
+
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -44,8 +50,10 @@ QProcessEnvironment environmentIn(const TempFolder& home)
 }
 
 // The program quits through File > Quit once started (else its untitled window would keep it open).
+// `variables` are set in its environment last (a null value removes the variable).
 ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = true,
-                      const QStringList& chooseItems = {}, const QString& workingFolder = {})
+                      const QStringList& chooseItems = {}, const QString& workingFolder = {},
+                      const QList<std::pair<QString, QString>>& variables = {})
 {
     QProcess program;
     QProcessEnvironment env = environmentIn(home);
@@ -55,6 +63,12 @@ ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {},
         env.insert("VERBEXA_TEST_QUIT_WHEN_STARTED", "1");
     if (!chooseItems.isEmpty())
         env.insert("VERBEXA_TEST_CHOOSE_WHEN_STARTED", chooseItems.join(','));
+    for (const auto& [name, value] : variables) {
+        if (value.isNull())
+            env.remove(name);
+        else
+            env.insert(name, value);
+    }
     program.setProcessEnvironment(env);
     if (!workingFolder.isEmpty())
         program.setWorkingDirectory(workingFolder);
@@ -139,19 +153,29 @@ TEST(ProgramStart, StartsWithDefaultsOverADamagedSettingsFileAndKeepsIt)
     EXPECT_TRUE(log.contains("settings.json")) << log.toStdString();
 }
 
+// Both answer on a screen and where there is no display at all (a server, a container).
 TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
 {
-    TempFolder home;
-    const ProgramRun version = runProgram(home, {"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    static const QRegularExpression versionLine(QStringLiteral(R"(^Verbexa \d+\.\d+\.\d+\.\d+\n)"));
-    EXPECT_TRUE(versionLine.match(QString::fromUtf8(version.output)).hasMatch())
-        << version.output.constData();
+    for (const bool display : {true, false}) {
+        SCOPED_TRACE(display ? "on the offscreen screen" : "without a display");
+        TempFolder home;
+        QList<std::pair<QString, QString>> variables;
+        if (!display)
+            variables = {
+                {"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+        const ProgramRun version = runProgram(home, {"--version"}, true, {}, {}, variables);
+        EXPECT_EQ(version.status, QProcess::NormalExit);
+        EXPECT_EQ(version.exitCode, 0);
+        static const QRegularExpression versionLine(QStringLiteral(R"(^Verbexa \d+\.\d+\.\d+\.\d+\n)"));
+        EXPECT_TRUE(versionLine.match(QString::fromUtf8(version.output)).hasMatch())
+            << version.output.constData();
 
-    const ProgramRun help = runProgram(home, {"--help"});
-    EXPECT_EQ(help.exitCode, 0);
-    EXPECT_TRUE(help.output.contains("--screenshot")) << help.output.constData();
-    EXPECT_TRUE(help.output.contains("/Verbexa")) << help.output.constData();
+        const ProgramRun help = runProgram(home, {"--help"}, true, {}, {}, variables);
+        EXPECT_EQ(help.status, QProcess::NormalExit);
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_TRUE(help.output.contains("--screenshot")) << help.output.constData();
+        EXPECT_TRUE(help.output.contains("/Verbexa")) << help.output.constData();
+    }
 }
 
 namespace {
@@ -476,6 +500,163 @@ TEST(ProgramStart, AFirstRunShowsTheWelcomeAssistantOnce)
     const QJsonObject settings =
         QJsonDocument::fromJson(readBytes(settingsFolder(home) + "/settings.json")).object();
     EXPECT_EQ(settings.value("first.time.user"), QJsonValue(false));
+}
+
+namespace {
+
+// A run that says when its first transcript window is drawn and quits through File > Quit a second
+// after its start-up is complete, unless it has ended by itself before.
+ProgramRun runToAWindow(const TempFolder& home, const QStringList& arguments = {})
+{
+    return runProgram(
+        home, arguments, true, {}, {},
+        {{"VERBEXA_TEST_QUIT_WHEN_STARTED", "1000"}, {"VERBEXA_TEST_REPORT_FIRST_WINDOW", "1"}});
+}
+
+QStringList layoutPaths(const QString& path)
+{
+    QStringList paths;
+    const QJsonArray windows = QJsonDocument::fromJson(readBytes(path)).object().value("windows").toArray();
+    for (const QJsonValue& window : windows) {
+        if (window.toObject().contains("path"))
+            paths.append(window.toObject().value("path").toString());
+    }
+    return paths;
+}
+
+} // namespace
+
+// A document of the saved layout moved away since the last quit is left out and named in the log,
+// and the start-up goes on: whatever the order of the layout, the program does not end by itself,
+// a window to work in comes (the untitled one when nothing of the layout opens), and the quit
+// writes a layout without the missing document.
+TEST(ProgramStart, ALayoutWhoseDocumentIsGoneStillStartsToAWindow)
+{
+    const QJsonObject hidden{{"type", "status"}, {"visible", false}};
+    const QJsonObject gone{{"type", "transcript"}, {"path", "GONE"}, {"visible", true}};
+    const QJsonObject kept{{"type", "transcript"}, {"path", "KEPT"}, {"visible", true}};
+    const QJsonObject bogus{{"type", "nonesuch"}, {"visible", true}};
+    const QJsonArray palettes{QJsonObject{{"type", "shortcuts"}, {"visible", true}},
+                              QJsonObject{{"type", "snippets"}, {"visible", true}},
+                              QJsonObject{{"type", "tips"}, {"visible", true}}};
+    const auto join = [](std::initializer_list<QJsonArray> parts) {
+        QJsonArray all;
+        for (const QJsonArray& part : parts) {
+            for (const QJsonValue& value : part)
+                all.append(value);
+        }
+        return all;
+    };
+    const struct
+    {
+        const char* name;
+        QJsonArray windows;
+        bool keptListed;
+    } cases[] = {
+        {"after the palettes", join({{hidden}, palettes, {gone, kept}}), true},
+        {"as the program writes it", join({{hidden, gone}, palettes, {kept}}), true},
+        {"after an unknown entry", QJsonArray{bogus, gone, kept}, true},
+        {"nothing else", join({{hidden, gone}, palettes}), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder home;
+        ASSERT_TRUE(seedSettings(home));
+        TempFolder documents;
+        writeDocument(documents.file("kept.verdoc"), "Kept.");
+        const QString keptPath = QFileInfo(documents.file("kept.verdoc")).canonicalFilePath();
+        const QString gonePath = documents.path() + "/gone.verdoc";
+        QByteArray layout = QJsonDocument(QJsonObject{{"windows", c.windows}}).toJson();
+        layout.replace("GONE", gonePath.toUtf8()).replace("KEPT", keptPath.toUtf8());
+        const QString layoutFile = settingsFolder(home) + "/uistate.json";
+        ASSERT_TRUE(writeBytes(layoutFile, layout));
+
+        const ProgramRun run = runToAWindow(home);
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+        EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+        EXPECT_TRUE(run.output.contains("first transcript window shown")) << run.output.constData();
+        // Written by the quit, which only a program that did not end by itself comes to.
+        EXPECT_EQ(layoutPaths(layoutFile), c.keptListed ? QStringList{keptPath} : QStringList())
+            << readBytes(layoutFile).constData();
+        const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+        EXPECT_TRUE(log.contains(gonePath)) << log.toStdString();
+    }
+}
+
+// A launch document that is not there, is damaged or is of the old kind is named in a message
+// and in the log, and the untitled window comes, as at a plain launch.
+TEST(ProgramStart, ALaunchDocumentThatCannotBeOpenedGivesTheUntitledWindow)
+{
+    TempFolder documents;
+    QByteArray noise;
+    quint32 seed = 34;
+    for (int i = 0; i < 3000; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        noise.append(static_cast<char>(seed >> 24));
+    }
+    ASSERT_TRUE(writeBytes(documents.file("damaged.verdoc"), noise));
+    ASSERT_TRUE(writeBytes(documents.file("old.vdc"), "app=Verbexa\ntext=Old.\n"));
+    for (const char* name : {"no-such-file.verdoc", "damaged.verdoc", "old.vdc"}) {
+        SCOPED_TRACE(name);
+        TempFolder home;
+        ASSERT_TRUE(seedSettings(home));
+        const ProgramRun run = runToAWindow(home, {documents.file(name)});
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+        EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+        EXPECT_TRUE(run.output.contains("first transcript window shown")) << run.output.constData();
+        const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+        EXPECT_TRUE(log.contains(QLatin1String(name))) << log.toStdString();
+    }
+}
+
+// The headless road of scripts/run on a fresh home: the program runs on a virtual X display and
+// the first window a user meets there, the welcome assistant, which waits for an answer nobody can
+// give, is saved as a picture that shows something.
+TEST(ProgramStart, WithoutADisplayTheRunScriptSavesAPictureOfTheFirstWindow)
+{
+    if (QStandardPaths::findExecutable("xvfb-run").isEmpty())
+        GTEST_SKIP() << "xvfb-run is missing (scripts/setup installs it)";
+    TempFolder home;
+    const QString picture = home.file("first-window.png");
+    QProcessEnvironment env = environmentIn(home);
+    for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(name);
+    env.insert("VERBEXA_SCREENSHOT", picture);
+    QProcess script;
+    script.setProcessEnvironment(env);
+    script.setProcessChannelMode(QProcess::MergedChannels);
+    // A process group of its own, so that the program and its X server end with it.
+    script.setChildProcessModifier([] { ::setsid(); });
+    script.start(QStringLiteral(VERBEXA_START_SCRIPT), {QStringLiteral(VERBEXA_PROGRAM)});
+    ASSERT_TRUE(script.waitForStarted(10000));
+    QByteArray output;
+    const bool saved = verbexa::test::waitUntil(
+        [&] {
+            script.waitForReadyRead(100);
+            output += script.readAll();
+            return output.contains("screenshot saved") || script.state() == QProcess::NotRunning;
+        },
+        60000);
+    if (script.state() != QProcess::NotRunning) {
+        ::kill(-static_cast<pid_t>(script.processId()), SIGTERM);
+        script.waitForFinished(10000);
+    }
+    output += script.readAll();
+    ASSERT_TRUE(saved && output.contains("screenshot saved")) << output.constData();
+    EXPECT_TRUE(output.contains("No display: Verbexa runs on a virtual X display")) << output.constData();
+
+    const QImage image(picture);
+    ASSERT_FALSE(image.isNull()) << output.constData();
+    EXPECT_GE(image.width(), 200);
+    EXPECT_GE(image.height(), 100);
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2)
+            colours.insert(image.pixel(x, y));
+    }
+    EXPECT_GT(colours.size(), 8) << "a blank picture";
+    // The assistant was never answered: the picture was taken while it waited.
+    EXPECT_FALSE(readBytes(settingsFolder(home) + "/settings.json").contains("\"first.time.user\": false"));
 }
 
 // Under a real X server every window of the program carries its own picture as its icon, which

@@ -35,6 +35,7 @@ public:
     std::map<QString, std::unique_ptr<QWidget>> palettes;
     std::vector<std::unique_ptr<TestDocumentWindow>> windows;
     QStringList opened;
+    QStringList missing;
     int newDocuments = 0;
     VellWindowManager* manager = nullptr;
     // Runs as each document is asked for, before its window is made.
@@ -66,6 +67,7 @@ public:
         manager->addWindow(windows.back().get());
         return windows.back().get();
     }
+    void reportMissingDocument(const QString& path) override { missing.append(QFileInfo(path).fileName()); }
     void newDocument() override { ++newDocuments; }
     QWidget* paletteWindow(const QString& kind) override
     {

@@ -531,9 +531,16 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
                     << m.getFileRefusal().toStdString();
             EXPECT_NO_THROW((void)m.getName());
         } else {
+            // Named, and with the reason where the reader knows it (a file that is not ours has
+            // been named as such by the reader already).
+            const bool damaged = QString(c.name) == u"garbage" || QString(c.name) == u"invalid_utf8";
             ASSERT_EQ(alerts().size(), 1);
-            EXPECT_TRUE(alerts()[0].startsWith("Error opening file (0) | Could not open the file"))
-                << alerts()[0].toStdString();
+            EXPECT_EQ(alerts()[0],
+                      QStringLiteral("There was a problem opening file '%1.verdoc'. | %2")
+                          .arg(QLatin1String(c.name),
+                               damaged ? QStringLiteral("The file is damaged: it is not UTF-8 text.")
+                                       : QStringLiteral("Could not open the file")));
+            EXPECT_EQ(responder->requests().last().title, "Error opening file");
         }
         EXPECT_EQ(readBytes(path), c.bytes) << "opening writes nothing";
     }

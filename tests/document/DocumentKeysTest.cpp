@@ -470,7 +470,8 @@ TEST_F(DocumentKeysTest, BackendOpenChecksComeBeforeTheFormat)
     responder->clear();
     EXPECT_EQ(TranscriptDocument::openFile(Item(tmp.file("Docs/folder.verbexa3"))), nullptr);
     ASSERT_EQ(alerts().size(), 1);
-    EXPECT_TRUE(alerts()[0].startsWith("Error opening file (0) | IO Error: ")) << alerts()[0].toStdString();
+    EXPECT_TRUE(alerts()[0].startsWith("There was a problem opening file 'folder.verbexa3'. | IO Error: "))
+        << alerts()[0].toStdString();
 
     // An empty backup name is no backup name.
     auto blank = TranscriptDocument::openFile(Item(fixture("blank.verdoc", "app=Verbexa\nbackup.name=\n")));

@@ -236,7 +236,8 @@ TEST_F(TranscriptDocumentTest, OpenFileChoosesTheBackendByExtension)
 
     EXPECT_EQ(TranscriptDocument::openFile(Item(tmp.file("Missing.VERDOC"))), nullptr);
     ASSERT_EQ(alerts().size(), 1);
-    EXPECT_EQ(alerts()[0], "Error opening file (0) | File " + tmp.file("Missing.VERDOC") + " does not exist");
+    EXPECT_EQ(alerts()[0], "There was a problem opening file 'Missing.VERDOC'. | File " +
+                               tmp.file("Missing.VERDOC") + " does not exist");
 }
 
 } // namespace

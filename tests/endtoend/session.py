@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """A transcriber's session with the real program under a virtual X server.
 
-Real key presses and clicks come from xdotool; the program runs with a private home folder and
-settings of a user who has been here before. Each step saves a picture of the screen into the
-output folder; a failing step names itself and prints the program's log.
+Real key presses and clicks come from xdotool; the program runs with a private home folder: first a
+fresh one, as a new user meets the program, then one with the settings of a user who has been here
+before. Each step saves a picture of the screen into the output folder; a failing step names itself
+and prints the program's log.
 
     session.py PROGRAM OUTPUT_FOLDER
 """
@@ -30,9 +31,8 @@ class StepFailed(Exception):
 class Session:
     def __init__(self, work):
         self.work = work
-        self.home = os.path.join(work, "home")
-        self.settings = os.path.join(self.home, ".local/share/Verbexa")
         self.documents = os.path.join(work, "documents")
+        self.use_home("home")
         os.makedirs(self.settings)
         os.makedirs(self.documents)
         self.xserver = None
@@ -43,6 +43,11 @@ class Session:
         self.step = "setting up"
         self.step_started = None
         self.clipboard = None
+
+    def use_home(self, name):
+        """The program's home folder from now on: a fresh one when it does not exist yet."""
+        self.home = os.path.join(self.work, name)
+        self.settings = os.path.join(self.home, ".local/share/Verbexa")
 
     def begin(self, step):
         now = time.monotonic()
@@ -320,6 +325,44 @@ class Session:
     def type(self, text):
         self.xdo("type", "--clearmodifiers", "--delay", "20", text)
 
+    def output(self):
+        """What the program of this run has written so far."""
+        self.program_output.flush()
+        path = os.path.join(self.work, "program-%d.txt" % self.runs)
+        return open(path, errors="replace").read() if os.path.exists(path) else ""
+
+    def palette_keys(self, command):
+        """The keys that the Shortcuts palette names for the command whose name begins so, as
+        the program reported the palette's rows."""
+        rows = re.findall(r"Verbexa: Shortcuts palette row: (.*)\t(.*)", self.output())
+        for name, keys in rows:
+            if name.startswith(command):
+                return keys
+        raise StepFailed("the Shortcuts palette has no row for %r: %r" % (command, rows))
+
+
+# The names of keys that Qt gives (as the palettes show them), as xdotool calls them.
+MODIFIER_KEYS = {"Ctrl": "ctrl", "Alt": "alt", "Shift": "shift", "Super": "super", "Meta": "super"}
+NAMED_KEYS = {"Tab": "Tab", "Backtab": "ISO_Left_Tab", "Space": "space", "Esc": "Escape", "Return": "Return",
+              "Enter": "KP_Enter", "Backspace": "BackSpace", "Del": "Delete", "Ins": "Insert", "PgUp": "Prior",
+              "PgDown": "Next", "[": "bracketleft", "]": "bracketright", ";": "semicolon", "'": "apostrophe",
+              ",": "comma", ".": "period", "/": "slash", "\\": "backslash", "-": "minus", "=": "equal",
+              "`": "grave", "+": "plus"}
+
+
+def xdotool_keys(text):
+    """The xdotool key combination for a key text such as "Ctrl+Shift+Left"."""
+    parts = text.split("+")
+    if text.endswith("+"):
+        parts = parts[:-2] + ["+"]
+    *modifiers, key = parts
+    unknown = [m for m in modifiers if m not in MODIFIER_KEYS]
+    if unknown or not key:
+        raise StepFailed("the key text %r names keys a Linux keyboard does not have" % text)
+    if len(key) == 1 and key.isalpha():
+        key = key.lower()
+    return "+".join([MODIFIER_KEYS[m] for m in modifiers] + [NAMED_KEYS.get(key, key)])
+
 
 # The File menu's rows from Export down to Quit, counted upwards from the first row (the menu wraps):
 # Quit, Print, Page Setup, Export.
@@ -402,14 +445,111 @@ def transcript_of(path):
     return ""
 
 
+def window_with_video(s):
+    """The untitled window that shows the video. The untouched untitled window takes the media, or
+    a new one opens for it. The media pane's picture is blue while no media is chosen or it loads,
+    then the video."""
+    for candidate in s.windows("^untitled"):
+        left, top, _, _ = s.geometry(candidate)
+        if is_video(s.pixel(left + 21, top + 63)):
+            return candidate
+    return None
+
+
+def exported_text(home):
+    """A plain text file that an export put in the home folder or in its Desktop or Downloads."""
+    for folder in (os.path.join(home, "Desktop"), os.path.join(home, "Downloads"), home):
+        if os.path.isdir(folder):
+            for name in sorted(os.listdir(folder)):
+                path = os.path.join(folder, name)
+                if name.endswith(".txt") and os.path.isfile(path) and os.path.getsize(path):
+                    return path
+    return None
+
+
+def first_start(s, video):
+    """A new user's first start, on a fresh home: the welcome assistant, left by keys; a document
+    with the video; Skip Back by the keys that the Shortcuts palette names; the first export, to the
+    target the export wizard offers."""
+    s.begin("0: a first start on a fresh home shows the welcome assistant, which keys leave")
+    s.use_home("fresh-home")
+    s.start_program(extra_env={"VERBEXA_TEST_REPORT_SHORTCUTS": "1"})
+    welcome = s.wait_window("^Welcome to Verbexa$")
+    s.wait_until("the welcome assistant to be drawn", lambda: s.stopped(s.geometry(welcome)))
+    s.screenshot("0-welcome")
+    # The assistant has no default or cancel button (Return and Escape do nothing there): the space
+    # bar presses the button that has the focus as it opens, Close. The window goes once the
+    # start-up has made the windows that follow it.
+    s.focus(welcome)
+    s.key("space")
+    s.wait_until("the welcome assistant to close after the space bar", lambda: s.gone("Welcome to Verbexa"))
+    first = s.wait_window("^untitled")
+    settings = open(os.path.join(s.settings, "settings.json"), errors="replace").read()
+    if not re.search(r'"first\.time\.user"\s*:\s*false', settings):
+        raise StepFailed("leaving the welcome assistant did not end the first run: %s" % settings)
+    s.screenshot("0-start")
+
+    s.begin("0: a document with the video; Skip Back by the keys the Shortcuts palette names")
+    def palette_keys():
+        try:
+            return s.palette_keys("Skip Back")
+        except StepFailed:
+            return None
+    skip_back = xdotool_keys(s.wait_until("the Shortcuts palette's rows", palette_keys))
+    s.focus(first)
+    chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
+    s.answer_file_dialog(chooser, video)
+    window = s.wait_until("a window showing the video", lambda: window_with_video(s))
+    x, y, _, _ = s.geometry(window)
+    clock = (x + 36, y + 185, 170, 26)
+    s.click(x + 600, y + 400)
+    s.type("[00:00:20.00] First start. ")
+    spot = s.wait_until("the coloured timecode in the transcript",
+                        lambda: s.find_colour((x + 250, y + 50, 760, 30), is_timecode_blue))
+    still = s.grab(clock)
+    s.click(*spot)
+    s.wait_until("the clock to settle at the clicked time", lambda: s.grab(clock) != still and s.stopped(clock))
+    clicked = s.grab(clock)
+    s.key(skip_back)
+    s.wait_until("the clock to go back after %s (Skip Back)" % skip_back,
+                 lambda: s.grab(clock) != clicked and s.stopped(clock))
+    s.key("End")
+    s.key("ctrl+semicolon")
+    s.type(" After skipping back.")
+    s.screenshot("0-skipped")
+
+    s.begin("0: the first export goes to the target the export wizard offers")
+    s.focus(window)
+    wizard = s.new_window("the export wizard", lambda: s.choose_export_format("Plain Text"))
+    if s.window_name(wizard) != "Export Settings":
+        raise StepFailed("the export menu opened %r, not the export wizard" % s.window_name(wizard))
+    s.wait_until("the export wizard to be drawn", lambda: s.stopped(s.geometry(wizard)))
+    s.screenshot("0-wizard")
+    # Export is the wizard's default button; its target is left as offered.
+    s.focus(wizard)
+    s.key("Return")
+    s.wait_until("the export wizard to close", lambda: s.gone("Export Settings"))
+    exported = s.wait_until("the exported text in the home folder", lambda: exported_text(s.home))
+    s.screenshot("0-exported")
+    text = open(exported, encoding="utf-8", errors="replace").read()
+    times = [seconds(t) for t in TIMECODE.findall(text)]
+    if "First start." not in text or "After skipping back." not in text or len(times) != 2:
+        raise StepFailed("the exported text %s is %r" % (exported, text))
+    if abs(times[0] - 20) > 0.001 or abs(times[1] - 12) > 0.1:
+        raise StepFailed("Skip Back went from %.3f s to %.3f s, not to 12 s" % tuple(times))
+    s.kill_program()
+    s.use_home("home")
+
+
 def session(s):
     video = os.path.join(s.documents, "clip.mp4")
     document = os.path.join(s.documents, "session.verdoc")
     recovered = os.path.join(s.documents, "recovered.verdoc")
     subtitles = os.path.join(s.documents, "out.srt")
+    make_video(video)
+    first_start(s, video)
 
     s.begin("1: the program starts with one untitled window")
-    make_video(video)
     s.seed_settings()
     s.start_program()
     first = s.wait_window("^untitled")
@@ -419,15 +559,7 @@ def session(s):
     s.focus(first)
     chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
     s.answer_file_dialog(chooser, video)
-    # The untouched untitled window takes the media, or a new one opens for it. The media pane's
-    # picture is blue while no media is chosen or it loads, then the video.
-    def window_with_video():
-        for candidate in s.windows("^untitled"):
-            left, top, _, _ = s.geometry(candidate)
-            if is_video(s.pixel(left + 21, top + 63)):
-                return candidate
-        return None
-    window = s.wait_until("a window showing the video", window_with_video)
+    window = s.wait_until("a window showing the video", lambda: window_with_video(s))
     x, y, _, _ = s.geometry(window)
     clock = (x + 36, y + 185, 170, 26)
     s.click(x + 600, y + 400)
