@@ -1,6 +1,7 @@
 #include "FirstWindowReporter.h"
 
 #include "app/DocumentWindowInterface.h"
+#include "infowin/AboutWindow.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -23,22 +24,30 @@ bool FirstWindowReporter::eventFilter(QObject* watched, QEvent* event)
     if (!window || !window->isExposed())
         return false;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget->windowHandle() == window && DocumentWindowInterface::of(widget)) {
+        if (widget->windowHandle() != window)
+            continue;
+        const bool splash = !mSplashSeen && qobject_cast<AboutWindow*>(widget);
+        if (!splash && !DocumentWindowInterface::of(widget))
+            continue;
+        // The window draws itself and hands the picture to the screen as it takes this event:
+        // delivered here, so that the time is taken once the picture is there.
+        watched->event(event);
+        if (splash) {
+            mSplashSeen = true;
+            report("splash");
+        } else {
             mSeen = true;
             QCoreApplication::instance()->removeEventFilter(this);
-            // The window draws itself and hands the picture to the screen as it takes this event:
-            // delivered here, so that the time is taken once the picture is there.
-            watched->event(event);
-            report();
-            return true;
+            report("first transcript window");
         }
+        return true;
     }
     return false;
 }
 
-void FirstWindowReporter::report()
+void FirstWindowReporter::report(const char* what)
 {
-    std::fprintf(stderr, "Verbexa: first transcript window shown after %lld ms\n",
+    std::fprintf(stderr, "Verbexa: %s shown after %lld ms\n", what,
                  static_cast<long long>(mSinceEntry.elapsed()));
     std::fflush(stderr);
 }

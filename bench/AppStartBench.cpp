@@ -8,6 +8,11 @@
 // less those 1200 ms; "sinceEntry" is the program's own count from its entry point, so the time
 // before it (loading the program and its libraries) is the difference. The program runs on the
 // offscreen platform unless QT_QPA_PLATFORM names another (xcb under an X server, for instance).
+//
+// The splash: from process start to the splash drawn on screen, in rounds that alternate the
+// program with a minimal Qt Widgets program (bench/yardstick) on the same display, so that the
+// machine's load weighs on both alike. Run it under an X server with QT_QPA_PLATFORM=xcb (for
+// instance xvfb-run); VERBEXA_BENCH_START_ROUNDS sets the number of rounds (default 20).
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
 
@@ -21,7 +26,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -187,8 +195,96 @@ void BM_AppStartRestoringTenMegabyteDocuments(benchmark::State& state)
     runStarts(state, home, false);
 }
 
+// Starts the program and waits for the line matching shownLine; returns the time from the start to
+// that line and the number the line gives (the program's own count since its entry), or -1 for both
+// when it never came.
+std::pair<double, double> timeUntilShown(const QString& path, const QProcessEnvironment& env,
+                                         const QRegularExpression& shownLine)
+{
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    program.start(path, {});
+    QByteArray output;
+    std::pair<double, double> times{-1, -1};
+    while (times.first < 0 && program.waitForReadyRead(30000)) {
+        output += program.readAll();
+        const QRegularExpressionMatch shown = shownLine.match(QString::fromUtf8(output));
+        if (shown.hasMatch())
+            times = {static_cast<double>(clock.nsecsElapsed()) / 1e6, shown.captured(1).toDouble()};
+    }
+    program.kill();
+    program.waitForFinished(30000);
+    return times;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// The splash drawn, against the minimal Qt Widgets program's window drawn, in alternating rounds
+// (which goes first alternates too). The launch tick (200 ms) comes before the splash by design;
+// the "lessLaunchTick" figures take it off, and the ratio the goal speaks of is that one's.
+void BM_AppSplashAgainstMinimalQt(benchmark::State& state)
+{
+    const int rounds = std::max(3, qEnvironmentVariableIntValue("VERBEXA_BENCH_START_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("VERBEXA_BENCH_START_ROUNDS")
+                                       : 20);
+    constexpr double LaunchTickMs = 200;
+    const QTemporaryDir& home = files().firstHome;
+    QProcessEnvironment programEnv = environmentFor(home);
+    programEnv.insert(QStringLiteral("VERBEXA_TEST_REPORT_FIRST_WINDOW"), QStringLiteral("1"));
+    const QProcessEnvironment minimalEnv = environmentFor(home);
+    static const QRegularExpression splashLine(QStringLiteral(R"(splash shown after (\d+) ms)"));
+    static const QRegularExpression minimalLine(QStringLiteral(R"(window shown after (\d+) ms)"));
+    const QString minimalPath =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/verbexa_minimal_qt_start");
+    std::vector<double> program, programEntry, minimal, minimalEntry, ratios;
+    for (auto _ : state) {
+        for (int round = 0; round < rounds; ++round) {
+            std::pair<double, double> p, m;
+            for (int turn = 0; turn < 2; ++turn) {
+                if ((turn == 0) == (round % 2 == 0))
+                    p = timeUntilShown(programPath(), programEnv, splashLine);
+                else
+                    m = timeUntilShown(minimalPath, minimalEnv, minimalLine);
+            }
+            if (p.first < 0 || m.first < 0) {
+                state.SkipWithError("the program or the minimal Qt program did not say its window was drawn");
+                return;
+            }
+            program.push_back(p.first);
+            programEntry.push_back(p.second);
+            minimal.push_back(m.first);
+            minimalEntry.push_back(m.second);
+            ratios.push_back((p.first - LaunchTickMs) / m.first);
+        }
+        state.SetIterationTime(percentile(program, 0.5) / 1000);
+    }
+    const double programMedian = percentile(program, 0.5);
+    const double minimalMedian = percentile(minimal, 0.5);
+    state.counters["splash_median_ms"] = programMedian;
+    state.counters["splash_p95_ms"] = percentile(program, 0.95);
+    state.counters["splashLessLaunchTick_median_ms"] = programMedian - LaunchTickMs;
+    state.counters["splashLessLaunchTick_p95_ms"] = percentile(program, 0.95) - LaunchTickMs;
+    state.counters["splashSinceEntry_median_ms"] = percentile(programEntry, 0.5);
+    state.counters["beforeEntry_median_ms"] = programMedian - percentile(programEntry, 0.5);
+    state.counters["minimal_median_ms"] = minimalMedian;
+    state.counters["minimal_p95_ms"] = percentile(minimal, 0.95);
+    state.counters["minimalBeforeEntry_median_ms"] = minimalMedian - percentile(minimalEntry, 0.5);
+    state.counters["ratioLessLaunchTick_median"] = (programMedian - LaunchTickMs) / minimalMedian;
+    state.counters["ratioLessLaunchTick_p95"] = percentile(ratios, 0.95);
+    state.counters["rounds"] = rounds;
+}
+
 } // namespace
 
+BENCHMARK(BM_AppSplashAgainstMinimalQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_AppFirstStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AppStartRestoringTenMegabyteDocuments)
     ->UseManualTime()
