@@ -35,6 +35,7 @@ public:
     QString uiStateFile() const override { return folder.filePath(QStringLiteral("uistate.json")); }
     bool restoreDocumentWindows() const override { return true; }
     QWidget* openDocumentWindow(const QString&, bool) override { return nullptr; }
+    void reportMissingDocument(const QString&) override {}
     void newDocument() override {}
     QWidget* paletteWindow(const QString& kind) override
     {

@@ -4,8 +4,10 @@
 #include "controls/ControlUtilities.h"
 #include "core/DialogRequest.h"
 #include "core/DialogResponder.h"
+#include "core/Logger.h"
 #include "core/MarkdownOutputStream.h"
 #include "core/RuntimeException.h"
+#include "core/SafeFileSwapper.h"
 #include "core/ZDK_Debug.h"
 #include "infowin/BugReportSystemFacts.h"
 #include "infowin/TrustedAuthorities.h"
@@ -24,7 +26,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -451,10 +452,13 @@ void ZDK_ReportBugDialog::doSave()
                    QStringLiteral(">. Thanks!]\n");
     for (const auto& [name, value] : buildForm())
         text += name + u'=' + value + u'\n';
-    // Written whole or not at all: a failed save leaves any earlier file as it was.
-    QSaveFile file(*answer.file);
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    // Written whole or not at all through the program's one file swapper: a failed save leaves
+    // any earlier file as it was, and a name that is a pipe or a device is refused, not replaced.
+    try {
+        SafeFileSwapper::replaceFile(*answer.file, text.toUtf8());
+    } catch (const std::exception& error) {
+        Logger::error(QStringLiteral("report"),
+                      QStringLiteral("Could not save the report: %1").arg(QString::fromUtf8(error.what())));
         notify(QStringLiteral("Error saving report."));
         return;
     }

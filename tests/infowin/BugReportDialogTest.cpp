@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -22,6 +23,8 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using verbexa::test::TempFolder;
 using verbexa::test::waitUntil;
@@ -399,6 +402,27 @@ TEST_F(BugReportDialogTest, ACancelledSaveDoesNothingAndAFailedOneSaysSo)
     dialog->doSave();
     EXPECT_EQ(responder->last().message, "Error saving report.");
     EXPECT_FALSE(QFile::exists(folder.file("no such folder/report.txt")));
+}
+
+TEST_F(BugReportDialogTest, SavingOntoAPipeIsRefusedAndThePipeStays)
+{
+    // A name the user picks may be a pipe, or a link to one: the report is no file to put there.
+    TempFolder folder;
+    const QString fifo = folder.file("report.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = folder.file("link.txt");
+    ASSERT_TRUE(QFile::link(fifo, link));
+    auto dialog = filledDialog();
+    for (const QString& target : {fifo, link}) {
+        responder->clear();
+        responder->choose(target);
+        dialog->doSave();
+        EXPECT_EQ(responder->last().message, "Error saving report.") << target.toStdString();
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &status), 0);
+        EXPECT_TRUE(S_ISFIFO(status.st_mode)) << target.toStdString();
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
 }
 
 TEST_F(BugReportDialogTest, ClosingByTheWindowManagerIsCloseAndEndsTheModalRun)
