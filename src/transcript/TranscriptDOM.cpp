@@ -109,6 +109,49 @@ void TranscriptDOM::tpTimeCode(const QString& text, qint64 offsetChars)
     appendSpan(span);
 }
 
+void TranscriptDOM::reuseTimesOf(const TranscriptDOM& previous)
+{
+    if (&previous == this || previous.mFrameRate != mFrameRate) {
+        return;
+    }
+    const TranscriptTimeSpanList& old = previous.mSpans;
+    const size_t count = mSpans.size();
+    const size_t oldCount = old.size();
+    // The unchanged spans before the edited stretch, then those after it.
+    size_t front = 0;
+    while (front < count && front < oldCount && mSpans[front]->takeTimeOf(*old[front])) {
+        ++front;
+    }
+    size_t back = 0;
+    while (back < count - front && back < oldCount - front &&
+           mSpans[count - 1 - back]->takeTimeOf(*old[oldCount - 1 - back])) {
+        ++back;
+    }
+    // The last index was asked for its order by time, so this one will be too: order it now, while
+    // it is still private to the thread that built it.
+    if (!previous.mByTimeReady.load(std::memory_order_acquire)) {
+        return;
+    }
+    if (front < count || count != oldCount) {
+        spansByTime();
+        return;
+    }
+    // Every timecode text is as it was (the edit changed only the words between them): the sort
+    // sees the same times in the same order as the last index's did and puts the spans where it put
+    // those, so that order carries over, span for span.
+    TranscriptTimeSpanList byTime;
+    byTime.reserve(count);
+    for (const TranscriptTimeSpanRef& span : previous.mSpansByTime) {
+        const auto at =
+            std::lower_bound(previous.mOffsets.begin(), previous.mOffsets.end(), span->offsetChars());
+        byTime.push_back(mSpans[static_cast<size_t>(at - previous.mOffsets.begin())]);
+    }
+    const std::lock_guard<std::mutex> lock(mByTimeMutex);
+    mTimesByTime = previous.mTimesByTime;
+    mSpansByTime = std::move(byTime);
+    mByTimeReady.store(true, std::memory_order_release);
+}
+
 const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
 {
     if (mByTimeReady.load(std::memory_order_acquire)) {

@@ -54,6 +54,13 @@ public:
     void tpTextRunAt(qsizetype from, qsizetype length);
     void tpTimeCodeAt(qsizetype from, qsizetype length, qint64 offsetChars, qint64 lengthChars);
 
+    // Takes the parsed times, and the order by time once it was asked for, from the last index of
+    // the same transcript: an edit changes one stretch of the text, so the spans before it and
+    // after it read the same timecode texts as before and need not be read again. Only spans whose
+    // texts are the same take a time; the answers are those of the index built alone. Called after
+    // the build, before the index is shared.
+    void reuseTimesOf(const TranscriptDOM& previous);
+
     qint64 spanCount() const { return static_cast<qint64>(mSpans.size()); }
     // The same spans in time order; spans with equal times keep no defined order among themselves.
     // Sorted on the first call; every later call answers the same list.

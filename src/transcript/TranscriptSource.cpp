@@ -67,3 +67,19 @@ QString TranscriptSource::text(qsizetype from, qsizetype length) const
     }
     return result;
 }
+
+std::optional<QStringView> TranscriptSource::view(qsizetype from, qsizetype length) const
+{
+    if (from < 0 || length < 0 || from + length > mSize || mLineStarts.empty()) {
+        return std::nullopt;
+    }
+    const size_t line = static_cast<size_t>(std::upper_bound(mLineStarts.begin(), mLineStarts.end(), from) -
+                                            mLineStarts.begin()) -
+                        1;
+    const QString& text = mLines.at(static_cast<qsizetype>(line));
+    const qsizetype start = mLineStarts[line];
+    if (from + length > start + text.size()) {
+        return std::nullopt;
+    }
+    return QStringView(text).mid(from - start, length);
+}
