@@ -35,7 +35,9 @@ public:
     QString text(qsizetype from, qsizetype length) const;
     // The same piece read in place, when one line holds it whole; none when it reaches into a
     // delimiter or past the text.
-    std::optional<QStringView> view(qsizetype from, qsizetype length) const;
+    // `line` is where to look first and becomes the line that holds the piece: pieces read in
+    // order are found without a search.
+    std::optional<QStringView> view(qsizetype from, qsizetype length, size_t& line) const;
 
 private:
     QStringList mLines;

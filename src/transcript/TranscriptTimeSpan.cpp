@@ -102,29 +102,29 @@ const TimeCode& TranscriptTimeSpan::time() const
     return *mTimeCode;
 }
 
-bool TranscriptTimeSpan::sameTimeText(const TranscriptTimeSpan& other) const
+bool TranscriptTimeSpan::sameTimeText(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine) const
 {
     if (getTimeLengthPoints() != other.getTimeLengthPoints()) {
         return false;
     }
     // Read in place where the texts allow it: a new index compares a million spans this way.
-    const auto viewOf = [](const TranscriptTimeSpan& span) -> std::optional<QStringView> {
+    const auto viewOf = [](const TranscriptTimeSpan& span, size_t& at) -> std::optional<QStringView> {
         if (span.mSource == nullptr) {
             return QStringView(span.mTime);
         }
-        return span.mSource->view(span.mTimeFrom, span.mTimePoints);
+        return span.mSource->view(span.mTimeFrom, span.mTimePoints, at);
     };
-    const std::optional<QStringView> mine = viewOf(*this);
-    const std::optional<QStringView> theirs = viewOf(other);
+    const std::optional<QStringView> mine = viewOf(*this, line);
+    const std::optional<QStringView> theirs = viewOf(other, otherLine);
     if (mine && theirs) {
         return *mine == *theirs;
     }
     return timeText() == other.timeText();
 }
 
-bool TranscriptTimeSpan::takeTimeOf(const TranscriptTimeSpan& other)
+bool TranscriptTimeSpan::takeTimeOf(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine)
 {
-    if (mFrameRate != other.mFrameRate || !sameTimeText(other)) {
+    if (mFrameRate != other.mFrameRate || !sameTimeText(other, line, otherLine)) {
         return false;
     }
     // A time reads the same from the same text at the same rate.
