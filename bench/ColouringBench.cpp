@@ -2,13 +2,17 @@
 // text's arrival to the lines on show coloured, to the first pass of the whole parse and to a fully
 // coloured text, the longest single step (each has the restyle timer's budget of 200 ms), one
 // budgeted step on its own, the memory the colours take per coloured line (resident memory after
-// colouring minus before, over the lines, and the line model's own bytes), a key press to its paint while the
-// worker parses, and the index made current after an edit (what the navigation commands wait for).
+// colouring minus before, over the lines, and the line model's own bytes), a key press to its paint
+// while the worker parses, the index made current after an edit (what the navigation commands wait
+// for), and a command by time after an edit beside a yardstick in the same rounds.
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxHost.h"
 #include "colouring/TranscriptSyntaxManager.h"
 #include "document/TranscriptDocument.h"
+#include "timecode/TimeCode.h"
+#include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
+#include "transcript/TranscriptParser.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +30,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -239,5 +245,94 @@ void BM_ColouringIndexAfterAnEdit(benchmark::State& state)
     report(state, samples);
 }
 BENCHMARK(BM_ColouringIndexAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Median and 95th percentile of samples in milliseconds, under a name.
+void reportSamples(benchmark::State& state, const std::string& name, std::vector<double> samples)
+{
+    if (samples.empty())
+        return;
+    std::sort(samples.begin(), samples.end());
+    state.counters[name + "_median_ms"] = samples[samples.size() / 2];
+    state.counters[name + "_p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
+}
+
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return file.readAll().split(' ').value(0).toDouble();
+}
+
+// A command by time right after an edit of the fully coloured transcript (Go to Next Timecode,
+// scrolling or syncing to a time, the timecode list): a one-key edit, the index made current, the
+// first span after a time. The index of the text before the edit was already asked for its order
+// by time, as it is once any such command ran. Each round also times the order by time of an index
+// built alone from the same lines, which reads every timecode's text, and the yardstick: one copy
+// of the field's whole text, the least that any command over the whole text does. The three are
+// measured in turns, so that all see the same load; the ratios are what compare across runs.
+void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
+{
+    const QString text = transcript();
+    auto field = shownField(text);
+    BenchHost host;
+    TranscriptColouring colouring(*field, host);
+    colouring.transcriptModified();
+    colouring.updateDOM();
+    const qint64 rate = host.document.timecodeFPS();
+    host.holder->dom(rate)->spansByTime();
+    QTextCursor cursor(field->document());
+    const TimeCode probe = TimeCode::fromSeconds(100000.5);
+    std::mt19937 random(37);
+    std::vector<double> command;
+    std::vector<double> byTime;
+    std::vector<double> alone;
+    std::vector<double> yardstick;
+    std::vector<double> ratios;
+    double load = 0;
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    for (auto _ : state) {
+        // Typing in the words of a line anywhere in the text.
+        const int line = std::uniform_int_distribution<int>(0, kLines - 1)(random);
+        cursor.setPosition(field->document()->findBlockByNumber(line).position() + 20);
+        cursor.insertText(QStringLiteral("a"));
+        colouring.transcriptModified();
+
+        auto start = std::chrono::steady_clock::now();
+        colouring.updateDOM();
+        const std::shared_ptr<const TranscriptDOM> dom = host.holder->dom(rate);
+        const auto orderStart = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(dom->spanAfter(probe));
+        byTime.push_back(since(orderStart));
+        command.push_back(since(start));
+        state.SetIterationTime(command.back() / 1000.0);
+
+        start = std::chrono::steady_clock::now();
+        const QString copy = field->document()->toPlainText();
+        benchmark::DoNotOptimize(copy.constData());
+        yardstick.push_back(since(start));
+        ratios.push_back(command.back() / yardstick.back());
+
+        TranscriptParser parser;
+        parser.frameRate = rate;
+        parser.recognizeUnbracketedTimeCodes = host.document.timecodeAllowUnbracketed();
+        parser.parseTextRuns = true;
+        const std::shared_ptr<TranscriptDOM> fresh =
+            parser.parseDOM(copy.split(QLatin1Char('\n')), QStringLiteral("\n"));
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(fresh->spanAfter(probe));
+        alone.push_back(since(start));
+        load = std::max(load, loadAverage());
+    }
+    reportSamples(state, "command", command);
+    reportSamples(state, "order_after_edit", byTime);
+    reportSamples(state, "order_alone", alone);
+    reportSamples(state, "yardstick", yardstick);
+    reportSamples(state, "ratio", ratios);
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_ColouringTimeCommandAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 } // namespace

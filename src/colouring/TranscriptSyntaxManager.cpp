@@ -57,7 +57,14 @@ void TranscriptSyntaxManager::parseLinesArray()
 {
     TranscriptParser parser;
     configure(parser, mSnapshot);
-    std::shared_ptr<const TranscriptDOM> dom = parser.parseDOM(mLines, mLineDelimiter);
+    std::shared_ptr<TranscriptDOM> built = parser.parseDOM(mLines, mLineDelimiter);
+    if (mSnapshot.holder != nullptr) {
+        // The times that the last index read stay read, so commands by time after an edit do not
+        // read a million timecodes again.
+        if (const std::shared_ptr<const TranscriptDOM> previous = mSnapshot.holder->current())
+            built->reuseTimesOf(*previous);
+    }
+    std::shared_ptr<const TranscriptDOM> dom = std::move(built);
     if (mSnapshot.holder != nullptr)
         mSnapshot.holder->setDom(dom);
     mDom = std::move(dom);

@@ -4,6 +4,7 @@
 #include "transcript/TimeSpanSorter.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -109,6 +110,52 @@ void TranscriptDOM::tpTimeCode(const QString& text, qint64 offsetChars)
     appendSpan(span);
 }
 
+void TranscriptDOM::reuseTimesOf(const TranscriptDOM& previous)
+{
+    // Only an index that was asked for its order by time has read every time; the few times that
+    // single lookups read are read again at little cost, and a walk over the spans is not.
+    if (&previous == this || previous.mFrameRate != mFrameRate ||
+        !previous.mByTimeReady.load(std::memory_order_acquire)) {
+        return;
+    }
+    const TranscriptTimeSpanList& old = previous.mSpans;
+    const size_t count = mSpans.size();
+    const size_t oldCount = old.size();
+    // The unchanged spans before the edited stretch, then those after it.
+    size_t line = 0;
+    size_t oldLine = 0;
+    size_t front = 0;
+    while (front < count && front < oldCount && mSpans[front]->takeTimeOf(*old[front], line, oldLine)) {
+        ++front;
+    }
+    line = std::numeric_limits<size_t>::max() - 1;
+    oldLine = line;
+    size_t back = 0;
+    while (back < count - front && back < oldCount - front &&
+           mSpans[count - 1 - back]->takeTimeOf(*old[oldCount - 1 - back], line, oldLine)) {
+        ++back;
+    }
+    // The last index was asked for its order by time, so this one will be too: order it now, while
+    // it is still private to the thread that built it.
+    if (front < count || count != oldCount) {
+        spansByTime();
+        return;
+    }
+    // Every timecode text is as it was (the edit changed only the words between them): the sort
+    // sees the same times in the same order as the last index's did and puts the spans where it put
+    // those, so that order carries over, span for span.
+    TranscriptTimeSpanList byTime;
+    byTime.reserve(count);
+    for (const quint32 at : previous.mOrderByTime) {
+        byTime.push_back(mSpans[at]);
+    }
+    const std::lock_guard<std::mutex> lock(mByTimeMutex);
+    mTimesByTime = previous.mTimesByTime;
+    mOrderByTime = previous.mOrderByTime;
+    mSpansByTime = std::move(byTime);
+    mByTimeReady.store(true, std::memory_order_release);
+}
+
 const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
 {
     if (mByTimeReady.load(std::memory_order_acquire)) {
@@ -127,9 +174,19 @@ const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
         const bool inOrder = std::is_sorted(byTime.begin(), byTime.end(), [](const auto& a, const auto& b) {
             return a->time().compare(b->time()) < 0;
         });
+        mOrderByTime.reserve(byTime.size());
         if (!inOrder) {
             TimeSpanSorter sorter;
             sorter.sortByTime(byTime);
+            for (const auto& span : byTime) {
+                mOrderByTime.push_back(static_cast<quint32>(
+                    std::lower_bound(mOffsets.begin(), mOffsets.end(), span->offsetChars()) -
+                    mOffsets.begin()));
+            }
+        } else {
+            for (size_t at = 0; at < byTime.size(); ++at) {
+                mOrderByTime.push_back(static_cast<quint32>(at));
+            }
         }
         mTimesByTime.reserve(byTime.size());
         for (const auto& span : byTime) {

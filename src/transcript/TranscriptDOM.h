@@ -54,6 +54,14 @@ public:
     void tpTextRunAt(qsizetype from, qsizetype length);
     void tpTimeCodeAt(qsizetype from, qsizetype length, qint64 offsetChars, qint64 lengthChars);
 
+    // Once the last index of the same transcript was asked for its order by time, takes its parsed
+    // times and makes the order now: an edit changes one stretch of the text, so the spans before
+    // it and after it read the same timecode texts as before and need not be read again, and when
+    // no timecode text changed the order carries over whole. Only spans whose texts are the same
+    // take a time; the answers are those of the index built alone. Called after the build, before
+    // the index is shared.
+    void reuseTimesOf(const TranscriptDOM& previous);
+
     qint64 spanCount() const { return static_cast<qint64>(mSpans.size()); }
     // The same spans in time order; spans with equal times keep no defined order among themselves.
     // Sorted on the first call; every later call answers the same list.
@@ -107,4 +115,7 @@ private:
     mutable std::atomic<bool> mByTimeReady{false};
     mutable TranscriptTimeSpanList mSpansByTime;
     mutable std::vector<TimeCode> mTimesByTime;
+    // The text-order position of each span in time order, so that the next index of the same
+    // transcript can take the order over without searching for its spans.
+    mutable std::vector<quint32> mOrderByTime;
 };

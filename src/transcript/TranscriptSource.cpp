@@ -67,3 +67,30 @@ QString TranscriptSource::text(qsizetype from, qsizetype length) const
     }
     return result;
 }
+
+std::optional<QStringView> TranscriptSource::view(qsizetype from, qsizetype length, size_t& line) const
+{
+    if (from < 0 || length < 0 || from + length > mSize || mLineStarts.empty()) {
+        return std::nullopt;
+    }
+    const auto holds = [&](size_t at) {
+        return at < mLineStarts.size() && mLineStarts[at] <= from && from < lineEnd(at);
+    };
+    if (!holds(line)) {
+        if (holds(line + 1)) {
+            ++line;
+        } else if (line > 0 && holds(line - 1)) {
+            --line;
+        } else {
+            line = static_cast<size_t>(std::upper_bound(mLineStarts.begin(), mLineStarts.end(), from) -
+                                       mLineStarts.begin()) -
+                   1;
+        }
+    }
+    const QString& text = mLines.at(static_cast<qsizetype>(line));
+    const qsizetype start = mLineStarts[line];
+    if (from + length > start + text.size()) {
+        return std::nullopt;
+    }
+    return QStringView(text).mid(from - start, length);
+}

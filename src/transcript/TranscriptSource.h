@@ -2,8 +2,10 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QtGlobal>
 
+#include <optional>
 #include <vector>
 
 // The text that a navigation index was built from, kept as its caller gave it: one text, or lines
@@ -31,6 +33,11 @@ public:
 
     // The joined text from the offset, `length` units long (cut at the end of the text).
     QString text(qsizetype from, qsizetype length) const;
+    // The same piece read in place, when one line holds it whole; none when it reaches into a
+    // delimiter or past the text.
+    // `line` is where to look first and becomes the line that holds the piece: pieces read in
+    // order are found without a search.
+    std::optional<QStringView> view(qsizetype from, qsizetype length, size_t& line) const;
 
 private:
     QStringList mLines;

@@ -6,6 +6,7 @@
 #include "transcript/TranscriptSource.h"
 
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -99,6 +100,40 @@ const TimeCode& TranscriptTimeSpan::time() const
     mTimeCode = std::move(parsed);
     mTimeCodeReady.store(mTimeCode.get(), std::memory_order_release);
     return *mTimeCode;
+}
+
+bool TranscriptTimeSpan::sameTimeText(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine) const
+{
+    if (getTimeLengthPoints() != other.getTimeLengthPoints()) {
+        return false;
+    }
+    // Read in place where the texts allow it: a new index compares a million spans this way.
+    const auto viewOf = [](const TranscriptTimeSpan& span, size_t& at) -> std::optional<QStringView> {
+        if (span.mSource == nullptr) {
+            return QStringView(span.mTime);
+        }
+        return span.mSource->view(span.mTimeFrom, span.mTimePoints, at);
+    };
+    const std::optional<QStringView> mine = viewOf(*this, line);
+    const std::optional<QStringView> theirs = viewOf(other, otherLine);
+    if (mine && theirs) {
+        return *mine == *theirs;
+    }
+    return timeText() == other.timeText();
+}
+
+bool TranscriptTimeSpan::takeTimeOf(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine)
+{
+    if (mFrameRate != other.mFrameRate || !sameTimeText(other, line, otherLine)) {
+        return false;
+    }
+    // A time reads the same from the same text at the same rate.
+    const TimeCode* parsed = other.mTimeCodeReady.load(std::memory_order_acquire);
+    if (parsed != nullptr && mTimeCodeReady.load(std::memory_order_relaxed) == nullptr) {
+        mTimeCode = std::make_unique<TimeCode>(*parsed);
+        mTimeCodeReady.store(mTimeCode.get(), std::memory_order_release);
+    }
+    return true;
 }
 
 bool TranscriptTimeSpan::timecodeContainsCharPos(qint64 position) const

@@ -49,6 +49,13 @@ public:
     // The time read from the timecode text at the span's frame rate; the same object on every call.
     const TimeCode& time() const;
 
+    // Takes the other span's parsed time when both read the same timecode text at the same rate, so
+    // that a new index of an edited transcript need not read again what the last one read; answers
+    // whether the texts are the same (the time is taken only when the other span has read it). Only
+    // for a span under construction, before its index is shared. The lines are where each span's
+    // source holds its text, kept between calls over spans in order (see TranscriptSource::view).
+    bool takeTimeOf(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine);
+
     // Length of the timecode text in characters (code points) and in points (UTF-16 units).
     qint64 getTimeLengthChars() const { return mTimeLengthChars; }
     qint64 getTimeLengthPoints() const { return mSource != nullptr ? mTimePoints : mTime.size(); }
@@ -60,6 +67,8 @@ public:
     bool timecodeContainsSelection(qint64 start, qint64 length) const;
 
 private:
+    bool sameTimeText(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine) const;
+
     // Content and timecode text held as copies (build steps with texts) ...
     QString mContent;
     qint64 mFrameRate = 0;

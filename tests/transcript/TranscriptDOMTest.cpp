@@ -11,8 +11,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -301,3 +304,120 @@ TEST(TranscriptDOMTest, SpanBuildStepsAndTests)
 }
 
 } // namespace
+
+namespace {
+
+// Pieces of transcript text: timecodes out of order, with and without brackets and source names,
+// a character beyond the first plane, words and line ends.
+QString randomPiece(std::mt19937& random)
+{
+    static const QStringList pieces = {
+        QStringLiteral("[00:01:02.03]"),
+        QStringLiteral("[01:00:00.00] "),
+        QStringLiteral("00:00:05.10"),
+        QStringLiteral("[Cam 2 00:00:07.00]"),
+        QStringLiteral("[00:00:03.15]"),
+        QStringLiteral("\U0001F600"),
+        QStringLiteral(" words "),
+        QStringLiteral("\n"),
+        QStringLiteral("\n\n"),
+        QStringLiteral("["),
+        QStringLiteral("]"),
+        QStringLiteral("x"),
+    };
+    return pieces[std::uniform_int_distribution<qsizetype>(0, pieces.size() - 1)(random)];
+}
+
+std::shared_ptr<TranscriptDOM> indexOfText(const QString& text, bool unbracketed)
+{
+    TranscriptParser parser;
+    parser.frameRate = TimeCode::kRate30;
+    parser.recognizeUnbracketedTimeCodes = unbracketed;
+    parser.parseTextRuns = true;
+    return parser.parseDOM(text.split(QLatin1Char('\n')), QStringLiteral("\n"));
+}
+
+} // namespace
+
+// An index that takes the times its predecessor read answers exactly what an index of the same
+// text built alone answers, whatever the edit between them.
+TEST(TranscriptDOMTest, ReusedTimesAnswerAsAFreshIndexAfterRandomEdits)
+{
+    std::mt19937 random(20261219);
+    qint64 reused = 0;
+    for (const bool unbracketed : {false, true}) {
+        QString text;
+        for (int i = 0; i < 80; ++i)
+            text += randomPiece(random);
+        std::shared_ptr<TranscriptDOM> previous = indexOfText(text, unbracketed);
+        for (int round = 0; round < 150; ++round) {
+            // Some rounds ask the old index for its order by time, others for a few times only.
+            if (round % 3 == 0) {
+                previous->spansByTime();
+            } else {
+                for (const auto& span : previous->spans()) {
+                    if (std::uniform_int_distribution<int>(0, 1)(random) == 0)
+                        span->time();
+                }
+            }
+            // An edit: pasting pieces or deleting a stretch, never inside a surrogate pair.
+            const auto position = [&] {
+                qsizetype at = std::uniform_int_distribution<qsizetype>(0, text.size())(random);
+                if (at > 0 && at < text.size() && text.at(at).isLowSurrogate())
+                    --at;
+                return at;
+            };
+            const qsizetype at = position();
+            if (std::uniform_int_distribution<int>(0, 2)(random) == 0) {
+                qsizetype to =
+                    std::min<qsizetype>(text.size(), at + std::uniform_int_distribution<int>(1, 30)(random));
+                if (to < text.size() && text.at(to).isLowSurrogate())
+                    ++to;
+                text.remove(at, to - at);
+            } else {
+                QString pasted;
+                for (int n = std::uniform_int_distribution<int>(1, 4)(random); n > 0; --n)
+                    pasted += randomPiece(random);
+                text.insert(at, pasted);
+            }
+
+            const std::shared_ptr<TranscriptDOM> fresh = indexOfText(text, unbracketed);
+            const std::shared_ptr<TranscriptDOM> index = indexOfText(text, unbracketed);
+            index->reuseTimesOf(*previous);
+            const std::string where = "round " + std::to_string(round) + " in " + text.toStdString();
+            ASSERT_EQ(index->spanCount(), fresh->spanCount()) << where;
+            for (qint64 i = 0; i < fresh->spanCount(); ++i) {
+                const TranscriptTimeSpan& mine = *index->spans()[static_cast<size_t>(i)];
+                const TranscriptTimeSpan& theirs = *fresh->spans()[static_cast<size_t>(i)];
+                EXPECT_EQ(mine.offsetChars(), theirs.offsetChars()) << where;
+                EXPECT_EQ(mine.timeText(), theirs.timeText()) << where;
+                EXPECT_EQ(mine.time().compare(theirs.time()), 0) << where;
+                EXPECT_EQ(mine.time().getSource(), theirs.time().getSource()) << where;
+            }
+            const auto& byTime = index->spansByTime();
+            const auto& freshByTime = fresh->spansByTime();
+            ASSERT_EQ(byTime.size(), freshByTime.size()) << where;
+            // The very order of the index built alone, equal times included, and so the same answers.
+            for (size_t i = 0; i < byTime.size(); ++i)
+                EXPECT_EQ(byTime[i]->offsetChars(), freshByTime[i]->offsetChars()) << where;
+            for (const auto& span : fresh->spans()) {
+                for (const qint64 step : {-1, 0, 1}) {
+                    const TimeCode probe =
+                        TimeCode::fromSeconds(span->time().getSeconds() + 0.5 * double(step));
+                    const auto sameSpan = [&](const TranscriptTimeSpanRef& a,
+                                              const TranscriptTimeSpanRef& b) {
+                        ASSERT_EQ(a == nullptr, b == nullptr) << where;
+                        if (a != nullptr)
+                            EXPECT_EQ(a->offsetChars(), b->offsetChars()) << where;
+                    };
+                    sameSpan(index->spanAfter(probe), fresh->spanAfter(probe));
+                    sameSpan(index->spanBefore(probe), fresh->spanBefore(probe));
+                    sameSpan(index->getClosestSpan(probe), fresh->getClosestSpan(probe));
+                }
+            }
+            reused += index->spanCount();
+            previous = index;
+        }
+    }
+    EXPECT_GT(reused, 1000);
+}

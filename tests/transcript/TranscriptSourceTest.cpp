@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,32 @@ TEST(TranscriptSourceTest, ReadsPiecesOfTheJoinedText)
             const qsizetype end =
                 std::clamp<qsizetype>(from + std::max<qsizetype>(length, 0), start, joined.size());
             EXPECT_EQ(source.text(from, length), joined.mid(start, end - start)) << from << "/" << length;
+        }
+    }
+}
+
+// A piece read in place is the piece that text() reads, whenever one line holds it whole, and
+// whichever line the search starts from; a piece that reaches into a delimiter has no view.
+TEST(TranscriptSourceTest, ViewsPiecesThatOneLineHolds)
+{
+    const QStringList lines{QStringLiteral("ab"), QString(), QStringLiteral("cde"), QStringLiteral("f")};
+    const TranscriptSource source(lines, QStringLiteral("\r\n"));
+    for (qsizetype from = -1; from <= source.size() + 1; ++from) {
+        for (qsizetype length = 0; length <= source.size() + 1; ++length) {
+            for (size_t hint : {size_t{0}, size_t{2}, size_t{3}, size_t{99}}) {
+                const std::optional<QStringView> view = source.view(from, length, hint);
+                bool oneLine = false;
+                for (size_t line = 0; line < source.lineStarts().size(); ++line) {
+                    const qsizetype start = source.lineStarts()[line];
+                    oneLine = oneLine ||
+                              (from >= start && from + length <= start + lines.at(qsizetype(line)).size() &&
+                               (from < source.lineEnd(line) || line + 1 == source.lineStarts().size()));
+                }
+                const std::string where = std::to_string(from) + "+" + std::to_string(length);
+                ASSERT_EQ(view.has_value(), oneLine) << where;
+                if (view)
+                    EXPECT_EQ(view->toString(), source.text(from, length)) << where;
+            }
         }
     }
 }
