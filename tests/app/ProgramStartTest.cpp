@@ -15,12 +15,10 @@
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <utility>
 
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using verbexa::test::readBytes;
@@ -363,35 +361,20 @@ TEST(ProgramStart, AFifoAsTheRecentFilesListDoesNotStopTheStart)
 // file: a FIFO (any user can make one) or a device node stays as it was, and the log says why.
 TEST(ProgramStart, ALayoutThatLinksToANodeKeepsTheNodeAtQuit)
 {
-    const struct
-    {
-        const char* what;
-        mode_t type;
-        bool needsRoot;
-    } cases[] = {{"FIFO", S_IFIFO, false}, {"character device", S_IFCHR, true}};
-    for (const auto& c : cases) {
+    for (const verbexa::test::NodeKind& c : verbexa::test::nodeKinds()) {
         SCOPED_TRACE(c.what);
-        if (c.needsRoot && ::geteuid() != 0) {
-            std::cout << "[  SKIPPED ] " << c.what << ": making a device node needs root\n";
+        if (!verbexa::test::canMakeNode(c))
             continue;
-        }
         TempFolder home;
         ASSERT_TRUE(seedSettings(home));
-        // The null device's numbers: writing to it would do no harm either.
         const QString node = home.file("node");
-        ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), c.type | 0600,
-                          c.type == S_IFCHR ? makedev(1, 3) : 0),
-                  0);
+        ASSERT_TRUE(verbexa::test::makeNode(node, c));
         const QString layout = settingsFolder(home) + "/uistate.json";
         ASSERT_TRUE(QFile::link(node, layout));
         const ProgramRun run = runProgram(home);
         ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
         EXPECT_EQ(run.exitCode, 0) << run.output.constData();
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & S_IFMT, c.type) << "the node is still there";
+        EXPECT_EQ(verbexa::test::nodeType(node), c.type) << "the node is still there";
         EXPECT_TRUE(QFileInfo(layout).isSymLink());
         const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
         EXPECT_TRUE(log.contains("[ui] Failed to save UI state: Cannot replace " + layout +

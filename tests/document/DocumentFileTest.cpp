@@ -17,9 +17,7 @@
 
 #include <cerrno>
 
-#include <iostream>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using verbexa::test::MessageRecorder;
@@ -424,33 +422,19 @@ TEST_F(DocumentFileTest, FailedSwapIsNoSaveAndTheOldFileStaysWhole)
 // the node was) or onto a FIFO is no save: the node stays and the document stays dirty.
 TEST_F(DocumentFileTest, ASaveOntoANodeIsNoSaveAndTheNodeStays)
 {
-    const struct
-    {
-        const char* what;
-        mode_t type;
-        bool needsRoot;
-    } cases[] = {{"FIFO", S_IFIFO, false}, {"character device", S_IFCHR, true}};
-    for (const auto& c : cases) {
+    for (const verbexa::test::NodeKind& c : verbexa::test::nodeKinds()) {
         SCOPED_TRACE(c.what);
-        if (c.needsRoot && ::geteuid() != 0) {
-            std::cout << "[  SKIPPED ] " << c.what << ": making a device node needs root\n";
+        if (!verbexa::test::canMakeNode(c))
             continue;
-        }
         const QString node = tmp.file(QStringLiteral("node-%1").arg(c.type));
-        ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), c.type | 0600,
-                          c.type == S_IFCHR ? makedev(1, 3) : 0),
-                  0);
+        ASSERT_TRUE(verbexa::test::makeNode(node, c));
         const QString link = tmp.file(QStringLiteral("Linked-%1.verdoc").arg(c.type));
         ASSERT_TRUE(QFile::link(node, link));
         auto doc = filledDocument();
         doc->backend().setFile(Item(link));
         EXPECT_EQ(doc->save(), FileBackend::SaveResultError);
         EXPECT_TRUE(doc->isDirty());
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(verbexa::test::nodeType(node), c.type);
         EXPECT_TRUE(QFileInfo(link).isSymLink());
         EXPECT_TRUE(logText().contains("Cannot replace " + link + ": it is a link to " + node))
             << logText().toStdString();

@@ -9,9 +9,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <iostream>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 using verbexa::test::FormatsTest;
@@ -166,24 +163,12 @@ TEST_F(BaseTextFormatTest, AFailedWriteOfANewFileLeavesNoFile)
 // the node was) or onto a FIFO is refused with the reason, and the node stays.
 TEST_F(BaseTextFormatTest, AnExportOntoANodeIsRefusedAndTheNodeStays)
 {
-    const struct
-    {
-        const char* what;
-        mode_t type;
-        bool needsRoot;
-        const char* kind;
-    } cases[] = {{"FIFO", S_IFIFO, false, "a FIFO"},
-                 {"character device", S_IFCHR, true, "a character device"}};
-    for (const auto& c : cases) {
+    for (const verbexa::test::NodeKind& c : verbexa::test::nodeKinds()) {
         SCOPED_TRACE(c.what);
-        if (c.needsRoot && ::geteuid() != 0) {
-            std::cout << "[  SKIPPED ] " << c.what << ": making a device node needs root\n";
+        if (!verbexa::test::canMakeNode(c))
             continue;
-        }
         const QString node = tmp.file(QStringLiteral("node-%1").arg(c.type));
-        ASSERT_EQ(::mknod(QFile::encodeName(node).constData(), c.type | 0600,
-                          c.type == S_IFCHR ? makedev(1, 3) : 0),
-                  0);
+        ASSERT_TRUE(verbexa::test::makeNode(node, c));
         const QString link = tmp.file(QStringLiteral("export-%1.txt").arg(c.type));
         ASSERT_TRUE(QFile::link(node, link));
         PlainTextFormat format;
@@ -195,11 +180,7 @@ TEST_F(BaseTextFormatTest, AnExportOntoANodeIsRefusedAndTheNodeStays)
                   "The file \"" + QFileInfo(link).fileName() + "\" could not be written.");
         EXPECT_EQ(format.getErrorExplanation(), "Cannot replace " + link + ": it is a link to " + node +
                                                     ", which is " + c.kind + ", not a regular file");
-        struct stat st
-        {
-        };
-        ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &st), 0);
-        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        EXPECT_EQ(verbexa::test::nodeType(node), c.type);
     }
 }
 

@@ -4,7 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <iostream>
+
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +73,36 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
         QTest::qWait(5);
     }
     return true;
+}
+
+const std::vector<NodeKind>& nodeKinds()
+{
+    static const std::vector<NodeKind> kinds = {{"FIFO", S_IFIFO, false, "a FIFO"},
+                                                {"character device", S_IFCHR, true, "a character device"}};
+    return kinds;
+}
+
+bool canMakeNode(const NodeKind& kind)
+{
+    if (kind.needsRoot && ::geteuid() != 0) {
+        std::cout << "[  SKIPPED ] " << kind.what << ": making a device node needs root\n";
+        return false;
+    }
+    return true;
+}
+
+bool makeNode(const QString& path, const NodeKind& kind)
+{
+    return ::mknod(QFile::encodeName(path).constData(), kind.type | 0600,
+                   kind.type == S_IFCHR ? makedev(1, 3) : 0) == 0;
+}
+
+unsigned nodeType(const QString& path)
+{
+    struct stat status = {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return 0;
+    return status.st_mode & S_IFMT;
 }
 
 } // namespace verbexa::test

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <functional>
+#include <vector>
 
 namespace verbexa::test {
 
@@ -42,5 +43,24 @@ constexpr int ChildCrashed = -1;
 constexpr int ChildSceneWrong = 254; // the file was not writable or the folder was
 constexpr int ChildStillRoot = 255;  // the child could not give up root
 int runInClosedFolder(const QString& folder, const QString& file, const std::function<int()>& work);
+
+// The files that are no regular file and that a user's file may be or link to, as a test makes
+// them: a FIFO (any user can make one) and a character device with the null device's numbers
+// (only root can make one; writing to it would do no harm either).
+struct NodeKind
+{
+    const char* what; // for the test's trace
+    unsigned type;    // the node's file type bits (S_IFIFO, S_IFCHR)
+    bool needsRoot;
+    const char* kind; // as the program names it: "a FIFO", "a character device"
+};
+const std::vector<NodeKind>& nodeKinds();
+// Whether this run can make such a node; when it cannot, says so on the test's output, so that
+// the case is seen skipped.
+bool canMakeNode(const NodeKind& kind);
+// Makes the node at path; answers whether it was made.
+bool makeNode(const QString& path, const NodeKind& kind);
+// The file type bits of what path itself names (a link is not followed), or 0 when nothing is there.
+unsigned nodeType(const QString& path);
 
 } // namespace verbexa::test
