@@ -597,6 +597,26 @@ def session(s):
     clicked, reported = (seconds(t) for t in times)
     if abs(clicked - reported) > 1.0 / 25 + 1.0 / 30:
         raise StepFailed("the player went to %.3f s, not the clicked %.3f s" % (reported, clicked))
+    # The player lands on the clicked frame, so that timecode most often reads as the clicked one,
+    # and a caption that ends where it starts is refused by the export. The words get an end of
+    # their own: the last timecode gives way to one taken after playing on, saved again.
+    s.focus(s.windows("^session")[0])
+    s.key("ctrl+End")
+    for _ in range(len(text) - text.rindex("[")):
+        s.key("BackSpace")
+    still = s.grab(clock)
+    s.key("Tab")
+    s.wait_until("the clock to run after the play shortcut", lambda: s.grab(clock) != still)
+    s.key("Tab")
+    s.wait_until("the clock to stop after the pause shortcut", lambda: s.stopped(clock))
+    s.key("ctrl+semicolon")
+    s.key("ctrl+s")
+    played_on = s.wait_until("the document saved with its later timecode",
+                             lambda: (lambda t: t if t != text else None)(transcript_of(document)))
+    times = TIMECODE.findall(played_on)
+    if not played_on.startswith(text[:text.rindex("[")]) or len(times) != 2 or seconds(times[1]) <= clicked:
+        raise StepFailed("the transcript saved after playing on is %r" % played_on)
+    text, reported = played_on, seconds(times[1])
     s.focus(s.windows("^session")[0])
     s.key("ctrl+q")
     if s.wait_program_end() != 0:
