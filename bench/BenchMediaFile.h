@@ -24,3 +24,15 @@ struct BenchMediaFile
              ffmpeg.exitCode() == 0;
     }
 };
+
+// Ten minutes of 320x240 test video at 25 fps, made once for the whole benchmark program: what the
+// window benchmarks play beside their transcript.
+inline BenchMediaFile& windowBenchVideo()
+{
+    static BenchMediaFile made(QStringLiteral("window-bench.mp4"),
+                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc2=s=320x240:r=25:d=600"), QStringLiteral("-c:v"),
+                                QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                QStringLiteral("ultrafast")});
+    return made;
+}

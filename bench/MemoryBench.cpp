@@ -48,16 +48,6 @@ constexpr int kPastes = 20;
 const char* const kChildMode = "VERBEXA_BENCH_MEMORY_CHILD";
 const char* const kChildOut = "VERBEXA_BENCH_MEMORY_OUT";
 
-BenchMediaFile& video()
-{
-    static BenchMediaFile made(QStringLiteral("memory-bench.mp4"),
-                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("testsrc2=s=320x240:r=25:d=600"), QStringLiteral("-c:v"),
-                                QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                QStringLiteral("ultrafast")});
-    return made;
-}
-
 // The transcript of the window benchmarks: one timecode at the start of each line.
 QString transcript()
 {
@@ -148,7 +138,8 @@ Figures runWindow(bool empty)
     auto document = std::make_unique<TranscriptDocument>();
     if (!empty) {
         document->setTranscript(TranscriptContent::fromString(transcript()));
-        document->setMedia(MediaReference::newFileReference(QFileInfo(video().path), std::nullopt));
+        document->setMedia(
+            MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
     }
     TranscriptWindow::Options options;
     options.media.player.audioOutput = false;
@@ -283,7 +274,7 @@ void compare(benchmark::State& state, const QString& plainMode, const QString& w
 
 void BM_MemoryWindow30MBAgainstPlainQt(benchmark::State& state)
 {
-    if (!video().ok) {
+    if (!windowBenchVideo().ok) {
         state.SkipWithError("no video");
         return;
     }

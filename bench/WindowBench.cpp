@@ -28,16 +28,6 @@
 
 namespace {
 
-BenchMediaFile& video()
-{
-    static BenchMediaFile made(QStringLiteral("window-bench.mp4"),
-                               {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                                QStringLiteral("testsrc2=s=320x240:r=25:d=600"), QStringLiteral("-c:v"),
-                                QStringLiteral("libx264"), QStringLiteral("-preset"),
-                                QStringLiteral("ultrafast")});
-    return made;
-}
-
 int timecodeCount()
 {
     bool ok = false;
@@ -58,7 +48,7 @@ struct BenchWindow
 {
     BenchWindow()
     {
-        if (!video().ok)
+        if (!windowBenchVideo().ok)
             return;
         QString text;
         const int count = timecodeCount();
@@ -73,7 +63,8 @@ struct BenchWindow
         }
         auto document = std::make_unique<TranscriptDocument>();
         document->setTranscript(TranscriptContent::fromString(text));
-        document->setMedia(MediaReference::newFileReference(QFileInfo(video().path), std::nullopt));
+        document->setMedia(
+            MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
         TranscriptWindow::Options options;
         options.media.player.audioOutput = false;
         window = std::make_unique<TranscriptWindow>(std::move(document), options);
