@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1Char>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -35,4 +36,20 @@ inline BenchMediaFile& windowBenchVideo()
                                 QStringLiteral("libx264"), QStringLiteral("-preset"),
                                 QStringLiteral("ultrafast")});
     return made;
+}
+
+// The transcript the window benchmarks open: count lines, each starting with a timecode.
+inline QString windowBenchTranscript(int count)
+{
+    QString text;
+    text.reserve(qsizetype(count) * 31);
+    for (int i = 0; i < count; ++i) {
+        const int seconds = i % 36000;
+        text += QStringLiteral("[%1:%2:%3.%4] words words here\n")
+                    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+                    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                    .arg(seconds % 60, 2, 10, QLatin1Char('0'))
+                    .arg(i % 30, 2, 10, QLatin1Char('0'));
+    }
+    return text;
 }

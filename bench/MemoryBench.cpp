@@ -51,17 +51,7 @@ const char* const kChildOut = "VERBEXA_BENCH_MEMORY_OUT";
 // The transcript of the window benchmarks: one timecode at the start of each line.
 QString transcript()
 {
-    QString text;
-    text.reserve(qsizetype(kTimecodes) * 31);
-    for (int i = 0; i < kTimecodes; ++i) {
-        const int seconds = i % 36000;
-        text += QStringLiteral("[%1:%2:%3.%4] words words here\n")
-                    .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                    .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                    .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                    .arg(i % 30, 2, 10, QLatin1Char('0'));
-    }
-    return text;
+    return windowBenchTranscript(kTimecodes);
 }
 
 double residentMiB()

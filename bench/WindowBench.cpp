@@ -50,17 +50,7 @@ struct BenchWindow
     {
         if (!windowBenchVideo().ok)
             return;
-        QString text;
-        const int count = timecodeCount();
-        text.reserve(qsizetype(count) * 31);
-        for (int i = 0; i < count; ++i) {
-            const int seconds = i % 36000;
-            text += QStringLiteral("[%1:%2:%3.%4] words words here\n")
-                        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-                        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-                        .arg(seconds % 60, 2, 10, QLatin1Char('0'))
-                        .arg(i % 30, 2, 10, QLatin1Char('0'));
-        }
+        const QString text = windowBenchTranscript(timecodeCount());
         auto document = std::make_unique<TranscriptDocument>();
         document->setTranscript(TranscriptContent::fromString(text));
         document->setMedia(
