@@ -266,11 +266,14 @@ double loadAverage()
 
 // A command by time right after an edit of the fully coloured transcript (Go to Next Timecode,
 // scrolling or syncing to a time, the timecode list): a one-key edit, the index made current, the
-// first span after a time. The index of the text before the edit was already asked for its order
-// by time, as it is once any such command ran. Each round also times the order by time of an index
-// built alone from the same lines, which reads every timecode's text, and the yardstick: one copy
-// of the field's whole text, the least that any command over the whole text does. The three are
-// measured in turns, so that all see the same load; the ratios are what compare across runs.
+// first span after a time, and the times in time order as the timecode list takes them. The index
+// of the text before the edit was already asked for its order by time, as it is once any such
+// command ran. Each round also times the edit itself (the field's lines are kept in step with it),
+// the order by time of an index built alone from the same lines, which reads every timecode's
+// text, the launch of the next parse on the main thread (what it takes of the text before its
+// worker starts), and the yardstick: one copy of the field's whole text, the least that any
+// command over the whole text does. They are measured in turns, so that all see the same load; the
+// ratios are what compare across runs.
 void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
 {
     const QString text = transcript();
@@ -284,9 +287,12 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
     QTextCursor cursor(field->document());
     const TimeCode probe = TimeCode::fromSeconds(100000.5);
     std::mt19937 random(37);
+    std::vector<double> edit;
     std::vector<double> command;
     std::vector<double> byTime;
+    std::vector<double> list;
     std::vector<double> alone;
+    std::vector<double> launch;
     std::vector<double> yardstick;
     std::vector<double> ratios;
     double load = 0;
@@ -297,10 +303,12 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
         // Typing in the words of a line anywhere in the text.
         const int line = std::uniform_int_distribution<int>(0, kLines - 1)(random);
         cursor.setPosition(field->document()->findBlockByNumber(line).position() + 20);
+        auto start = std::chrono::steady_clock::now();
         cursor.insertText(QStringLiteral("a"));
         colouring.transcriptModified();
+        edit.push_back(since(start));
 
-        auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         colouring.updateDOM();
         const std::shared_ptr<const TranscriptDOM> dom = host.holder->dom(rate);
         const auto orderStart = std::chrono::steady_clock::now();
@@ -308,6 +316,9 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
         byTime.push_back(since(orderStart));
         command.push_back(since(start));
         state.SetIterationTime(command.back() / 1000.0);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(dom->timesByTime().size());
+        list.push_back(since(start));
 
         start = std::chrono::steady_clock::now();
         const QString copy = field->document()->toPlainText();
@@ -324,11 +335,22 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(fresh->spanAfter(probe));
         alone.push_back(since(start));
+
+        // The restyle timer's tick that launches the parse of the edited text, then its worker's
+        // whole run, untimed.
+        start = std::chrono::steady_clock::now();
+        colouring.styleTick();
+        launch.push_back(since(start));
+        while (colouring.manager().getThreadProcessing())
+            QThread::msleep(5);
         load = std::max(load, loadAverage());
     }
+    reportSamples(state, "edit", edit);
     reportSamples(state, "command", command);
     reportSamples(state, "order_after_edit", byTime);
+    reportSamples(state, "times_list", list);
     reportSamples(state, "order_alone", alone);
+    reportSamples(state, "launch", launch);
     reportSamples(state, "yardstick", yardstick);
     reportSamples(state, "ratio", ratios);
     state.counters["load_max"] = load;

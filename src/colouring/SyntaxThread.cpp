@@ -4,7 +4,12 @@
 
 #include <chrono>
 
-SyntaxThread::SyntaxThread(SyntaxManager& manager) : mManager(manager), mContents(manager.getContents()) {}
+SyntaxThread::SyntaxThread(SyntaxManager& manager) : mManager(manager)
+{
+    mHasLines = manager.currentLines(mLines);
+    if (!mHasLines)
+        mContents = manager.getContents();
+}
 
 SyntaxThread::~SyntaxThread()
 {
@@ -27,7 +32,7 @@ void SyntaxThread::run()
     if (stopped)
         mManager.abandonParse();
     else
-        mManager.parseFieldThread(mContents);
+        mHasLines ? mManager.parseFieldLines(mLines) : mManager.parseFieldThread(mContents);
     mRunning.store(false, std::memory_order_release);
 }
 

@@ -1,5 +1,6 @@
 #include "colouring/TranscriptColouring.h"
 
+#include "colouring/LineMirror.h"
 #include "colouring/PlainTextSyntaxField.h"
 #include "colouring/TranscriptSyntaxManager.h"
 
@@ -10,8 +11,10 @@
 
 TranscriptColouring::TranscriptColouring(QPlainTextEdit& field, TranscriptSyntaxHost& window)
     : mField(std::make_unique<PlainTextSyntaxField>(field)),
+      mMirror(std::make_unique<LineMirror>(*field.document())),
       mManager(std::make_unique<TranscriptSyntaxManager>(*mField, window)), mEditor(&field)
 {
+    mManager->setLineMirror(mMirror.get());
     mTimer.setSingleShot(false);
     connect(&mTimer, &QTimer::timeout, this, &TranscriptColouring::styleTick);
     connect(&field, &QPlainTextEdit::textChanged, this, &TranscriptColouring::transcriptModified);
@@ -70,7 +73,8 @@ void TranscriptColouring::styleTick()
 
 void TranscriptColouring::updateDOM()
 {
-    mManager->parseImmediately();
+    if (!mManager->makeIndexCurrent())
+        mManager->parseImmediately();
 }
 
 void TranscriptColouring::restartTimer()
@@ -80,9 +84,11 @@ void TranscriptColouring::restartTimer()
 
 void TranscriptColouring::contentsChanged(int from, int removed, int added)
 {
-    Q_UNUSED(removed);
     if (mEditor == nullptr)
         return;
+    // New colours told to the layout change no text.
+    if (!mField->restyling())
+        mMirror->contentsChange(from, removed, added);
     const int length = mEditor->document()->characterCount();
     // Loaded or pasted text, or a short text replaced whole.
     if (added >= ArrivingText || (from == 0 && added > 0 && added >= length - 1)) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LineMirror;
 class PlainTextSyntaxField;
 class QEvent;
 class QPlainTextEdit;
@@ -49,8 +50,12 @@ public:
     void transcriptStyleModified();
     // One tick of the restyle timer.
     void styleTick();
-    // Makes the window's timecode index that of the current text, waiting for a running parse.
+    // Makes the window's timecode index that of the current text: from the index it holds and the
+    // lines edited since, when those are known and few, else by a parse of the whole text, which
+    // waits for a running parse.
     void updateDOM();
+    // The field's lines, kept in step with it edit by edit.
+    const LineMirror& lineMirror() const { return *mMirror; }
 
     // Whether the lines on show are painted ahead of the parse when the view moves, and whether
     // such a paint waits for the event loop.
@@ -67,6 +72,7 @@ private:
     void paintAhead();
 
     std::unique_ptr<PlainTextSyntaxField> mField;
+    std::unique_ptr<LineMirror> mMirror;
     std::unique_ptr<TranscriptSyntaxManager> mManager;
     QTimer mTimer;
     QPointer<QPlainTextEdit> mEditor;
