@@ -115,9 +115,7 @@ void PlainTextSyntaxField::flushDirty()
         return;
     // One notice for the whole stretch: the editor lays out again the blocks it shows and drops
     // the laid-out lines of the others, then repaints once.
-    mRestyling = true;
     mEditor->document()->markContentsDirty(mDirtyFrom, mDirtyTo - mDirtyFrom);
-    mRestyling = false;
     mDirtyFrom = -1;
     mDirtyTo = -1;
     mDirtyBlocks = 0;

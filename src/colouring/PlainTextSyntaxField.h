@@ -47,9 +47,6 @@ public:
     void endStyling() override;
     void setPlainTextColour(const QColor& colour) override;
     void styleStretch(qint64 startPoints, qint64 lengthPoints, const std::vector<ColourSpan>& spans) override;
-    // Whether the document's change being reported is only this field telling the layout of new
-    // colours: the text is what it was.
-    bool restyling() const { return mRestyling; }
 
 private:
     void contentsChanged(int from, int removed, int added);
@@ -69,5 +66,4 @@ private:
     // Blocks told of in one notice at most while a pass goes on.
     static constexpr int DirtySlice = 512;
     bool mStyling = false;
-    bool mRestyling = false;
 };

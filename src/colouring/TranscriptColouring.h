@@ -25,6 +25,11 @@ class TranscriptSyntaxManager;
 // alone, as soon as the event loop runs again; until the parse's first pass has painted them, the
 // same happens whenever the view shows other lines (scrolling, resizing).
 //
+// After the first parse, the passes take a while to reach every line of a long text: until they
+// have, lines that the view moves to are painted ahead in the same way. And the lines that an edit
+// changed are painted from a parse of those lines alone shortly after it (a timecode typed in gets
+// its colour at once), ahead of the parse of the whole text, which paints them again.
+//
 // The window owns it for its whole life and destroys it before the field; destroying it waits for
 // a running parse, which never touches the window, the field or the preferences.
 class TranscriptColouring : public QObject
@@ -37,6 +42,9 @@ public:
     // A change that brings in at least this many UTF-16 units at once counts as text that arrives
     // whole: more than a line or two of typing or a timecode.
     static constexpr int ArrivingText = 256;
+    // Milliseconds from an edit to the paint of the lines it changed, and the most lines painted so.
+    static constexpr int EditedLinesDelay = 30;
+    static constexpr qsizetype EditedLinesLimit = 200;
 
     TranscriptColouring(QPlainTextEdit& field, TranscriptSyntaxHost& window);
     ~TranscriptColouring() override;
@@ -59,7 +67,7 @@ public:
 
     // Whether the lines on show are painted ahead of the parse when the view moves, and whether
     // such a paint waits for the event loop.
-    bool paintsAhead() const { return mAheadArmed; }
+    bool paintsAhead() const { return mAheadArmed || !mPaintedThrough; }
     bool aheadPaintPending() const { return mAheadTimer.isActive(); }
 
 protected:
@@ -70,6 +78,7 @@ private:
     void contentsChanged(int from, int removed, int added);
     void scheduleAheadPaint();
     void paintAhead();
+    void paintEditedLines();
 
     std::unique_ptr<PlainTextSyntaxField> mField;
     std::unique_ptr<LineMirror> mMirror;
@@ -79,4 +88,9 @@ private:
     // Armed while the lines on show may hold no colours from a parse of the current text.
     bool mAheadArmed = true;
     QTimer mAheadTimer;
+    // Set once the passes have painted every line of the text as it arrived.
+    bool mPaintedThrough = false;
+    QTimer mEditedTimer;
+    // The version of the lines that the edited lines' paint compares with.
+    quint64 mPaintedVersion = 0;
 };

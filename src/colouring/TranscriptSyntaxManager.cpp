@@ -149,8 +149,11 @@ void TranscriptSyntaxManager::paintVisibleLinesAhead()
     const QSize size = mField.viewSize();
     if (size.isEmpty())
         return;
-    const qint64 first = mField.positionAt(QPoint(0, 0));
-    const qint64 last = mField.positionAt(QPoint(size.width(), size.height()));
+    paintLinesAhead(mField.positionAt(QPoint(0, 0)), mField.positionAt(QPoint(size.width(), size.height())));
+}
+
+void TranscriptSyntaxManager::paintLinesAhead(qint64 first, qint64 last)
+{
     // A view of a few very long lines is left to the cycle: parsing them here would hold up the
     // main thread, where the cycle parses them on its worker.
     qint64 startPoints = 0;

@@ -38,6 +38,8 @@ public:
     // after it, paint every line again as the cycle does. Neither the line model nor the index is
     // touched, so it may run while a worker parses; it changes no state of the cycle.
     void paintVisibleLinesAhead();
+    // The same for the whole lines that hold the stretch between two positions of the field.
+    void paintLinesAhead(qint64 fromPoints, qint64 toPoints);
     // Lines on show that are longer than this together are not painted ahead.
     static constexpr qint64 AheadLimitPoints = 256 * 1024;
 
