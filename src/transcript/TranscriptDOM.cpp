@@ -42,6 +42,9 @@ void TranscriptDOM::reserve(qsizetype spans)
     mSpans.reserve(count);
     mOffsets.reserve(count);
     mEnds.reserve(count);
+    if (mFromSource) {
+        mFromPoints.reserve(count);
+    }
 }
 
 QString TranscriptDOM::prologue() const
@@ -75,6 +78,9 @@ void TranscriptDOM::appendSpan(TranscriptTimeSpan& span)
 {
     mOffsets.push_back(span.offsetChars());
     mEnds.push_back(span.offsetChars() + span.getTimeLengthChars());
+    if (mFromSource) {
+        mFromPoints.push_back(span.timeFromPoints());
+    }
     mSpans.emplace_back(mStore, &span);
 }
 
@@ -125,7 +131,7 @@ const TranscriptTimeSpan& TranscriptDOM::stored(size_t at) const
 
 qsizetype TranscriptDOM::fromPoints(size_t at) const
 {
-    return mAfterEdit ? mFromPoints[at] : mSpans[at]->timeFromPoints();
+    return mFromPoints[at];
 }
 
 namespace {
@@ -181,11 +187,16 @@ const TranscriptTimeSpanList& TranscriptDOM::spans() const
 }
 
 std::shared_ptr<TranscriptDOM> TranscriptDOM::afterEdit(const TranscriptDOM& previous,
-                                                        TranscriptSource source, qsizetype firstLine,
-                                                        qsizetype lastOldLine, qsizetype lastNewLine,
+                                                        const QStringList& lines, const QString& delimiter,
+                                                        qsizetype firstLine, qsizetype lastOldLine,
+                                                        qsizetype lastNewLine,
                                                         std::shared_ptr<const TranscriptDOM> edited)
 {
     const TranscriptSource& oldSource = previous.mStore->source;
+    if (delimiter != oldSource.delimiter() || oldSource.lineStarts().empty()) {
+        return nullptr;
+    }
+    TranscriptSource source(oldSource, lines, firstLine, lastOldLine, lastNewLine);
     if (!previous.mFromSource || !previous.mKeepsText || edited == nullptr || !edited->mFromSource ||
         edited->mAfterEdit || edited->mFrameRate != previous.mFrameRate || firstLine < 0 ||
         lastOldLine < firstLine - 1 || lastNewLine < firstLine - 1 ||

@@ -66,15 +66,16 @@ public:
 
     // The index of a text that differs from the one the previous index was built from only in the
     // lines from firstLine to lastOldLine, which became the lines from firstLine to lastNewLine of
-    // the source: `edited` is the index of those new lines alone. The spans of the other lines are
-    // those of the previous index, moved, and the times they read stay read; when the order by
-    // time is known and still holds, or no timecode text changed, it carries over too. So an edit
-    // costs a few copies of flat arrays and the parse of its own lines, not a parse of the whole
-    // text, and every answer is that of the index built alone from the source. Answers none when
-    // the previous index was not built from a source with its text runs.
-    static std::shared_ptr<TranscriptDOM> afterEdit(const TranscriptDOM& previous, TranscriptSource source,
-                                                    qsizetype firstLine, qsizetype lastOldLine,
-                                                    qsizetype lastNewLine,
+    // the new lines (joined by the same delimiter): `edited` is the index of those new lines alone.
+    // The spans of the other lines are those of the previous index, moved, and the times they read
+    // stay read; when the order by time is known and still holds, or no timecode text changed, it
+    // carries over too. So an edit costs a few copies of flat arrays and the parse of its own
+    // lines, not a parse of the whole text, and every answer is that of the index built alone from
+    // the new lines. Answers none when the previous index was not built from a source with its
+    // text runs.
+    static std::shared_ptr<TranscriptDOM> afterEdit(const TranscriptDOM& previous, const QStringList& lines,
+                                                    const QString& delimiter, qsizetype firstLine,
+                                                    qsizetype lastOldLine, qsizetype lastNewLine,
                                                     std::shared_ptr<const TranscriptDOM> edited);
 
     qint64 spanCount() const { return static_cast<qint64>(mOffsets.size()); }
@@ -164,6 +165,7 @@ private:
     bool mAfterEdit = false;
     Order mOrder = Order::Unknown;
     std::vector<const TranscriptTimeSpan*> mStored;
+    // Where each timecode text starts in the source, in UTF-16 units, for an index built from one.
     std::vector<qsizetype> mFromPoints;
     std::vector<std::shared_ptr<const void>> mKeep;
     mutable std::mutex mSpansMutex;

@@ -301,8 +301,7 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseDOMAfterEdit(const Transcr
     const std::shared_ptr<const TranscriptDOM> edited =
         parseDOM(lines.mid(firstLine, lastNewLine - firstLine + 1), delimiter);
     takeLines(lines, delimiter);
-    return TranscriptDOM::afterEdit(previous, TranscriptSource(lines, delimiter), firstLine, lastOldLine,
-                                    lastNewLine, edited);
+    return TranscriptDOM::afterEdit(previous, lines, delimiter, firstLine, lastOldLine, lastNewLine, edited);
 }
 
 std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
