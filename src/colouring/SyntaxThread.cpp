@@ -29,6 +29,11 @@ void SyntaxThread::run()
         std::unique_lock lock(mMutex);
         stopped = mWake.wait_for(lock, std::chrono::milliseconds(debugDelay), [this] { return mStop; });
     }
+    // The lines are shared with the list the main thread keeps up to date: copying them here makes
+    // that list its own again, so the main thread's next edit changes it in place instead of
+    // copying a million lines while a key waits for its paint.
+    if (mHasLines && !stopped)
+        mLines.detach();
     if (stopped)
         mManager.abandonParse();
     else
