@@ -4,7 +4,6 @@
 #include <pcre2.h>
 
 #include <bit>
-#include <cstring>
 
 #if defined(__x86_64__) && (defined(__clang__) || defined(__GNUC__))
 #include <immintrin.h>
