@@ -145,10 +145,13 @@ void PatternSearch::prepareStartUnits(const QString& pattern)
         mLowNibbles = {};
         mHighNibbles = {};
     }
+    // Without the engine's own checks before a match: each try would look ahead for a unit that
+    // every match needs (the ":" of a time), through the rest of the text where there is none.
     int error = 0;
     PCRE2_SIZE errorOffset = 0;
-    mAnchored = pcre2_compile_16(units(pattern), static_cast<PCRE2_SIZE>(pattern.size()),
-                                 PCRE2_UTF | PCRE2_ANCHORED, &error, &errorOffset, nullptr);
+    mAnchored =
+        pcre2_compile_16(units(pattern), static_cast<PCRE2_SIZE>(pattern.size()),
+                         PCRE2_UTF | PCRE2_ANCHORED | PCRE2_NO_START_OPTIMIZE, &error, &errorOffset, nullptr);
     if (mAnchored != nullptr && pcre2_jit_compile_16(mAnchored, PCRE2_JIT_COMPLETE) != 0) {
         pcre2_code_free_16(mAnchored);
         mAnchored = nullptr;
@@ -202,18 +205,29 @@ bool PatternSearch::next(QStringView text, Cursor& cursor, qsizetype& start, qsi
     }
     int result = 0;
     if (mAnchored != nullptr && !cursor.previousEmpty) {
+        // A try that fails costs as much as the engine's own search over some dozens of units. Where
+        // such tries come thicker than one in kUnitsPerTry units (a text full of numbers or hyphens
+        // and no timecode), the engine's search takes over until the next match.
+        constexpr qsizetype kUnitsPerTry = 64;
+        constexpr qsizetype kFreeTries = 4;
         const auto length = static_cast<PCRE2_SIZE>(text.size());
         qsizetype at = cursor.offset;
+        qsizetype failed = 0;
         for (;;) {
             at = nextStart(text, at);
             if (at >= text.size()) {
                 return false;
+            }
+            if (failed > kFreeTries + (at - cursor.offset) / kUnitsPerTry) {
+                result = match(text, at, 0);
+                break;
             }
             result = pcre2_jit_match_16(mAnchored, units(text), length, static_cast<PCRE2_SIZE>(at), 0,
                                         mMatchData, mMatchContext);
             if (result != PCRE2_ERROR_NOMATCH) {
                 break;
             }
+            ++failed;
             ++at;
         }
     } else if (cursor.previousEmpty) {
