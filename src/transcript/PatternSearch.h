@@ -21,7 +21,8 @@ struct pcre2_real_jit_stack_16;
 // bracket, a sign or a digit), the search finds the next such unit itself, many units at a time, and
 // tries the pattern anchored there: the engine's own search goes one unit at a time, and in a
 // transcript nearly all units are letters and spaces that cannot begin a match. The matches are the
-// same, since the engine itself tries nowhere else.
+// same, since the engine itself tries nowhere else. Where such units come thick and begin nothing,
+// the engine's own search takes over until the next match.
 //
 // The texts searched must hold no surrogate half without its partner: QRegularExpression refuses
 // such a text, and here it is not checked. The transcript scans replace such halves first.
