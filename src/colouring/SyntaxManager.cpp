@@ -110,7 +110,6 @@ void SyntaxManager::updateField(qint64 budget)
     case PendingThread:
         if (takeParseFailure())
             break;
-        returnWhatTheLastParseHeld();
         if (usingThreads())
             log(QStringLiteral("Thread processing complete"));
         mState = UpdatingLines;
@@ -139,10 +138,8 @@ void SyntaxManager::parseImmediately()
     threadType = MainThread;
     launchParsingThread();
     threadType = kind;
-    if (!takeParseFailure()) {
-        returnWhatTheLastParseHeld();
+    if (!takeParseFailure())
         mState = UpdatingLines;
-    }
 }
 
 void SyntaxManager::handleStyleChanged()
@@ -231,6 +228,9 @@ void SyntaxManager::runParse(QString text, bool lazy)
     }
     // The lines hold their own characters: the whole text is not needed beside them.
     text = QString();
+    // On the parse's own thread, before it hands over: the main thread goes on meanwhile and
+    // waits only if it needs the heap while the trim holds it.
+    returnWhatTheLastParseHeld();
 }
 
 void SyntaxManager::parseField(const QString& text, bool lazy)

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib> // defines __GLIBC__ on glibc systems
+#include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -34,8 +35,10 @@ qint64 heapInUse()
 }
 
 // Resident memory beyond the heap in use, right after the last trim: the libraries, the
-// mappings, and whatever free pages a trim cannot give back.
+// mappings, and whatever free pages a trim cannot give back. Guarded by gTrimming.
 qint64 gUnusedAfterTrim = 0;
+// One trim at a time: a second caller meanwhile finds nothing to do.
+std::mutex gTrimming;
 #endif
 
 } // namespace
@@ -43,6 +46,9 @@ qint64 gUnusedAfterTrim = 0;
 bool MemoryTuning::returnFreedMemoryAbove(qint64 bytes)
 {
 #if defined(__GLIBC__)
+    const std::unique_lock lock(gTrimming, std::try_to_lock);
+    if (!lock.owns_lock())
+        return false;
     const qint64 inUse = heapInUse();
     // A sanitizer's allocator answers zeros here and keeps its own heap: nothing is trimmed then.
     if (inUse == 0)

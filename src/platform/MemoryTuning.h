@@ -19,7 +19,7 @@ void keepFreedMemoryForReuse();
 // its very top is ever trimmed by itself: without this, each replacement of a long transcript's
 // model left hundreds of megabytes resident that nothing used. A trim walks every free block and
 // holds the heap meanwhile (tens of milliseconds after a long transcript's parse), so it comes only
-// when that much is to be had. Answers whether it trimmed. Call on one thread only.
+// when that much is to be had. Answers whether it trimmed. Any thread may call it.
 bool returnFreedMemoryAbove(qint64 bytes);
 
 } // namespace MemoryTuning
