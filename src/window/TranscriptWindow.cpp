@@ -1,6 +1,5 @@
 #include "window/TranscriptWindow.h"
 
-#include "colouring/LineTimecodeFinder.h"
 #include "colouring/TranscriptColouring.h"
 #include "commands/ShortcutManager.h"
 #include "commands/SnippetExpander.h"
@@ -9,10 +8,8 @@
 #include "controls/DialogUtilities.h"
 #include "controls/SmartSplitter.h"
 #include "controls/WindowUtilities.h"
-#include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
-#include "document/BackupManager.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "editing/SearchOptions.h"
@@ -32,7 +29,6 @@
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
 #include "platform/system/TickClock.h"
-#include "prefsui/TranscriptPrintSource.h"
 #include "prefsui/TranscriptSettingsDialog.h"
 #include "prefsui/VX_Printer.h"
 #include "settings/AppPreferences.h"
@@ -42,25 +38,26 @@
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "timecode/ui/ZanWeb.h"
-#include "transcript/StringCounter.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
 #include "transcript/TranscriptParser.h"
-#include "window/AdjustTimecodesTarget.h"
 #include "window/AdjustTimesDialog.h"
 #include "window/CurrentFrameExporter.h"
-#include "window/CurrentFrameSource.h"
+#include "window/DocumentSaver.h"
 #include "window/GoDialog.h"
-#include "window/GoToTimeHost.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
-#include "window/MediaSizeHost.h"
+#include "window/TimecodePointer.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/TranscriptWidthCommand.h"
-#include "window/TranscriptWidthHost.h"
+#include "window/TranscriptWindowDialogHost.h"
+#include "window/TranscriptWindowMenus.h"
+#include "window/TranscriptWindowPrintSource.h"
+#include "window/TranscriptWindowSettingsHost.h"
+#include "window/TranscriptWindowSyntaxHost.h"
 #include "window/WindowServices.h"
 
 #include <QClipboard>
@@ -71,72 +68,12 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSet>
 #include <QTextBlock>
 #include <QUrl>
 
 namespace {
-
-const QString Category = QStringLiteral("window");
-
-// The items this window answers.
-const QSet<QString>& handledItems()
-{
-    static const QSet<QString> items{
-        QStringLiteral("EditAdjustAllTimeCodes"),
-        QStringLiteral("EditCopyTime"),
-        QStringLiteral("EditPasteTime"),
-        QStringLiteral("EditInsertSnippet"),
-        QStringLiteral("FileClose"),
-        QStringLiteral("EditInsertTimeSeries"),
-        QStringLiteral("FileExportCurrentFrameAsJPEG"),
-        QStringLiteral("FileExportFormat"),
-        QStringLiteral("FileImportFormat"),
-        QStringLiteral("FileSaveTimeSeriesAsJPEGs"),
-        QStringLiteral("FilePageSetup"),
-        QStringLiteral("FilePrint"),
-        QStringLiteral("FileSave"),
-        QStringLiteral("FileSaveAs"),
-        QStringLiteral("FindNext"),
-        QStringLiteral("FindOpenWindow"),
-        QStringLiteral("FindReplace"),
-        QStringLiteral("FindReplaceAll"),
-        QStringLiteral("FindReplaceFind"),
-        QStringLiteral("MediaDisplayTracks"),
-        QStringLiteral("MediaGo"),
-        QStringLiteral("MediaMediaInspector"),
-        QStringLiteral("MediaReload"),
-        QStringLiteral("MediaSelectFile"),
-        QStringLiteral("MediaShowInformation"),
-        QStringLiteral("TranscriptSettings"),
-        QStringLiteral("TranscriptSyncOnce"),
-        QStringLiteral("TranscriptWordCount"),
-        QStringLiteral("TranscriptDisplayCurrentFrameRate"),
-        QStringLiteral("TranscriptDisplayTranscriptWidth"),
-        QStringLiteral("TranscriptSetTranscriptWidth"),
-        QStringLiteral("ViewRemote"),
-        QStringLiteral("ViewTimeline"),
-        QStringLiteral("MediaRevealMediaFile"),
-        QStringLiteral("WindowMinimize"),
-        QStringLiteral("WindowZoom"),
-        QStringLiteral("AspectRatioOption"),
-    };
-    return items;
-}
-
-void enableItem(MenuBar1& bar, const QString& name, bool enabled)
-{
-    if (MenuItem* item = bar.item(name))
-        item->setEnabled(enabled);
-}
-
-void checkItem(MenuBar1& bar, const QString& name, bool checked)
-{
-    if (MenuItem* item = bar.item(name))
-        item->setCheckMark(checked);
-}
 
 bool sameType(const QString& a, const QString& b)
 {
@@ -145,124 +82,17 @@ bool sameType(const QString& a, const QString& b)
 
 } // namespace
 
-// What the colouring reads of the window: its document and the holder of its index.
-class TranscriptWindow::SyntaxHost : public TranscriptSyntaxHost
-{
-public:
-    explicit SyntaxHost(TranscriptWindow& window) : mWindow(window) {}
-    const TranscriptDocument& getDocument() const override { return *mWindow.mDocument; }
-    std::shared_ptr<TranscriptDOMHolder> domHolder() const override { return mWindow.mDomHolder; }
-
-private:
-    TranscriptWindow& mWindow;
-};
-
-// What the transcript settings dialog edits through the window.
-class TranscriptWindow::SettingsHost : public TranscriptSettingsHost
-{
-public:
-    explicit SettingsHost(TranscriptWindow& window) : mWindow(window) {}
-    TranscriptDocument& getDocument() override { return *mWindow.mDocument; }
-    qint64 getFPS() override { return mWindow.getFPS(); }
-    qint64 timeCodeCount() override { return mWindow.timeCodeCount(); }
-    void convertExistingTimeCodes(qint64 oldRate, qint64 newRate) override
-    {
-        mWindow.convertExistingTimeCodes(oldRate, newRate);
-    }
-
-private:
-    TranscriptWindow& mWindow;
-};
-
-// What the window's dialogs and commands of their own read and move through the window. They are
-// kept apart from the window's own interface, whose names (the window's geometry text, its const
-// media time) differ from what these commands need.
-class TranscriptWindow::DialogHost : public AdjustTimecodesTarget,
-                                     public MediaSizeHost,
-                                     public TranscriptWidthHost,
-                                     public CurrentFrameSource,
-                                     public GoToTimeHost
-{
-public:
-    explicit DialogHost(TranscriptWindow& window) : mWindow(window) {}
-
-    // Adjust Timecodes
-    TranscriptField& adjustedField() override { return *mWindow.mTranscript; }
-    const TranscriptWindowInterface& timecodeStyle() const override { return mWindow; }
-
-    // Set Size
-    qint64 naturalMediaWidth() const override
-    {
-        return mWindow.mMediaContainer ? mWindow.mMediaContainer->naturalMediaWidth() : 0;
-    }
-    qint64 mediaPaneWidth() const override { return mWindow.getCurrentContainer().width(); }
-    qint64 transcriptWidth() const override { return mWindow.mTranscript->width(); }
-    QRect windowGeometry() const override { return mWindow.geometry(); }
-    QList<QRect> screenGeometries() const override
-    {
-        QList<QRect> screens;
-        for (const QScreen* screen : QGuiApplication::screens())
-            screens.append(screen->geometry());
-        return screens;
-    }
-    void setWindowWidth(qint64 width) override
-    {
-        mWindow.resize(int(std::clamp<qint64>(width, 0, 32000)), mWindow.height());
-    }
-    void moveSplitter(qint64 distance) override { mWindow.mSplitter->moveDistance(distance, true); }
-    bool splitterDisablesLiveDrag() const override { return mWindow.mSplitter->DisableLiveDrag; }
-    void adjustLeftColumn() override { mWindow.adjustLeftColumn(); }
-    void requestRedraw() override { mWindow.update(); }
-
-    // Set Transcript Width
-    QWidget* sheetParent() override { return &mWindow; }
-    qint64 windowWidth() const override { return mWindow.width(); }
-
-    // Current frame
-    QImage getCurrentFrame() override
-    {
-        MediaProvider* provider = mWindow.mMediaContainer ? mWindow.mMediaContainer->getProvider() : nullptr;
-        return provider ? provider->getCurrentFrame() : QImage();
-    }
-    TimeCode getCurrentTime() override { return mWindow.getCurrentTime(); }
-    qint64 getFPS() const override { return mWindow.getFPS(); }
-    bool getOmitFrames() const override { return mWindow.getOmitFrames(); }
-    FileUtilities::OptionalItem documentFile() const override { return mWindow.mDocument->file(); }
-
-    // Go to Time
-    QWidget* dialogParent() override { return &mWindow; }
-    void updateDOM() override { mWindow.updateDOM(); }
-    std::shared_ptr<const TranscriptDOM> currentDOM() const override { return mWindow.mDomHolder->current(); }
-    TimeCodeFormatter getTimeCodeFormatter() const override { return mWindow.getTimeCodeFormatter(); }
-    void setCurrentTime(const TimeCode& time) override { mWindow.setCurrentTime(time); }
-    void scrollFieldTo(const TimeCode& time) override { mWindow.scrollFieldTo(time); }
-
-private:
-    TranscriptWindow& mWindow;
-};
-
-// What the printer reads of the window: its title and the transcript with the field's fonts.
-class TranscriptWindow::PrintSource : public TranscriptPrintSource
-{
-public:
-    explicit PrintSource(TranscriptWindow& window) : mWindow(window) {}
-    QString printTitle() override { return mWindow.titleText(); }
-    const QTextDocument& printText() override { return *mWindow.mTranscript->document(); }
-    QString printFontName() override { return mWindow.mTranscript->font().family(); }
-    double printFontSize() override { return mWindow.mTranscript->font().pointSizeF(); }
-
-private:
-    TranscriptWindow& mWindow;
-};
-
 // ---- construction and life cycle -----------------------------------------------------------
 
 TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document, Options options)
     : mDocument(std::move(document)), mOptions(std::move(options)),
-      mDomHolder(std::make_shared<TranscriptDOMHolder>()), mSyntaxHost(std::make_unique<SyntaxHost>(*this)),
-      mSettingsHost(std::make_unique<SettingsHost>(*this)), mDialogHost(std::make_unique<DialogHost>(*this)),
-      mPrintSource(std::make_unique<PrintSource>(*this)),
-      mPrinter(std::make_unique<VX_Printer>(*mPrintSource))
+      mDomHolder(std::make_shared<TranscriptDOMHolder>()),
+      mSyntaxHost(std::make_unique<TranscriptWindowSyntaxHost>(*this)),
+      mSettingsHost(std::make_unique<TranscriptWindowSettingsHost>(*this)),
+      mDialogHost(std::make_unique<TranscriptWindowDialogHost>(*this)),
+      mPrintSource(std::make_unique<TranscriptWindowPrintSource>(*this)),
+      mPrinter(std::make_unique<VX_Printer>(*mPrintSource)), mSaver(std::make_unique<DocumentSaver>(*this)),
+      mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this)))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
     buildControls();
@@ -293,7 +123,7 @@ TranscriptWindow::~TranscriptWindow()
     if (ShortcutManager* manager = shortcuts())
         manager->removeTarget(this);
     mGameComboTimer.stop();
-    mAutoSaveTimer.stop();
+    mSaver->stopAutosave();
     // The colouring waits for its parse before the field it paints goes with the window's
     // children; the pane stops its player before the document it reads goes.
     mColouring.reset();
@@ -328,8 +158,7 @@ void TranscriptWindow::buildControls()
     mTranscript->setObjectName(QStringLiteral("MyTranscript"));
     mTranscript->setFrameShape(QFrame::NoFrame);
     mTranscript->setTabChangesFocus(false);
-    mTranscript->viewport()->setMouseTracking(true);
-    mTranscript->viewport()->installEventFilter(this);
+    mPointer = std::make_unique<TimecodePointer>(*this);
     connect(mTranscript, &ModeAwareTextArea::subTextChange, this, [this] {
         if (mDocument)
             mDocument->setDirty(true, false);
@@ -358,8 +187,6 @@ void TranscriptWindow::buildControls()
     connect(mSplitter, &SmartSplitter::paint, this,
             [this](QPainter& g) { MediaColumnSplitter::paintGrips(g, mSplitter->height()); });
 
-    mAutoSaveTimer.setSingleShot(false);
-    connect(&mAutoSaveTimer, &QTimer::timeout, this, &TranscriptWindow::autoSave);
     mGameComboTimer.setSingleShot(false);
     connect(&mGameComboTimer, &QTimer::timeout, this, [this] {
         if (ShortcutManager* manager = shortcuts())
@@ -637,16 +464,7 @@ void TranscriptWindow::updateTranscriptSettings()
 void TranscriptWindow::updatePreferences()
 {
     transcriptStyleModified();
-    const AppPreferences& preferences = InstalledPreferences::get();
-    if (preferences.autosaveEnabled()) {
-        // Set again only when it changed, so that preference changes do not postpone the
-        // autosave for ever.
-        const int interval = preferences.autosaveTimerInterval();
-        if (!mAutoSaveTimer.isActive() || mAutoSaveTimer.interval() != interval)
-            mAutoSaveTimer.start(interval);
-    } else {
-        mAutoSaveTimer.stop();
-    }
+    mSaver->updateAutosave();
 }
 
 void TranscriptWindow::updateDarkMode()
@@ -801,30 +619,21 @@ TranscriptTimeSpanRef TranscriptWindow::findTimeCodeSpanContainingSelection()
 
 std::optional<std::pair<qint64, qint64>> TranscriptWindow::timecodeAtSelectionInLine() const
 {
-    // Timecodes never cross a line end, so the line that holds the selection answers the question
-    // exactly as the index of the whole text would, without parsing the whole text again after
-    // every keystroke (a long transcript takes seconds).
     const QTextCursor cursor = mTranscript->textCursor();
-    const QTextBlock block = mTranscript->document()->findBlock(cursor.selectionStart());
-    if (!block.isValid())
-        return std::nullopt;
-    const qint64 from = cursor.selectionStart() - block.position();
-    const qint64 to = cursor.selectionEnd() - block.position();
-    if (to > block.length() - 1)
-        return std::nullopt;
-    const QString line = block.text();
-    std::unique_ptr<TranscriptParser> parser = createTranscriptParser();
-    parser->frameRate = getFPS();
-    const std::shared_ptr<TranscriptDOM> lineIndex = parser->parseDOM(line);
-    const StringCounter counter(line);
-    const qint64 startChars = counter.codepointToCharacter(from);
-    const TranscriptTimeSpanRef span =
-        lineIndex->timespanContainingSelection(startChars, counter.codepointToCharacter(to) - startChars);
-    if (!span)
-        return std::nullopt;
-    const qint64 start = counter.characterToCodepoint(span->offsetChars());
-    const qint64 end = counter.characterToCodepoint(span->offsetChars() + span->getTimeLengthChars());
-    return std::make_pair(qint64(block.position()) + start, end - start);
+    return navigator().timecodeHoldingSelection(cursor.selectionStart(), cursor.selectionEnd());
+}
+
+TimecodeNavigator TranscriptWindow::navigator() const
+{
+    return TimecodeNavigator(
+        *mTranscript->document(), getFPS(), getRecognizeUnbracketedTimeCodes(),
+        [this] {
+            mColouring->updateDOM();
+            return dom();
+        },
+        [this](qint64 points) {
+            return mTranscript->convertInternalIndexTo(points, ModeAwareTextArea::ModeCharacters);
+        });
 }
 
 void TranscriptWindow::insertCurrentTime()
@@ -876,66 +685,42 @@ void TranscriptWindow::copyTimeToClipboard()
 
 // ---- navigation ----------------------------------------------------------------------------
 
-void TranscriptWindow::selectSpan(const TranscriptTimeSpan& span)
+void TranscriptWindow::selectTarget(const TimecodeNavigator::Target& target)
 {
-    mTranscript->setSelection(span.offsetChars(), span.getTimeLengthChars(),
-                              ModeAwareTextArea::ModeCharacters);
+    mTranscript->setSelection(target.start, target.length,
+                              target.unit == TimecodeNavigator::Unit::Characters
+                                  ? ModeAwareTextArea::ModeCharacters
+                                  : ModeAwareTextArea::ModePoints);
     mTranscript->scrollToSelection();
 }
 
 void TranscriptWindow::selectNextPrevTime(bool next)
 {
-    // Timecodes never cross a line end, so the lines from the selection on answer exactly as the
-    // index of the whole text would, without parsing a long transcript again after every edit;
-    // only a long stretch without any timecode is left to the index.
     const QTextCursor cursor = mTranscript->textCursor();
-    const LineTimecodeFinder finder(*mTranscript->document(), getFPS(), getRecognizeUnbracketedTimeCodes());
-    const LineTimecodeFinder::Result found =
-        next ? finder.after(cursor.selectionEnd()) : finder.before(cursor.selectionStart());
-    if (found.outcome == LineTimecodeFinder::Outcome::None) {
+    const std::optional<TimecodeNavigator::Target> target =
+        navigator().stepFromSelection(next, cursor.selectionStart(), cursor.selectionEnd());
+    if (!target) {
         SystemBeep::beep();
         return;
     }
-    if (found.outcome == LineTimecodeFinder::Outcome::Found) {
-        setCurrentTime(found.time);
-        mTranscript->setSelection(found.startPoints, found.lengthPoints, ModeAwareTextArea::ModePoints);
-        mTranscript->scrollToSelection();
-        return;
-    }
-    updateDOM();
-    const std::shared_ptr<const TranscriptDOM> index = dom();
-    const qint64 start = mTranscript->getSelectionStart(ModeAwareTextArea::ModeCharacters);
-    TranscriptTimeSpanRef span;
-    if (next)
-        span = index->spanAfter(start + mTranscript->getSelectionLength(ModeAwareTextArea::ModeCharacters));
-    else
-        span = index->spanBefore(start);
-    if (!span) {
-        SystemBeep::beep();
-        return;
-    }
-    setCurrentTime(span->time());
-    selectSpan(*span);
+    setCurrentTime(target->time);
+    selectTarget(*target);
 }
 
 void TranscriptWindow::goNextPrevTime(bool next)
 {
-    updateDOM();
-    const std::shared_ptr<const TranscriptDOM> index = dom();
-    const TimeCode now = getCurrentTime();
-    const TranscriptTimeSpanRef span = next ? index->spanAfter(now) : index->spanBefore(now);
-    if (!span) {
+    const std::optional<TimeCode> time = navigator().stepFromTime(next, [this] { return getCurrentTime(); });
+    if (!time) {
         SystemBeep::beep();
         return;
     }
-    setCurrentTime(span->time());
+    setCurrentTime(*time);
 }
 
 void TranscriptWindow::scrollFieldTo(const TimeCode& time)
 {
-    updateDOM();
-    if (const TranscriptTimeSpanRef span = dom()->getClosestSpan(time))
-        selectSpan(*span);
+    if (const std::optional<TimecodeNavigator::Target> target = navigator().closestTo(time))
+        selectTarget(*target);
 }
 
 void TranscriptWindow::syncTranscriptToMedia()
@@ -956,34 +741,12 @@ void TranscriptWindow::doCommandClick(qint64 position)
 
 qint64 TranscriptWindow::characterUnderPoint(const QPoint& point) const
 {
-    // The gap nearest to the point, then the glyph on the side of it where the point lies: a
-    // point in the right half of a character still means that character, and a point beyond the
-    // end of a line means none.
-    const QTextCursor gap = mTranscript->cursorForPosition(point);
-    const QRect gapRect = mTranscript->cursorRect(gap);
-    if (point.y() < gapRect.top() || point.y() > gapRect.bottom())
-        return -1;
-    const QTextBlock block = gap.block();
-    const int inBlock = gap.position() - block.position();
-    int character = -1;
-    if (point.x() >= gapRect.x()) {
-        QTextCursor after = gap;
-        if (inBlock < block.length() - 1 && after.movePosition(QTextCursor::NextCharacter)) {
-            const QRect afterRect = mTranscript->cursorRect(after);
-            if (afterRect.y() == gapRect.y() && point.x() < afterRect.x())
-                character = gap.position();
-        }
-    } else if (inBlock > 0) {
-        QTextCursor before = gap;
-        if (before.movePosition(QTextCursor::PreviousCharacter)) {
-            const QRect beforeRect = mTranscript->cursorRect(before);
-            if (beforeRect.y() == gapRect.y() && point.x() >= beforeRect.x())
-                character = before.position();
-        }
-    }
-    if (character < 0)
-        return -1;
-    return mTranscript->convertInternalIndexTo(character, ModeAwareTextArea::ModeCharacters);
+    return mPointer->characterUnderPoint(point);
+}
+
+bool TranscriptWindow::handShown() const
+{
+    return mPointer->handShown();
 }
 
 bool TranscriptWindow::isClickDelimiter(QChar c)
@@ -994,81 +757,6 @@ bool TranscriptWindow::isClickDelimiter(QChar c)
 bool TranscriptWindow::isWhiteSpace(QChar c)
 {
     return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
-}
-
-void TranscriptWindow::setHandCursor(bool on)
-{
-    if (on == mHandShown)
-        return;
-    mHandShown = on;
-    if (on)
-        mTranscript->viewport()->setCursor(Qt::PointingHandCursor);
-    else
-        mTranscript->viewport()->unsetCursor();
-}
-
-void TranscriptWindow::pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers)
-{
-    const qint64 position = characterUnderPoint(point);
-    // The index as last built: the pointer never waits for a parse.
-    const bool overTimecode = position >= 0 && dom()->timecodeAtCharPos(position) != nullptr;
-    setHandCursor(overTimecode && !(modifiers & Qt::AltModifier));
-}
-
-void TranscriptWindow::resetPointer()
-{
-    setHandCursor(false);
-}
-
-bool TranscriptWindow::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == mTranscript->viewport()) {
-        switch (event->type()) {
-        case QEvent::MouseMove: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            pointerMoved(mouse->position().toPoint(), mouse->modifiers());
-            // Without a button held the text view only looks for list markers under the pointer,
-            // a plain text has none, and the look walks every line: in a transcript of a million
-            // lines each move of the mouse would cost tens of milliseconds.
-            if (mouse->buttons() == Qt::NoButton)
-                return true;
-            break;
-        }
-        case QEvent::Leave:
-            resetPointer();
-            break;
-        case QEvent::DragEnter:
-        case QEvent::DragMove:
-        case QEvent::Drop: {
-            // A file dropped on the text is meant as media, as on the rest of the window; the
-            // field would type its path. Other drops (text) stay the field's.
-            auto* drop = static_cast<QDropEvent*>(event);
-            const QList<QUrl> urls = drop->mimeData()->urls();
-            if (urls.isEmpty() || !urls.first().isLocalFile())
-                break;
-            if (event->type() == QEvent::Drop && !dropMedia(*drop->mimeData())) {
-                drop->ignore();
-                return true;
-            }
-            drop->acceptProposedAction();
-            return true;
-        }
-        case QEvent::MouseButtonPress: {
-            const auto* mouse = static_cast<QMouseEvent*>(event);
-            if (mouse->button() != Qt::LeftButton || (mouse->modifiers() & Qt::AltModifier))
-                break;
-            // The same test as the pointer's, made at the click itself.
-            pointerMoved(mouse->position().toPoint(), mouse->modifiers());
-            if (!mHandShown)
-                break;
-            doCommandClick(characterUnderPoint(mouse->position().toPoint()));
-            return true;
-        }
-        default:
-            break;
-        }
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---- restyling -----------------------------------------------------------------------------
@@ -1199,78 +887,28 @@ void TranscriptWindow::convertExistingTimeCodes(qint64 oldRate, qint64 newRate)
 
 void TranscriptWindow::doSave(bool saveAs)
 {
-    updateDocument();
-    const auto file = mDocument->file();
-    if (!saveAs && file && WindowServices::fileLocked(FileUtilities::nativePath(*file))) {
-        doSaveAsWarning(QStringLiteral("Could not save because \"") + file->fileName() +
-                            QStringLiteral("\" is locked."),
-                        QStringLiteral("Use File > Save As... to save the document to another location."),
-                        QStringLiteral("File is Locked"));
-        return;
-    }
-    if (!saveAs && mDocument->outdatedFormat()) {
-        doSaveAsWarning(
-            QStringLiteral("This document uses an outdated file format and cannot be saved."),
-            QStringLiteral("Use File > Save As... to save a copy of the document using the current "
-                           "file format."),
-            QStringLiteral("Outdated File Format"));
-        return;
-    }
-    const FileBackend::SaveResult result = saveAs ? mDocument->saveAs() : mDocument->save();
-    if (result == FileBackend::SaveResultError)
-        DialogUtilities::dlgDisplayMessage(QStringLiteral("Could not save the transcript."), QString(),
-                                           QStringLiteral("Could Not Save"));
+    mSaver->save(saveAs);
 }
 
 void TranscriptWindow::doSaveAsWarning(const QString& message, const QString& explanation,
                                        const QString& title)
 {
-    DialogRequest request = DialogRequest::messageBox();
-    request.icon = DialogRequest::Icon::Note;
-    request.parent = this;
-    request.title = title;
-    request.message = message;
-    request.explanation = explanation;
-    request.action = {QStringLiteral("Got It"), true};
-    request.alternate = {QStringLiteral("Save As..."), true};
-    request.cancel = {QString(), false};
-    if (DialogUtilities::responder()->respond(request).button == DialogAnswer::Button::Alternate)
-        doSave(true);
+    mSaver->saveAsWarning(message, explanation, title);
 }
 
 void TranscriptWindow::autoSave()
 {
-    if (!mDocument || !InstalledPreferences::get().autosaveEnabled())
-        return;
-    updateDocument();
-    const std::shared_ptr<BackupManager> backups = BackupManager::installed();
-    const bool wanted = mDocument->isDirty() && backups;
-    const auto before = wanted ? backups->backupFileOf(*mDocument) : std::nullopt;
-    mDocument->saveBackup();
-    if (!wanted)
-        return;
-    const auto after = backups->backupFileOf(*mDocument);
-    const bool written = after.has_value() && (!before.has_value() || !FileUtilities::equals(*after, before));
-    if (written || WindowServices::autosaveFailureReported.get())
-        return;
-    // Without backups a crash loses the unsaved work: say so, once in a run, rather than never.
-    WindowServices::autosaveFailureReported.install(true);
-    Logger::warning(Category, QStringLiteral("Autosave could not write a backup of ") + mDocument->title());
-    DialogUtilities::dlgDisplayMessage(
-        QStringLiteral("Verbexa could not write a backup copy of \"") + mDocument->title() +
-            QStringLiteral("\"."),
-        QStringLiteral(
-            "Until a backup can be written, unsaved changes are lost if the program ends unexpectedly. "
-            "Save the document to keep your work. This message is shown once per session."),
-        QStringLiteral("Could Not Write Backup"));
+    mSaver->autoSave();
 }
 
 void TranscriptWindow::checkFileStatus()
 {
-    if (mDocument->fileIsModified())
-        DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), QString(),
-                                           QString());
-    updateTitle();
+    mSaver->checkFileStatus();
+}
+
+const QTimer& TranscriptWindow::autoSaveTimer() const
+{
+    return mSaver->timer();
 }
 
 // ---- snippets ------------------------------------------------------------------------------
@@ -1571,209 +1209,23 @@ bool TranscriptWindow::exportCurrentFrame()
 
 bool TranscriptWindow::hasMenuHandler(const QString& name) const
 {
-    return handledItems().contains(name);
-}
-
-void TranscriptWindow::findCommand(const QString& name)
-{
-    SearchOptions& options = WindowServices::searchOptions();
-    // The options are shared by every window: they act on the front one.
-    options.setField(mTranscript);
-    if (name == QLatin1String("FindNext"))
-        options.doFindNext();
-    else if (name == QLatin1String("FindReplace"))
-        options.doReplace();
-    else if (name == QLatin1String("FindReplaceAll"))
-        options.doReplaceAll();
-    else if (name == QLatin1String("FindReplaceFind"))
-        options.doReplaceAndFind();
+    return mMenus->hasMenuHandler(name);
 }
 
 bool TranscriptWindow::handleMenuItem(const QString& name)
 {
-    if (name == QLatin1String("FileSave")) {
-        doSave(false);
-        return true;
-    }
-    if (name == QLatin1String("FileSaveAs")) {
-        doSave(true);
-        return true;
-    }
-    if (name == QLatin1String("FileClose")) {
-        QWidget* snippets = WindowServices::snippetsWindow(false);
-        if (snippets && snippets->isActiveWindow())
-            snippets->hide();
-        else
-            close();
-        return true;
-    }
-    if (name == QLatin1String("EditCopyTime")) {
-        copyTimeToClipboard();
-        return true;
-    }
-    if (name == QLatin1String("EditAdjustAllTimeCodes")) {
-        adjustTimecodes();
-        return true;
-    }
-    if (name == QLatin1String("TranscriptSetTranscriptWidth")) {
-        setTranscriptWidth();
-        return true;
-    }
-    if (name == QLatin1String("FileExportCurrentFrameAsJPEG")) {
-        exportCurrentFrame();
-        return true;
-    }
-    if (name == QLatin1String("EditPasteTime")) {
-        insertCurrentTime();
-        return true;
-    }
-    if (name == QLatin1String("EditInsertSnippet")) {
-        doInsertSnippet();
-        return true;
-    }
-    if (name == QLatin1String("FindOpenWindow")) {
-        DialogUtilities::dlgSearchOptions(mTranscript);
-        return true;
-    }
-    if (name == QLatin1String("FindNext") || name == QLatin1String("FindReplace") ||
-        name == QLatin1String("FindReplaceAll") || name == QLatin1String("FindReplaceFind")) {
-        findCommand(name);
-        return true;
-    }
-    if (name == QLatin1String("TranscriptWordCount")) {
-        DialogUtilities::dlgWordCount(mTranscript->selectedText(), mTranscript->text());
-        return false;
-    }
-    if (name == QLatin1String("TranscriptSettings")) {
-        doTranscriptSettings();
-        return true;
-    }
-    if (name == QLatin1String("TranscriptSyncOnce")) {
-        syncTranscriptToMedia();
-        return true;
-    }
-    if (name == QLatin1String("TranscriptDisplayCurrentFrameRate")) {
-        mFooter->setState(TranscriptFooterLabel::StateFrameRate);
-        return false;
-    }
-    if (name == QLatin1String("TranscriptDisplayTranscriptWidth")) {
-        mFooter->setState(TranscriptFooterLabel::StateWidth);
-        return true;
-    }
-    if (name == QLatin1String("MediaGo")) {
-        doGoTime();
-        return true;
-    }
-    if (name == QLatin1String("EditInsertTimeSeries")) {
-        insertTimeSeries();
-        return true;
-    }
-    if (name == QLatin1String("FileSaveTimeSeriesAsJPEGs")) {
-        ExportTimeSeriesDialog::showDialog(*this);
-        return true;
-    }
-    if (name == QLatin1String("FilePrint")) {
-        print();
-        return true;
-    }
-    if (name == QLatin1String("FilePageSetup")) {
-        pageSetup();
-        return true;
-    }
-    if (name == QLatin1String("MediaShowInformation")) {
-        showDefineMedia();
-        return true;
-    }
-    if (name == QLatin1String("MediaSelectFile")) {
-        selectMediaFile();
-        return true;
-    }
-    if (name == QLatin1String("MediaReload")) {
-        reloadMedia();
-        return true;
-    }
-    if (name == QLatin1String("MediaDisplayTracks")) {
-        if (mMediaContainer)
-            mMediaContainer->handleDisplayTracks();
-        return true;
-    }
-    if (name == QLatin1String("MediaMediaInspector")) {
-        showMediaInspector();
-        return true;
-    }
-    if (name == QLatin1String("ViewTimeline")) {
-        if (mMediaContainer)
-            mMediaContainer->handleViewTimeline();
-        return true;
-    }
-    if (name == QLatin1String("ViewRemote")) {
-        if (mMediaContainer)
-            mMediaContainer->handleViewRemote();
-        return true;
-    }
-    if (name == QLatin1String("MediaRevealMediaFile"))
-        return mMediaContainer ? mMediaContainer->handleMediaRevealMediaFile() : false;
-    if (name == QLatin1String("WindowMinimize")) {
-        showMinimized();
-        return true;
-    }
-    if (name == QLatin1String("WindowZoom")) {
-        if (isMaximized())
-            showNormal();
-        else
-            showMaximized();
-        return true;
-    }
-    return false;
+    return mMenus->handleMenuItem(name);
 }
 
 bool TranscriptWindow::handleMenuItemArray(const QString& name, int index)
 {
-    if (name == QLatin1String("FileExportFormat") || name == QLatin1String("FileImportFormat")) {
-        const MenuItem* item = MenuBar1::shared().arrayMember(name, index);
-        const QString id = item ? item->tag().toString() : QString();
-        if (name == QLatin1String("FileImportFormat"))
-            return importFormat(id);
-        exportFormat(id);
-        return true;
-    }
-    if (name == QLatin1String("AspectRatioOption") && mMediaContainer)
-        return mMediaContainer->handleAspectRatioOption(index);
-    return false;
+    return mMenus->handleMenuItemArray(name, index);
 }
 
 void TranscriptWindow::enableMenuItems(MenuBar1& bar)
 {
     if (mMediaContainer)
         mMediaContainer->handleEnableMenuItems();
-    const MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
-    const bool canGetPosition = provider && provider->attrs().canGetPosition;
-    const bool canSetPosition = provider && provider->attrs().canSetPosition;
-    const bool canGetVideoFrame = provider && provider->attrs().canGetVideoFrame;
-
-    enableItem(bar, QStringLiteral("FileSaveAs"), true);
-    enableItem(bar, QStringLiteral("FileSave"), mDocument != nullptr);
-    enableItem(bar, QStringLiteral("FileClose"), true);
-    enableItem(bar, QStringLiteral("FilePrint"), true);
-    enableItem(bar, QStringLiteral("FilePageSetup"), true);
-    enableItem(bar, QStringLiteral("FileExportCurrentFrameAsJPEG"), canGetVideoFrame);
-    enableItem(bar, QStringLiteral("FileSaveTimeSeriesAsJPEGs"), canGetVideoFrame);
-    enableItem(bar, QStringLiteral("FileImport"), true);
-    enableItem(bar, QStringLiteral("EditCopyTime"), canGetPosition);
-    enableItem(bar, QStringLiteral("EditInsertSnippet"), true);
-    enableItem(bar, QStringLiteral("EditPasteTime"), canGetPosition);
-    enableItem(bar, QStringLiteral("EditAdjustAllTimeCodes"), !mTranscript->document()->isEmpty());
-    enableItem(bar, QStringLiteral("FindOpenWindow"), true);
+    mMenus->enableMenuItems(bar);
     WindowServices::searchOptions().enableFindMenus(bar, true);
-    enableItem(bar, QStringLiteral("TranscriptSyncOnce"), canGetPosition);
-    checkItem(bar, QStringLiteral("TranscriptDisplayCurrentFrameRate"),
-              mFooter->isState(TranscriptFooterLabel::StateFrameRate));
-    checkItem(bar, QStringLiteral("TranscriptDisplayTranscriptWidth"),
-              mFooter->isState(TranscriptFooterLabel::StateWidth));
-    enableItem(bar, QStringLiteral("MediaShowInformation"), true);
-    enableItem(bar, QStringLiteral("MediaSelectFile"), !(mMediaContainer && mMediaContainer->loading()));
-    enableItem(bar, QStringLiteral("MediaReload"), true);
-    enableItem(bar, QStringLiteral("MediaDisplayTracks"),
-               dynamic_cast<const MpvMediaProvider*>(provider) != nullptr);
-    enableItem(bar, QStringLiteral("MediaGo"), canSetPosition);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "colouring/TranscriptSyntaxHost.h"
 #include "commands/ShortcutWindow.h"
 #include "commands/SnippetVariableProvider.h"
 #include "core/FileUtilities.h"
@@ -9,12 +8,12 @@
 #include "mediapane/MediaContainer.h"
 #include "mediapane/MediaPaneHost.h"
 #include "menus/MenuHandler.h"
-#include "prefsui/TranscriptSettingsHost.h"
 #include "shortcutui/FrontTranscriptWindow.h"
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptTimeSpan.h"
 #include "transcript/TranscriptWindowInterface.h"
 #include "window/SnippetVariables.h"
+#include "window/TimecodeNavigator.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -26,6 +25,7 @@
 #include <vector>
 
 class MediaReference;
+class MenuHandlerTable;
 class QMimeData;
 class QWidget;
 class RemoteCommand;
@@ -37,8 +37,14 @@ class TranscriptDOMHolder;
 class TranscriptDocument;
 class TranscriptField;
 class TranscriptFooterLabel;
+class TimecodePointer;
 class TranscriptSettingsButton;
+class TranscriptWindowDialogHost;
+class TranscriptWindowPrintSource;
+class TranscriptWindowSettingsHost;
+class TranscriptWindowSyntaxHost;
 class VX_Printer;
+class DocumentSaver;
 class ForeignDataContext;
 class TranscriptImporter;
 
@@ -152,7 +158,7 @@ public:
     // The character (mode 1) whose glyph lies under the point of the field's viewport, or -1.
     // The pointer shape and the click both use it, so a hand always means a click seeks.
     qint64 characterUnderPoint(const QPoint& point) const;
-    bool handShown() const { return mHandShown; }
+    bool handShown() const;
     static bool isClickDelimiter(QChar c);
     static bool isWhiteSpace(QChar c);
 
@@ -182,7 +188,7 @@ public:
     void doSaveAsWarning(const QString& message, const QString& explanation, const QString& title);
     void autoSave();
     void checkFileStatus();
-    const QTimer& autoSaveTimer() const { return mAutoSaveTimer; }
+    const QTimer& autoSaveTimer() const;
     bool closeWindow();
 
     // ---- snippets ----
@@ -259,28 +265,27 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    class SyntaxHost;
-    class SettingsHost;
-    class DialogHost;
-    class PrintSource;
+    // The adapters through which the colouring, the settings dialog, the window's own dialogs and
+    // the printer reach the window's parts.
+    friend class TranscriptWindowSyntaxHost;
+    friend class TranscriptWindowSettingsHost;
+    friend class TranscriptWindowDialogHost;
+    friend class TranscriptWindowPrintSource;
 
     void buildControls();
     void open();
     void layoutControls();
     void adjustLeftColumn();
     void splitterMoved(qint64 distance);
-    void pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers);
-    void resetPointer();
-    void setHandCursor(bool on);
     void setModifiedIndicator(bool modified);
-    void selectSpan(const TranscriptTimeSpan& span);
-    void findCommand(const QString& name);
+    void selectTarget(const TimecodeNavigator::Target& target);
+    // The steps between timecodes over the field's text and the index, at the document's rate.
+    TimecodeNavigator navigator() const;
     // True (after saying so) while the pane's media is still loading.
     bool refuseWhileLoading();
     ShortcutManager* shortcuts() const;
@@ -288,12 +293,15 @@ private:
     std::unique_ptr<TranscriptDocument> mDocument;
     Options mOptions;
     std::shared_ptr<TranscriptDOMHolder> mDomHolder;
-    std::unique_ptr<SyntaxHost> mSyntaxHost;
-    std::unique_ptr<SettingsHost> mSettingsHost;
-    std::unique_ptr<DialogHost> mDialogHost;
-    std::unique_ptr<PrintSource> mPrintSource;
+    std::unique_ptr<TranscriptWindowSyntaxHost> mSyntaxHost;
+    std::unique_ptr<TranscriptWindowSettingsHost> mSettingsHost;
+    std::unique_ptr<TranscriptWindowDialogHost> mDialogHost;
+    std::unique_ptr<TranscriptWindowPrintSource> mPrintSource;
     // Keeps the page setup between the window's print jobs.
     std::unique_ptr<VX_Printer> mPrinter;
+    std::unique_ptr<DocumentSaver> mSaver;
+    // The menu items the window answers, with their enabled and checked states.
+    std::unique_ptr<MenuHandlerTable> mMenus;
     // Made by the first command that needs them; the settings chosen in them carry over to the
     // window's next export or import.
     std::unique_ptr<ForeignDataContext> mPluginContext;
@@ -305,7 +313,8 @@ private:
     TranscriptSettingsButton* mSettingsButton = nullptr;
     TranscriptField* mTranscript = nullptr;
     SmartSplitter* mSplitter = nullptr;
-    QTimer mAutoSaveTimer;
+    // The hand over timecodes, the click that seeks to one and files dropped on the text.
+    std::unique_ptr<TimecodePointer> mPointer;
     QTimer mGameComboTimer;
 
     // Declared after the controls it paints and before nothing that it uses: destroying it waits
@@ -320,7 +329,6 @@ private:
     bool fBlockUpdates = false;
     bool mClosingForQuit = false;
     bool mClosed = false;
-    bool mHandShown = false;
     QString mTitle;
     // The moment of the snippet being expanded; none outside an insertion.
     std::optional<SnippetVariables> mSnippetMoment;
