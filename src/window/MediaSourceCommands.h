@@ -2,6 +2,8 @@
 
 #include "core/FileUtilities.h"
 
+class QDragEnterEvent;
+class QDragMoveEvent;
 class QMimeData;
 class TranscriptWindow;
 
@@ -19,6 +21,10 @@ public:
     void reloadMedia();
     void showMediaInspector();
     bool dropMedia(const QMimeData& data);
+    // A drag that brings a local file as its first item is accepted on entering; a move over the
+    // window is accepted for any drag of files.
+    static void dragEnter(QDragEnterEvent& event);
+    static void dragMove(QDragMoveEvent& event);
 
 private:
     // True (after saying so) while the pane's media is still loading.

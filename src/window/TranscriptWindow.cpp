@@ -2,8 +2,6 @@
 
 #include "colouring/TranscriptColouring.h"
 #include "commands/ShortcutManager.h"
-#include "commands/SnippetExpander.h"
-#include "commands/VX_Shortcut.h"
 #include "controls/ControlLocks.h"
 #include "controls/DialogUtilities.h"
 #include "controls/SmartSplitter.h"
@@ -14,42 +12,25 @@
 #include "document/TranscriptDocument.h"
 #include "editing/SearchOptions.h"
 #include "editing/TranscriptField.h"
-#include "exportui/ExportTimeSeriesDialog.h"
-#include "exportui/InsertTimeSeriesDialog.h"
-#include "formats/ForeignDataContext.h"
-#include "formats/ForeignDataPlugin.h"
-#include "formats/TranscriptImporter.h"
 #include "media/MediaProvider.h"
-#include "media/MpvMediaProvider.h"
-#include "media/RemoteCommand.h"
-#include "media/RemoteCommandIds.h"
 #include "media/SystemBeep.h"
-#include "mediainfo/DefineMediaDialog.h"
-#include "mediainfo/MediaInfoWindow.h"
 #include "menus/MenuBar1.h"
-#include "menus/MenuItem.h"
-#include "platform/system/TickClock.h"
 #include "prefsui/TranscriptSettingsDialog.h"
 #include "prefsui/VX_Printer.h"
 #include "settings/AppPreferences.h"
-#include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
-#include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
-#include "timecode/ui/ZanWeb.h"
-#include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
 #include "transcript/TranscriptParser.h"
 #include "window/AdjustTimesDialog.h"
 #include "window/CurrentFrameExporter.h"
-#include "window/DocumentSaver.h"
 #include "window/GoDialog.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
-#include "window/TimecodePointer.h"
+#include "window/TimecodeRewriter.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/TranscriptWidthCommand.h"
@@ -66,11 +47,7 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollBar>
-#include <QSet>
-#include <QTextBlock>
 #include <QUrl>
 
 namespace {
@@ -92,7 +69,11 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mDialogHost(std::make_unique<TranscriptWindowDialogHost>(*this)),
       mPrintSource(std::make_unique<TranscriptWindowPrintSource>(*this)),
       mPrinter(std::make_unique<VX_Printer>(*mPrintSource)), mSaver(std::make_unique<DocumentSaver>(*this)),
-      mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this)))
+      mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
+      mExchange(std::make_unique<TranscriptExchange>(*this)),
+      mMediaSource(std::make_unique<MediaSourceCommands>(*this)),
+      mSnippets(std::make_unique<SnippetInsertion>(*this)),
+      mCommands(std::make_unique<WindowRemoteCommands>(*this))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
     buildControls();
@@ -202,7 +183,6 @@ void TranscriptWindow::open()
     QPalette background = mCentral->palette();
     background.setColor(QPalette::Window, MyColors::colorThatResultsIn(QColor(0x2F, 0x2F, 0x2F)));
     mCentral->setPalette(background);
-    mLastSkipback = 0;
     fBlockUpdates = false;
     mColouring = std::make_unique<TranscriptColouring>(*mTranscript, *mSyntaxHost);
     ZDK_Broadcaster& broadcaster = Globals::broadcaster();
@@ -306,17 +286,6 @@ void TranscriptWindow::closeEvent(QCloseEvent* event)
         mDocument->close();
 }
 
-void TranscriptWindow::closeForQuit()
-{
-    mClosingForQuit = true;
-    close();
-}
-
-bool TranscriptWindow::closeWindow()
-{
-    return close();
-}
-
 void TranscriptWindow::setDefaultWindow()
 {
     mDefaultNewWindow = true;
@@ -378,31 +347,6 @@ ShortcutManager* TranscriptWindow::shortcuts() const
 
 // ---- document settings ---------------------------------------------------------------------
 
-qint64 TranscriptWindow::getFPS() const
-{
-    return mDocument->timecodeFPS();
-}
-
-QString TranscriptWindow::getTimeCodeFormat() const
-{
-    return mDocument->timecodeFormat();
-}
-
-bool TranscriptWindow::getIncludeSourceName() const
-{
-    return mDocument->timecodeIncludeSource();
-}
-
-bool TranscriptWindow::getOmitFrames() const
-{
-    return mDocument->timecodeOmitFrames();
-}
-
-bool TranscriptWindow::getRecognizeUnbracketedTimeCodes() const
-{
-    return mDocument->timecodeAllowUnbracketed();
-}
-
 std::unique_ptr<TranscriptParser> TranscriptWindow::createTranscriptParser() const
 {
     return makeTranscriptParser(getRecognizeUnbracketedTimeCodes());
@@ -428,12 +372,6 @@ void TranscriptWindow::handleMessage(const ZDK_MessagePtr& message)
     } else if (sameType(type, TranscriptDocument::MessageMediaChange)) {
         updateMediaContainer(mDocument->media(), message->getParam(1).toBool());
     }
-}
-
-void TranscriptWindow::setModifiedIndicator(bool modified)
-{
-    // The desktop marks the title through the placeholder that updateTitle puts at its end.
-    setWindowModified(modified);
 }
 
 void TranscriptWindow::updateDocument()
@@ -504,82 +442,6 @@ void TranscriptWindow::doTranscriptSettings()
 {
     if (TranscriptSettingsDialog::displayDialog(*mSettingsHost, InstalledPreferences::get(), this))
         updateTranscriptSettings();
-}
-
-// ---- commands ------------------------------------------------------------------------------
-
-void TranscriptWindow::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)
-{
-    if (!shortcut)
-        return;
-    RemoteCommand command = shortcut->getCommand();
-    if (command.getCommand() == 4)
-        processSkipback(command);
-    doRemoteCommand(std::move(command));
-}
-
-void TranscriptWindow::doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut)
-{
-    if (shortcut)
-        doRemoteCommandRelease(shortcut->getCommand());
-}
-
-void TranscriptWindow::processSkipback(RemoteCommand& command)
-{
-    const qint64 ticks = TickClock::sixtieths();
-    if (ticks - mLastSkipback < 45)
-        ++mSkipCount;
-    else
-        mSkipCount = 1;
-    command.setParam(1, mSkipCount);
-    mLastSkipback = ticks;
-}
-
-void TranscriptWindow::doRemoteCommand(RemoteCommand command)
-{
-    switch (command.getCommand()) {
-    case 6:
-        insertCurrentTime();
-        return;
-    case 30:
-        setMediaSize(command.getParam(0).toString());
-        return;
-    case 50:
-        insertSnippet(command.getParam(0).toString(), command.getParam(1).toString());
-        return;
-    case 51:
-        doInsertSnippet();
-        return;
-    case 60:
-        selectNextPrevTime(true);
-        return;
-    case 61:
-        selectNextPrevTime(false);
-        return;
-    case 62:
-        goNextPrevTime(true);
-        return;
-    case 63:
-        goNextPrevTime(false);
-        return;
-    default:
-        if (mMediaContainer)
-            mMediaContainer->doRemoteCommand(command);
-    }
-}
-
-void TranscriptWindow::doRemoteCommandRelease(const RemoteCommand& command)
-{
-    if (mMediaContainer)
-        mMediaContainer->doRemoteCommandRelease(command);
-}
-
-bool TranscriptWindow::checkForShortcut(const QString& key, qint64 keyCode) const
-{
-    const ShortcutManager* manager = shortcuts();
-    if (!manager || !manager->enabled())
-        return false;
-    return manager->getShortcut(key, keyCode) != nullptr;
 }
 
 // ---- timecodes -----------------------------------------------------------------------------
@@ -723,11 +585,6 @@ void TranscriptWindow::scrollFieldTo(const TimeCode& time)
         selectTarget(*target);
 }
 
-void TranscriptWindow::syncTranscriptToMedia()
-{
-    scrollFieldTo(getCurrentTime());
-}
-
 void TranscriptWindow::doCommandClick(qint64 position)
 {
     const std::shared_ptr<const TranscriptDOM> index = dom();
@@ -737,26 +594,6 @@ void TranscriptWindow::doCommandClick(qint64 position)
         return;
     }
     setCurrentTime(*time);
-}
-
-qint64 TranscriptWindow::characterUnderPoint(const QPoint& point) const
-{
-    return mPointer->characterUnderPoint(point);
-}
-
-bool TranscriptWindow::handShown() const
-{
-    return mPointer->handShown();
-}
-
-bool TranscriptWindow::isClickDelimiter(QChar c)
-{
-    return c.unicode() <= 32 || QStringLiteral("<>()[]{}").contains(c);
-}
-
-bool TranscriptWindow::isWhiteSpace(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
 }
 
 // ---- restyling -----------------------------------------------------------------------------
@@ -821,11 +658,6 @@ MediaProvider& TranscriptWindow::getCurrentProvider()
     return *provider;
 }
 
-MediaReference TranscriptWindow::getMedia() const
-{
-    return mDocument->media();
-}
-
 qint64 TranscriptWindow::getMediaFPS()
 {
     return getCurrentProvider().attrs().embeddedFrameRate;
@@ -870,119 +702,17 @@ void TranscriptWindow::updateFrameRate()
 
 void TranscriptWindow::convertExistingTimeCodes(qint64 oldRate, qint64 newRate)
 {
-    if (oldRate == newRate)
-        return;
-    auto adjuster = std::make_shared<TimecodeAdjuster>(this);
-    adjuster->setAdjustment(TimeCode(0, 600));
-    adjuster->setOutputFrameRate(newRate);
-    std::unique_ptr<TranscriptParser> parser = createTranscriptParser();
-    parser->setTarget(adjuster);
-    parser->frameRate = oldRate;
-    parser->parse(mTranscript->text());
-    mTranscript->doSelectAll();
-    mTranscript->insert(adjuster->getResult());
-}
-
-// ---- saving --------------------------------------------------------------------------------
-
-void TranscriptWindow::doSave(bool saveAs)
-{
-    mSaver->save(saveAs);
-}
-
-void TranscriptWindow::doSaveAsWarning(const QString& message, const QString& explanation,
-                                       const QString& title)
-{
-    mSaver->saveAsWarning(message, explanation, title);
-}
-
-void TranscriptWindow::autoSave()
-{
-    mSaver->autoSave();
-}
-
-void TranscriptWindow::checkFileStatus()
-{
-    mSaver->checkFileStatus();
-}
-
-const QTimer& TranscriptWindow::autoSaveTimer() const
-{
-    return mSaver->timer();
+    TimecodeRewriter::convertRate(*mTranscript, *this, oldRate, newRate);
 }
 
 // ---- snippets ------------------------------------------------------------------------------
-
-SnippetVariables::Moment TranscriptWindow::snippetMoment() const
-{
-    SnippetVariables::Moment moment;
-    moment.time = getCurrentTime();
-    moment.now = QDateTime::currentDateTime();
-    moment.frameRate = getFPS();
-    moment.wrapper = getTimeCodeFormat();
-    moment.includeSource = getIncludeSourceName();
-    moment.omitFrames = getOmitFrames();
-    moment.documentTitle = mDocument->title();
-    if (const auto file = mDocument->file())
-        moment.documentPath = FileUtilities::nativePath(*file);
-    const MediaReference media = getMedia();
-    moment.mediaName = media.getName();
-    // Only a local file has a path; a URL, a clock or no media give none rather than an error.
-    if (media.isType(MediaReference::TypeFile)) {
-        try {
-            moment.mediaPath = media.getFileDisplayPath();
-        } catch (const std::exception&) {
-            moment.mediaPath.clear();
-        }
-    }
-    moment.selection = mTranscript->selectedText();
-    moment.version = AppVersion::getDottedVersion();
-    return moment;
-}
-
-QString TranscriptWindow::expandSnippetVariable(const QStringList& parts)
-{
-    if (mSnippetMoment)
-        return mSnippetMoment->expandSnippetVariable(parts);
-    SnippetVariables variables(snippetMoment());
-    return variables.expandSnippetVariable(parts);
-}
-
-void TranscriptWindow::insertSnippet(const QString& text, const QString& name)
-{
-    (void)name;
-    // One moment for the whole snippet: every reference reads the same media time and clock.
-    mSnippetMoment.emplace(snippetMoment());
-    QString expanded;
-    try {
-        expanded = SnippetExpander().expand(text, *this);
-    } catch (...) {
-        mSnippetMoment.reset();
-        throw;
-    }
-    mSnippetMoment.reset();
-    insertSnippetText(expanded);
-}
 
 void TranscriptWindow::insertSnippetText(const QString& text)
 {
     mTranscript->insert(text);
 }
 
-void TranscriptWindow::doInsertSnippet()
-{
-    if (auto* snippets = qobject_cast<EnterSnippetWindow*>(WindowServices::snippetsWindow(true)))
-        snippets->invoke(getSnippetPrefix());
-}
-
 // ---- front window --------------------------------------------------------------------------
-
-void TranscriptWindow::bringToFront()
-{
-    show();
-    raise();
-    activateWindow();
-}
 
 void TranscriptWindow::focusText()
 {
@@ -994,46 +724,6 @@ void TranscriptWindow::focusText()
 void TranscriptWindow::doGoTime()
 {
     GoDialog::goToTime(*mDialogHost);
-}
-
-bool TranscriptWindow::refuseWhileLoading()
-{
-    if (!mMediaContainer || !mMediaContainer->loading())
-        return false;
-    DialogUtilities::dlgDisplayMessage(
-        QStringLiteral("Please let the movie finish loading before you redefine the media object."),
-        QString(), QStringLiteral("Please Wait"));
-    return true;
-}
-
-void TranscriptWindow::showDefineMedia()
-{
-    if (refuseWhileLoading())
-        return;
-    // The dialog writes a new reference into the document, whose media message updates the pane.
-    DefineMediaDialog::defineMedia(*mDocument, getTimeCodeFormatter(), this);
-}
-
-void TranscriptWindow::selectMediaFile()
-{
-    const bool anyFile = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
-    const FileUtilities::OptionalItem file = DialogUtilities::dlgSelectMediaFile(mDocument->file(), !anyFile);
-    if (file)
-        defineMediaFile(file);
-}
-
-void TranscriptWindow::defineMediaFile(const FileUtilities::OptionalItem& file)
-{
-    if (!file || !file->exists() || !file->isFile())
-        return;
-    if (!MediaReference::validMediaFile(*file))
-        return;
-    if (refuseWhileLoading())
-        return;
-    const MediaReference reference = MediaReference::newFileReference(file, mDocument->file());
-    // New media may disagree with the document's rate again: the prompt may come once more.
-    mDocument->setAlreadyWarnedFPSConflict(false);
-    mDocument->setMedia(reference);
 }
 
 void TranscriptWindow::print()
@@ -1048,123 +738,14 @@ void TranscriptWindow::pageSetup()
     mPrinter->handlePageSetup();
 }
 
-ForeignDataContext& TranscriptWindow::pluginContext()
-{
-    if (!mPluginContext) {
-        mPluginContext = std::make_unique<ForeignDataContext>();
-        mPluginContext->document = mDocument.get();
-    }
-    return *mPluginContext;
-}
-
-void TranscriptWindow::exportFormat(const QString& id)
-{
-    // Every exporter sees the text as typed, also before an autosave.
-    updateDocument();
-    if (id == QLatin1String("labs")) {
-        ZanWeb::openLinkURL(QStringLiteral("labs"));
-        return;
-    }
-    if (ForeignDataPlugin::getPlugin(id)) {
-        doPluginExport(id);
-        return;
-    }
-    const TimeCode end = mMediaContainer ? mMediaContainer->adjustedEndTime() : TimeCode();
-    DialogUtilities::dlgExport(mDocument.get(), end, id);
-}
-
-bool TranscriptWindow::importFormat(const QString& id)
-{
-    if (!mImporter) {
-        mImporter = std::make_unique<TranscriptImporter>();
-        mImporter->setWindow(this);
-        mImporter->setField(mTranscript);
-        mImporter->setDocument(mDocument.get());
-    }
-    if (id == QLatin1String("-"))
-        return false;
-    if (id == QLatin1String("scc")) {
-        doPluginImport(id);
-        return true;
-    }
-    DialogUtilities::dlgImportWizard(mImporter.get(), id);
-    return true;
-}
-
-void TranscriptWindow::doPluginExport(const QString& id)
-{
-    ForeignDataContext& context = pluginContext();
-    context.prepareForExport();
-    if (ForeignDataPlugin* plugin = ForeignDataPlugin::getPlugin(id))
-        plugin->doExport(context);
-    if (context.hasErrors())
-        DialogUtilities::dlgDisplayMessage(QStringLiteral("There was an error during the export process."),
-                                           context.errors(), QStringLiteral("Export Error"));
-}
-
-void TranscriptWindow::doPluginImport(const QString& id)
-{
-    ForeignDataContext& context = pluginContext();
-    context.prepareForImport();
-    if (ForeignDataPlugin* plugin = ForeignDataPlugin::getPlugin(id))
-        plugin->doImport(context);
-    if (context.hasErrors()) {
-        DialogUtilities::dlgDisplayMessage(QStringLiteral("There was an error during the import process."),
-                                           context.errors(), QStringLiteral("Import Error"));
-        return;
-    }
-    if (!context.hasImportContent())
-        return;
-    if (context.importReplacesEverything)
-        mTranscript->selectAll();
-    mTranscript->insert(context.importContent);
-}
-
-void TranscriptWindow::insertTimeSeries()
-{
-    const TimeCode start = mMediaContainer ? mMediaContainer->adjustedStartTime() : TimeCode();
-    const TimeCode end = mMediaContainer ? mMediaContainer->adjustedEndTime() : TimeCode();
-    const QString text = InsertTimeSeriesDialog::displayDialog(getTimeCodeFormatter(), start, end);
-    if (!text.isEmpty())
-        mTranscript->insert(text);
-}
-
-void TranscriptWindow::reloadMedia()
-{
-    // Always a new pane and provider, even for the same reference: that is what reloading is for.
-    updateMediaContainer(mDocument->media(), true);
-}
-
-void TranscriptWindow::showMediaInspector()
-{
-    // The inspector shares the provider: it keeps showing its report after this pane has been
-    // rebuilt or this window has closed, and the pane's close has already detached the provider
-    // from the player and the canvas by then.
-    const std::shared_ptr<MediaProvider> provider =
-        mMediaContainer ? mMediaContainer->getSharedProvider() : nullptr;
-    if (!provider)
-        return;
-    MediaInfoWindow* inspector = MediaInfoWindow::getWindow(provider);
-    inspector->show();
-    inspector->raise();
-    inspector->activateWindow();
-}
-
 void TranscriptWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasUrls() && !event->mimeData()->urls().isEmpty() &&
-        event->mimeData()->urls().first().isLocalFile())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    MediaSourceCommands::dragEnter(*event);
 }
 
 void TranscriptWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasUrls())
-        event->acceptProposedAction();
-    else
-        event->ignore();
+    MediaSourceCommands::dragMove(*event);
 }
 
 void TranscriptWindow::dropEvent(QDropEvent* event)
@@ -1173,16 +754,6 @@ void TranscriptWindow::dropEvent(QDropEvent* event)
         event->acceptProposedAction();
     else
         event->ignore();
-}
-
-bool TranscriptWindow::dropMedia(const QMimeData& data)
-{
-    const QList<QUrl> urls = data.urls();
-    // Only the first item of a drag counts; one without a file is ignored.
-    if (urls.isEmpty() || !urls.first().isLocalFile())
-        return false;
-    defineMediaFile(FileUtilities::Item(urls.first().toLocalFile()));
-    return true;
 }
 
 void TranscriptWindow::setMediaSize(const QString& text)
@@ -1206,21 +777,6 @@ bool TranscriptWindow::exportCurrentFrame()
 }
 
 // ---- menus ---------------------------------------------------------------------------------
-
-bool TranscriptWindow::hasMenuHandler(const QString& name) const
-{
-    return mMenus->hasMenuHandler(name);
-}
-
-bool TranscriptWindow::handleMenuItem(const QString& name)
-{
-    return mMenus->handleMenuItem(name);
-}
-
-bool TranscriptWindow::handleMenuItemArray(const QString& name, int index)
-{
-    return mMenus->handleMenuItemArray(name, index);
-}
 
 void TranscriptWindow::enableMenuItems(MenuBar1& bar)
 {
