@@ -267,7 +267,7 @@ void App::startupCore()
 
     mWindowManager = std::make_unique<VellWindowManager>(*this);
     mWindowManager->setWindowTitleSuffix(QString());
-    mWindowManager->manageWindowMenu(mMenus.menu(QStringLiteral("WindowMenu")));
+    mWindowManager->manageWindowMenu(mMenus.menu(MenuItemNames::WindowMenu));
 
     AboutWindow::getWindow()->closeSplash();
     // Modal: the start-up goes on once the user has left the assistant.
@@ -303,7 +303,7 @@ void App::startupPreferences()
 
 void App::startupRecentFiles()
 {
-    mRecentFiles = std::make_unique<RecentFileManager>(*this, mMenus.menu(QStringLiteral("FileOpenRecent")));
+    mRecentFiles = std::make_unique<RecentFileManager>(*this, mMenus.menu(MenuItemNames::FileOpenRecent));
     mRecentFiles->setMaximum(10);
     mRecentFiles->setFile(settingsFile(QStringLiteral("recents.bin")));
     mRecentFiles->load();
@@ -577,8 +577,9 @@ BackupWindow* App::backupsWindow()
 // transcript window on screen.
 void App::addApplicationCommands(QWidget* window)
 {
-    for (const char* name : {"FileNew", "FileOpen", "FileQuit"}) {
-        if (MenuItem* item = mMenus.item(QString::fromLatin1(name)))
+    for (const QLatin1String name :
+         {MenuItemNames::FileNew, MenuItemNames::FileOpen, MenuItemNames::FileQuit}) {
+        if (MenuItem* item = mMenus.item(name))
             window->addAction(item);
     }
 }
