@@ -61,6 +61,13 @@ class ForeignDataContext;
 // converts its own positions on every look-up, so text above U+FFFF before a timecode changes
 // nothing.
 //
+// The window binds its parts, each of which does one thing: DocumentSaver (saving and autosave),
+// TimecodeNavigator (where the steps between timecodes land), TimecodePointer (the hand and the
+// seeking click over the text), TranscriptWindowMenus (the menu items it answers),
+// WindowRemoteCommands, SnippetInsertion, MediaSourceCommands and TranscriptExchange; the
+// TranscriptWindow*Host classes adapt it to the colouring, the settings dialog, its own dialogs
+// and the printer. Its public interface forwards to them.
+//
 // The timecode index is published by the colouring's worker into a holder that the window and the
 // worker share: the worker never writes into the window, and the window's destruction waits for a
 // running parse, which only ever touches the holder.
