@@ -337,3 +337,82 @@ TEST_F(ProgramWindows, ASavedLayoutGivesThePalettesBackWithoutOverlap)
         }
     }
 }
+
+namespace {
+
+// The screen's area left to windows, made smaller by the window manager's margins as a panel or a
+// dock would: the X server's screen is 1280 by 1024.
+struct ScreenCase
+{
+    const char* what;
+    QSize area;
+};
+
+const ScreenCase kScreens[] = {
+    {"the whole screen", {1280, 1024}},
+    {"a screen of 1024 by 768", {1024, 768}},
+    {"a screen of 800 by 600", {800, 600}},
+};
+
+// The menu items that open them, one after another (the modal one last), and their titles.
+const QStringList kMenuItems = {"AppleAbout", "WindowShowStatus", "WindowShowBackups", "EditPreferences",
+                                "HelpReportBug"};
+const QStringList kWindows = {"untitled",        "About Verbexa",       "Verbexa Status",
+                              "Verbexa Backups", "Verbexa Preferences", "Submit a Bug Report"};
+
+// Inside the area; one larger than the area has its frame's top left corner at the area's.
+bool onScreen(const QRect& frame, const QRect& area)
+{
+    const bool across =
+        frame.left() >= area.left() && (frame.right() <= area.right() || frame.left() == area.left());
+    const bool down =
+        frame.top() >= area.top() && (frame.bottom() <= area.bottom() || frame.top() == area.top());
+    return across && down;
+}
+
+} // namespace
+
+// Each window opens wholly inside the screen's available area, whatever the screen's size; the
+// about box, which has no title bar, in its middle.
+TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    verbexa::test::TempFolder folder;
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(screen.what);
+        const QRect area(QPoint(0, 0), screen.area);
+        const QString config = folder.file(QStringLiteral("rc-%1.xml").arg(screen.area.width()));
+        ASSERT_TRUE(writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
+</openbox_config>
+)")
+                                           .arg(1280 - screen.area.width())
+                                           .arg(1024 - screen.area.height())
+                                           .toUtf8()));
+        WindowManagerProcess manager({"--config-file", config});
+        if (!manager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home, kMenuItems);
+        QMap<QString, ShownWindow> windows;
+        const auto placed = [&] {
+            for (const QString& title : kWindows + kPalettes) {
+                const ShownWindow window = windows.value(title);
+                if (!windows.contains(title) || !window.framed || !onScreen(window.frame, area))
+                    return false;
+            }
+            return windows.value("About Verbexa").frame.center() == area.center();
+        };
+        const bool reached = waitUntil(
+            [&] {
+                windows = shownWindows();
+                return placed();
+            },
+            kDeadlineMs);
+        EXPECT_TRUE(reached) << "the windows stand at" << describe(windows) << "\nin " << describe(area);
+    }
+}
