@@ -372,8 +372,8 @@ bool onScreen(const QRect& frame, const QRect& area)
 
 } // namespace
 
-// Each window opens wholly inside the screen's available area, whatever the screen's size; the
-// about box, which has no title bar, in its middle.
+// Each window opens wholly inside the screen's available area, whatever the screen's size, also
+// one whose saved place lies beyond it; the about box, which has no title bar, in its middle.
 TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
 {
     if (!onX())
@@ -397,12 +397,19 @@ TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
         ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
         PrivateHome home;
         ASSERT_TRUE(Program::seed(home));
+        // The status window was last seen on a larger screen, near its far corner.
+        ASSERT_TRUE(writeBytes(Program::settingsFolder(home) + "/uistate.json",
+                               R"({"windows": [{"type": "status", "visible": true, "left": 1100, "top": 900,)"
+                               R"( "width": 680, "height": 480}]})"));
         Program program(home, kMenuItems);
         QMap<QString, ShownWindow> windows;
         const auto placed = [&] {
-            for (const QString& title : kWindows + kPalettes) {
-                const ShownWindow window = windows.value(title);
-                if (!windows.contains(title) || !window.framed || !onScreen(window.frame, area))
+            for (const QString& title : kWindows) {
+                if (!windows.contains(title))
+                    return false;
+            }
+            for (const ShownWindow& window : std::as_const(windows)) {
+                if (!window.framed || !onScreen(window.frame, area))
                     return false;
             }
             return windows.value("About Verbexa").frame.center() == area.center();
