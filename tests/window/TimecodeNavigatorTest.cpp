@@ -140,8 +140,9 @@ TEST_F(TimecodeNavigation, StepsFromATimeAndTheClosestTimecodeAskTheIndex)
             navigator().stepFromTime(c.next, [&c] { return TimeCode::fromSeconds(c.from); });
         EXPECT_EQ(mIndexAsked, 1) << c.what;
         ASSERT_EQ(time.has_value(), c.expected.has_value()) << c.what;
-        if (time)
+        if (time) {
             EXPECT_DOUBLE_EQ(time->getSeconds(), *c.expected) << c.what;
+        }
     }
 
     const std::optional<TimecodeNavigator::Target> closest = navigator().closestTo(TimeCode::fromSeconds(6));

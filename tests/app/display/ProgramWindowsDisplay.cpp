@@ -328,9 +328,10 @@ TEST_F(ProgramWindows, ASavedLayoutGivesThePalettesBackWithoutOverlap)
             });
         for (const QString& title : kPalettes) {
             for (const QString& other : kPalettes) {
-                if (other != title)
+                if (other != title) {
                     EXPECT_FALSE(windows.value(title).frame.intersects(windows.value(other).frame))
                         << title.toStdString() << " covers " << other.toStdString() << describe(windows);
+                }
             }
             EXPECT_TRUE(available().contains(windows.value(title).frame))
                 << title.toStdString() << describe(windows);
