@@ -101,7 +101,9 @@ public:
     quint64 currentVersion() const;
 
     // The worker's side.
-    void parseFieldThread(const QString& text);
+    // The text goes before the parse hands over: a copy of a long transcript is not kept beside
+    // the model built from it.
+    void parseFieldThread(QString text);
     void parseFieldLines(const QStringList& lines);
     // A worker whose parse was called off before it began.
     void abandonParse();
@@ -148,7 +150,7 @@ protected:
 private:
     void launchParsingThread();
     // Runs a parse and ends it, failed or not, with the hand-off flag cleared as the last write.
-    void runParse(const QString* text, const QStringList* lines, bool lazy);
+    void runParse(QString* text, const QStringList* lines, bool lazy);
     void parseField(const QString* text, const QStringList* lines, bool lazy);
     // The lines of the text, then a record for each (measured in both units).
     void splitLines(const QString& text);

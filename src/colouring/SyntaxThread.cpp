@@ -3,6 +3,7 @@
 #include "colouring/SyntaxManager.h"
 
 #include <chrono>
+#include <utility>
 
 SyntaxThread::SyntaxThread(SyntaxManager& manager) : mManager(manager)
 {
@@ -37,7 +38,7 @@ void SyntaxThread::run()
     if (stopped)
         mManager.abandonParse();
     else
-        mHasLines ? mManager.parseFieldLines(mLines) : mManager.parseFieldThread(mContents);
+        mHasLines ? mManager.parseFieldLines(mLines) : mManager.parseFieldThread(std::move(mContents));
     mRunning.store(false, std::memory_order_release);
 }
 

@@ -27,7 +27,6 @@ public:
     SyntaxThread(const SyntaxThread&) = delete;
     SyntaxThread& operator=(const SyntaxThread&) = delete;
 
-    const QString& contents() const { return mContents; }
     // Milliseconds to sleep before the parse; set before start.
     qint64 debugDelay = 0;
 
@@ -43,6 +42,7 @@ private:
     void run();
 
     SyntaxManager& mManager;
+    // Handed to the parse, which lets it go once the parse ends.
     QString mContents;
     QStringList mLines;
     bool mHasLines = false;

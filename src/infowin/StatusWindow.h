@@ -22,8 +22,6 @@ class StatusWindow : public QWidget, public ZDK_Listener, public MenuItemTarget
     Q_OBJECT
 
 public:
-    static inline const QString FileClose = QStringLiteral("FileClose");
-
     explicit StatusWindow(QWidget* parent = nullptr);
     ~StatusWindow() override;
 
