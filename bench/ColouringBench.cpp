@@ -4,7 +4,8 @@
 // budgeted step on its own, the memory the colours take per coloured line (resident memory after
 // colouring minus before, over the lines, and the line model's own bytes), a key press to its paint
 // while the worker parses, the index made current after an edit (what the navigation commands wait
-// for), and a command by time after an edit beside a yardstick in the same rounds.
+// for), a command by time after an edit beside a yardstick in the same rounds, and the lines on
+// show coloured after an edit and after a jump.
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxHost.h"
 #include "colouring/TranscriptSyntaxManager.h"
@@ -22,6 +23,7 @@
 #include <QFont>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -266,11 +268,14 @@ double loadAverage()
 
 // A command by time right after an edit of the fully coloured transcript (Go to Next Timecode,
 // scrolling or syncing to a time, the timecode list): a one-key edit, the index made current, the
-// first span after a time. The index of the text before the edit was already asked for its order
-// by time, as it is once any such command ran. Each round also times the order by time of an index
-// built alone from the same lines, which reads every timecode's text, and the yardstick: one copy
-// of the field's whole text, the least that any command over the whole text does. The three are
-// measured in turns, so that all see the same load; the ratios are what compare across runs.
+// first span after a time, and the times in time order as the timecode list takes them. The index
+// of the text before the edit was already asked for its order by time, as it is once any such
+// command ran. Each round also times the edit itself (the field's lines are kept in step with it),
+// the order by time of an index built alone from the same lines, which reads every timecode's
+// text, the launch of the next parse on the main thread (what it takes of the text before its
+// worker starts), and the yardstick: one copy of the field's whole text, the least that any
+// command over the whole text does. They are measured in turns, so that all see the same load; the
+// ratios are what compare across runs.
 void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
 {
     const QString text = transcript();
@@ -284,9 +289,12 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
     QTextCursor cursor(field->document());
     const TimeCode probe = TimeCode::fromSeconds(100000.5);
     std::mt19937 random(37);
+    std::vector<double> edit;
     std::vector<double> command;
     std::vector<double> byTime;
+    std::vector<double> list;
     std::vector<double> alone;
+    std::vector<double> launch;
     std::vector<double> yardstick;
     std::vector<double> ratios;
     double load = 0;
@@ -297,10 +305,12 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
         // Typing in the words of a line anywhere in the text.
         const int line = std::uniform_int_distribution<int>(0, kLines - 1)(random);
         cursor.setPosition(field->document()->findBlockByNumber(line).position() + 20);
+        auto start = std::chrono::steady_clock::now();
         cursor.insertText(QStringLiteral("a"));
         colouring.transcriptModified();
+        edit.push_back(since(start));
 
-        auto start = std::chrono::steady_clock::now();
+        start = std::chrono::steady_clock::now();
         colouring.updateDOM();
         const std::shared_ptr<const TranscriptDOM> dom = host.holder->dom(rate);
         const auto orderStart = std::chrono::steady_clock::now();
@@ -308,6 +318,9 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
         byTime.push_back(since(orderStart));
         command.push_back(since(start));
         state.SetIterationTime(command.back() / 1000.0);
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(dom->timesByTime().size());
+        list.push_back(since(start));
 
         start = std::chrono::steady_clock::now();
         const QString copy = field->document()->toPlainText();
@@ -324,15 +337,103 @@ void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
         start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(fresh->spanAfter(probe));
         alone.push_back(since(start));
+
+        // The restyle timer's tick that launches the parse of the edited text, then its worker's
+        // whole run, untimed.
+        start = std::chrono::steady_clock::now();
+        colouring.styleTick();
+        launch.push_back(since(start));
+        while (colouring.manager().getThreadProcessing())
+            QThread::msleep(5);
         load = std::max(load, loadAverage());
     }
+    reportSamples(state, "edit", edit);
     reportSamples(state, "command", command);
     reportSamples(state, "order_after_edit", byTime);
+    reportSamples(state, "times_list", list);
     reportSamples(state, "order_alone", alone);
+    reportSamples(state, "launch", launch);
     reportSamples(state, "yardstick", yardstick);
     reportSamples(state, "ratio", ratios);
     state.counters["load_max"] = load;
 }
 BENCHMARK(BM_ColouringTimeCommandAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
+
+// Whether the block's text at the position holds a colour laid over it.
+bool colouredAt(const QTextBlock& block, int position)
+{
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (range.format.hasProperty(QTextFormat::ForegroundBrush) && range.start <= position &&
+            position < range.start + range.length)
+            return true;
+    }
+    return false;
+}
+
+// The lines on show coloured right after an edit, in the state a window is in soon after opening
+// the transcript (its first parse and first pass done, most lines not yet painted by the passes):
+// a timecode typed at the start of a line on show, until it has its colour; then a jump to a line
+// anywhere in the text, until the first line on show has its timecode's colour. The event loop
+// runs meanwhile as in the program (the restyle timer may launch the parse of the edited text).
+// Beside them in each round, the yardstick: one copy of the field's whole text.
+void BM_ColouringShownAfterAnEditAndAJump(benchmark::State& state)
+{
+    const QString text = transcript();
+    auto field = shownField(text);
+    BenchHost host;
+    TranscriptColouring colouring(*field, host);
+    QApplication::processEvents();
+    colouring.styleTick();
+    while (colouring.manager().getThreadProcessing())
+        QThread::msleep(5);
+    colouring.styleTick();
+    std::mt19937 random(100);
+    std::vector<double> edited;
+    std::vector<double> jumped;
+    std::vector<double> yardstick;
+    double load = 0;
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    const auto waitFor = [&](const auto& done) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!done() && since(start) < 10000)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+        return since(start);
+    };
+    for (auto _ : state) {
+        const QTextBlock shown = field->cursorForPosition(QPoint(0, 0)).block();
+        QTextCursor cursor(shown);
+        const auto start = std::chrono::steady_clock::now();
+        cursor.insertText(QStringLiteral("[12:00:00.00] "));
+        const double typed = since(start);
+        edited.push_back(typed + waitFor([&] {
+                             return colouredAt(field->document()->findBlockByNumber(shown.blockNumber()), 0);
+                         }));
+        state.SetIterationTime(edited.back() / 1000.0);
+
+        QScrollBar* bar = field->verticalScrollBar();
+        const int to = std::uniform_int_distribution<int>(bar->maximum() / 10, bar->maximum())(random);
+        const auto jump = std::chrono::steady_clock::now();
+        bar->setValue(to);
+        const double moved = since(jump);
+        jumped.push_back(
+            moved + waitFor([&] { return colouredAt(field->cursorForPosition(QPoint(0, 0)).block(), 1); }));
+
+        const auto copyStart = std::chrono::steady_clock::now();
+        const QString copy = field->document()->toPlainText();
+        benchmark::DoNotOptimize(copy.constData());
+        yardstick.push_back(since(copyStart));
+        load = std::max(load, loadAverage());
+    }
+    reportSamples(state, "edited_line", edited);
+    reportSamples(state, "jump", jumped);
+    reportSamples(state, "yardstick", yardstick);
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_ColouringShownAfterAnEditAndAJump)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(15);
 
 } // namespace

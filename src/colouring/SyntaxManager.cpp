@@ -1,5 +1,6 @@
 #include "colouring/SyntaxManager.h"
 
+#include "colouring/LineMirror.h"
 #include "colouring/SyntaxField.h"
 #include "colouring/SyntaxThread.h"
 #include "core/RuntimeException.h"
@@ -183,20 +184,47 @@ void SyntaxManager::launchParsingThread()
         mThread->start();
         break;
     }
-    case MainThreadLazy:
-        runParse(getContents(), true);
-        flushLog();
-        break;
-    default:
-        runParse(getContents(), false);
+    default: {
+        QStringList lines;
+        if (currentLines(lines)) {
+            runParse(nullptr, &lines, threadType == MainThreadLazy);
+        } else {
+            QString text = getContents();
+            runParse(&text, nullptr, threadType == MainThreadLazy);
+        }
         flushLog();
         break;
     }
+    }
+}
+
+bool SyntaxManager::currentLines(QStringList& lines) const
+{
+    if (mMirror == nullptr || !mMirror->valid())
+        return false;
+    lines = mMirror->lines();
+    return true;
+}
+
+quint64 SyntaxManager::currentVersion() const
+{
+    return mMirror != nullptr && mMirror->valid() ? mMirror->version() : 0;
+}
+
+bool SyntaxManager::linesChangedSince(quint64 version, qsizetype& firstLine, qsizetype& lastOldLine,
+                                      qsizetype& lastNewLine) const
+{
+    return mMirror != nullptr && mMirror->changedSince(version, firstLine, lastOldLine, lastNewLine);
 }
 
 void SyntaxManager::parseFieldThread(QString text)
 {
-    runParse(std::move(text), false);
+    runParse(&text, nullptr, false);
+}
+
+void SyntaxManager::parseFieldLines(const QStringList& lines)
+{
+    runParse(nullptr, &lines, false);
 }
 
 void SyntaxManager::abandonParse()
@@ -206,7 +234,7 @@ void SyntaxManager::abandonParse()
     fThreadProcessing.store(false, std::memory_order_release);
 }
 
-void SyntaxManager::runParse(QString text, bool lazy)
+void SyntaxManager::runParse(QString* text, const QStringList* lines, bool lazy)
 {
     // Clearing the flag is the last write of every parse, however it ends.
     struct HandOff
@@ -215,7 +243,7 @@ void SyntaxManager::runParse(QString text, bool lazy)
         ~HandOff() { flag.store(false, std::memory_order_release); }
     } handOff{fThreadProcessing};
     try {
-        parseField(text, lazy);
+        parseField(text, lines, lazy);
     } catch (const RuntimeException& error) {
         mParseFailed = true;
         mParseFailure = error.message();
@@ -227,16 +255,23 @@ void SyntaxManager::runParse(QString text, bool lazy)
         mParseFailure = QStringLiteral("unknown error");
     }
     // The lines hold their own characters: the whole text is not needed beside them.
-    text = QString();
+    if (text != nullptr)
+        *text = QString();
     // On the parse's own thread, before it hands over: the main thread goes on meanwhile and
     // waits only if it needs the heap while the trim holds it.
     returnWhatTheLastParseHeld();
 }
 
-void SyntaxManager::parseField(const QString& text, bool lazy)
+void SyntaxManager::parseField(const QString* text, const QStringList* lines, bool lazy)
 {
     const double t0 = milliseconds();
-    splitLines(text);
+    if (text != nullptr) {
+        splitLines(*text);
+    } else {
+        mLineDelimiter = QStringLiteral("\n");
+        // An empty text is no lines, as its split gives.
+        mLines = lines->size() == 1 && lines->first().isEmpty() ? QStringList() : *lines;
+    }
     // The subclass's pass over the lines reads only the lines, so the records are built alongside
     // it; both are ready before the first line is parsed.
     std::exception_ptr recordsFailure;

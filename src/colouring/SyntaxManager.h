@@ -14,6 +14,7 @@
 #include <mutex>
 #include <vector>
 
+class LineMirror;
 class SyntaxField;
 class SyntaxThread;
 
@@ -91,9 +92,19 @@ public:
     // Whether parses and passes log their statistics.
     bool logStats = false;
 
-    // The worker's side. The text goes before the parse hands over: a copy of a long transcript
-    // is not kept beside the model built from it.
+    // Lines kept in step with the field's text, which parses then take instead of a copy of the
+    // text; none, or lines that do not match, and the text is copied.
+    void setLineMirror(const LineMirror* mirror) { mMirror = mirror; }
+    // The mirror's lines when it has them; the version of the text a parse launched now reads (0
+    // when it reads a copy).
+    bool currentLines(QStringList& lines) const;
+    quint64 currentVersion() const;
+
+    // The worker's side.
+    // The text goes before the parse hands over: a copy of a long transcript is not kept beside
+    // the model built from it.
     void parseFieldThread(QString text);
+    void parseFieldLines(const QStringList& lines);
     // A worker whose parse was called off before it began.
     void abandonParse();
 
@@ -113,6 +124,9 @@ protected:
 
     // Held while a parse runs, written out on the main thread after it.
     void log(const QString& message);
+    // The lines that changed since a version of the text, as the mirror tells them.
+    bool linesChangedSince(quint64 version, qsizetype& firstLine, qsizetype& lastOldLine,
+                           qsizetype& lastNewLine) const;
     bool usingThreads() const { return threadType == CooperativeThread || threadType == PreemptiveThread; }
 
     // Valid only inside a styling pass; outside one they throw RuntimeException.
@@ -136,8 +150,8 @@ protected:
 private:
     void launchParsingThread();
     // Runs a parse and ends it, failed or not, with the hand-off flag cleared as the last write.
-    void runParse(QString text, bool lazy);
-    void parseField(const QString& text, bool lazy);
+    void runParse(QString* text, const QStringList* lines, bool lazy);
+    void parseField(const QString* text, const QStringList* lines, bool lazy);
     // The lines of the text, then a record for each (measured in both units).
     void splitLines(const QString& text);
     void calcLineLengths();
@@ -159,4 +173,5 @@ private:
     bool mParseFailed = false;
     QString mParseFailure;
     qint64 mCachedFieldLengthPoints = 0;
+    const LineMirror* mMirror = nullptr;
 };

@@ -5,7 +5,12 @@
 #include <chrono>
 #include <utility>
 
-SyntaxThread::SyntaxThread(SyntaxManager& manager) : mManager(manager), mContents(manager.getContents()) {}
+SyntaxThread::SyntaxThread(SyntaxManager& manager) : mManager(manager)
+{
+    mHasLines = manager.currentLines(mLines);
+    if (!mHasLines)
+        mContents = manager.getContents();
+}
 
 SyntaxThread::~SyntaxThread()
 {
@@ -25,10 +30,15 @@ void SyntaxThread::run()
         std::unique_lock lock(mMutex);
         stopped = mWake.wait_for(lock, std::chrono::milliseconds(debugDelay), [this] { return mStop; });
     }
+    // The lines are shared with the list the main thread keeps up to date: copying them here makes
+    // that list its own again, so the main thread's next edit changes it in place instead of
+    // copying a million lines while a key waits for its paint.
+    if (mHasLines && !stopped)
+        mLines.detach();
     if (stopped)
         mManager.abandonParse();
     else
-        mManager.parseFieldThread(std::move(mContents));
+        mHasLines ? mManager.parseFieldLines(mLines) : mManager.parseFieldThread(std::move(mContents));
     mRunning.store(false, std::memory_order_release);
 }
 

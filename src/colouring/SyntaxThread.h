@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <atomic>
@@ -10,8 +11,9 @@
 
 class SyntaxManager;
 
-// The worker of one threaded parse. It takes its copy of the text on the main thread when it is
-// made, so it never reads the text area, and hands it to its manager's parse on its own thread.
+// The worker of one threaded parse. It takes the text on the main thread when it is made, so it
+// never reads the text area, and hands it to its manager's parse on its own thread: the lines its
+// manager keeps in step with the area when it has them (a shared list, not a copy), else a copy.
 //
 // A worker is never killed: its manager joins it before launching the next one and when the
 // manager goes (its window closes). A close may cut short the test delay before the parse, and
@@ -40,8 +42,10 @@ private:
     void run();
 
     SyntaxManager& mManager;
-    // Handed to the parse, which lets it go once the text is split into lines.
+    // Handed to the parse, which lets it go once the parse ends.
     QString mContents;
+    QStringList mLines;
+    bool mHasLines = false;
     std::thread mThread;
     std::atomic<bool> mRunning{false};
     std::mutex mMutex;

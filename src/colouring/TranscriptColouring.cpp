@@ -1,26 +1,33 @@
 #include "colouring/TranscriptColouring.h"
 
+#include "colouring/LineMirror.h"
 #include "colouring/PlainTextSyntaxField.h"
 #include "colouring/TranscriptSyntaxManager.h"
 
 #include <QEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocument>
 
 TranscriptColouring::TranscriptColouring(QPlainTextEdit& field, TranscriptSyntaxHost& window)
     : mField(std::make_unique<PlainTextSyntaxField>(field)),
+      mMirror(std::make_unique<LineMirror>(*field.document())),
       mManager(std::make_unique<TranscriptSyntaxManager>(*mField, window)), mEditor(&field)
 {
+    mManager->setLineMirror(mMirror.get());
     mTimer.setSingleShot(false);
     connect(&mTimer, &QTimer::timeout, this, &TranscriptColouring::styleTick);
     connect(&field, &QPlainTextEdit::textChanged, this, &TranscriptColouring::transcriptModified);
     mAheadTimer.setSingleShot(true);
     mAheadTimer.setInterval(0);
     connect(&mAheadTimer, &QTimer::timeout, this, &TranscriptColouring::paintAhead);
+    mEditedTimer.setSingleShot(true);
+    mEditedTimer.setInterval(EditedLinesDelay);
+    connect(&mEditedTimer, &QTimer::timeout, this, &TranscriptColouring::paintEditedLines);
     connect(field.document(), &QTextDocument::contentsChange, this, &TranscriptColouring::contentsChanged);
     connect(field.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        if (mAheadArmed)
+        if (paintsAhead())
             scheduleAheadPaint();
     });
     field.viewport()->installEventFilter(this);
@@ -33,6 +40,7 @@ TranscriptColouring::~TranscriptColouring()
 {
     // Nothing of the field reaches this object once its parts start going.
     mAheadTimer.stop();
+    mEditedTimer.stop();
     if (mEditor != nullptr) {
         mEditor->viewport()->removeEventFilter(this);
         disconnect(mEditor->verticalScrollBar(), nullptr, this, nullptr);
@@ -64,13 +72,16 @@ void TranscriptColouring::styleTick()
     // The first pass after a parse paints every line on show.
     if (before == SyntaxManager::PendingThread && mManager->state() >= SyntaxManager::UpdatingLines)
         mAheadArmed = false;
-    if (mManager->updateComplete())
+    if (mManager->updateComplete()) {
+        mPaintedThrough = true;
         mTimer.stop();
+    }
 }
 
 void TranscriptColouring::updateDOM()
 {
-    mManager->parseImmediately();
+    if (!mManager->makeIndexCurrent())
+        mManager->parseImmediately();
 }
 
 void TranscriptColouring::restartTimer()
@@ -80,15 +91,37 @@ void TranscriptColouring::restartTimer()
 
 void TranscriptColouring::contentsChanged(int from, int removed, int added)
 {
-    Q_UNUSED(removed);
     if (mEditor == nullptr)
         return;
+    const quint64 before = mMirror->version();
+    mMirror->contentsChange(from, removed, added);
     const int length = mEditor->document()->characterCount();
     // Loaded or pasted text, or a short text replaced whole.
     if (added >= ArrivingText || (from == 0 && added > 0 && added >= length - 1)) {
         mAheadArmed = true;
+        mPaintedThrough = false;
         scheduleAheadPaint();
+    } else if (!mEditedTimer.isActive()) {
+        mPaintedVersion = before;
+        mEditedTimer.start();
     }
+}
+
+void TranscriptColouring::paintEditedLines()
+{
+    qsizetype first = 0;
+    qsizetype lastOld = 0;
+    qsizetype last = 0;
+    if (mEditor == nullptr || mManager == nullptr ||
+        !mMirror->changedSince(mPaintedVersion, first, lastOld, last) || last < first ||
+        last - first >= EditedLinesLimit)
+        return;
+    const QTextDocument* document = mEditor->document();
+    const QTextBlock from = document->findBlockByNumber(int(first));
+    const QTextBlock to = document->findBlockByNumber(int(last));
+    if (!from.isValid() || !to.isValid())
+        return;
+    mManager->paintLinesAhead(from.position(), to.position() + to.length() - 1);
 }
 
 void TranscriptColouring::scheduleAheadPaint()
@@ -99,13 +132,13 @@ void TranscriptColouring::scheduleAheadPaint()
 
 void TranscriptColouring::paintAhead()
 {
-    if (mAheadArmed && mManager != nullptr)
+    if (paintsAhead() && mManager != nullptr)
         mManager->paintVisibleLinesAhead();
 }
 
 bool TranscriptColouring::eventFilter(QObject* watched, QEvent* event)
 {
-    if (mAheadArmed && mEditor != nullptr && watched == mEditor->viewport() &&
+    if (paintsAhead() && mEditor != nullptr && watched == mEditor->viewport() &&
         (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         scheduleAheadPaint();
     return QObject::eventFilter(watched, event);

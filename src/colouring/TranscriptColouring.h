@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class LineMirror;
 class PlainTextSyntaxField;
 class QEvent;
 class QPlainTextEdit;
@@ -24,6 +25,11 @@ class TranscriptSyntaxManager;
 // alone, as soon as the event loop runs again; until the parse's first pass has painted them, the
 // same happens whenever the view shows other lines (scrolling, resizing).
 //
+// After the first parse, the passes take a while to reach every line of a long text: until they
+// have, lines that the view moves to are painted ahead in the same way. And the lines that an edit
+// changed are painted from a parse of those lines alone shortly after it (a timecode typed in gets
+// its colour at once), ahead of the parse of the whole text, which paints them again.
+//
 // The window owns it for its whole life and destroys it before the field; destroying it waits for
 // a running parse, which never touches the window, the field or the preferences.
 class TranscriptColouring : public QObject
@@ -36,6 +42,9 @@ public:
     // A change that brings in at least this many UTF-16 units at once counts as text that arrives
     // whole: more than a line or two of typing or a timecode.
     static constexpr int ArrivingText = 256;
+    // Milliseconds from an edit to the paint of the lines it changed, and the most lines painted so.
+    static constexpr int EditedLinesDelay = 30;
+    static constexpr qsizetype EditedLinesLimit = 200;
 
     TranscriptColouring(QPlainTextEdit& field, TranscriptSyntaxHost& window);
     ~TranscriptColouring() override;
@@ -49,12 +58,16 @@ public:
     void transcriptStyleModified();
     // One tick of the restyle timer.
     void styleTick();
-    // Makes the window's timecode index that of the current text, waiting for a running parse.
+    // Makes the window's timecode index that of the current text: from the index it holds and the
+    // lines edited since, when those are known and few, else by a parse of the whole text, which
+    // waits for a running parse.
     void updateDOM();
+    // The field's lines, kept in step with it edit by edit.
+    const LineMirror& lineMirror() const { return *mMirror; }
 
     // Whether the lines on show are painted ahead of the parse when the view moves, and whether
     // such a paint waits for the event loop.
-    bool paintsAhead() const { return mAheadArmed; }
+    bool paintsAhead() const { return mAheadArmed || !mPaintedThrough; }
     bool aheadPaintPending() const { return mAheadTimer.isActive(); }
 
 protected:
@@ -65,12 +78,19 @@ private:
     void contentsChanged(int from, int removed, int added);
     void scheduleAheadPaint();
     void paintAhead();
+    void paintEditedLines();
 
     std::unique_ptr<PlainTextSyntaxField> mField;
+    std::unique_ptr<LineMirror> mMirror;
     std::unique_ptr<TranscriptSyntaxManager> mManager;
     QTimer mTimer;
     QPointer<QPlainTextEdit> mEditor;
     // Armed while the lines on show may hold no colours from a parse of the current text.
     bool mAheadArmed = true;
     QTimer mAheadTimer;
+    // Set once the passes have painted every line of the text as it arrived.
+    bool mPaintedThrough = false;
+    QTimer mEditedTimer;
+    // The version of the lines that the edited lines' paint compares with.
+    quint64 mPaintedVersion = 0;
 };

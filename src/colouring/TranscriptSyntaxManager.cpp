@@ -51,6 +51,43 @@ void TranscriptSyntaxManager::parseFieldPrep()
 {
     mSnapshot = readSettings();
     mSnapshot.holder = mWindow.domHolder();
+    mSnapshot.version = currentVersion();
+}
+
+qint64 TranscriptSyntaxManager::settingsKey(const Snapshot& settings)
+{
+    return settings.frameRate * 2 + (settings.allowUnbracketed ? 1 : 0);
+}
+
+bool TranscriptSyntaxManager::makeIndexCurrent()
+{
+    const std::shared_ptr<TranscriptDOMHolder> holder = mWindow.domHolder();
+    const quint64 version = currentVersion();
+    if (holder == nullptr || version == 0)
+        return false;
+    quint64 heldVersion = 0;
+    qint64 heldSettings = 0;
+    const std::shared_ptr<const TranscriptDOM> held = holder->current(heldVersion, heldSettings);
+    const Snapshot settings = readSettings();
+    if (held == nullptr || heldVersion == 0 || heldSettings != settingsKey(settings))
+        return false;
+    if (heldVersion == version)
+        return true;
+    qsizetype firstLine = 0;
+    qsizetype lastOldLine = 0;
+    qsizetype lastNewLine = 0;
+    QStringList lines;
+    if (!currentLines(lines) || !linesChangedSince(heldVersion, firstLine, lastOldLine, lastNewLine) ||
+        std::max(lastOldLine, lastNewLine) - firstLine > EditedLinesLimit)
+        return false;
+    TranscriptParser parser;
+    configure(parser, settings);
+    std::shared_ptr<const TranscriptDOM> dom =
+        parser.parseDOMAfterEdit(*held, lines, QStringLiteral("\n"), firstLine, lastOldLine, lastNewLine);
+    if (dom == nullptr)
+        return false;
+    holder->setDom(std::move(dom), version, heldSettings);
+    return true;
 }
 
 void TranscriptSyntaxManager::parseLinesArray()
@@ -65,8 +102,12 @@ void TranscriptSyntaxManager::parseLinesArray()
             built->reuseTimesOf(*previous);
     }
     std::shared_ptr<const TranscriptDOM> dom = std::move(built);
-    if (mSnapshot.holder != nullptr)
-        mSnapshot.holder->setDom(dom);
+    if (mSnapshot.holder != nullptr) {
+        if (mSnapshot.version != 0)
+            mSnapshot.holder->setDom(dom, mSnapshot.version, settingsKey(mSnapshot));
+        else
+            mSnapshot.holder->setDom(dom);
+    }
     mDom = std::move(dom);
     mNextSpanIndex = 0;
     mTimecodeColor = mSnapshot.timecodeColor;
@@ -108,8 +149,11 @@ void TranscriptSyntaxManager::paintVisibleLinesAhead()
     const QSize size = mField.viewSize();
     if (size.isEmpty())
         return;
-    const qint64 first = mField.positionAt(QPoint(0, 0));
-    const qint64 last = mField.positionAt(QPoint(size.width(), size.height()));
+    paintLinesAhead(mField.positionAt(QPoint(0, 0)), mField.positionAt(QPoint(size.width(), size.height())));
+}
+
+void TranscriptSyntaxManager::paintLinesAhead(qint64 first, qint64 last)
+{
     // A view of a few very long lines is left to the cycle: parsing them here would hold up the
     // main thread, where the cycle parses them on its worker.
     qint64 startPoints = 0;

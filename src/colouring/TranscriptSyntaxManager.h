@@ -38,8 +38,19 @@ public:
     // after it, paint every line again as the cycle does. Neither the line model nor the index is
     // touched, so it may run while a worker parses; it changes no state of the cycle.
     void paintVisibleLinesAhead();
+    // The same for the whole lines that hold the stretch between two positions of the field.
+    void paintLinesAhead(qint64 fromPoints, qint64 toPoints);
     // Lines on show that are longer than this together are not painted ahead.
     static constexpr qint64 AheadLimitPoints = 256 * 1024;
+
+    // Makes the window's index that of the current text from the index it holds and the lines
+    // edited since its text, when the manager's lines tell which those are and they are few: the
+    // spans of the other lines and their times carry over, so a command right after an edit does
+    // not wait for a parse of the whole text. Answers whether the held index is now current;
+    // when not, the caller parses.
+    bool makeIndexCurrent();
+    // Edited stretches of more lines than this are left to a parse of the whole text.
+    static constexpr qsizetype EditedLinesLimit = 20000;
 
 protected:
     void parseFieldPrep() override;
@@ -58,7 +69,12 @@ private:
         QColor timecodeColor;
         bool timecodeColoring = false;
         std::shared_ptr<TranscriptDOMHolder> holder;
+        // The version of the text the parse reads, 0 when unknown.
+        quint64 version = 0;
     };
+
+    // The parse settings as one number, kept with a published index.
+    static qint64 settingsKey(const Snapshot& settings);
 
     // The settings of a parse, read now on the main thread.
     Snapshot readSettings() const;

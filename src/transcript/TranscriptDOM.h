@@ -40,7 +40,7 @@ public:
     // The text before the first timecode.
     QString prologue() const;
     // One span per timecode, in strictly increasing character position.
-    const TranscriptTimeSpanList& spans() const { return mSpans; }
+    const TranscriptTimeSpanList& spans() const;
 
     // Build steps, in text order: a text run (never empty) and a timecode's text with its position.
     void tpTextRun(QStringView text);
@@ -51,6 +51,8 @@ public:
     // The same steps for pieces of the source text, given by their UTF-16 offsets in it, which the
     // index then keeps and refers to instead of copying the pieces. setSource comes first.
     void setSource(TranscriptSource source);
+    // Whether the text runs were given (the spans' contents and the prologue are kept).
+    void setKeepsText(bool keeps) { mKeepsText = keeps; }
     void tpTextRunAt(qsizetype from, qsizetype length);
     void tpTimeCodeAt(qsizetype from, qsizetype length, qint64 offsetChars, qint64 lengthChars);
 
@@ -62,10 +64,26 @@ public:
     // the index is shared.
     void reuseTimesOf(const TranscriptDOM& previous);
 
-    qint64 spanCount() const { return static_cast<qint64>(mSpans.size()); }
+    // The index of a text that differs from the one the previous index was built from only in the
+    // lines from firstLine to lastOldLine, which became the lines from firstLine to lastNewLine of
+    // the new lines (joined by the same delimiter): `edited` is the index of those new lines alone.
+    // The spans of the other lines are those of the previous index, moved, and the times they read
+    // stay read; when the order by time is known and still holds, or no timecode text changed, it
+    // carries over too. So an edit costs a few copies of flat arrays and the parse of its own
+    // lines, not a parse of the whole text, and every answer is that of the index built alone from
+    // the new lines. Answers none when the previous index was not built from a source with its
+    // text runs.
+    static std::shared_ptr<TranscriptDOM> afterEdit(const TranscriptDOM& previous, const QStringList& lines,
+                                                    const QString& delimiter, qsizetype firstLine,
+                                                    qsizetype lastOldLine, qsizetype lastNewLine,
+                                                    std::shared_ptr<const TranscriptDOM> edited);
+
+    qint64 spanCount() const { return static_cast<qint64>(mOffsets.size()); }
     // The same spans in time order; spans with equal times keep no defined order among themselves.
     // Sorted on the first call; every later call answers the same list.
     const TranscriptTimeSpanList& spansByTime() const;
+    // The times of the spans in time order, without the spans.
+    std::vector<TimeCode> timesByTime() const;
 
     // The span at the time, else the last span before it, else the first span; none when empty.
     TranscriptTimeSpanRef getClosestSpan(const TimeCode& time) const;
@@ -86,15 +104,35 @@ public:
     const TimeCode* timecodeContainingSelection(qint64 start, qint64 length) const;
 
 private:
-    // The text-ordered span whose timecode text covers the position, or none.
-    const TranscriptTimeSpanRef* coveringSpan(qint64 position) const;
+    // The text-ordered index of the span whose timecode text covers the position, or -1.
+    qint64 coveringSpan(qint64 position) const;
+
+    // How an index made after an edit knows its order by time before it is asked for the list.
+    enum class Order { Unknown, TextOrder, Carried };
+
+    // The span object at a text-order index (for an index made after an edit, the one that read its
+    // time first, whose position may be that of an earlier text) and the UTF-16 offset of its
+    // timecode text in this index's source.
+    const TranscriptTimeSpan& stored(size_t at) const;
+    qsizetype fromPoints(size_t at) const;
+    // The span at a text-order index as a caller sees it, at its place in this index's text.
+    TranscriptTimeSpanRef spanAt(size_t at) const;
+    // Whether the order by time can be answered without sorting.
+    bool orderKnown() const;
+    // Makes ready the order by time, as searches need it: the spans' ranks, the text-order index
+    // and the time at a rank. Sorts only when the order is not known.
+    struct Ranks;
+    Ranks ranks() const;
+    size_t firstNotEarlier(const Ranks& ranks, const TimeCode& time) const;
+    size_t firstLater(const Ranks& ranks, const TimeCode& time) const;
 
     qint64 mFrameRate = 0;
     // The prologue: a stretch of the source, then any copied text.
     qsizetype mPrologueFrom = 0;
     qsizetype mProloguePoints = 0;
     QString mPrologue;
-    TranscriptTimeSpanList mSpans;
+    // Made on first use for an index made after an edit.
+    mutable TranscriptTimeSpanList mSpans;
 
     TranscriptTimeSpan& newSpan();
     void appendSpan(TranscriptTimeSpan& span);
@@ -114,8 +152,22 @@ private:
     mutable std::mutex mByTimeMutex;
     mutable std::atomic<bool> mByTimeReady{false};
     mutable TranscriptTimeSpanList mSpansByTime;
-    mutable std::vector<TimeCode> mTimesByTime;
+    mutable std::shared_ptr<const std::vector<TimeCode>> mTimesByTime;
     // The text-order position of each span in time order, so that the next index of the same
     // transcript can take the order over without searching for its spans.
-    mutable std::vector<quint32> mOrderByTime;
+    mutable std::shared_ptr<const std::vector<quint32>> mOrderByTime;
+
+    bool mFromSource = false;
+    bool mKeepsText = true;
+    // An index made after an edit keeps the span objects of the indexes it came from, with their
+    // positions in this text, and makes the spans that callers see only when asked: the list of
+    // all of them on the first call of spans().
+    bool mAfterEdit = false;
+    Order mOrder = Order::Unknown;
+    std::vector<const TranscriptTimeSpan*> mStored;
+    // Where each timecode text starts in the source, in UTF-16 units, for an index built from one.
+    std::vector<qsizetype> mFromPoints;
+    std::vector<std::shared_ptr<const void>> mKeep;
+    mutable std::mutex mSpansMutex;
+    mutable std::atomic<bool> mSpansReady{false};
 };

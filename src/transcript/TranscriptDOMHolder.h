@@ -26,10 +26,18 @@ public:
     std::shared_ptr<const TranscriptDOM> current() const;
     // Replaces the held index in one step.
     void setDom(std::shared_ptr<const TranscriptDOM> dom);
+    // The same for an index of a numbered version of the text, built with the settings given by a
+    // number of the caller's: an index of an earlier version than the one held is dropped, so a
+    // parse that ends late never replaces the index of a later text.
+    void setDom(std::shared_ptr<const TranscriptDOM> dom, quint64 version, qint64 settings);
+    // The held index with its version and settings; version 0 when it was given without.
+    std::shared_ptr<const TranscriptDOM> current(quint64& version, qint64& settings) const;
 
 private:
     // A plain lock around the pointer: held only to copy or swap it, never while an index is built
     // or queried.
     mutable std::mutex mMutex;
     std::shared_ptr<const TranscriptDOM> mDom;
+    quint64 mVersion = 0;
+    qint64 mSettings = 0;
 };

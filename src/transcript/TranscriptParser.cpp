@@ -320,9 +320,29 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseDOM(const QString& text)
     return parseDOM(QStringList{text}, QString());
 }
 
+std::shared_ptr<TranscriptDOM> TranscriptParser::parseDOMAfterEdit(const TranscriptDOM& previous,
+                                                                   const QStringList& lines,
+                                                                   const QString& delimiter,
+                                                                   qsizetype firstLine, qsizetype lastOldLine,
+                                                                   qsizetype lastNewLine)
+{
+    // Matches never reach across an inert delimiter, so the edited lines alone find what a search
+    // of the whole text finds on them.
+    if (!parseTextRuns || previous.frameRate() != frameRate ||
+        (lines.size() > 1 && !isInertDelimiter(delimiter)) || firstLine < 0 || lastNewLine >= lines.size() ||
+        lastNewLine < firstLine - 1) {
+        return nullptr;
+    }
+    const std::shared_ptr<const TranscriptDOM> edited =
+        parseDOM(lines.mid(firstLine, lastNewLine - firstLine + 1), delimiter);
+    takeLines(lines, delimiter);
+    return TranscriptDOM::afterEdit(previous, lines, delimiter, firstLine, lastOldLine, lastNewLine, edited);
+}
+
 std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
 {
     auto dom = std::make_shared<TranscriptDOM>(frameRate);
+    dom->setKeepsText(parseTextRuns);
     PatternSearch search(searchPattern());
     if (searchesJoined()) {
         TranscriptSource source(mLines, mLineDelimiter);

@@ -60,6 +60,14 @@ public:
     // The index scan: a new navigation index of the lines; no callbacks, times read on first use.
     std::shared_ptr<TranscriptDOM> parseDOM(const QStringList& lines, const QString& delimiter);
     std::shared_ptr<TranscriptDOM> parseDOM(const QString& text);
+    // The index of the lines after an edit that changed the lines from firstLine to lastOldLine of
+    // the text that the previous index (made by a parser set up as this one) was built from into
+    // those from firstLine to lastNewLine: only those lines are searched (see
+    // TranscriptDOM::afterEdit). None when the lines cannot be searched joined; then the caller
+    // parses them whole.
+    std::shared_ptr<TranscriptDOM> parseDOMAfterEdit(const TranscriptDOM& previous, const QStringList& lines,
+                                                     const QString& delimiter, qsizetype firstLine,
+                                                     qsizetype lastOldLine, qsizetype lastNewLine);
 
     // Whole-text scans: start and length (characters, start from 0) of every timecode, two entries
     // per timecode; or one TextTimeCode per timecode read at the rate.

@@ -20,6 +20,37 @@ TranscriptSource::TranscriptSource(const QStringList& lines, const QString& deli
     }
 }
 
+TranscriptSource::TranscriptSource(const TranscriptSource& previous, const QStringList& lines,
+                                   qsizetype firstLine, qsizetype lastOldLine, qsizetype lastNewLine)
+    : mLines(lines), mDelimiter(previous.mDelimiter)
+{
+    const qsizetype oldCount = qsizetype(previous.mLineStarts.size());
+    const qsizetype count = mLines.size();
+    const qsizetype after = oldCount - 1 - lastOldLine;
+    if (firstLine < 0 || firstLine >= count || firstLine >= oldCount || lastOldLine >= oldCount ||
+        after < 0 || after != count - 1 - lastNewLine) {
+        *this = TranscriptSource(lines, previous.mDelimiter);
+        return;
+    }
+    mLineStarts.resize(size_t(count));
+    std::copy(previous.mLineStarts.begin(), previous.mLineStarts.begin() + firstLine, mLineStarts.begin());
+    qsizetype at = firstLine < oldCount ? previous.mLineStarts[size_t(firstLine)] : previous.mSize;
+    for (qsizetype i = firstLine; i <= lastNewLine; ++i) {
+        const QString& line = mLines.at(i);
+        if (!line.isEmpty() && !line.data_ptr().isMutable()) {
+            mLines[i] = QString(line.constData(), line.size());
+        }
+        mLineStarts[size_t(i)] = at;
+        at += mLines.at(i).size() + (i + 1 < count ? mDelimiter.size() : 0);
+    }
+    const qsizetype shift =
+        at - (lastOldLine + 1 < oldCount ? previous.mLineStarts[size_t(lastOldLine + 1)] : previous.mSize);
+    for (qsizetype i = lastNewLine + 1; i < count; ++i) {
+        mLineStarts[size_t(i)] = previous.mLineStarts[size_t(i - lastNewLine + lastOldLine)] + shift;
+    }
+    mSize = previous.mSize + shift;
+}
+
 qsizetype TranscriptSource::lineEnd(size_t line) const
 {
     return line + 1 < mLineStarts.size() ? mLineStarts[line + 1] : mSize;

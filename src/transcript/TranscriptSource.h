@@ -21,6 +21,11 @@ class TranscriptSource
 public:
     TranscriptSource() = default;
     TranscriptSource(const QStringList& lines, const QString& delimiter);
+    // The source of the lines after an edit that made the lines from firstLine to lastOldLine of
+    // the previous source's those from firstLine to lastNewLine, all others being the same: only
+    // the edited lines are examined, the other offsets are the previous ones, moved.
+    TranscriptSource(const TranscriptSource& previous, const QStringList& lines, qsizetype firstLine,
+                     qsizetype lastOldLine, qsizetype lastNewLine);
 
     const QStringList& lines() const { return mLines; }
     const QString& delimiter() const { return mDelimiter; }

@@ -45,6 +45,8 @@ public:
     // The timecode text as written.
     QString timeText() const;
     qint64 frameRate() const { return mFrameRate; }
+    // UTF-16 offset of the timecode text in the source the span was built from.
+    qsizetype timeFromPoints() const { return mTimeFrom; }
 
     // The time read from the timecode text at the span's frame rate; the same object on every call.
     const TimeCode& time() const;

@@ -212,4 +212,50 @@ TEST(TranscriptColouringAhead, AViewOfVeryLongLinesIsLeftToTheCycle)
     EXPECT_EQ(coloursOf(*editor), referenceColours(text));
 }
 
+// Until the passes have painted every line, a line the view moves to after an edit is painted
+// ahead too, and the lines an edit changed get their colours shortly after it, each time from a
+// parse of those lines alone, with the parse of the whole text still to come.
+TEST(TranscriptColouringAhead, AfterAnEditTheEditedLinesAndLinesJumpedToAreColouredBeforeTheParse)
+{
+    const QString text = mixedLines(20000);
+    const QString typed = QStringLiteral("[01:02:03.04] ");
+    QString edited = text;
+    edited.insert(text.indexOf(QLatin1Char('\n')) + 1, typed);
+    const std::vector<BlockColours> reference = referenceColours(edited);
+    ColouringWindow window;
+    auto editor = makeEditor();
+    TranscriptColouring colouring(*editor, window);
+    editor->setPlainText(text);
+    ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+    // One parse and its first pass, which paints the lines on show and few others.
+    colouring.styleTick();
+    ASSERT_TRUE(waitUntil([&] { return !colouring.manager().getThreadProcessing(); }));
+    colouring.styleTick();
+    ASSERT_EQ(colouring.manager().state(), SyntaxManager::UpdatingLines);
+    ASSERT_TRUE(coloursOf(*editor).back().empty());
+
+    // A timecode typed into the second line; a parse of the edited text, should the restyle timer
+    // launch one meanwhile, paints nothing before the end.
+    colouring.manager().debugThreadDelay = 5000;
+    QTextCursor cursor(editor->document()->findBlockByNumber(1));
+    cursor.insertText(typed);
+    ASSERT_EQ(editor->toPlainText(), edited);
+    ASSERT_EQ(colouring.manager().state(), SyntaxManager::Invalid);
+    EXPECT_TRUE(waitUntil([&] { return coloursOf(*editor)[1] == reference[1]; }, 1000));
+
+    // A jump to the end, which no pass has reached.
+    editor->verticalScrollBar()->setValue(editor->verticalScrollBar()->maximum());
+    ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
+    const int first = firstShownLine(*editor);
+    ASSERT_GT(first, 19000);
+    const std::vector<BlockColours> shown = coloursOf(*editor);
+    for (int line = first; line <= lastShownLine(*editor); ++line)
+        EXPECT_EQ(shown[size_t(line)], reference[size_t(line)]) << "line " << line;
+    EXPECT_LE(colouring.manager().state(), SyntaxManager::PendingThread);
+
+    colouring.manager().debugThreadDelay = 0;
+    colourFully(colouring);
+    EXPECT_EQ(coloursOf(*editor), reference);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/StatusLogModel.h"
 #include "timecode/TimeCode.h"
+#include "transcript/StringCounter.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParser.h"
 
@@ -421,4 +422,147 @@ TEST(TranscriptDOMTest, ReusedTimesAnswerAsAFreshIndexAfterRandomEdits)
         }
     }
     EXPECT_GT(reused, 1000);
+}
+
+namespace {
+
+// Lines of a transcript written in time order: a timecode and words on each, now and then a line
+// of words alone.
+QString randomOrderedLine(std::mt19937& random, int& second)
+{
+    second += std::uniform_int_distribution<int>(0, 2)(random);
+    if (std::uniform_int_distribution<int>(0, 4)(random) == 0)
+        return QStringLiteral("words \U0001F600 alone\n");
+    return QStringLiteral("[00:%1:%2.00] said\n")
+        .arg(second / 60, 2, 10, QLatin1Char('0'))
+        .arg(second % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Every answer of the two indexes about the text, the lookups by time and position first (an index
+// made after an edit answers those before it makes its list of spans), then the lists.
+void expectSameAnswers(const TranscriptDOM& index, const TranscriptDOM& fresh, const QString& text,
+                       const std::string& where)
+{
+    ASSERT_EQ(index.spanCount(), fresh.spanCount()) << where;
+    const auto sameSpan = [&](const TranscriptTimeSpanRef& a, const TranscriptTimeSpanRef& b) {
+        ASSERT_EQ(a == nullptr, b == nullptr) << where;
+        if (a == nullptr)
+            return;
+        EXPECT_EQ(a->offsetChars(), b->offsetChars()) << where;
+        EXPECT_EQ(a->getTimeLengthChars(), b->getTimeLengthChars()) << where;
+        EXPECT_EQ(a->getTimeLengthPoints(), b->getTimeLengthPoints()) << where;
+        EXPECT_EQ(a->timeText(), b->timeText()) << where;
+        EXPECT_EQ(a->content(), b->content()) << where;
+        EXPECT_EQ(a->time().compare(b->time()), 0) << where;
+        EXPECT_EQ(a->time().getSource(), b->time().getSource()) << where;
+    };
+    std::vector<TimeCode> probes;
+    for (const auto& span : fresh.spans())
+        for (const double step : {-0.5, 0.0, 0.5})
+            probes.push_back(TimeCode::fromSeconds(span->time().getSeconds() + step));
+    probes.push_back(TimeCode::fromSeconds(-10));
+    probes.push_back(TimeCode::fromSeconds(1e6));
+    for (const TimeCode& probe : probes) {
+        sameSpan(index.spanAfter(probe), fresh.spanAfter(probe));
+        sameSpan(index.spanBefore(probe), fresh.spanBefore(probe));
+        sameSpan(index.getClosestSpan(probe), fresh.getClosestSpan(probe));
+    }
+    const qint64 characters = StringCounter::countCharacters(text);
+    for (qint64 position = -1; position <= characters + 1; ++position) {
+        sameSpan(index.spanAfter(position), fresh.spanAfter(position));
+        sameSpan(index.spanBefore(position), fresh.spanBefore(position));
+        sameSpan(index.timespanAtCharPos(position), fresh.timespanAtCharPos(position));
+        for (const qint64 length : {0, 1, 5})
+            sameSpan(index.timespanContainingSelection(position, length),
+                     fresh.timespanContainingSelection(position, length));
+        const TimeCode* mine = index.timecodeAtCharPos(position);
+        const TimeCode* theirs = fresh.timecodeAtCharPos(position);
+        ASSERT_EQ(mine == nullptr, theirs == nullptr) << where;
+        if (mine != nullptr)
+            EXPECT_EQ(mine->compare(*theirs), 0) << where;
+    }
+    EXPECT_EQ(index.prologue(), fresh.prologue()) << where;
+    const std::vector<TimeCode> times = index.timesByTime();
+    const std::vector<TimeCode> freshTimes = fresh.timesByTime();
+    ASSERT_EQ(times.size(), freshTimes.size()) << where;
+    for (size_t i = 0; i < times.size(); ++i)
+        EXPECT_EQ(times[i].compare(freshTimes[i]), 0) << where;
+    for (qint64 i = 0; i < fresh.spanCount(); ++i)
+        sameSpan(index.spans()[size_t(i)], fresh.spans()[size_t(i)]);
+    const auto& byTime = index.spansByTime();
+    const auto& freshByTime = fresh.spansByTime();
+    ASSERT_EQ(byTime.size(), freshByTime.size()) << where;
+    // The very order of the index built alone, equal times included.
+    for (size_t i = 0; i < byTime.size(); ++i)
+        EXPECT_EQ(byTime[i]->offsetChars(), freshByTime[i]->offsetChars()) << where;
+}
+
+} // namespace
+
+// An index made after an edit from the last one and the edited lines alone answers exactly what
+// an index of the new text built alone answers, edit after edit, in texts in time order and not.
+TEST(TranscriptDOMTest, IndexesAfterEditsAnswerAsAFreshIndexAfterRandomEdits)
+{
+    std::mt19937 random(3720261219);
+    qint64 carried = 0;
+    for (const bool ordered : {true, false}) {
+        for (const bool unbracketed : {false, true}) {
+            int second = 0;
+            QString text;
+            for (int i = 0; i < 25; ++i)
+                text += ordered ? randomOrderedLine(random, second) : randomPiece(random);
+            std::shared_ptr<const TranscriptDOM> previous = indexOfText(text, unbracketed);
+            for (int round = 0; round < 40; ++round) {
+                // Some rounds ask for the order by time before the edit, as a command by time does.
+                if (round % 2 == 0)
+                    previous->spanAfter(TimeCode::fromSeconds(1));
+                qsizetype at = std::uniform_int_distribution<qsizetype>(0, text.size())(random);
+                if (at > 0 && at < text.size() && text.at(at).isLowSurrogate())
+                    --at;
+                qsizetype to = at;
+                QString pasted;
+                const int kind = std::uniform_int_distribution<int>(0, 3)(random);
+                if (kind == 0) {
+                    to = std::min<qsizetype>(text.size(),
+                                             at + std::uniform_int_distribution<int>(1, 30)(random));
+                    if (to < text.size() && text.at(to).isLowSurrogate())
+                        ++to;
+                } else if (kind == 1) {
+                    pasted = QStringLiteral("w");
+                } else {
+                    for (int n = std::uniform_int_distribution<int>(1, 3)(random); n > 0; --n)
+                        pasted += ordered ? randomOrderedLine(random, second) : randomPiece(random);
+                }
+                const QString before = text.left(at);
+                const qsizetype firstLine = before.count(QLatin1Char('\n'));
+                const qsizetype lastOldLine = firstLine + text.mid(at, to - at).count(QLatin1Char('\n'));
+                const qsizetype lastNewLine = firstLine + pasted.count(QLatin1Char('\n'));
+                text.replace(at, to - at, pasted);
+
+                TranscriptParser parser;
+                parser.frameRate = TimeCode::kRate30;
+                parser.recognizeUnbracketedTimeCodes = unbracketed;
+                parser.parseTextRuns = true;
+                const std::shared_ptr<const TranscriptDOM> index =
+                    parser.parseDOMAfterEdit(*previous, text.split(QLatin1Char('\n')), QStringLiteral("\n"),
+                                             firstLine, lastOldLine, lastNewLine);
+                ASSERT_NE(index, nullptr);
+                const std::shared_ptr<TranscriptDOM> fresh = indexOfText(text, unbracketed);
+                const std::string where = "round " + std::to_string(round) + " in " + text.toStdString();
+                // A whole parse that follows takes over what the index after the edit knows.
+                const std::shared_ptr<TranscriptDOM> whole = indexOfText(text, unbracketed);
+                whole->reuseTimesOf(*index);
+                expectSameAnswers(*index, *fresh, text, where);
+                expectSameAnswers(*whole, *fresh, text, where);
+                carried += index->spanCount();
+                // Mostly a chain of edits, now and then from a whole parse.
+                previous = round % 5 == 4 ? std::shared_ptr<const TranscriptDOM>(whole) : index;
+                if (round % 7 == 3) {
+                    const std::shared_ptr<TranscriptDOM> plain = indexOfText(text, unbracketed);
+                    previous = plain;
+                }
+            }
+        }
+    }
+    EXPECT_GT(carried, 500);
 }
