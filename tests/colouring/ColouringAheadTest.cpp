@@ -149,7 +149,7 @@ TEST(TranscriptColouringAhead, UntilTheParsePaintsThemLinesScrolledIntoViewAreCo
     editor->setPlainText(text);
     ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); }));
     // The parse runs while the view moves: the paint ahead does not wait for it.
-    colouring.manager().debugThreadDelay = 300;
+    colouring.manager().debugThreadDelay = 3000;
     colouring.styleTick();
     ASSERT_EQ(colouring.manager().state(), SyntaxManager::PendingThread);
 
