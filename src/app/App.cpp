@@ -45,7 +45,6 @@
 #include "menus/MenuItem.h"
 #include "menus/StartupMenus.h"
 #include "pedalui/PedalWindows.h"
-#include "platform/system/TickClock.h"
 #include "prefsui/PreferencesWindow.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
@@ -58,6 +57,7 @@
 #include "shortcutui/FrontTranscriptWindow.h"
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
+#include "system/TickClock.h"
 #include "timecode/ui/ZanWeb.h"
 #include "window/WindowServices.h"
 

@@ -3,7 +3,7 @@
 #include "colouring/SyntaxField.h"
 #include "colouring/SyntaxThread.h"
 #include "core/RuntimeException.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QDebug>
 #include <QThread>

@@ -14,9 +14,9 @@
 #include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/OutOfBoundsException.h"
-#include "platform/system/ProcessHook.h"
 #include "settings/TypedDictionary.h"
 #include "settings/migration/Version2to3Migrator.h"
+#include "system/ProcessHook.h"
 
 #include <QDateTime>
 #include <QDir>

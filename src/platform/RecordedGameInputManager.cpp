@@ -1,6 +1,6 @@
 #include "platform/RecordedGameInputManager.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"
 #include "core/ScriptedDialogResponder.h"
-#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
+#include "system/DesktopServices.h"
 #include "timecode/ui/ZanWeb.h"
 
 #include <QUrl>

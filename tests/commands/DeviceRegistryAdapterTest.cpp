@@ -12,8 +12,8 @@
 #include "devices/InputDeviceManager.h"
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
-#include "platform/system/TickClock.h"
 #include "settings/AppPreferences.h"
+#include "system/TickClock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "devices/VECInfinity3Device.h"
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
-#include "platform/system/TickClock.h"
 #include "settings/AppPreferences.h"
+#include "system/TickClock.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -4,7 +4,7 @@
 #include "core/DialogResponder.h"
 #include "pedalui/PedalWindows.h"
 #include "platform/RecordedGameInputManager.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 namespace verbexa::test {
 

@@ -2,8 +2,8 @@
 #include "platform/EvdevGameInputManager.h"
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
-#include "platform/system/GameInputElement.h"
-#include "platform/system/TickClock.h"
+#include "system/GameInputElement.h"
+#include "system/TickClock.h"
 
 #include <QDir>
 #include <QFile>

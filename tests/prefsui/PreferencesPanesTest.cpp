@@ -7,7 +7,6 @@
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/ScriptedDialogResponder.h"
-#include "platform/system/DesktopServices.h"
 #include "prefsui/FontSizeComboBox.h"
 #include "prefsui/GeneralPrefsContainer.h"
 #include "prefsui/PreferencesWindow.h"
@@ -15,6 +14,7 @@
 #include "prefsui/TranscriptSettingsContainer.h"
 #include "prefsui/cFontPopup.h"
 #include "settings/PrintMargins.h"
+#include "system/DesktopServices.h"
 #include "timecode/ui/TimeCodeRatePopup.h"
 #include "timecode/ui/TimeFormatPopup.h"
 

@@ -1,9 +1,9 @@
 #include "settings/migration/InputElement.h"
 
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/GameInputElement.h"
-#include "platform/system/GameInputManager.h"
 #include "settings/ZDK_DictionaryFile.h"
+#include "system/GameInputDevice.h"
+#include "system/GameInputElement.h"
+#include "system/GameInputManager.h"
 
 #include <QByteArray>
 #include <QUrl>

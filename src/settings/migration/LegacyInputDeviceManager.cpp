@@ -1,9 +1,9 @@
 #include "settings/migration/LegacyInputDeviceManager.h"
 
 #include "core/Logger.h"
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/GameInputElement.h"
-#include "platform/system/GameInputManager.h"
+#include "system/GameInputDevice.h"
+#include "system/GameInputElement.h"
+#include "system/GameInputManager.h"
 
 #include <QStringList>
 

@@ -2,10 +2,10 @@
 
 #include "core/CoreAlert.h"
 #include "core/Logger.h"
-#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
+#include "system/DesktopServices.h"
 
 namespace ZanWeb {
 

@@ -5,7 +5,7 @@
 #include "controls/DialogUtilities.h"
 #include "controls/ExportableListBox.h"
 #include "document/ui/BackupWindow.h"
-#include "platform/system/DesktopServices.h"
+#include "system/DesktopServices.h"
 
 #include <QApplication>
 #include <QClipboard>

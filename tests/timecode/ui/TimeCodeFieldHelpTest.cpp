@@ -1,9 +1,9 @@
 #include "timecode/ui/TimeCodeFieldHelp.h"
 #include "ScriptedDesktop.h"
-#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
+#include "system/DesktopServices.h"
 #include "timecode/ui/ZanWeb.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
-#include "platform/system/GameInputManager.h"
+#include "system/GameInputManager.h"
 
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/ProcessHook.h"
+#include "system/GameInputDevice.h"
+#include "system/ProcessHook.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/system/CallStack.h"
+#include "system/CallStack.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/system/PosixFile.h"
+#include "system/PosixFile.h"
 
-#include "platform/system/FileStatusFromStat.h"
-#include "platform/system/FileSystem.h"
+#include "system/FileStatusFromStat.h"
+#include "system/FileSystem.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <time.h>
 

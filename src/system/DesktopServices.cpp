@@ -1,7 +1,7 @@
-#include "platform/system/DesktopServices.h"
+#include "system/DesktopServices.h"
 
-#include "platform/system/ProcessHook.h"
-#include "platform/system/SystemDesktopServices.h"
+#include "system/ProcessHook.h"
+#include "system/SystemDesktopServices.h"
 
 #include <QFileInfo>
 

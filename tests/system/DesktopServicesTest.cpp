@@ -1,8 +1,8 @@
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"
 
-#include "platform/system/DesktopServices.h"
-#include "platform/system/SystemDesktopServices.h"
+#include "system/DesktopServices.h"
+#include "system/SystemDesktopServices.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "platform/system/SystemDesktopServices.h"
+#include "system/SystemDesktopServices.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "platform/system/TypeNames.h"
+#include "system/TypeNames.h"
 
 #include <cxxabi.h>
 

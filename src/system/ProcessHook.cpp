@@ -1,4 +1,4 @@
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,7 +2,7 @@
 // and reset by the test harness after every test.
 #include "HookResetListener.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QCoreApplication>
 #include <QProcess>

@@ -1,4 +1,4 @@
-#include "platform/system/ProcessMemory.h"
+#include "system/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/system/FileSystem.h"
+#include "system/FileSystem.h"
 
-#include "platform/system/FileStatusFromStat.h"
+#include "system/FileStatusFromStat.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/system/FileStatus.h"
-#include "platform/system/PosixFile.h"
+#include "system/FileStatus.h"
+#include "system/PosixFile.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/FileStatus.h"
+#include "system/FileStatus.h"
 
 #include <sys/stat.h>
 
