@@ -9,7 +9,7 @@
 #include "core/Logger.h"
 #include "settings/StorageUtilities.h"
 #include "settings/TypedDictionary.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "platform/RecordedGameInputManager.h"
 #include "platform/RecordedInputDevice.h"
 #include "settings/AppPreferences.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QFile>
 

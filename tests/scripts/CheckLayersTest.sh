@@ -75,6 +75,13 @@ fails_on "settings including its migration, which lies above timecode" \
 plant src/settings/migration/Planted.cpp '#include "timecode/TimeCode.h"'
 passes "the migration including timecodes"
 
+plant src/settings/migration/Planted.cpp '#include "settings/legacyinput/InputElement.h"'
+passes "the migration including the version-2 input mapping"
+
+plant src/settings/legacyinput/Planted.cpp '#include "settings/migration/VXPreferences.h"'
+fails_on "the version-2 input mapping including the migration above it" \
+  'src/settings/legacyinput must not use settings/migration'
+
 plant src/media/Planted.cpp '#include "document/ui/BackupWindow.h"'
 fails_on "a model including a window layer" 'must not use a window layer (document/ui)'
 

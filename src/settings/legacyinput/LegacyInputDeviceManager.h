@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/TypedDictionary.h"
-#include "settings/migration/InputElement.h"
+#include "settings/legacyinput/InputElement.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,7 +1,7 @@
 #include "PrefsTestSupport.h"
 
-#include "settings/migration/InputElement.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/InputElement.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <gtest/gtest.h>
 

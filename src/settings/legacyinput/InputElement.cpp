@@ -1,4 +1,4 @@
-#include "settings/migration/InputElement.h"
+#include "settings/legacyinput/InputElement.h"
 
 #include "settings/ZDK_DictionaryFile.h"
 #include "system/GameInputDevice.h"
