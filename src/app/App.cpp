@@ -51,6 +51,7 @@
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
+#include "settings/ZanWeb.h"
 #include "settings/migration/Version2to3Migrator.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/FloatingShortcutWindow.h"
@@ -58,7 +59,6 @@
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
-#include "timecode/ui/ZanWeb.h"
 #include "window/WindowServices.h"
 
 #include <QApplication>

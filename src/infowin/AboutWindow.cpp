@@ -3,7 +3,7 @@
 #include "controls/DialogControls.h"
 #include "core/Logger.h"
 #include "settings/AppVersion.h"
-#include "timecode/ui/ZanWeb.h"
+#include "settings/ZanWeb.h"
 
 #include <QApplication>
 #include <QKeyEvent>

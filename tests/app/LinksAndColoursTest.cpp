@@ -5,8 +5,8 @@
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
+#include "settings/ZanWeb.h"
 #include "system/DesktopServices.h"
-#include "timecode/ui/ZanWeb.h"
 
 #include <QUrl>
 

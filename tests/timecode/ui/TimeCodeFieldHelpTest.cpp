@@ -3,8 +3,8 @@
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
+#include "settings/ZanWeb.h"
 #include "system/DesktopServices.h"
-#include "timecode/ui/ZanWeb.h"
 
 #include <QTest>
 #include <QUrl>

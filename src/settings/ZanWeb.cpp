@@ -1,4 +1,4 @@
-#include "timecode/ui/ZanWeb.h"
+#include "settings/ZanWeb.h"
 
 #include "core/CoreAlert.h"
 #include "core/Logger.h"
