@@ -1,6 +1,7 @@
 #include "BenchClock.h"
 #include "timecode/TimeCode.h"
 #include "transcript/CaptionsDOM.h"
+#include "transcript/PatternSearch.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParser.h"
 
@@ -271,6 +272,33 @@ void BM_TranscriptParserVsRegex(benchmark::State& state)
     state.counters["linesRatio"] = bestRegex / bestLines;
 }
 
+// The search alone against the raw pass where nearly every word could begin a timecode and none
+// does (hyphens, numbers, brackets): the search must not fall far behind the engine's own there.
+// Alternating rounds; median and 95th percentile of the time ratios (search time / raw time).
+void BM_TranscriptSearchWithoutTimecodes(benchmark::State& state)
+{
+    const QString text =
+        QStringLiteral("a well-known 1999 answer [sic] to 12 or -3 questions ").repeated(20000);
+    const QString pattern = TranscriptParser().getSearchPattern().pattern();
+    const RawPcre2Pass raw(pattern);
+    using Clock = ThreadCpuClock;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto r0 = Clock::now();
+        benchmark::DoNotOptimize(raw.run(text));
+        const auto r1 = Clock::now();
+        PatternSearch search(pattern);
+        qint64 count = 0;
+        search.forEachMatch(QStringView(text), [&](qsizetype, qsizetype) { ++count; });
+        benchmark::DoNotOptimize(count);
+        const auto r2 = Clock::now();
+        ratios.push_back(std::chrono::duration<double>(r2 - r1).count() /
+                         std::chrono::duration<double>(r1 - r0).count());
+    }
+    state.counters["searchVsPcre2_median"] = percentile(ratios, 0.5);
+    state.counters["searchVsPcre2_p95"] = percentile(ratios, 0.95);
+}
+
 // Caption records with out points, as an export builds them (every timecode read into a time).
 void BM_TranscriptCaptions(benchmark::State& state)
 {
@@ -376,6 +404,7 @@ BENCHMARK(BM_TranscriptParseIndexText)
 BENCHMARK(BM_TranscriptParserVsRegex)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 // Enough rounds at 100 MB for a median and a 95th percentile.
 BENCHMARK(BM_TranscriptParserVsRegex)->Arg(100)->Unit(benchmark::kMillisecond)->Iterations(15);
+BENCHMARK(BM_TranscriptSearchWithoutTimecodes)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_TranscriptCaptions)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TranscriptIndexLookups)
     ->ArgsProduct({{1000, 1000 * 1000}, {0, 1, 2, 3, 4, 5}})

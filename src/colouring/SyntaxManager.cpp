@@ -3,6 +3,7 @@
 #include "colouring/SyntaxField.h"
 #include "colouring/SyntaxThread.h"
 #include "core/RuntimeException.h"
+#include "platform/MemoryTuning.h"
 #include "system/TickClock.h"
 
 #include <QDebug>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <exception>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -23,6 +25,18 @@ QString formatMilliseconds(double milliseconds)
     if (text.endsWith(QLatin1String(".0")))
         text.chop(2);
     return text;
+}
+
+// Resident memory that the heap holds unused, beyond which a parse that replaced the last one gives
+// it back. A long transcript's model, index and lines take hundreds of megabytes, and the new ones
+// are built while the old ones still stand; once the old ones are freed the heap would keep their
+// pages resident for good. A short text's parse frees less than this and keeps its freed memory
+// for the next one.
+constexpr qint64 kFreedMemoryKept = 64 * 1024 * 1024;
+
+void returnWhatTheLastParseHeld()
+{
+    MemoryTuning::returnFreedMemoryAbove(kFreedMemoryKept);
 }
 
 } // namespace
@@ -180,9 +194,9 @@ void SyntaxManager::launchParsingThread()
     }
 }
 
-void SyntaxManager::parseFieldThread(const QString& text)
+void SyntaxManager::parseFieldThread(QString text)
 {
-    runParse(text, false);
+    runParse(std::move(text), false);
 }
 
 void SyntaxManager::abandonParse()
@@ -192,7 +206,7 @@ void SyntaxManager::abandonParse()
     fThreadProcessing.store(false, std::memory_order_release);
 }
 
-void SyntaxManager::runParse(const QString& text, bool lazy)
+void SyntaxManager::runParse(QString text, bool lazy)
 {
     // Clearing the flag is the last write of every parse, however it ends.
     struct HandOff
@@ -212,6 +226,11 @@ void SyntaxManager::runParse(const QString& text, bool lazy)
         mParseFailed = true;
         mParseFailure = QStringLiteral("unknown error");
     }
+    // The lines hold their own characters: the whole text is not needed beside them.
+    text = QString();
+    // On the parse's own thread, before it hands over: the main thread goes on meanwhile and
+    // waits only if it needs the heap while the trim holds it.
+    returnWhatTheLastParseHeld();
 }
 
 void SyntaxManager::parseField(const QString& text, bool lazy)
@@ -261,7 +280,18 @@ void SyntaxManager::parseField(const QString& text, bool lazy)
 void SyntaxManager::splitLines(const QString& text)
 {
     mLineDelimiter = QStringLiteral("\n");
-    mLines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    mLines = QStringList();
+    if (text.isEmpty())
+        return;
+    // The list takes its size at once: grown line by line, the million entries of a long
+    // transcript end up in room for half as many again, and the index built from the lines keeps
+    // the list as long as it lives.
+    mLines.reserve(text.count(QLatin1Char('\n')) + 1);
+    qsizetype start = 0;
+    for (qsizetype end = text.indexOf(QLatin1Char('\n')); end >= 0;
+         start = end + 1, end = text.indexOf(QLatin1Char('\n'), start))
+        mLines.append(text.sliced(start, end - start));
+    mLines.append(text.sliced(start));
 }
 
 void SyntaxManager::calcLineLengths()

@@ -91,8 +91,9 @@ public:
     // Whether parses and passes log their statistics.
     bool logStats = false;
 
-    // The worker's side.
-    void parseFieldThread(const QString& text);
+    // The worker's side. The text goes before the parse hands over: a copy of a long transcript
+    // is not kept beside the model built from it.
+    void parseFieldThread(QString text);
     // A worker whose parse was called off before it began.
     void abandonParse();
 
@@ -135,7 +136,7 @@ protected:
 private:
     void launchParsingThread();
     // Runs a parse and ends it, failed or not, with the hand-off flag cleared as the last write.
-    void runParse(const QString& text, bool lazy);
+    void runParse(QString text, bool lazy);
     void parseField(const QString& text, bool lazy);
     // The lines of the text, then a record for each (measured in both units).
     void splitLines(const QString& text);

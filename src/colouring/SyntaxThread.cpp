@@ -3,6 +3,7 @@
 #include "colouring/SyntaxManager.h"
 
 #include <chrono>
+#include <utility>
 
 SyntaxThread::SyntaxThread(SyntaxManager& manager) : mManager(manager), mContents(manager.getContents()) {}
 
@@ -27,7 +28,7 @@ void SyntaxThread::run()
     if (stopped)
         mManager.abandonParse();
     else
-        mManager.parseFieldThread(mContents);
+        mManager.parseFieldThread(std::move(mContents));
     mRunning.store(false, std::memory_order_release);
 }
 

@@ -25,7 +25,6 @@ public:
     SyntaxThread(const SyntaxThread&) = delete;
     SyntaxThread& operator=(const SyntaxThread&) = delete;
 
-    const QString& contents() const { return mContents; }
     // Milliseconds to sleep before the parse; set before start.
     qint64 debugDelay = 0;
 
@@ -41,7 +40,8 @@ private:
     void run();
 
     SyntaxManager& mManager;
-    const QString mContents;
+    // Handed to the parse, which lets it go once the text is split into lines.
+    QString mContents;
     std::thread mThread;
     std::atomic<bool> mRunning{false};
     std::mutex mMutex;

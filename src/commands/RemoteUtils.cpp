@@ -2,6 +2,7 @@
 
 #include "commands/VX_Shortcut.h"
 #include "core/OutOfBoundsException.h"
+#include "media/RemoteCommandIds.h"
 
 namespace {
 
@@ -40,122 +41,127 @@ void RemoteUtils::addRemoteDefinition(qint64 id, const QString& description, boo
 
 void RemoteUtils::defineRemoteActions()
 {
+    namespace Id = RemoteCommandIds;
     table().clear();
     const QVariant none;
     const auto seconds = QStringLiteral("SECONDS");
     const auto rate = QStringLiteral("RATE");
     const auto kindNone = QStringLiteral("NONE");
     addRemoteDefinition(
-        3, QStringLiteral("Toggle Pause and Play"), true, seconds, qint64(0),
+        Id::TogglePauseAndPlay, QStringLiteral("Toggle Pause and Play"), true, seconds, qint64(0),
         text("Pauses if playing and plays if paused. If you enter a non-zero skip value, then this "
              "command will back up that many seconds before resuming play."));
     addRemoteDefinition(
-        5, QStringLiteral("Skip Back"), true, seconds, qint64(5),
+        Id::SkipBack, QStringLiteral("Skip Back"), true, seconds, qint64(5),
         text("Backs up as many seconds as you define without changing the current state. This is "
              "useful for those \u201cwhat did she say?\u201d moments."));
     addRemoteDefinition(
-        8, QStringLiteral("Skip Forward"), true, seconds, qint64(5),
+        Id::SkipForward, QStringLiteral("Skip Forward"), true, seconds, qint64(5),
         text("Skip forward as many seconds as you define without changing the current state. This is "
              "useful to skip past content while trying to find something specific."));
     addRemoteDefinition(
-        1, QStringLiteral("Stop"), true, kindNone, none,
+        Id::Stop, QStringLiteral("Stop"), true, kindNone, none,
         text("Stops playback. For digital media, there is no difference between Stop and Pause."));
     addRemoteDefinition(
-        2, QStringLiteral("Pause"), true, kindNone, none,
+        Id::Pause, QStringLiteral("Pause"), true, kindNone, none,
         text("Pauses playback. For digital media, there is no difference between Stop and Pause."));
     addRemoteDefinition(
-        6, QStringLiteral("Insert Current Time"), false, kindNone, none,
+        Id::InsertCurrentTime, QStringLiteral("Insert Current Time"), false, kindNone, none,
         text("Similar to the \u201cInsert Time...\u201d menu item. Note that if the cursor is on an "
              "existing timecode, that timecode will be replaced by the current time."));
-    addRemoteDefinition(10, QStringLiteral("Play"), true, kindNone, none,
+    addRemoteDefinition(Id::Play, QStringLiteral("Play"), true, kindNone, none,
                         text("Play the media at the current play rate."));
     addRemoteDefinition(
-        7, QStringLiteral("Play until Released"), true, seconds, qint64(0),
+        Id::PlayUntilReleased, QStringLiteral("Play until Released"), true, seconds, qint64(0),
         text("Play the media at the current play rate as long as the trigger is held down. Once the "
              "trigger is released, playback pauses. If you enter a non-zero skip value, then when the "
              "trigger is released, you will back up that many seconds."));
     addRemoteDefinition(
-        13, QStringLiteral("Play at Custom Rate"), true, rate, 1.0,
+        Id::PlayAtCustomRate, QStringLiteral("Play at Custom Rate"), true, rate, 1.0,
         text("Play the media at a specific speed. Use the Rate slider to play the media slower or "
              "faster than normal."));
-    addRemoteDefinition(20, QStringLiteral("Play Backwards"), true, kindNone, none,
+    addRemoteDefinition(Id::PlayBackwards, QStringLiteral("Play Backwards"), true, kindNone, none,
                         text("Play the media backwards at the current play rate."));
     addRemoteDefinition(
-        23, QStringLiteral("Play Backwards at Custom Rate"), true, rate, 1.0,
+        Id::PlayBackwardsAtCustomRate, QStringLiteral("Play Backwards at Custom Rate"), true, rate, 1.0,
         text("Play the media backwards at a specific speed. Use the Rate slider to play the media "
              "slower or faster than normal."));
     addRemoteDefinition(
-        15, QStringLiteral("Cue"), true, rate, 2.0,
+        Id::Cue, QStringLiteral("Cue"), true, rate, 2.0,
         text("Play the media until the triggering button is released. Use the Rate slider to play the "
              "media slower or faster than normal."));
     addRemoteDefinition(
-        25, QStringLiteral("Review"), true, rate, 2.0,
+        Id::Review, QStringLiteral("Review"), true, rate, 2.0,
         text("Play the media backwards until the triggering button is released. Use the Rate slider to "
              "play the media slower or faster than normal."));
     addRemoteDefinition(
-        11, QStringLiteral("Fast Forward"), true, kindNone, none,
+        Id::FastForward, QStringLiteral("Fast Forward"), true, kindNone, none,
         text("Fast Forward the media at a default \u201cfast\u201d rate. For greater control over "
              "playback speed, use Play with a custom rate."));
     addRemoteDefinition(
-        21, QStringLiteral("Rewind"), true, kindNone, none,
+        Id::Rewind, QStringLiteral("Rewind"), true, kindNone, none,
         text("Rewind the media at a default \u201cfast\u201d rate. For greater control over playback "
              "speed, use Play Backwards with a custom rate."));
-    addRemoteDefinition(12, QStringLiteral("Advance One Frame"), true, kindNone, none,
+    addRemoteDefinition(Id::AdvanceOneFrame, QStringLiteral("Advance One Frame"), true, kindNone, none,
                         text("Advance the media one frame. This has the side effect of pausing playback."));
-    addRemoteDefinition(22, QStringLiteral("Rewind One Frame"), true, kindNone, none,
+    addRemoteDefinition(Id::RewindOneFrame, QStringLiteral("Rewind One Frame"), true, kindNone, none,
                         text("Rewind the media one frame. This has the side effect of pausing playback."));
     addRemoteDefinition(
-        14, QStringLiteral("Jump To End"), true, kindNone, none,
+        Id::JumpToEnd, QStringLiteral("Jump To End"), true, kindNone, none,
         text("Move to the end of the media. Note that for certain kinds of media, this may not be "
              "instantaneous."));
     addRemoteDefinition(
-        24, QStringLiteral("Jump To Beginning"), true, kindNone, none,
+        Id::JumpToBeginning, QStringLiteral("Jump To Beginning"), true, kindNone, none,
         text("Move to the beginning of the media. Note that for certain kinds of media, this may not "
              "be instantaneous."));
     addRemoteDefinition(
-        62, QStringLiteral("Go To Next Timecode"), false, kindNone, none,
+        Id::GoToNextTimecode, QStringLiteral("Go To Next Timecode"), false, kindNone, none,
         text("Jump to the next timecode in your transcript, where \u201cnext\u201d means the earliest "
              "timecode in the transcript that is later than the current time. If there are no later "
              "timecodes, Verbexa will beep."));
     addRemoteDefinition(
-        63, QStringLiteral("Go To Previous Timecode"), false, kindNone, none,
+        Id::GoToPreviousTimecode, QStringLiteral("Go To Previous Timecode"), false, kindNone, none,
         text("Jump to the previous timecode in your transcript, where \u201cprevious\u201d means the "
              "latest timecode in the transcript that is earlier than the current time. If there are no "
              "earlier timecodes, Verbexa will beep."));
     addRemoteDefinition(
-        60, QStringLiteral("Select Next Timecode"), false, kindNone, none,
+        Id::SelectNextTimecode, QStringLiteral("Select Next Timecode"), false, kindNone, none,
         text("Select the next timecode in your transcript, where \u201cnext\u201d means the first "
              "timecode Verbexa finds after the currently selected text (or cursor location if no text "
              "is selected). Verbexa will also jump to this point in the media. If no timecode is "
              "found, Verbexa will beep."));
     addRemoteDefinition(
-        61, QStringLiteral("Select Previous Timecode"), false, kindNone, none,
+        Id::SelectPreviousTimecode, QStringLiteral("Select Previous Timecode"), false, kindNone, none,
         text("Select the previous timecode in your transcript, where \u201cprevious\u201d means the "
              "first timecode Verbexa finds before the currently selected text (or cursor location if "
              "no text is selected). Verbexa will also jump to this point in the media. If no timecode "
              "is found, Verbexa will beep."));
-    addRemoteDefinition(40, QStringLiteral("Change Play Rate"), true, QStringLiteral("DELTA_RATE"), 0.1,
+    addRemoteDefinition(Id::ChangePlayRate, QStringLiteral("Change Play Rate"), true,
+                        QStringLiteral("DELTA_RATE"), 0.1,
                         text("Change the current play rate by a given amount."));
-    addRemoteDefinition(31, QStringLiteral("Set Play Rate"), true, rate, 1.0,
+    addRemoteDefinition(Id::SetPlayRate, QStringLiteral("Set Play Rate"), true, rate, 1.0,
                         text("Set the current play rate to a defined value."));
-    addRemoteDefinition(41, QStringLiteral("Change Volume"), true, QStringLiteral("DELTA_VOLUME"), qint64(10),
+    addRemoteDefinition(Id::ChangeVolume, QStringLiteral("Change Volume"), true,
+                        QStringLiteral("DELTA_VOLUME"), qint64(10),
                         text("Change the current volume by a given amount."));
-    addRemoteDefinition(42, QStringLiteral("Mute"), true, kindNone, none, text("Mute/unmute the audio."));
-    addRemoteDefinition(32, QStringLiteral("Set Volume"), true, QStringLiteral("VOLUME"), qint64(50),
-                        text("Set the volume to a defined value."));
-    addRemoteDefinition(30, QStringLiteral("Set Size"), true, QStringLiteral("SIZE"), qint64(100),
+    addRemoteDefinition(Id::Mute, QStringLiteral("Mute"), true, kindNone, none,
+                        text("Mute/unmute the audio."));
+    addRemoteDefinition(Id::SetVolume, QStringLiteral("Set Volume"), true, QStringLiteral("VOLUME"),
+                        qint64(50), text("Set the volume to a defined value."));
+    addRemoteDefinition(Id::SetSize, QStringLiteral("Set Size"), true, QStringLiteral("SIZE"), qint64(100),
                         text("Set the size of the video to a specific value."));
     addRemoteDefinition(
-        4, QStringLiteral("Skip Back/Toggle Combination"), true, seconds, qint64(5),
+        Id::SkipBackToggleCombination, QStringLiteral("Skip Back/Toggle Combination"), true, seconds,
+        qint64(5),
         text("This command shoehorns the best of \u201cToggle Pause and Play\u201d and \u201cSkip "
              "Back\u201d into one shortcut. Press it once to toggle between Pause and Play. Press "
              "quickly more than once to skip back a predefined number of seconds. Try it, you'll like "
              "it!"));
-    addRemoteDefinition(50, QStringLiteral("Insert Snippet"), false, QStringLiteral("TEXT"),
+    addRemoteDefinition(Id::InsertSnippet, QStringLiteral("Insert Snippet"), false, QStringLiteral("TEXT"),
                         QStringLiteral("{$TIME} Speaker Name:"),
                         text("Inserts a predefined chunk of text into the transcript."));
     addRemoteDefinition(
-        51, QStringLiteral("Select Snippet"), false, kindNone, none,
+        Id::SelectSnippet, QStringLiteral("Select Snippet"), false, kindNone, none,
         text("Similar to the \u201cInsert Snippet...\u201d menu item. Displays the Snippets window so "
              "you may easily select a snippet to enter into the transcript."));
 }

@@ -14,6 +14,7 @@
 #include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/OutOfBoundsException.h"
+#include "media/RemoteCommandIds.h"
 #include "settings/TypedDictionary.h"
 #include "settings/migration/Version2to3Migrator.h"
 #include "system/ProcessHook.h"
@@ -256,25 +257,26 @@ void ShortcutManager::createDefaultShortcuts()
         QVariant param;
         const char* name;
     };
+    namespace Id = RemoteCommandIds;
     const QVariant none;
     const auto defaultOf = [](qint64 id) {
         const auto definition = RemoteUtils::getRemoteDefinition(id);
         return definition ? definition->paramDefault() : QVariant();
     };
     const Row rows[] = {
-        {"Tab", 0, 3, qint64(0), ""},
+        {"Tab", 0, Id::TogglePauseAndPlay, qint64(0), ""},
         // Skip Back is the command used most while typing. Its key on the keyboards the set was
         // first made for is Control+Tab, which is Super+Tab here, and Super+Tab never reaches a
         // program: GNOME and KDE both keep it for switching windows. Ctrl+Tab reaches it.
-        {"Tab", InputCombo::Command, 5, qint64(8), ""},
-        {"9", InputCombo::Command, 40, -0.1, ""},
-        {"0", InputCombo::Command, 40, 0.1, ""},
-        {"[", InputCombo::Command, 22, none, ""},
-        {"]", InputCombo::Command, 12, none, ""},
-        {"[", InputCombo::Command | InputCombo::Shift, 25, defaultOf(25), ""},
-        {"]", InputCombo::Command | InputCombo::Shift, 15, defaultOf(15), ""},
-        {"F5", 0, 50, QStringLiteral("(ACTIVITY)"), "Activity Code"},
-        {"F6", 0, 50, QStringLiteral("{$TIME} Interviewer: "), "Interviewer"},
+        {"Tab", InputCombo::Command, Id::SkipBack, qint64(8), ""},
+        {"9", InputCombo::Command, Id::ChangePlayRate, -0.1, ""},
+        {"0", InputCombo::Command, Id::ChangePlayRate, 0.1, ""},
+        {"[", InputCombo::Command, Id::RewindOneFrame, none, ""},
+        {"]", InputCombo::Command, Id::AdvanceOneFrame, none, ""},
+        {"[", InputCombo::Command | InputCombo::Shift, Id::Review, defaultOf(Id::Review), ""},
+        {"]", InputCombo::Command | InputCombo::Shift, Id::Cue, defaultOf(Id::Cue), ""},
+        {"F5", 0, Id::InsertSnippet, QStringLiteral("(ACTIVITY)"), "Activity Code"},
+        {"F6", 0, Id::InsertSnippet, QStringLiteral("{$TIME} Interviewer: "), "Interviewer"},
     };
     for (const Row& row : rows) {
         auto shortcut = std::make_shared<VX_Shortcut>();

@@ -7,6 +7,7 @@
 #include "commands/ShortcutMessages.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "media/RemoteCommandIds.h"
 #include "settings/StorageUtilities.h"
 #include "settings/TypedDictionary.h"
 #include "settings/legacyinput/LegacyInputDeviceManager.h"
@@ -163,7 +164,7 @@ bool VX_Shortcut::isBackgroundSafe() const
 
 bool VX_Shortcut::isSnippet() const
 {
-    return mAction == 50;
+    return mAction == RemoteCommandIds::InsertSnippet;
 }
 
 bool VX_Shortcut::isUnknownAction() const
@@ -336,7 +337,7 @@ std::shared_ptr<VX_Shortcut> VX_Shortcut::importVersion2(const QString& line,
             params << record.value(key).toString();
     }
     // A snippet without text inserts nothing rather than the default snippet text.
-    if (shortcut->mAction == 50 && params.isEmpty())
+    if (shortcut->mAction == RemoteCommandIds::InsertSnippet && params.isEmpty())
         params << QString();
     shortcut->setParamsFromArray(params);
     return shortcut;

@@ -93,7 +93,7 @@ public:
     static std::shared_ptr<KeyCombo> keyNameToCombo(const QString& keyName, qint64 mask);
 
 private:
-    qint64 mAction = 0;
+    qint64 mAction = RemoteCommandIds::NoCommand;
     QString mDescription;
     QStringList mParams;
     QString mName;

@@ -1,17 +1,19 @@
 #include "controls/CustomCopyListbox.h"
 
+#include "controls/MenuItemNames.h"
+
 #include <QKeyEvent>
 
 CustomCopyListbox::CustomCopyListbox(QWidget* parent) : QTreeWidget(parent) {}
 
 bool CustomCopyListbox::isMenuItemEnabled(const QString& itemName) const
 {
-    return itemName == EditCopy && !selectedItems().isEmpty();
+    return itemName == MenuItemNames::EditCopy && !selectedItems().isEmpty();
 }
 
 bool CustomCopyListbox::handleMenuItem(const QString& itemName)
 {
-    if (itemName != EditCopy)
+    if (itemName != MenuItemNames::EditCopy)
         return false;
     Q_EMIT customCopy();
     return true;
@@ -22,8 +24,8 @@ void CustomCopyListbox::keyPressEvent(QKeyEvent* event)
     // The copy shortcut acts like the menu command, which is only there while rows are selected;
     // the list's own copy of the current cell must not run in its place.
     if (event->matches(QKeySequence::Copy)) {
-        if (isMenuItemEnabled(EditCopy))
-            handleMenuItem(EditCopy);
+        if (isMenuItemEnabled(MenuItemNames::EditCopy))
+            handleMenuItem(MenuItemNames::EditCopy);
         event->accept();
         return;
     }

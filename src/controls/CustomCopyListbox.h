@@ -5,13 +5,11 @@
 #include <QTreeWidget>
 
 // A list that leaves copying to its owner: while it has rows selected it enables the menu bar's
-// Edit > Copy ("EditCopy") and turns that command, or Ctrl+C typed in it, into customCopy().
+// Edit > Copy (MenuItemNames::EditCopy) and turns that command, or Ctrl+C typed in it, into customCopy().
 class CustomCopyListbox : public QTreeWidget, public MenuItemTarget
 {
     Q_OBJECT
 public:
-    static inline const QString EditCopy = QStringLiteral("EditCopy");
-
     explicit CustomCopyListbox(QWidget* parent = nullptr);
 
     bool isMenuItemEnabled(const QString& itemName) const override;

@@ -4,7 +4,7 @@
 
 // A control that takes part in the menu bar's work while it has the focus: before a menu is shown
 // or a shortcut is tried, the menu bar asks the focused control which items it enables, and it
-// hands the control an item's command first. Items are named as in the menu model ("EditCopy").
+// hands the control an item's command first. Items are named as in the menu model (MenuItemNames).
 class MenuItemTarget
 {
 public:

@@ -1,6 +1,7 @@
 #include "editing/SearchOptions.h"
 
 #include "controls/DialogUtilities.h"
+#include "controls/MenuItemNames.h"
 #include "editing/TranscriptField.h"
 #include "menus/MenuBar1.h"
 #include "transcript/StringCounter.h"
@@ -106,12 +107,12 @@ void SearchOptions::doReplaceAll()
 void SearchOptions::enableFindMenus(MenuBar1& menus, bool writable) const
 {
     const bool canFind = !mFind.isEmpty();
-    const auto set = [&menus](const char* name, bool on) {
-        if (MenuItem* item = menus.item(QString::fromLatin1(name)))
+    const auto set = [&menus](QLatin1String name, bool on) {
+        if (MenuItem* item = menus.item(name))
             item->setEnabled(on);
     };
-    set("FindNext", canFind);
-    set("FindReplace", canFind && writable);
-    set("FindReplaceFind", canFind && writable);
-    set("FindReplaceAll", canFind && writable);
+    set(MenuItemNames::FindNext, canFind);
+    set(MenuItemNames::FindReplace, canFind && writable);
+    set(MenuItemNames::FindReplaceFind, canFind && writable);
+    set(MenuItemNames::FindReplaceAll, canFind && writable);
 }

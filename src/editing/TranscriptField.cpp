@@ -1,5 +1,6 @@
 #include "editing/TranscriptField.h"
 
+#include "controls/MenuItemNames.h"
 #include "controls/ZDK_Controls.h"
 #include "editing/SpellingMarks.h"
 #include "media/SystemBeep.h"
@@ -20,12 +21,6 @@
 #include <QTextDocument>
 
 namespace {
-
-const QString kEditPaste = QStringLiteral("EditPaste");
-const QString kEditSelectAll = QStringLiteral("EditSelectAll");
-const QString kEditUndo = QStringLiteral("EditUndo");
-const QString kEditRedo = QStringLiteral("EditRedo");
-const QString kCheckSpelling = QStringLiteral("TranscriptCheckSpelling");
 
 // The transcript's text colour in the light and the dark appearance.
 const ColorPair kTranscriptText{QColor(0x00, 0x00, 0x00), QColor(0xDD, 0xDD, 0xDD)};
@@ -256,21 +251,22 @@ void TranscriptField::insertFromMimeData(const QMimeData* source)
 
 bool TranscriptField::hasMenuHandler(const QString& name) const
 {
-    return name == kEditPaste || name == kEditSelectAll || name == kEditUndo || name == kEditRedo ||
-           name == kCheckSpelling;
+    return name == MenuItemNames::EditPaste || name == MenuItemNames::EditSelectAll ||
+           name == MenuItemNames::EditUndo || name == MenuItemNames::EditRedo ||
+           name == MenuItemNames::TranscriptCheckSpelling;
 }
 
 bool TranscriptField::handleMenuItem(const QString& name)
 {
-    if (name == kEditPaste) {
+    if (name == MenuItemNames::EditPaste) {
         pastePlainText();
         return true;
     }
-    if (name == kEditSelectAll) {
+    if (name == MenuItemNames::EditSelectAll) {
         doSelectAll();
         return true;
     }
-    if (name == kCheckSpelling) {
+    if (name == MenuItemNames::TranscriptCheckSpelling) {
         setSpellCheckingEnabled(!mSpellChecking);
         return true;
     }
@@ -280,12 +276,12 @@ bool TranscriptField::handleMenuItem(const QString& name)
 
 void TranscriptField::enableMenuItems(MenuBar1& menus)
 {
-    if (MenuItem* item = menus.item(kCheckSpelling)) {
+    if (MenuItem* item = menus.item(MenuItemNames::TranscriptCheckSpelling)) {
         item->setEnabled(true);
         item->setCheckMark(mSpellChecking);
     }
-    if (MenuItem* item = menus.item(kEditUndo); item && !undoActionName().isEmpty())
+    if (MenuItem* item = menus.item(MenuItemNames::EditUndo); item && !undoActionName().isEmpty())
         item->setText(item->definedCaption() + QLatin1Char(' ') + undoActionName());
-    if (MenuItem* item = menus.item(kEditRedo); item && !redoActionName().isEmpty())
+    if (MenuItem* item = menus.item(MenuItemNames::EditRedo); item && !redoActionName().isEmpty())
         item->setText(item->definedCaption() + QLatin1Char(' ') + redoActionName());
 }

@@ -1,5 +1,6 @@
 #include "editing/ZanKeyRouting.h"
 
+#include "controls/MenuItemNames.h"
 #include "editing/ZanTextManager.h"
 
 #include <QKeyEvent>
@@ -99,28 +100,28 @@ bool run(Binding binding, ZanTextManager& manager, const FieldHooks& hooks)
 
 bool isEditItem(const QString& name)
 {
-    static const QString items[] = {QStringLiteral("EditUndo"),     QStringLiteral("EditRedo"),
-                                    QStringLiteral("EditCut"),      QStringLiteral("EditCopy"),
-                                    QStringLiteral("EditPaste"),    QStringLiteral("EditClear"),
-                                    QStringLiteral("EditSelectAll")};
+    static const QString items[] = {MenuItemNames::EditUndo,     MenuItemNames::EditRedo,
+                                    MenuItemNames::EditCut,      MenuItemNames::EditCopy,
+                                    MenuItemNames::EditPaste,    MenuItemNames::EditClear,
+                                    MenuItemNames::EditSelectAll};
     return std::find(std::begin(items), std::end(items), name) != std::end(items);
 }
 
 bool runMenuItem(const QString& name, ZanTextManager& manager, const FieldHooks& hooks)
 {
-    if (name == QLatin1String("EditUndo"))
+    if (name == MenuItemNames::EditUndo)
         return run(Binding::Undo, manager, hooks);
-    if (name == QLatin1String("EditRedo"))
+    if (name == MenuItemNames::EditRedo)
         return run(Binding::Redo, manager, hooks);
-    if (name == QLatin1String("EditCut"))
+    if (name == MenuItemNames::EditCut)
         return run(Binding::Cut, manager, hooks);
-    if (name == QLatin1String("EditCopy"))
+    if (name == MenuItemNames::EditCopy)
         return run(Binding::Copy, manager, hooks);
-    if (name == QLatin1String("EditPaste"))
+    if (name == MenuItemNames::EditPaste)
         return run(Binding::Paste, manager, hooks);
-    if (name == QLatin1String("EditClear"))
+    if (name == MenuItemNames::EditClear)
         return manager.handleEditClear();
-    if (name == QLatin1String("EditSelectAll"))
+    if (name == MenuItemNames::EditSelectAll)
         return run(Binding::SelectAll, manager, hooks);
     return false;
 }

@@ -1,5 +1,6 @@
 #include "editing/ZanTextManager.h"
 
+#include "controls/MenuItemNames.h"
 #include "editing/EditableText.h"
 #include "editing/TextEditAction.h"
 #include "media/SystemBeep.h"
@@ -190,11 +191,11 @@ bool ZanTextManager::handleEditRedo()
 
 void ZanTextManager::handleEnableMenuItems(MenuBar1& menus) const
 {
-    if (MenuItem* item = menus.item(QStringLiteral("EditUndo"))) {
+    if (MenuItem* item = menus.item(MenuItemNames::EditUndo)) {
         item->setEnabled(mHistory.undoable());
         item->setText(mHistory.getUndoString());
     }
-    if (MenuItem* item = menus.item(QStringLiteral("EditRedo"))) {
+    if (MenuItem* item = menus.item(MenuItemNames::EditRedo)) {
         item->setEnabled(mHistory.redoable());
         item->setText(mHistory.getRedoString());
     }

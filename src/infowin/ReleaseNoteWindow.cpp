@@ -1,5 +1,6 @@
 #include "infowin/ReleaseNoteWindow.h"
 
+#include "controls/MenuItemNames.h"
 #include "controls/ResourcelessTextDocument.h"
 #include "core/Logger.h"
 #include "infowin/ZDK_ReportBugDialog.h"
@@ -74,12 +75,12 @@ ReleaseNoteWindow* ReleaseNoteWindow::showBetaWelcome()
 
 bool ReleaseNoteWindow::isMenuItemEnabled(const QString& itemName) const
 {
-    return itemName == FileClose;
+    return itemName == MenuItemNames::FileClose;
 }
 
 bool ReleaseNoteWindow::handleMenuItem(const QString& itemName)
 {
-    if (itemName != FileClose)
+    if (itemName != MenuItemNames::FileClose)
         return false;
     close();
     return true;

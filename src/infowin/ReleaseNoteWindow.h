@@ -18,8 +18,6 @@ class ReleaseNoteWindow : public QWidget, public MenuItemTarget
     Q_OBJECT
 
 public:
-    static inline const QString FileClose = QStringLiteral("FileClose");
-
     struct Build
     {
         bool beta = false;

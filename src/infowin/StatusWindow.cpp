@@ -3,6 +3,7 @@
 #include "controls/CP_PushButton.h"
 #include "controls/ControlUtilities.h"
 #include "controls/DialogControls.h"
+#include "controls/MenuItemNames.h"
 #include "core/Globals.h"
 #include "core/StatusLogModel.h"
 
@@ -111,12 +112,12 @@ void StatusWindow::closeForQuit()
 
 bool StatusWindow::isMenuItemEnabled(const QString& itemName) const
 {
-    return itemName == FileClose;
+    return itemName == MenuItemNames::FileClose;
 }
 
 bool StatusWindow::handleMenuItem(const QString& itemName)
 {
-    if (itemName != FileClose)
+    if (itemName != MenuItemNames::FileClose)
         return false;
     hide();
     return true;

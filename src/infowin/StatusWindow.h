@@ -21,8 +21,6 @@ class StatusWindow : public FloatingWindow, public ZDK_Listener, public MenuItem
     Q_OBJECT
 
 public:
-    static inline const QString FileClose = QStringLiteral("FileClose");
-
     explicit StatusWindow(QWidget* parent = nullptr);
     ~StatusWindow() override;
 

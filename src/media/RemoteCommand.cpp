@@ -56,7 +56,8 @@ double RemoteCommand::numberOf(const QVariant& value)
 
 bool RemoteCommand::isTemporary() const
 {
-    return mCommand == 7 || mCommand == 15 || mCommand == 25;
+    return mCommand == RemoteCommandIds::PlayUntilReleased || mCommand == RemoteCommandIds::Cue ||
+           mCommand == RemoteCommandIds::Review;
 }
 
 void RemoteCommand::setParam(qint64 index, const QVariant& value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/RemoteCommandIds.h"
+
 #include <QVariant>
 #include <QVariantList>
 #include <QtGlobal>
@@ -9,7 +11,7 @@
 class RemoteCommand
 {
 public:
-    explicit RemoteCommand(qint64 id = 0) : mCommand(id) {}
+    explicit RemoteCommand(qint64 id = RemoteCommandIds::NoCommand) : mCommand(id) {}
     virtual ~RemoteCommand() = default;
     RemoteCommand(const RemoteCommand&) = default;
     RemoteCommand& operator=(const RemoteCommand&) = default;
@@ -22,7 +24,7 @@ public:
     // The parameter as a number: numbers unchanged, texts read in the en-US form ("1.5"); the
     // empty text, and anything that is not a finite number, gives 0.
     virtual double getParamAsNumber(qint64 index) const;
-    // True for the commands that last while their trigger is held (7, 15, 25).
+    // True for the commands that last while their trigger is held (Play until Released, Cue, Review).
     virtual bool isTemporary() const;
     // Replaces the parameter at the index, padding the list with empty texts first.
     virtual void setParam(qint64 index, const QVariant& value);
@@ -33,6 +35,6 @@ public:
 private:
     static double numberOf(const QVariant& value);
 
-    qint64 mCommand = 0;
+    qint64 mCommand = RemoteCommandIds::NoCommand;
     QVariantList mParams;
 };

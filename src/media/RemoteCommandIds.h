@@ -7,6 +7,8 @@
 // commands that produce them, so a state can always be replayed as a command.
 namespace RemoteCommandIds {
 
+// What a shortcut or a pedal holds before a command is chosen for it: nothing is done.
+constexpr qint64 NoCommand = 0;
 constexpr qint64 Stop = 1;
 constexpr qint64 Pause = 2;
 constexpr qint64 TogglePauseAndPlay = 3;

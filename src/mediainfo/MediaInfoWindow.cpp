@@ -1,6 +1,7 @@
 #include "mediainfo/MediaInfoWindow.h"
 
 #include "controls/ExportableListBox.h"
+#include "controls/MenuItemNames.h"
 #include "document/MediaReference.h"
 #include "media/MediaProvider.h"
 #include "mediainfo/MediaInformation.h"
@@ -142,12 +143,12 @@ void MediaInfoWindow::collapseRow(QTreeWidgetItem* row)
 
 bool MediaInfoWindow::isMenuItemEnabled(const QString& itemName) const
 {
-    return itemName == FileClose;
+    return itemName == MenuItemNames::FileClose;
 }
 
 bool MediaInfoWindow::handleMenuItem(const QString& itemName)
 {
-    if (itemName != FileClose)
+    if (itemName != MenuItemNames::FileClose)
         return false;
     close();
     return true;

@@ -27,7 +27,6 @@ class MediaInfoWindow : public QWidget, public MenuItemTarget
 
 public:
     static inline const QString UnboundTitle = QStringLiteral("Media: Info");
-    static inline const QString FileClose = QStringLiteral("FileClose");
 
     // The application's window registry (its Window menu): told when an inspector opens (true)
     // and when it closes (false). Nothing is told without one.

@@ -3,6 +3,7 @@
 #include "controls/DialogUtilities.h"
 #include "controls/FourTileButton.h"
 #include "controls/FourTileStickyButton.h"
+#include "controls/MenuItemNames.h"
 #include "controls/ZanLabel.h"
 #include "core/FileUtilities.h"
 #include "core/Logger.h"
@@ -626,7 +627,7 @@ qint64 MediaContainer::naturalMediaWidth() const
 
 bool MediaContainer::handleAspectRatioOption(int index)
 {
-    MenuItem* item = MenuBar1::shared().arrayMember(QStringLiteral("AspectRatioOption"), index);
+    MenuItem* item = MenuBar1::shared().arrayMember(MenuItemNames::AspectRatioOption, index);
     const auto* ratio = item ? item->tag().value<const VideoAspectRatio*>() : nullptr;
     if (!ratio) {
         const auto& all = VideoAspectRatio::all();
@@ -661,15 +662,15 @@ void MediaContainer::handleDisplayTracks()
 void MediaContainer::handleEnableMenuItems()
 {
     MenuBar1& bar = MenuBar1::shared();
-    if (MenuItem* item = bar.item(QStringLiteral("ViewTimeline"))) {
+    if (MenuItem* item = bar.item(MenuItemNames::ViewTimeline)) {
         item->setEnabled(true);
         item->setCheckMark(mTimelineView->isVisibleTo(this));
     }
-    if (MenuItem* item = bar.item(QStringLiteral("ViewRemote"))) {
+    if (MenuItem* item = bar.item(MenuItemNames::ViewRemote)) {
         item->setEnabled(true);
         item->setCheckMark(mRemoteGroup->isVisibleTo(this));
     }
-    if (MenuItem* item = bar.item(QStringLiteral("MediaRevealMediaFile")))
+    if (MenuItem* item = bar.item(MenuItemNames::MediaRevealMediaFile))
         item->setEnabled(mMedia->isType(MediaReference::TypeFile));
     updateMenus();
 }
@@ -679,7 +680,7 @@ void MediaContainer::updateMenus()
     const bool hasVideo = mProvider && mProvider->attrs().hasVideo;
     MenuBar1& bar = MenuBar1::shared();
     for (int i = 0; i < int(VideoAspectRatio::all().size()); ++i) {
-        MenuItem* item = bar.arrayMember(QStringLiteral("AspectRatioOption"), i);
+        MenuItem* item = bar.arrayMember(MenuItemNames::AspectRatioOption, i);
         if (!item)
             continue;
         const auto* ratio = item->tag().value<const VideoAspectRatio*>();

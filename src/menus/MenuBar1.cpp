@@ -1,5 +1,6 @@
 #include "menus/MenuBar1.h"
 
+#include "controls/MenuItemNames.h"
 #include "core/KeyNotFoundException.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/MenuDispatcher.h"
@@ -22,6 +23,8 @@ enum RowFlag : unsigned {
     AboutItem = 16,
 };
 
+namespace Item = MenuItemNames;
+
 constexpr bool Auto = true;
 constexpr bool NotAuto = false;
 using Kind = MenuItem::Kind;
@@ -40,8 +43,8 @@ void releaseSharedMenuBar()
 // built; separators have the caption "-" and no name anything refers to.
 struct MenuBar1::Row
 {
-    const char* submenu;
-    const char* name;
+    QLatin1String submenu;
+    QLatin1String name;
     const char* caption;
     const char* shortcut;
     bool autoEnabled;
@@ -51,7 +54,7 @@ struct MenuBar1::Row
 
 #define SEPARATOR(sub)                                                                                       \
     {                                                                                                        \
-        sub, "", "-", "", false, 0, Kind::Plain                                                              \
+        sub, QLatin1String(""), "-", "", false, 0, Kind::Plain                                               \
     }
 
 MenuBar1::MenuBar1(QObject* parent) : QObject(parent), mDispatcher(std::make_unique<MenuDispatcher>(*this))
@@ -106,8 +109,8 @@ void MenuBar1::build(const QString& topName, const Row* rows, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         const Row& row = rows[i];
-        QMenu* parentMenu = row.submenu ? menu(QString::fromUtf8(row.submenu)) : menu(topName);
-        const QString name = QString::fromUtf8(row.name);
+        QMenu* parentMenu = row.submenu.isNull() ? menu(topName) : menu(row.submenu);
+        const QString name = row.name;
         const QString caption = QString::fromUtf8(row.caption);
         const QString shortcut = QString::fromUtf8(row.shortcut);
         MenuItem* item = nullptr;
@@ -132,178 +135,182 @@ void MenuBar1::build(const QString& topName, const Row* rows, size_t count)
 void MenuBar1::FileMenu()
 {
     static const Row rows[] = {
-        {nullptr, "FileNew", "&New Document", "Cmd+N", NotAuto, 0, Kind::Plain},
-        {nullptr, "FileNewDocumentforMediaFile", "New &Document with Media File...", "Cmd+Shift+N", Auto, 0,
+        {nullptr, Item::FileNew, "&New Document", "Cmd+N", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FileNewDocumentforMediaFile, "New &Document with Media File...", "Cmd+Shift+N", Auto,
+         0, Kind::Plain},
+        {nullptr, Item::FileOpen, "&Open Document...", "Cmd+O", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FileOpenRecent, "Open &Recent", "", Auto, Submenu, Kind::Plain},
+        {Item::FileOpenRecent, Item::Untitled0, "", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::FileClose, "&Close Window", "Cmd+W", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FileSave, "&Save", "Cmd+S", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FileSaveAs, "Save &As...", "Cmd+Shift+S", NotAuto, 0, Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, Item::FileExportCurrentFrameAsJPEG, "Save Current Frame as JPEG...", "", NotAuto, 0,
          Kind::Plain},
-        {nullptr, "FileOpen", "&Open Document...", "Cmd+O", NotAuto, 0, Kind::Plain},
-        {nullptr, "FileOpenRecent", "Open &Recent", "", Auto, Submenu, Kind::Plain},
-        {"FileOpenRecent", "Untitled0", "", "", Auto, 0, Kind::Plain},
-        {nullptr, "FileClose", "&Close Window", "Cmd+W", NotAuto, 0, Kind::Plain},
-        {nullptr, "FileSave", "&Save", "Cmd+S", NotAuto, 0, Kind::Plain},
-        {nullptr, "FileSaveAs", "Save &As...", "Cmd+Shift+S", NotAuto, 0, Kind::Plain},
-        SEPARATOR(nullptr),
-        {nullptr, "FileExportCurrentFrameAsJPEG", "Save Current Frame as JPEG...", "", NotAuto, 0,
+        {nullptr, Item::FileSaveTimeSeriesAsJPEGs, "Save Time Series as JPEGs...", "", NotAuto, 0,
          Kind::Plain},
-        {nullptr, "FileSaveTimeSeriesAsJPEGs", "Save Time Series as JPEGs...", "", NotAuto, 0, Kind::Plain},
-        {nullptr, "FileSaveSubtitledMovie", "Save Subtitled Movie...", "", Auto, Hidden, Kind::Plain},
+        {nullptr, Item::FileSaveSubtitledMovie, "Save Subtitled Movie...", "", Auto, Hidden, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "FileImport", "&Import", "", Auto, Submenu, Kind::Plain},
-        {"FileImport", "FileImportFormat", "Import Template", "", Auto, ArrayTemplate, Kind::Plain},
-        {nullptr, "FileExportList", "Export", "", Auto, Submenu, Kind::Plain},
-        {"FileExportList", "FileExportFormat", "FileExportFormat Template", "", Auto, ArrayTemplate,
+        {nullptr, Item::FileImport, "&Import", "", Auto, Submenu, Kind::Plain},
+        {Item::FileImport, Item::FileImportFormat, "Import Template", "", Auto, ArrayTemplate, Kind::Plain},
+        {nullptr, Item::FileExportList, "Export", "", Auto, Submenu, Kind::Plain},
+        {Item::FileExportList, Item::FileExportFormat, "FileExportFormat Template", "", Auto, ArrayTemplate,
          Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "FilePageSetup", "Page Set&up...", "", NotAuto, 0, Kind::Plain},
-        {nullptr, "FilePrint", "&Print...", "Cmd+P", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FilePageSetup, "Page Set&up...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FilePrint, "&Print...", "Cmd+P", NotAuto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "FileQuit", "Quit", "Cmd+Q", Auto, 0, Kind::Quit},
+        {nullptr, Item::FileQuit, "Quit", "Cmd+Q", Auto, 0, Kind::Quit},
     };
-    addTopLevel(QStringLiteral("FileMenu"), QStringLiteral("&File"), NotAuto);
-    build(QStringLiteral("FileMenu"), rows, std::size(rows));
+    addTopLevel(Item::FileMenu, QStringLiteral("&File"), NotAuto);
+    build(Item::FileMenu, rows, std::size(rows));
 }
 
 void MenuBar1::EditMenu()
 {
     static const Row rows[] = {
-        {nullptr, "EditUndo", "&Undo", "Cmd+Z", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditRedo", "R&edo", "Cmd+Y", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditUndo, "&Undo", "Cmd+Z", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditRedo, "R&edo", "Cmd+Y", NotAuto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "EditCut", "Cu&t", "Cmd+X", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditCopy", "&Copy", "Cmd+C", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditPaste", "&Paste", "Cmd+V", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditClear", "Delete", "", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditSelectAll", "Select &All", "Cmd+A", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditCut, "Cu&t", "Cmd+X", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditCopy, "&Copy", "Cmd+C", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditPaste, "&Paste", "Cmd+V", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditClear, "Delete", "", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditSelectAll, "Select &All", "Cmd+A", NotAuto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "EditCopyTime", "Copy &Time to Clipboard", "Cmd+Shift+C", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditPasteTime", "&Insert Time", "Cmd+;", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditInsertSnippet", "Insert Snippet...", "Cmd+1", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditInsertTimeSeries", "Insert Time Series...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::EditCopyTime, "Copy &Time to Clipboard", "Cmd+Shift+C", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditPasteTime, "&Insert Time", "Cmd+;", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditInsertSnippet, "Insert Snippet...", "Cmd+1", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditInsertTimeSeries, "Insert Time Series...", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "MediaEnableShortcuts", "Enable &Shortcuts", "", NotAuto, Checkable, Kind::Plain},
-        {nullptr, "MediaEditShortcuts", "&Edit Shortcuts...", "", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditEditSnippets", "Edit Snippets...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::MediaEnableShortcuts, "Enable &Shortcuts", "", NotAuto, Checkable, Kind::Plain},
+        {nullptr, Item::MediaEditShortcuts, "&Edit Shortcuts...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditEditSnippets, "Edit Snippets...", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "FindOpenWindow", "&Find...", "Cmd+F", NotAuto, 0, Kind::Plain},
-        {nullptr, "FindNext", "Find &Next", "Cmd+G", NotAuto, 0, Kind::Plain},
-        {nullptr, "FindReplace", "&Replace", "Cmd+=", NotAuto, 0, Kind::Plain},
-        {nullptr, "FindReplaceFind", "Replace and Find Ne&xt", "Cmd+Shift+=", NotAuto, 0, Kind::Plain},
-        {nullptr, "FindReplaceAll", "Replace A&ll", "", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FindOpenWindow, "&Find...", "Cmd+F", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FindNext, "Find &Next", "Cmd+G", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FindReplace, "&Replace", "Cmd+=", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FindReplaceFind, "Replace and Find Ne&xt", "Cmd+Shift+=", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::FindReplaceAll, "Replace A&ll", "", NotAuto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "EditPreferences", "Preferences...", "Cmd+,", NotAuto, 0, Kind::Preferences},
-        {nullptr, "EditManageDevices", "Manage USB Devices...", "", NotAuto, 0, Kind::Plain},
-        {nullptr, "EditSetUpFootPedal", "Setup Foot Pedal...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::EditPreferences, "Preferences...", "Cmd+,", NotAuto, 0, Kind::Preferences},
+        {nullptr, Item::EditManageDevices, "Manage USB Devices...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::EditSetUpFootPedal, "Setup Foot Pedal...", "", Auto, 0, Kind::Plain},
     };
-    addTopLevel(QStringLiteral("EditMenu"), QStringLiteral("&Edit"), NotAuto);
-    build(QStringLiteral("EditMenu"), rows, std::size(rows));
+    addTopLevel(Item::EditMenu, QStringLiteral("&Edit"), NotAuto);
+    build(Item::EditMenu, rows, std::size(rows));
 }
 
 void MenuBar1::ViewMenu()
 {
     static const Row rows[] = {
-        {nullptr, "ViewPixelAspectRatio", "&Aspect Ratio", "", Auto, Submenu, Kind::Plain},
-        {"ViewPixelAspectRatio", "AspectRatioOption", "Aspect Ratio Template", "", NotAuto,
+        {nullptr, Item::ViewPixelAspectRatio, "&Aspect Ratio", "", Auto, Submenu, Kind::Plain},
+        {Item::ViewPixelAspectRatio, Item::AspectRatioOption, "Aspect Ratio Template", "", NotAuto,
          ArrayTemplate | Checkable, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "ViewTimeline", "&Timeline", "", Auto, Checkable, Kind::Plain},
-        {nullptr, "ViewRemote", "&Remote Buttons", "", Auto, Checkable, Kind::Plain},
+        {nullptr, Item::ViewTimeline, "&Timeline", "", Auto, Checkable, Kind::Plain},
+        {nullptr, Item::ViewRemote, "&Remote Buttons", "", Auto, Checkable, Kind::Plain},
     };
     // The start-up gives the menu its final caption "&View".
-    addTopLevel(QStringLiteral("ViewMenu"), QStringLiteral("View "), Auto);
-    build(QStringLiteral("ViewMenu"), rows, std::size(rows));
+    addTopLevel(Item::ViewMenu, QStringLiteral("View "), Auto);
+    build(Item::ViewMenu, rows, std::size(rows));
 }
 
 void MenuBar1::MediaMenu()
 {
     static const Row rows[] = {
-        {nullptr, "MediaShowInformation", "Select &Media Source...", "Cmd+D", NotAuto, 0, Kind::Plain},
-        {nullptr, "MediaSelectFile", "Select Media &File...", "Cmd+Shift+D", Auto, 0, Kind::Plain},
+        {nullptr, Item::MediaShowInformation, "Select &Media Source...", "Cmd+D", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::MediaSelectFile, "Select Media &File...", "Cmd+Shift+D", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "MediaRevealMediaFile", "Re&veal Media File", "", NotAuto, 0, Kind::Plain},
-        {nullptr, "MediaReload", "&Reload Media", "Cmd+R", Auto, 0, Kind::Plain},
+        {nullptr, Item::MediaRevealMediaFile, "Re&veal Media File", "", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::MediaReload, "&Reload Media", "Cmd+R", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "MediaDisplayTracks", "Display &Tracks...", "", NotAuto, 0, Kind::Plain},
-        {nullptr, "MediaMediaInspector", "Media Inspector", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::MediaDisplayTracks, "Display &Tracks...", "", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::MediaMediaInspector, "Media Inspector", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "MediaGo", "&Go to Time...", "Cmd+T", NotAuto, 0, Kind::Plain},
+        {nullptr, Item::MediaGo, "&Go to Time...", "Cmd+T", NotAuto, 0, Kind::Plain},
     };
-    addTopLevel(QStringLiteral("MediaMenu"), QStringLiteral("&Media"), NotAuto);
-    build(QStringLiteral("MediaMenu"), rows, std::size(rows));
+    addTopLevel(Item::MediaMenu, QStringLiteral("&Media"), NotAuto);
+    build(Item::MediaMenu, rows, std::size(rows));
 }
 
 void MenuBar1::TranscriptMenu()
 {
     static const Row rows[] = {
-        {nullptr, "TranscriptSettings", "Transcript Settings...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::TranscriptSettings, "Transcript Settings...", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "EditAdjustAllTimeCodes", "&Adjust Timecodes...", "", Auto, 0, Kind::Plain},
-        {nullptr, "TranscriptWordCount", "Word Count...", "", Auto, 0, Kind::Plain},
-        {nullptr, "TranscriptSyncOnce", "&Sync Transcript with Current Time", "Cmd+K", Auto, 0, Kind::Plain},
-        SEPARATOR(nullptr),
-        {nullptr, "TranscriptCheckSpelling", "Check Spelling While Typing", "", Auto, Checkable, Kind::Plain},
-        SEPARATOR(nullptr),
-        {nullptr, "TranscriptDisplayCurrentFrameRate", "Display Timecode Format", "", Auto, Checkable,
-         Kind::Plain},
-        {nullptr, "TranscriptDisplayTranscriptWidth", "Display Transcript Width", "", Auto, Checkable,
+        {nullptr, Item::EditAdjustAllTimeCodes, "&Adjust Timecodes...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::TranscriptWordCount, "Word Count...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::TranscriptSyncOnce, "&Sync Transcript with Current Time", "Cmd+K", Auto, 0,
          Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "TranscriptSetTranscriptWidth", "Set Transcript Width...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::TranscriptCheckSpelling, "Check Spelling While Typing", "", Auto, Checkable,
+         Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, Item::TranscriptDisplayCurrentFrameRate, "Display Timecode Format", "", Auto, Checkable,
+         Kind::Plain},
+        {nullptr, Item::TranscriptDisplayTranscriptWidth, "Display Transcript Width", "", Auto, Checkable,
+         Kind::Plain},
+        SEPARATOR(nullptr),
+        {nullptr, Item::TranscriptSetTranscriptWidth, "Set Transcript Width...", "", Auto, 0, Kind::Plain},
     };
-    addTopLevel(QStringLiteral("TranscriptMenu"), QStringLiteral("&Transcript"), Auto);
-    build(QStringLiteral("TranscriptMenu"), rows, std::size(rows));
+    addTopLevel(Item::TranscriptMenu, QStringLiteral("&Transcript"), Auto);
+    build(Item::TranscriptMenu, rows, std::size(rows));
 }
 
 void MenuBar1::WindowMenu()
 {
     static const Row rows[] = {
-        {nullptr, "WindowMinimize", "Minimize", "Cmd+M", Auto, 0, Kind::Plain},
-        {nullptr, "WindowZoom", "Zoom", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::WindowMinimize, "Minimize", "Cmd+M", Auto, 0, Kind::Plain},
+        {nullptr, Item::WindowZoom, "Zoom", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "WindowShowSnippets", "Show S&nippets", "", Auto, 0, Kind::Plain},
-        {nullptr, "WindowShowQuickRef", "Show &Shortcuts", "", Auto, 0, Kind::Plain},
-        {nullptr, "WindowShowTips", "Show &Tips", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::WindowShowSnippets, "Show S&nippets", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::WindowShowQuickRef, "Show &Shortcuts", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::WindowShowTips, "Show &Tips", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "WindowShowBackups", "Show Backups", "", Auto, 0, Kind::Plain},
-        {nullptr, "WindowShowStatus", "Show Status", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::WindowShowBackups, "Show Backups", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::WindowShowStatus, "Show Status", "", Auto, 0, Kind::Plain},
         // The window registry lists the open windows below this last separator.
         SEPARATOR(nullptr),
     };
-    addTopLevel(QStringLiteral("WindowMenu"), QStringLiteral("&Window"), Auto);
-    build(QStringLiteral("WindowMenu"), rows, std::size(rows));
+    addTopLevel(Item::WindowMenu, QStringLiteral("&Window"), Auto);
+    build(Item::WindowMenu, rows, std::size(rows));
 }
 
 void MenuBar1::HelpMenu()
 {
     static const Row rows[] = {
-        {nullptr, "HelpDebug", "Debug", "", Auto, Submenu, Kind::Plain},
-        {nullptr, "HelpGuide", "Show User &Guide", "", Auto, 0, Kind::Plain},
-        {nullptr, "HelpLicense", "Show End User &License Agreement", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::HelpDebug, "Debug", "", Auto, Submenu, Kind::Plain},
+        {nullptr, Item::HelpGuide, "Show User &Guide", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::HelpLicense, "Show End User &License Agreement", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "VisitWebSite", "Visit &Web Site...", "", Auto, 0, Kind::Plain},
-        {nullptr, "VisitSupportPage", "Visit S&upport Page...", "", Auto, 0, Kind::Plain},
-        {nullptr, "VisitLabs", "Visit Verbexa Labs for More Exporters and Samples...", "", Auto, 0,
+        {nullptr, Item::VisitWebSite, "Visit &Web Site...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::VisitSupportPage, "Visit S&upport Page...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::VisitLabs, "Visit Verbexa Labs for More Exporters and Samples...", "", Auto, 0,
          Kind::Plain},
         SEPARATOR(nullptr),
-        {nullptr, "HelpMakeSuggestion", "&Make a Suggestion...", "", Auto, 0, Kind::Plain},
-        {nullptr, "HelpReportBug", "Report a &Bug...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::HelpMakeSuggestion, "&Make a Suggestion...", "", Auto, 0, Kind::Plain},
+        {nullptr, Item::HelpReportBug, "Report a &Bug...", "", Auto, 0, Kind::Plain},
         SEPARATOR(nullptr),
-        {"HelpDebug", "DebugMenuLogMemoryStatus", "Log Memory Status", "", Auto, 0, Kind::Plain},
-        {"HelpDebug", "DebugMenuDumpObjects", "Dump Objects", "", Auto, 0, Kind::Plain},
-        SEPARATOR("HelpDebug"),
-        {"HelpDebug", "TestWelcomeWizard", "Test Welcome Wizard", "", Auto, 0, Kind::Plain},
-        SEPARATOR("HelpDebug"),
-        {"HelpDebug", "DebugInspectMediaFileReferences", "Inspect Media File References...", "", Auto, 0,
+        {Item::HelpDebug, Item::DebugMenuLogMemoryStatus, "Log Memory Status", "", Auto, 0, Kind::Plain},
+        {Item::HelpDebug, Item::DebugMenuDumpObjects, "Dump Objects", "", Auto, 0, Kind::Plain},
+        SEPARATOR(Item::HelpDebug),
+        {Item::HelpDebug, Item::TestWelcomeWizard, "Test Welcome Wizard", "", Auto, 0, Kind::Plain},
+        SEPARATOR(Item::HelpDebug),
+        {Item::HelpDebug, Item::DebugInspectMediaFileReferences, "Inspect Media File References...", "", Auto,
+         0, Kind::Plain},
+        SEPARATOR(Item::HelpDebug),
+        {Item::HelpDebug, Item::DebugRevealv25Settings, "Reveal v2.5 Settings Folder", "", Auto, 0,
          Kind::Plain},
-        SEPARATOR("HelpDebug"),
-        {"HelpDebug", "DebugRevealv25Settings", "Reveal v2.5 Settings Folder", "", Auto, 0, Kind::Plain},
-        SEPARATOR("HelpDebug"),
-        {"HelpDebug", "DebugCrashVerbexa", "Crash Verbexa", "", Auto, 0, Kind::Plain},
+        SEPARATOR(Item::HelpDebug),
+        {Item::HelpDebug, Item::DebugCrashVerbexa, "Crash Verbexa", "", Auto, 0, Kind::Plain},
         // The application-menu items come last; a desktop with an application menu shows them there.
-        {nullptr, "AppleAbout", "&About Verbexa...", "", NotAuto, AboutItem, Kind::ApplicationMenu},
-        {nullptr, "AppleCheckforUpdates", "&Check for Updates...", "", NotAuto, 0, Kind::ApplicationMenu},
-        {nullptr, "", "-", "", false, 0, Kind::ApplicationMenu},
+        {nullptr, Item::AppleAbout, "&About Verbexa...", "", NotAuto, AboutItem, Kind::ApplicationMenu},
+        {nullptr, Item::AppleCheckforUpdates, "&Check for Updates...", "", NotAuto, 0, Kind::ApplicationMenu},
+        {nullptr, QLatin1String(""), "-", "", false, 0, Kind::ApplicationMenu},
     };
-    addTopLevel(QStringLiteral("HelpMenu"), QStringLiteral("&Help"), NotAuto);
-    build(QStringLiteral("HelpMenu"), rows, std::size(rows));
+    addTopLevel(Item::HelpMenu, QStringLiteral("&Help"), NotAuto);
+    build(Item::HelpMenu, rows, std::size(rows));
 }
 
 #undef SEPARATOR

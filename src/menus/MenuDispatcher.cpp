@@ -1,5 +1,6 @@
 #include "menus/MenuDispatcher.h"
 
+#include "controls/MenuItemNames.h"
 #include "controls/MenuItemTarget.h"
 #include "menus/MenuBar1.h"
 #include "menus/MenuHandler.h"
@@ -19,8 +20,8 @@ namespace {
 // whenever one of its items is.
 bool isSteppedSubmenu(const QString& name)
 {
-    return name == QLatin1String("FileOpenRecent") || name == QLatin1String("FileImport") ||
-           name == QLatin1String("FileExportList") || name == QLatin1String("ViewPixelAspectRatio");
+    return name == MenuItemNames::FileOpenRecent || name == MenuItemNames::FileImport ||
+           name == MenuItemNames::FileExportList || name == MenuItemNames::ViewPixelAspectRatio;
 }
 
 bool anyChildEnabled(const MenuItem* submenu)
@@ -219,7 +220,7 @@ void MenuDispatcher::enableMenus()
         // Captions that a text field replaced (for example "Undo Typing") return to the
         // defined ones; the field now in focus sets its own again below.
         const QString name = item->objectName();
-        if (name == QLatin1String("EditUndo") || name == QLatin1String("EditRedo"))
+        if (name == MenuItemNames::EditUndo || name == MenuItemNames::EditRedo)
             item->setText(item->definedCaption());
         const bool on = item->autoEnabled() && !item->isSubmenu() && !item->actsByItself() && reachable(name);
         item->setEnabled(on);
@@ -275,18 +276,18 @@ bool MenuDispatcher::shortcutWanted(int key, Qt::KeyboardModifiers modifiers) co
 MenuItem* MenuDispatcher::editingItemForKey(const QKeyEvent* event) const
 {
     // The editing items and the desktop's own keys for them, which every text control answers.
-    static const std::pair<const char*, QKeySequence::StandardKey> items[] = {
-        {"EditUndo", QKeySequence::Undo},
-        {"EditRedo", QKeySequence::Redo},
-        {"EditCut", QKeySequence::Cut},
-        {"EditCopy", QKeySequence::Copy},
-        {"EditPaste", QKeySequence::Paste},
-        {"EditClear", QKeySequence::Delete},
-        {"EditSelectAll", QKeySequence::SelectAll},
+    static const std::pair<QLatin1String, QKeySequence::StandardKey> items[] = {
+        {MenuItemNames::EditUndo, QKeySequence::Undo},
+        {MenuItemNames::EditRedo, QKeySequence::Redo},
+        {MenuItemNames::EditCut, QKeySequence::Cut},
+        {MenuItemNames::EditCopy, QKeySequence::Copy},
+        {MenuItemNames::EditPaste, QKeySequence::Paste},
+        {MenuItemNames::EditClear, QKeySequence::Delete},
+        {MenuItemNames::EditSelectAll, QKeySequence::SelectAll},
     };
     const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
     for (const auto& [name, standard] : items) {
-        MenuItem* item = mBar.item(QString::fromLatin1(name));
+        MenuItem* item = mBar.item(name);
         if (item == nullptr || item->shortcut().isEmpty() || item->shortcut()[0] != pressed)
             continue;
         if (event->matches(standard))

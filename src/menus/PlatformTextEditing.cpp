@@ -1,5 +1,6 @@
 #include "menus/PlatformTextEditing.h"
 
+#include "controls/MenuItemNames.h"
 #include "menus/MenuBar1.h"
 
 #include <QApplication>
@@ -27,9 +28,9 @@ bool clipboardHasText()
     return data && data->hasText();
 }
 
-void setEnabled(MenuBar1& menus, const char* name, bool on)
+void setEnabled(MenuBar1& menus, QLatin1String name, bool on)
 {
-    if (MenuItem* item = menus.item(QString::fromLatin1(name)))
+    if (MenuItem* item = menus.item(name))
         item->setEnabled(on);
 }
 
@@ -37,19 +38,19 @@ void setEnabled(MenuBar1& menus, const char* name, bool on)
 template <typename Area> bool handleArea(Area* area, const QString& name)
 {
     const bool editable = !area->isReadOnly();
-    if (name == QLatin1String("EditUndo") && editable) {
+    if (name == MenuItemNames::EditUndo && editable) {
         area->undo();
-    } else if (name == QLatin1String("EditRedo") && editable) {
+    } else if (name == MenuItemNames::EditRedo && editable) {
         area->redo();
-    } else if (name == QLatin1String("EditCut") && editable) {
+    } else if (name == MenuItemNames::EditCut && editable) {
         area->cut();
-    } else if (name == QLatin1String("EditCopy")) {
+    } else if (name == MenuItemNames::EditCopy) {
         area->copy();
-    } else if (name == QLatin1String("EditPaste") && editable) {
+    } else if (name == MenuItemNames::EditPaste && editable) {
         area->paste();
-    } else if (name == QLatin1String("EditClear") && editable) {
+    } else if (name == MenuItemNames::EditClear && editable) {
         area->textCursor().removeSelectedText();
-    } else if (name == QLatin1String("EditSelectAll")) {
+    } else if (name == MenuItemNames::EditSelectAll) {
         area->selectAll();
     } else {
         return false;
@@ -62,13 +63,13 @@ template <typename Area> void enableArea(Area* area, MenuBar1& menus)
     const bool editable = !area->isReadOnly();
     const bool selection = area->textCursor().hasSelection();
     const QTextDocument* document = area->document();
-    setEnabled(menus, "EditUndo", editable && document->isUndoAvailable());
-    setEnabled(menus, "EditRedo", editable && document->isRedoAvailable());
-    setEnabled(menus, "EditCut", editable && selection);
-    setEnabled(menus, "EditCopy", selection);
-    setEnabled(menus, "EditPaste", editable && clipboardHasText());
-    setEnabled(menus, "EditClear", editable && selection);
-    setEnabled(menus, "EditSelectAll", !document->isEmpty());
+    setEnabled(menus, MenuItemNames::EditUndo, editable && document->isUndoAvailable());
+    setEnabled(menus, MenuItemNames::EditRedo, editable && document->isRedoAvailable());
+    setEnabled(menus, MenuItemNames::EditCut, editable && selection);
+    setEnabled(menus, MenuItemNames::EditCopy, selection);
+    setEnabled(menus, MenuItemNames::EditPaste, editable && clipboardHasText());
+    setEnabled(menus, MenuItemNames::EditClear, editable && selection);
+    setEnabled(menus, MenuItemNames::EditSelectAll, !document->isEmpty());
 }
 
 } // namespace
@@ -88,19 +89,19 @@ bool handle(QWidget* widget, const QString& name)
         const bool editable = !line->isReadOnly();
         // A password field never gives its text away.
         const bool revealing = line->echoMode() == QLineEdit::Normal;
-        if (name == QLatin1String("EditUndo") && editable)
+        if (name == MenuItemNames::EditUndo && editable)
             line->undo();
-        else if (name == QLatin1String("EditRedo") && editable)
+        else if (name == MenuItemNames::EditRedo && editable)
             line->redo();
-        else if (name == QLatin1String("EditCut") && editable && revealing)
+        else if (name == MenuItemNames::EditCut && editable && revealing)
             line->cut();
-        else if (name == QLatin1String("EditCopy") && revealing)
+        else if (name == MenuItemNames::EditCopy && revealing)
             line->copy();
-        else if (name == QLatin1String("EditPaste") && editable)
+        else if (name == MenuItemNames::EditPaste && editable)
             line->paste();
-        else if (name == QLatin1String("EditClear") && editable)
+        else if (name == MenuItemNames::EditClear && editable)
             line->del();
-        else if (name == QLatin1String("EditSelectAll"))
+        else if (name == MenuItemNames::EditSelectAll)
             line->selectAll();
         else
             return false;
@@ -121,13 +122,13 @@ void enable(QWidget* widget, MenuBar1& menus)
         const bool editable = !line->isReadOnly();
         const bool revealing = line->echoMode() == QLineEdit::Normal;
         const bool selection = line->hasSelectedText();
-        setEnabled(menus, "EditUndo", editable && line->isUndoAvailable());
-        setEnabled(menus, "EditRedo", editable && line->isRedoAvailable());
-        setEnabled(menus, "EditCut", editable && revealing && selection);
-        setEnabled(menus, "EditCopy", revealing && selection);
-        setEnabled(menus, "EditPaste", editable && clipboardHasText());
-        setEnabled(menus, "EditClear", editable && selection);
-        setEnabled(menus, "EditSelectAll", !line->text().isEmpty());
+        setEnabled(menus, MenuItemNames::EditUndo, editable && line->isUndoAvailable());
+        setEnabled(menus, MenuItemNames::EditRedo, editable && line->isRedoAvailable());
+        setEnabled(menus, MenuItemNames::EditCut, editable && revealing && selection);
+        setEnabled(menus, MenuItemNames::EditCopy, revealing && selection);
+        setEnabled(menus, MenuItemNames::EditPaste, editable && clipboardHasText());
+        setEnabled(menus, MenuItemNames::EditClear, editable && selection);
+        setEnabled(menus, MenuItemNames::EditSelectAll, !line->text().isEmpty());
         return;
     }
     if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))

@@ -1,5 +1,6 @@
 #include "menus/StartupMenus.h"
 
+#include "controls/MenuItemNames.h"
 #include "core/NilObjectException.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ForeignDataPlugin.h"
@@ -72,9 +73,9 @@ StartupMenus::Sources::Sources()
 
 void StartupMenus::fill(MenuBar1& menus, const Sources& sources, bool showDebugMenu)
 {
-    menus.requireItem(QStringLiteral("ViewMenu"))->setText(QStringLiteral("&View"));
+    menus.requireItem(MenuItemNames::ViewMenu)->setText(QStringLiteral("&View"));
 
-    const QString aspect = QStringLiteral("AspectRatioOption");
+    const QString aspect = MenuItemNames::AspectRatioOption;
     for (size_t i = 0; i < sources.aspectRatios.size(); ++i) {
         MenuItem* member = memberAt(menus, aspect, static_cast<qsizetype>(i));
         const VideoAspectRatio* ratio = sources.aspectRatios[i];
@@ -82,7 +83,7 @@ void StartupMenus::fill(MenuBar1& menus, const Sources& sources, bool showDebugM
         member->setTag(QVariant::fromValue(ratio));
     }
 
-    const QString exportArray = QStringLiteral("FileExportFormat");
+    const QString exportArray = MenuItemNames::FileExportFormat;
     fillFormats(menus, exportArray, sources.exportMenuList, sources);
     fillPlugins(menus, exportArray, QStringLiteral("-;fcpmarker;scc"), sources);
     MenuItem* separator = menus.newArrayMember(exportArray);
@@ -91,11 +92,11 @@ void StartupMenus::fill(MenuBar1& menus, const Sources& sources, bool showDebugM
     labs->setText(QStringLiteral("Visit Verbexa Labs for More Exporters..."));
     labs->setTag(QStringLiteral("labs"));
 
-    const QString importArray = QStringLiteral("FileImportFormat");
+    const QString importArray = MenuItemNames::FileImportFormat;
     fillFormats(menus, importArray, sources.importMenuList, sources);
     fillPlugins(menus, importArray, QStringLiteral("-;scc"), sources);
 
-    menus.removeItem(QStringLiteral("FileSaveSubtitledMovie"));
+    menus.removeItem(MenuItemNames::FileSaveSubtitledMovie);
     if (!showDebugMenu)
-        menus.removeItem(QStringLiteral("HelpDebug"));
+        menus.removeItem(MenuItemNames::HelpDebug);
 }

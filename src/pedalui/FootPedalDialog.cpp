@@ -18,6 +18,7 @@
 #include "devices/InputDeviceManager.h"
 #include "devices/InputDeviceRecord.h"
 #include "editing/ZanTextField.h"
+#include "media/RemoteCommandIds.h"
 #include "shortcutui/ShortcutUiServices.h"
 
 #include <QButtonGroup>
@@ -50,10 +51,16 @@ struct OfferedCommand
 
 // The commands each pedal offers, in list order.
 const OfferedCommand kOffered[] = {
-    {FootPedalDialog::CenterStep, 10}, {FootPedalDialog::CenterStep, 13}, {FootPedalDialog::CenterStep, 7},
-    {FootPedalDialog::CenterStep, 3},  {FootPedalDialog::LeftStep, 25},   {FootPedalDialog::LeftStep, 21},
-    {FootPedalDialog::LeftStep, 23},   {FootPedalDialog::RightStep, 15},  {FootPedalDialog::RightStep, 11},
-    {FootPedalDialog::RightStep, 13},
+    {FootPedalDialog::CenterStep, RemoteCommandIds::Play},
+    {FootPedalDialog::CenterStep, RemoteCommandIds::PlayAtCustomRate},
+    {FootPedalDialog::CenterStep, RemoteCommandIds::PlayUntilReleased},
+    {FootPedalDialog::CenterStep, RemoteCommandIds::TogglePauseAndPlay},
+    {FootPedalDialog::LeftStep, RemoteCommandIds::Review},
+    {FootPedalDialog::LeftStep, RemoteCommandIds::Rewind},
+    {FootPedalDialog::LeftStep, RemoteCommandIds::PlayBackwardsAtCustomRate},
+    {FootPedalDialog::RightStep, RemoteCommandIds::Cue},
+    {FootPedalDialog::RightStep, RemoteCommandIds::FastForward},
+    {FootPedalDialog::RightStep, RemoteCommandIds::PlayAtCustomRate},
 };
 
 bool kindIs(const QString& kind, const char* name)
@@ -126,9 +133,9 @@ FootPedalDialog::FootPedalDialog(QWidget* parent) : FootPedalDialogInterface(par
         qint64 action;
         QVariant param;
     } pedals[] = {
-        {CenterStep, 7, QVariant(qint64{0})},
-        {LeftStep, 25, QVariant(2.0)},
-        {RightStep, 15, QVariant(2.0)},
+        {CenterStep, RemoteCommandIds::PlayUntilReleased, QVariant(qint64{0})},
+        {LeftStep, RemoteCommandIds::Review, QVariant(2.0)},
+        {RightStep, RemoteCommandIds::Cue, QVariant(2.0)},
     };
     for (const auto& pedal : pedals) {
         auto shortcut = std::make_shared<VX_Shortcut>();
@@ -602,7 +609,7 @@ void FootPedalDialog::addIfValid(const std::shared_ptr<VX_Shortcut>& shortcut)
 {
     if (!shortcut || !shortcut->trigger() || mManager == nullptr)
         return;
-    if (shortcut->action() != 0)
+    if (shortcut->action() != RemoteCommandIds::NoCommand)
         mManager->add(shortcut);
 }
 
@@ -611,7 +618,7 @@ bool FootPedalDialog::settleSetConflicts(const std::vector<std::shared_ptr<VX_Sh
 {
     for (const qint64 step : {CenterStep, LeftStep, RightStep}) {
         const auto pedal = pedalShortcut(step);
-        if (!pedal || !pedal->trigger() || pedal->action() == 0)
+        if (!pedal || !pedal->trigger() || pedal->action() == RemoteCommandIds::NoCommand)
             continue;
         std::shared_ptr<VX_Shortcut> holder;
         for (const auto& entry : mManager->shortcuts()) {

@@ -1,6 +1,7 @@
 #include "prefsui/PreferencesWindow.h"
 
 #include "controls/DialogUtilities.h"
+#include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/ZDK_Message.h"
@@ -171,12 +172,12 @@ void PreferencesWindow::hideWindow()
 
 bool PreferencesWindow::isMenuItemEnabled(const QString& itemName) const
 {
-    return itemName == FileClose;
+    return itemName == MenuItemNames::FileClose;
 }
 
 bool PreferencesWindow::handleMenuItem(const QString& itemName)
 {
-    if (itemName != FileClose)
+    if (itemName != MenuItemNames::FileClose)
         return false;
     hideWindow();
     return true;

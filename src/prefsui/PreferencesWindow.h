@@ -18,8 +18,6 @@ class PreferencesWindow : public QWidget, public MenuItemTarget
     Q_OBJECT
 
 public:
-    static inline const QString FileClose = QStringLiteral("FileClose");
-
     explicit PreferencesWindow(QWidget* parent = nullptr);
 
     // Creates the window on first use and brings it to the front.

@@ -16,6 +16,7 @@
 #include "core/DialogResponder.h"
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
+#include "media/RemoteCommandIds.h"
 #include "settings/migration/Version2to3Migrator.h"
 
 #include <QComboBox>
@@ -31,8 +32,6 @@
 
 namespace {
 
-constexpr qint64 kInsertSnippet = 50;
-constexpr qint64 kTogglePausePlay = 3;
 constexpr int kBoxWidth = 408;
 constexpr int kMargin = 20;
 constexpr int kListTop = 44;
@@ -57,7 +56,7 @@ EditShortcuts2Dialog::EditShortcuts2Dialog(QWidget* parent) : EditShortcutsDialo
     ActionPopup->clear();
     for (qint64 n = 1; n <= RemoteUtils::countRemoteDefinitions(); ++n) {
         const auto definition = RemoteUtils::nthRemoteDefinition(n);
-        if (definition->id() != kInsertSnippet)
+        if (definition->id() != RemoteCommandIds::InsertSnippet)
             ActionPopup->addItem(definition->description(), QVariant::fromValue(definition->id()));
     }
     displaySet(ShortcutSet);
@@ -268,10 +267,10 @@ void EditShortcuts2Dialog::addNewShortcut()
         return;
     auto entry = std::make_shared<VX_Shortcut>();
     if (isCommandDisplay()) {
-        entry->setAction(kTogglePausePlay);
+        entry->setAction(RemoteCommandIds::TogglePauseAndPlay);
         entry->setParam(QVariant::fromValue(qint64{0}));
     } else {
-        entry->setAction(kInsertSnippet);
+        entry->setAction(RemoteCommandIds::InsertSnippet);
         entry->setParam(QStringLiteral("Inserted Text"));
     }
     mManager->add(entry);

@@ -15,6 +15,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QChar kByteOrderMark(0xFEFF);
@@ -71,13 +75,38 @@ bool isInertDelimiter(const QString& delimiter)
     return true;
 }
 
+// Copies the units and tells (nonzero) whether any of them is a surrogate half: one pass, eight
+// units at a time, over a line that is read once either way.
+int copyUnits(char16_t* to, const char16_t* from, qsizetype size)
+{
+    int found = 0;
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i half = _mm_set1_epi16(static_cast<short>(0xD800));
+    __m128i halves = _mm_setzero_si128();
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        halves = _mm_or_si128(halves, _mm_cmpeq_epi16(_mm_and_si128(units, mask), half));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), units);
+    }
+    found = _mm_movemask_epi8(halves);
+#endif
+    for (; i < size; ++i) {
+        const char16_t unit = from[i];
+        found |= static_cast<int>((unit & 0xF800) == 0xD800);
+        to[i] = unit;
+    }
+    return found;
+}
+
 // Hands the lines joined by an inert delimiter to onChunk(chunk, start, surrogates) in
 // consecutive chunks of whole lines, each line followed by its delimiter; start is the chunk's
 // UTF-16 offset in the joined text, and surrogates tells whether the chunk holds any surrogate (so
 // that characters and UTF-16 units differ). The chunks are copied into one buffer that is reused,
 // so searching a long list of lines needs neither a search per line nor a copy of the whole text;
-// a single line is searched in place. What the lines hold is examined chunk by chunk, on the copy,
-// while it is in the cache: each line that holds a surrogate half without its partner is logged,
+// a single line is searched in place. Whether a chunk holds a surrogate is seen as it is copied;
+// only then are its lines examined: each line that holds a surrogate half without its partner is logged,
 // and such halves are read as U+FFFD, which the search needs. A delimiter holds no surrogate, so
 // the halves of the joined lines pair up exactly as those of each line do.
 template <typename OnChunk>
@@ -103,25 +132,31 @@ void forEachChunk(const QStringList& lines, const QString& delimiter, OnChunk on
         onChunk(QStringView(buffer.data(), qsizetype(buffer.size())), 0, true);
         return;
     }
-    constexpr size_t kChunkUnits = size_t(1) << 15;
-    buffer.reserve(kChunkUnits);
+    constexpr qsizetype kChunkUnits = qsizetype(1) << 15;
+    const char16_t* const between = QStringView(delimiter).utf16();
+    const qsizetype betweenSize = delimiter.size();
     qsizetype chunkStart = 0;
     qsizetype index = 0;
     while (index < lines.size()) {
-        buffer.clear();
         const qsizetype first = index;
+        qsizetype used = 0;
+        int surrogateUnits = 0;
         do {
             const QStringView line(lines.at(index));
-            buffer.insert(buffer.end(), line.utf16(), line.utf16() + line.size());
+            const qsizetype needed = used + line.size() + betweenSize;
+            if (needed > qsizetype(buffer.size())) {
+                buffer.resize(size_t(std::max(needed, kChunkUnits)));
+            }
+            surrogateUnits |= copyUnits(buffer.data() + used, line.utf16(), line.size());
+            used += line.size();
             if (index + 1 < lines.size()) {
-                const QStringView between(delimiter);
-                buffer.insert(buffer.end(), between.utf16(), between.utf16() + between.size());
+                std::copy(between, between + betweenSize, buffer.data() + used);
+                used += betweenSize;
             }
             ++index;
-        } while (index < lines.size() &&
-                 buffer.size() + size_t(lines.at(index).size() + delimiter.size()) <= kChunkUnits);
-        const QStringView chunk(buffer.data(), qsizetype(buffer.size()));
-        const bool surrogates = StringCounter::containsSurrogates(chunk);
+        } while (index < lines.size() && used + lines.at(index).size() + betweenSize <= kChunkUnits);
+        const QStringView chunk(buffer.data(), used);
+        const bool surrogates = surrogateUnits != 0;
         if (surrogates) {
             bool unpaired = false;
             for (qsizetype i = first; i < index; ++i) {
@@ -131,7 +166,7 @@ void forEachChunk(const QStringList& lines, const QString& delimiter, OnChunk on
                 }
             }
             if (unpaired) {
-                TextUtilities::replaceUnpairedSurrogates(buffer.data(), qsizetype(buffer.size()));
+                TextUtilities::replaceUnpairedSurrogates(buffer.data(), used);
             }
         }
         onChunk(chunk, chunkStart, surrogates);

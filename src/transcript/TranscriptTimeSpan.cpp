@@ -21,36 +21,71 @@ std::mutex& timeParseMutex()
 
 TranscriptTimeSpan::TranscriptTimeSpan(qint64 frameRate) : mFrameRate(frameRate) {}
 
-TranscriptTimeSpan::~TranscriptTimeSpan() = default;
+TranscriptTimeSpan::~TranscriptTimeSpan()
+{
+    dropTimeCode();
+}
+
+const QString& TranscriptTimeSpan::copiedContent() const
+{
+    static const QString none;
+    return mCopied != nullptr ? mCopied->content : none;
+}
+
+const QString& TranscriptTimeSpan::copiedTime() const
+{
+    static const QString none;
+    return mCopied != nullptr ? mCopied->time : none;
+}
+
+QString& TranscriptTimeSpan::copiedContentToWrite()
+{
+    if (mCopied == nullptr)
+        mCopied = std::make_unique<Copied>();
+    return mCopied->content;
+}
+
+void TranscriptTimeSpan::setTimeCode(std::unique_ptr<TimeCode> time) const
+{
+    mTimeCode.store(time.release(), std::memory_order_release);
+}
+
+void TranscriptTimeSpan::dropTimeCode()
+{
+    delete mTimeCode.exchange(nullptr, std::memory_order_relaxed);
+}
 
 void TranscriptTimeSpan::addTime(const QString& text, qint64 offsetChars)
 {
     mSource = nullptr;
     mContentPoints = 0;
-    mTime = text;
+    if (mCopied == nullptr)
+        mCopied = std::make_unique<Copied>();
+    mCopied->time = text;
     mOffsetChar = offsetChars;
     mTimeLengthChars = StringCounter::countCharacters(text);
-    mTimeCodeReady.store(nullptr, std::memory_order_relaxed);
-    mTimeCode.reset();
+    dropTimeCode();
 }
 
 void TranscriptTimeSpan::addTimeAt(const TranscriptSource* source, qsizetype from, qsizetype length,
                                    qint64 offsetChars, qint64 lengthChars)
 {
     mSource = source;
-    mTime.clear();
+    if (mCopied != nullptr)
+        mCopied->time.clear();
     mTimeFrom = from;
     mTimePoints = length;
     mContentPoints = 0;
     mOffsetChar = offsetChars;
     mTimeLengthChars = lengthChars;
-    mTimeCodeReady.store(nullptr, std::memory_order_relaxed);
-    mTimeCode.reset();
+    dropTimeCode();
 }
 
 void TranscriptTimeSpan::addContent(QStringView text)
 {
-    mContent += text;
+    if (text.isEmpty())
+        return;
+    copiedContentToWrite() += text;
 }
 
 void TranscriptTimeSpan::addContentAt(qsizetype from, qsizetype length)
@@ -61,45 +96,45 @@ void TranscriptTimeSpan::addContentAt(qsizetype from, qsizetype length)
     if (mSource == nullptr) {
         return;
     }
-    if (mContent.isEmpty() && mContentPoints == 0) {
+    if (copiedContent().isEmpty() && mContentPoints == 0) {
         mContentFrom = from;
         mContentPoints = length;
-    } else if (mContent.isEmpty() && mContentFrom + mContentPoints == from) {
+    } else if (copiedContent().isEmpty() && mContentFrom + mContentPoints == from) {
         mContentPoints += length;
     } else {
-        mContent += mSource->text(from, length);
+        copiedContentToWrite() += mSource->text(from, length);
     }
 }
 
 QString TranscriptTimeSpan::content() const
 {
     if (mSource == nullptr || mContentPoints == 0) {
-        return mContent;
+        return copiedContent();
     }
     QString result = mSource->text(mContentFrom, mContentPoints);
-    result += mContent;
+    result += copiedContent();
     return result;
 }
 
 QString TranscriptTimeSpan::timeText() const
 {
-    return mSource != nullptr ? mSource->text(mTimeFrom, mTimePoints) : mTime;
+    return mSource != nullptr ? mSource->text(mTimeFrom, mTimePoints) : copiedTime();
 }
 
 const TimeCode& TranscriptTimeSpan::time() const
 {
-    if (const TimeCode* ready = mTimeCodeReady.load(std::memory_order_acquire)) {
+    if (const TimeCode* ready = mTimeCode.load(std::memory_order_acquire)) {
         return *ready;
     }
     const std::lock_guard<std::mutex> lock(timeParseMutex());
-    if (const TimeCode* ready = mTimeCodeReady.load(std::memory_order_relaxed)) {
+    if (const TimeCode* ready = mTimeCode.load(std::memory_order_relaxed)) {
         return *ready;
     }
     auto parsed = std::make_unique<TimeCode>();
     parsed->setTime(timeText(), mFrameRate);
-    mTimeCode = std::move(parsed);
-    mTimeCodeReady.store(mTimeCode.get(), std::memory_order_release);
-    return *mTimeCode;
+    const TimeCode& time = *parsed;
+    setTimeCode(std::move(parsed));
+    return time;
 }
 
 bool TranscriptTimeSpan::sameTimeText(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine) const
@@ -110,7 +145,7 @@ bool TranscriptTimeSpan::sameTimeText(const TranscriptTimeSpan& other, size_t& l
     // Read in place where the texts allow it: a new index compares a million spans this way.
     const auto viewOf = [](const TranscriptTimeSpan& span, size_t& at) -> std::optional<QStringView> {
         if (span.mSource == nullptr) {
-            return QStringView(span.mTime);
+            return QStringView(span.copiedTime());
         }
         return span.mSource->view(span.mTimeFrom, span.mTimePoints, at);
     };
@@ -128,10 +163,9 @@ bool TranscriptTimeSpan::takeTimeOf(const TranscriptTimeSpan& other, size_t& lin
         return false;
     }
     // A time reads the same from the same text at the same rate.
-    const TimeCode* parsed = other.mTimeCodeReady.load(std::memory_order_acquire);
-    if (parsed != nullptr && mTimeCodeReady.load(std::memory_order_relaxed) == nullptr) {
-        mTimeCode = std::make_unique<TimeCode>(*parsed);
-        mTimeCodeReady.store(mTimeCode.get(), std::memory_order_release);
+    const TimeCode* parsed = other.mTimeCode.load(std::memory_order_acquire);
+    if (parsed != nullptr && mTimeCode.load(std::memory_order_relaxed) == nullptr) {
+        setTimeCode(std::make_unique<TimeCode>(*parsed));
     }
     return true;
 }

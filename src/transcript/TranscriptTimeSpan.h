@@ -58,7 +58,7 @@ public:
 
     // Length of the timecode text in characters (code points) and in points (UTF-16 units).
     qint64 getTimeLengthChars() const { return mTimeLengthChars; }
-    qint64 getTimeLengthPoints() const { return mSource != nullptr ? mTimePoints : mTime.size(); }
+    qint64 getTimeLengthPoints() const { return mSource != nullptr ? mTimePoints : copiedTime().size(); }
 
     // Whether the character at the position belongs to the timecode text.
     bool timecodeContainsCharPos(qint64 position) const;
@@ -68,23 +68,36 @@ public:
 
 private:
     bool sameTimeText(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine) const;
+    // The copied texts, empty when there are none.
+    const QString& copiedContent() const;
+    const QString& copiedTime() const;
+    QString& copiedContentToWrite();
+    // Publishes the parsed time, which the span owns from then on.
+    void setTimeCode(std::unique_ptr<TimeCode> time) const;
+    void dropTimeCode();
 
-    // Content and timecode text held as copies (build steps with texts) ...
-    QString mContent;
+    // A long transcript's index holds a million spans: the texts that only build steps with texts
+    // (or content in pieces that do not follow each other) need are kept apart, made on first use.
+    struct Copied
+    {
+        // Content and timecode text held as copies (build steps with texts) ...
+        QString content;
+        QString time;
+    };
+
+    std::unique_ptr<Copied> mCopied;
     qint64 mFrameRate = 0;
     qint64 mOffsetChar = 0;
-    QString mTime;
     qint64 mTimeLengthChars = 0;
     // ... or as stretches of the source: the timecode text, then the content; content copied after
-    // the stretch follows it in mContent.
+    // the stretch follows it in the copied content.
     const TranscriptSource* mSource = nullptr;
     qsizetype mTimeFrom = 0;
     qsizetype mTimePoints = 0;
     qsizetype mContentFrom = 0;
     qsizetype mContentPoints = 0;
-    // The parsed time: owned by mTimeCode, published through mTimeCodeReady once complete.
-    mutable std::unique_ptr<TimeCode> mTimeCode;
-    mutable std::atomic<const TimeCode*> mTimeCodeReady{nullptr};
+    // The parsed time, owned by the span and published once complete.
+    mutable std::atomic<TimeCode*> mTimeCode{nullptr};
 };
 
 // Spans are shared between the index's text-ordered and time-ordered lists and with callers that

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <random>
+
 using namespace verbexa::test;
 
 namespace {
@@ -27,6 +30,7 @@ public:
     ~FirstWordManager() override { stopWorker(); }
 
     using SyntaxManager::clampFieldPosition;
+    const QStringList& lines() const { return mLines; }
 
     SteppingClock* clock = nullptr;
     double passStartCostMs = 0;
@@ -97,6 +101,25 @@ TEST(SyntaxManager, TextChangesInvalidateOrOutdate)
     EXPECT_EQ(scene.manager.state(), SyntaxManager::UpdatingLines);
     scene.manager.parseImmediately();
     EXPECT_EQ(scene.manager.state(), SyntaxManager::UpdatingLines);
+}
+
+// The parse's lines are the text cut at each line feed, as QString::split cuts it: empty lines,
+// a line feed at either end and surrogate pairs included.
+TEST(SyntaxManager, TheLinesAreTheTextSplitAtItsLineFeeds)
+{
+    const QString pieces[] = {QStringLiteral("\n"), QStringLiteral("ab"), QStringLiteral("\U0001F600"),
+                              QStringLiteral(" [00:01:02.03] "), QStringLiteral("\n\n")};
+    std::mt19937 random(37);
+    for (int round = 0; round < 300; ++round) {
+        QString text;
+        const int count = static_cast<int>(random() % 12);
+        for (int i = 0; i < count; ++i)
+            text += pieces[random() % std::size(pieces)];
+        Scene scene(text);
+        scene.manager.parseImmediately();
+        const QStringList expected = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+        EXPECT_EQ(scene.manager.lines(), expected) << text.toStdString();
+    }
 }
 
 TEST(SyntaxManager, LineRecordsCountBothUnitsAndAlwaysOneLine)

@@ -6,6 +6,8 @@
 
 #include <QLocale>
 
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,6 +36,59 @@ TEST(CommandTable, HoldsTheThirtyTwoCommandsInTheirFixedOrder)
     EXPECT_EQ(backgroundUnsafe, 7);
     EXPECT_TRUE(RemoteUtils::getRemoteDefinition(5)->helpText().contains(
         QString::fromUtf8("\u201cwhat did she say?\u201d")));
+}
+
+// The numbers are what shortcuts.json stores for each command: the table names its rows by
+// RemoteCommandIds, and a renumbered name would silently rebind every saved shortcut.
+TEST(CommandTable, EachCommandKeepsTheNumberShortcutsAreStoredUnder)
+{
+    struct Stored
+    {
+        qint64 id;
+        const char* description;
+    };
+    const Stored stored[] = {
+        {3, "Toggle Pause and Play"},
+        {5, "Skip Back"},
+        {8, "Skip Forward"},
+        {1, "Stop"},
+        {2, "Pause"},
+        {6, "Insert Current Time"},
+        {10, "Play"},
+        {7, "Play until Released"},
+        {13, "Play at Custom Rate"},
+        {20, "Play Backwards"},
+        {23, "Play Backwards at Custom Rate"},
+        {15, "Cue"},
+        {25, "Review"},
+        {11, "Fast Forward"},
+        {21, "Rewind"},
+        {12, "Advance One Frame"},
+        {22, "Rewind One Frame"},
+        {14, "Jump To End"},
+        {24, "Jump To Beginning"},
+        {62, "Go To Next Timecode"},
+        {63, "Go To Previous Timecode"},
+        {60, "Select Next Timecode"},
+        {61, "Select Previous Timecode"},
+        {40, "Change Play Rate"},
+        {31, "Set Play Rate"},
+        {41, "Change Volume"},
+        {42, "Mute"},
+        {32, "Set Volume"},
+        {30, "Set Size"},
+        {4, "Skip Back/Toggle Combination"},
+        {50, "Insert Snippet"},
+        {51, "Select Snippet"},
+    };
+    RemoteUtils::defineRemoteActions();
+    ASSERT_EQ(RemoteUtils::countRemoteDefinitions(), qint64(std::size(stored)));
+    for (qint64 n = 1; n <= qint64(std::size(stored)); ++n) {
+        const Stored& row = stored[n - 1];
+        const auto definition = RemoteUtils::nthRemoteDefinition(n);
+        EXPECT_EQ(definition->id(), row.id) << row.description;
+        EXPECT_EQ(definition->description(), QString::fromUtf8(row.description)) << row.id;
+    }
 }
 
 TEST(CommandTable, PlaceholderRowForAnUnknownId)

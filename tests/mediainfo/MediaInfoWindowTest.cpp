@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "controls/ExportableListBox.h"
+#include "controls/MenuItemNames.h"
 #include "mediainfo/MediaInfoWindow.h"
 
 #include <QApplication>
@@ -118,9 +119,9 @@ TEST(MediaInfoWindowTest, OneInspectorPerProviderWithItsCategories)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Name:\tTime of Day\nFeatures\t"));
 
     // File > Close closes it and takes it out of the registry.
-    EXPECT_TRUE(first->isMenuItemEnabled(MediaInfoWindow::FileClose));
+    EXPECT_TRUE(first->isMenuItemEnabled(MenuItemNames::FileClose));
     QPointer<MediaInfoWindow> closing(first);
-    EXPECT_TRUE(first->handleMenuItem(MediaInfoWindow::FileClose));
+    EXPECT_TRUE(first->handleMenuItem(MenuItemNames::FileClose));
     ASSERT_EQ(registry.size(), 3);
     EXPECT_EQ(registry.last(), (std::pair<QWidget*, bool>{first, false}));
     ASSERT_TRUE(verbexa::test::waitUntil([&] { return closing.isNull(); }));

@@ -3,6 +3,7 @@
 #include "commands/GameCombo.h"
 #include "commands/VX_Shortcut.h"
 #include "controls/CustomCopyListbox.h"
+#include "controls/MenuItemNames.h"
 #include "devices/InputDeviceRecord.h"
 #include "pedalui/ManageDevicesDialog.h"
 #include "platform/RecordedGameInputManager.h"
@@ -93,7 +94,7 @@ TEST_F(ManageDevicesDialogTest, ListsConnectedKnownAndReferencedDevicesOnceBySta
         QStringList({"Contour ShuttlePro 2 | Active #107f01", "Infinity USB Foot Pedal | Active #107f01",
                      "Old Pedal | Disconnected #888888", "VPedal USB Foot Pedal | Disconnected #888888"}));
     EXPECT_EQ(buttons(dialog), "-/-");
-    EXPECT_FALSE(dialog.isMenuItemEnabled(CustomCopyListbox::EditCopy));
+    EXPECT_FALSE(dialog.isMenuItemEnabled(MenuItemNames::EditCopy));
     EXPECT_EQ(dialog.Label2->palette().color(QPalette::WindowText).name(), "#7f7f7f");
 
     // By the device column: names first, then status.
@@ -106,8 +107,8 @@ TEST_F(ManageDevicesDialogTest, ListsConnectedKnownAndReferencedDevicesOnceBySta
     // A disconnected device cannot be changed here.
     select(dialog, QStringLiteral("Old Pedal"));
     EXPECT_EQ(buttons(dialog), "-/-");
-    EXPECT_TRUE(dialog.isMenuItemEnabled(CustomCopyListbox::EditCopy));
-    EXPECT_TRUE(dialog.handleMenuItem(CustomCopyListbox::EditCopy));
+    EXPECT_TRUE(dialog.isMenuItemEnabled(MenuItemNames::EditCopy));
+    EXPECT_TRUE(dialog.handleMenuItem(MenuItemNames::EditCopy));
     EXPECT_EQ(QApplication::clipboard()->text(), "Old Pedal");
 }
 

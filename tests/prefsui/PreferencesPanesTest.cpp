@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "controls/DialogWindows.h"
+#include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/ScriptedDialogResponder.h"
@@ -317,8 +318,8 @@ TEST_F(PreferencesPanesTest, RevealSettingsFileAsksTheDesktop)
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(PreferencesWindow::open(mPrefs), window);
     EXPECT_EQ(window->PrefTabPanel->currentIndex(), 1);
-    EXPECT_TRUE(window->isMenuItemEnabled(PreferencesWindow::FileClose));
-    EXPECT_TRUE(window->handleMenuItem(PreferencesWindow::FileClose));
+    EXPECT_TRUE(window->isMenuItemEnabled(MenuItemNames::FileClose));
+    EXPECT_TRUE(window->handleMenuItem(MenuItemNames::FileClose));
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->handleMenuItem(QStringLiteral("EditCopy")));
 

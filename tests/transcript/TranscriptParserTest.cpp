@@ -12,10 +12,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <QRegularExpressionMatchIterator>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -593,6 +596,166 @@ TEST(TranscriptParserTest, IndexPiecesOutliveTheirSources)
     }
     EXPECT_EQ(fromRaw->timeText(), QStringLiteral("[00:00:03.00]"));
     EXPECT_EQ(fromRaw->content(), QStringLiteral(" raw"));
+}
+
+// What a plain search of each line, followed by its delimiter, finds: the regular expression over
+// the line with each unpaired surrogate half read as U+FFFD, positions counted in characters from
+// the start of the first line.
+struct PlainScan
+{
+    QString prologue;
+    std::vector<Piece> pieces;
+    std::vector<QString> codes;
+    std::vector<qint64> offsets;
+    std::vector<QString> contents;
+    int brokenLines = 0;
+};
+
+PlainScan plainScan(const QStringList& lines, const QString& delimiter, bool unbracketed)
+{
+    TranscriptParser patterns;
+    patterns.recognizeUnbracketedTimeCodes = unbracketed;
+    const QRegularExpression expression = patterns.getSearchPattern();
+    PlainScan scan;
+    qint64 position = 0;
+    const auto addRun = [&](const QString& text) {
+        if (text.isEmpty()) {
+            return;
+        }
+        scan.pieces.push_back(run(text));
+        (scan.contents.empty() ? scan.prologue : scan.contents.back()) += text;
+        position += StringCounter::countCharacters(text);
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString text = lines.at(i) + (i + 1 < lines.size() ? delimiter : QString());
+        const QString searched = StringCounter::withUnpairedSurrogatesReplaced(text);
+        scan.brokenLines += searched != text ? 1 : 0;
+        qsizetype done = 0;
+        QRegularExpressionMatchIterator matches = expression.globalMatch(searched);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            addRun(text.mid(done, match.capturedStart(0) - done));
+            const QString timecode = text.mid(match.capturedStart(0), match.capturedLength(0));
+            scan.pieces.push_back(code(timecode));
+            scan.codes.push_back(timecode);
+            scan.offsets.push_back(position);
+            scan.contents.emplace_back();
+            position += StringCounter::countCharacters(timecode);
+            done = match.capturedEnd(0);
+        }
+        addRun(text.mid(done));
+    }
+    return scan;
+}
+
+// Lines thick with timecodes and near-timecodes, unpaired surrogate halves, astral letters,
+// carriage returns and runs of plain words long enough to be looked at many units at a time.
+QString randomLine(std::mt19937& random)
+{
+    static const QString pieces[] = {QStringLiteral("[01:02:03.04]"),
+                                     QStringLiteral("<cam-2 10:00:00:00>"),
+                                     QStringLiteral("-1:00:00;29"),
+                                     QStringLiteral("01:02"),
+                                     QStringLiteral("12"),
+                                     QStringLiteral(":"),
+                                     QStringLiteral(":00"),
+                                     QStringLiteral("."),
+                                     QStringLiteral("-"),
+                                     QStringLiteral(" "),
+                                     QStringLiteral("["),
+                                     QStringLiteral("]"),
+                                     QStringLiteral(")"),
+                                     QStringLiteral("cam"),
+                                     QStringLiteral("\r"),
+                                     QStringLiteral("\r\n"),
+                                     QStringLiteral("\t"),
+                                     QStringLiteral("é"),
+                                     kGrin,
+                                     kClef,
+                                     QString(QChar(0xD800)),
+                                     QString(QChar(0xDFFF)),
+                                     QStringLiteral("the interview continues with questions "),
+                                     QStringLiteral("and a long answer that wanders over many topics ")};
+    const int count = static_cast<int>(random() % 12);
+    QString line;
+    for (int i = 0; i < count; ++i) {
+        line += pieces[random() % (sizeof pieces / sizeof *pieces)];
+    }
+    return line;
+}
+
+TEST(TranscriptParserTest, ScansOfRandomLinesAgreeWithAPlainSearchOfEachLine)
+{
+    Logger::resetForTesting();
+    StatusLogModel log;
+    Logger::setLogWindow(&log);
+    // Delimiters that no timecode can take part in, so that the lines are searched joined, and
+    // some that a timecode can, so that each line is searched by itself.
+    const QString delimiters[] = {
+        QStringLiteral("\n"), QStringLiteral("\r\n"), QStringLiteral("\r"), QString(QChar(0x2029)), QString(),
+        QStringLiteral(" "),  QStringLiteral("]"),    QStringLiteral(".5 ")};
+    std::mt19937 random(3705);
+    for (int round = 0; round < 160; ++round) {
+        // Now and then enough lines, or one line long enough, for the text to be searched in parts.
+        const int lineCount = round % 20 == 0 ? 1500 : static_cast<int>(random() % 8);
+        QStringList lines;
+        for (int i = 0; i < lineCount; ++i) {
+            lines << (round % 40 == 1 && i == 0 ? randomLine(random).repeated(900) : randomLine(random));
+        }
+        const QString& delimiter = delimiters[random() % (sizeof delimiters / sizeof *delimiters)];
+        const bool unbracketed = random() % 4 != 0;
+        SCOPED_TRACE(::testing::Message() << "round " << round << " delimiter " << delimiter.toStdString()
+                                          << " unbracketed " << unbracketed);
+        const PlainScan plain = plainScan(lines, delimiter, unbracketed);
+        const PlainScan plainWhole = plainScan(QStringList{lines.join(delimiter)}, QString(), unbracketed);
+
+        const struct
+        {
+            const char* name;
+            QStringList lines;
+            QString delimiter;
+            const PlainScan& expected;
+        } scans[] = {{"lines", lines, delimiter, plain},
+                     {"one text", QStringList{lines.join(delimiter)}, QString(), plainWhole}};
+        for (const auto& scan : scans) {
+            SCOPED_TRACE(scan.name);
+            log.clear();
+            TranscriptParser indexer;
+            indexer.frameRate = TimeCode::kRate30;
+            indexer.recognizeUnbracketedTimeCodes = unbracketed;
+            const auto dom = indexer.parseDOM(scan.lines, scan.delimiter);
+            EXPECT_EQ(log.rowCount(), scan.expected.brokenLines);
+            EXPECT_EQ(dom->prologue(), scan.expected.prologue);
+            ASSERT_EQ(dom->spanCount(), qint64(scan.expected.codes.size()));
+            for (size_t i = 0; i < scan.expected.codes.size(); ++i) {
+                const auto& span = dom->spans()[i];
+                ASSERT_EQ(span->timeText(), scan.expected.codes[i]) << i;
+                ASSERT_EQ(span->offsetChars(), scan.expected.offsets[i]) << i;
+                ASSERT_EQ(span->content(), scan.expected.contents[i]) << i;
+                ASSERT_EQ(span->getTimeLengthChars(), StringCounter::countCharacters(scan.expected.codes[i]));
+            }
+
+            auto target = std::make_shared<RecordingTarget>();
+            TranscriptParser parser;
+            parser.frameRate = TimeCode::kRate30;
+            parser.recognizeUnbracketedTimeCodes = unbracketed;
+            parser.setTarget(target);
+            parser.parse(scan.lines, scan.delimiter);
+            ASSERT_EQ(target->events.size(), scan.expected.pieces.size() + 2);
+            for (size_t i = 0; i < scan.expected.pieces.size(); ++i) {
+                const Event& event = target->events[i + 1];
+                const Piece& piece = scan.expected.pieces[i];
+                if (piece.code) {
+                    ASSERT_EQ(event.kind, Event::Code) << i;
+                    expectSameTime(event.time, timeOf(piece.text, TimeCode::kRate30));
+                } else {
+                    ASSERT_EQ(event.kind, Event::Run) << i;
+                    ASSERT_EQ(event.text, piece.text) << i;
+                }
+            }
+        }
+    }
+    Logger::resetForTesting();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "controls/CP_PushButton.h"
 #include "controls/DialogUtilities.h"
 #include "controls/ExportableListBox.h"
+#include "controls/MenuItemNames.h"
 #include "core/Logger.h"
 #include "core/TextUtilities.h"
 #include "document/BackupManager.h"
@@ -310,20 +311,20 @@ void BackupWindow::setFileCopier(FileCopier copier)
 
 bool BackupWindow::isMenuItemEnabled(const QString& itemName) const
 {
-    if (itemName == FileClose)
+    if (itemName == MenuItemNames::FileClose)
         return true;
-    if (itemName == EditCopy)
+    if (itemName == MenuItemNames::EditCopy)
         return !mBackupList->selectedItems().isEmpty();
     return false;
 }
 
 bool BackupWindow::handleMenuItem(const QString& itemName)
 {
-    if (itemName == FileClose) {
+    if (itemName == MenuItemNames::FileClose) {
         hide();
         return true;
     }
-    if (itemName == EditCopy && !mBackupList->selectedItems().isEmpty())
+    if (itemName == MenuItemNames::EditCopy && !mBackupList->selectedItems().isEmpty())
         return mBackupList->doCopy();
     return false;
 }

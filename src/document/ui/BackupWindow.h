@@ -35,9 +35,6 @@ public:
     // Copies a file; true when the copy is complete.
     using FileCopier = std::function<bool(const QString& from, const QString& to)>;
 
-    static inline const QString FileClose = QStringLiteral("FileClose");
-    static inline const QString EditCopy = QStringLiteral("EditCopy");
-
     // The store gives the start time that separates earlier runs from this one; none means the
     // installed store (or, without one, a store that started now).
     explicit BackupWindow(std::shared_ptr<BackupManager> manager = {}, QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "controls/CP_PushButton.h"
 #include "controls/DialogUtilities.h"
 #include "controls/ExportableListBox.h"
+#include "controls/MenuItemNames.h"
 #include "document/ui/BackupWindow.h"
 #include "system/DesktopServices.h"
 
@@ -379,12 +380,12 @@ TEST_F(RecoveryWindowTest, CopyPutsTheSelectedRowOnTheClipboard)
     leaveBackupsOfAnEarlierRun();
     openWindow();
     QApplication::clipboard()->setText("before");
-    EXPECT_FALSE(window->isMenuItemEnabled(BackupWindow::EditCopy));
+    EXPECT_FALSE(window->isMenuItemEnabled(MenuItemNames::EditCopy));
     select("5000.verdoc");
     const QString expected = "Talk.verdoc\t" + rowOf("5000.verdoc")->text(1);
 
-    EXPECT_TRUE(window->isMenuItemEnabled(BackupWindow::EditCopy));
-    EXPECT_TRUE(window->handleMenuItem(BackupWindow::EditCopy));
+    EXPECT_TRUE(window->isMenuItemEnabled(MenuItemNames::EditCopy));
+    EXPECT_TRUE(window->handleMenuItem(MenuItemNames::EditCopy));
     EXPECT_EQ(QApplication::clipboard()->text(), expected);
 
     QApplication::clipboard()->setText("before");
@@ -409,8 +410,8 @@ TEST_F(RecoveryWindowTest, ClosingHidesTheSameWindowUntilTheApplicationQuits)
     ASSERT_TRUE(waitUntil([this] { return rowTitles().contains("Late"); }));
     EXPECT_EQ(window.get(), first);
 
-    EXPECT_TRUE(window->isMenuItemEnabled(BackupWindow::FileClose));
-    EXPECT_TRUE(window->handleMenuItem(BackupWindow::FileClose));
+    EXPECT_TRUE(window->isMenuItemEnabled(MenuItemNames::FileClose));
+    EXPECT_TRUE(window->handleMenuItem(MenuItemNames::FileClose));
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(window->handleMenuItem("FileSave"));
 

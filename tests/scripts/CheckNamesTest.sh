@@ -1,0 +1,182 @@
+#!/usr/bin/env bash
+# CheckNamesTest.sh <source tree>: scripts/check-names passes on the tree and fails on each kind
+# of typed command number and menu item name planted in a copy of it.
+set -euo pipefail
+source_tree=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+mkdir -p "$work/tree"
+cp -r "$source_tree/scripts" "$source_tree/src" "$source_tree/app" "$work/tree/"
+
+check() {
+  "$work/tree/scripts/check-names" "$work/tree" >"$work/out" 2>&1
+}
+
+passes() {
+  local what=$1
+  if ! check; then
+    echo "FAIL: check-names refused $what:" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# fails_on <what> <text the report must hold>
+fails_on() {
+  local what=$1 expected=$2
+  if check; then
+    echo "FAIL: check-names passed $what" >&2
+    failures=$((failures + 1))
+  elif ! grep -qF -- "$expected" "$work/out"; then
+    echo "FAIL: check-names refused $what without saying \"$expected\":" >&2
+    cat "$work/out" >&2
+    failures=$((failures + 1))
+  fi
+}
+
+# plant <file under the copy> <text>: the copy with that file holding the text, and nothing else
+# planted before.
+planted=()
+plant() {
+  local file
+  for file in "${planted[@]}"; do
+    if [ -f "$source_tree/$file" ]; then
+      cp "$source_tree/$file" "$work/tree/$file"
+    else
+      rm -f "$work/tree/$file"
+    fi
+  done
+  planted=()
+  add "$@"
+}
+
+# add <file under the copy> <text>: more planted text at the file's end.
+add() {
+  mkdir -p "$(dirname "$work/tree/$1")"
+  printf '%s\n' "$2" >>"$work/tree/$1"
+  planted+=("$1")
+}
+
+passes "the tree as it is"
+
+plant src/window/PlantedSwitch.cpp 'void doRemoteCommand(RemoteCommand command)
+{
+    switch (command.getCommand()) {
+    case RemoteCommandIds::InsertCurrentTime:
+        return;
+    case 63:
+        return;
+    }
+}'
+fails_on "a number among named cases of a command switch" \
+  'src/window/PlantedSwitch.cpp:6: case 63 in a command switch'
+
+plant src/window/PlantedSwitch.cpp 'void doRemoteCommand(RemoteCommand command)
+{
+    switch (command.getCommand()) {
+    case 6: {
+        insertCurrentTime();
+        return;
+    }
+    default:
+        break;
+    }
+}'
+fails_on "a command switch of numbers only" 'src/window/PlantedSwitch.cpp:4: case 6 in a command switch'
+
+plant src/media/PlantedSwitch.cpp 'void run(qint64 value)
+{
+    namespace Id = RemoteCommandIds;
+    switch (value) {
+    case Id::Stop:
+        break;
+    case 2:
+        break;
+    }
+}'
+fails_on "a switch over an unnamed subject whose cases name commands" \
+  'src/media/PlantedSwitch.cpp:7: case 2 in a command switch'
+
+plant src/pedalui/PlantedSwitch.cpp 'void goStep(qint64 step)
+{
+    switch (step) {
+    case 1:
+        break;
+    case 2:
+        break;
+    }
+}'
+passes "numbered steps of a switch that is no command switch"
+
+plant src/window/PlantedSwitch.cpp 'void doRemoteCommand(RemoteCommand command)
+{
+    switch (command.getCommand()) {
+    case RemoteCommandIds::SetSize:
+        switch (sizeStep) {
+        case 1:
+            break;
+        }
+        return;
+    // case 63: was here once
+    default:
+        log("case 63:");
+    }
+}'
+passes "numbers in a switch nested in a command switch, a comment and a text"
+
+plant src/window/PlantedSwitch.cpp 'void pick(qint64 step, RemoteCommand command)
+{
+    switch (step) {
+    case 1:
+        switch (command.getCommand()) {
+        case 50:
+            break;
+        }
+        break;
+    }
+}'
+fails_on "a command switch nested in a switch of steps" 'src/window/PlantedSwitch.cpp:6: case 50 in a command switch'
+
+plant src/commands/PlantedCompare.cpp 'bool isSnippet(const VX_Shortcut& shortcut)
+{
+    return shortcut.action() == 50;
+}'
+fails_on "a command compared with a number" 'src/commands/PlantedCompare.cpp:3: a command id compared with a number'
+
+plant src/infowin/PlantedName.cpp 'bool handles(const QString& name)
+{
+    return name == QLatin1String("FileClose");
+}'
+fails_on "a menu item name typed in a window" \
+  'src/infowin/PlantedName.cpp:3: the menu item name "FileClose" typed out: use MenuItemNames::FileClose'
+
+plant app/PlantedName.cpp 'const char* const kItems[] = {"EditUndo", nullptr};'
+fails_on "a menu item name typed in the program's start" 'app/PlantedName.cpp:1: the menu item name "EditUndo"'
+
+plant src/infowin/PlantedName.cpp '// Closes on File > Close ("FileClose").
+const QString kTitle = QStringLiteral("FileCloseAll /* FileClose */");'
+passes "a name in a comment and a text that is no name"
+
+# The names are read from the header: a name added there is refused elsewhere at once.
+plant src/controls/MenuItemNames.h 'namespace MenuItemNames {
+inline constexpr QLatin1String FilePlanted("FilePlanted");
+}'
+add src/menus/PlantedName.cpp 'const QString kPlanted = QStringLiteral("FilePlanted");'
+fails_on "a menu item name newly added to the header" 'the menu item name "FilePlanted" typed out'
+
+# A file not yet moved to the names is let through while it still needs the allowance, and must
+# leave the list once it no longer does.
+sed -i 's|^not_yet_named=(|not_yet_named=(src/core/PlantedAllowed.cpp |' "$work/tree/scripts/check-names"
+plant src/core/PlantedAllowed.cpp 'const QString kItem = QStringLiteral("FileSave");'
+passes "a typed name in a file still listed as not yet named"
+plant src/core/PlantedAllowed.cpp 'const QString kItem = MenuItemNames::FileSave;'
+fails_on "a listed file that no longer types a name" \
+  'src/core/PlantedAllowed.cpp types no command number or menu item name any more'
+
+if [ $failures -ne 0 ]; then
+  echo "$failures check(s) of check-names failed" >&2
+  exit 1
+fi
+echo "check-names passes the tree and refuses every planted fault"
