@@ -1,6 +1,7 @@
 #include "app/App.h"
 #include "app/DocumentWindowInterface.h"
 #include "app/GuardedApplication.h"
+#include "app/OnScreenKeeper.h"
 #include "app/VellWindowManager.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
@@ -46,6 +47,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 
@@ -128,6 +130,10 @@ int main(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window's title bar, the task bar and the window switcher show the program's own picture.
     QApplication::setWindowIcon(AppIconBadge::applicationIcon());
+    // Every window opens wholly on its screen, whatever the screen's size; the offscreen platform
+    // has no window manager and no one to see a window past its edge.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        application.installEventFilter(new OnScreenKeeper(&application));
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
 

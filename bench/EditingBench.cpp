@@ -2,8 +2,8 @@
 // each with one occurrence of the find text and a character outside the Basic Multilingual Plane.
 // Each against the plain pass it must keep up with: QString::replace for Replace All, and a
 // QRegularExpression("\\S+") pass for the word count. Goal: within twice each plain pass.
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "editing/SearchOptions.h"
 #include "editing/TranscriptField.h"
 #include "editing/WordCountThread.h"

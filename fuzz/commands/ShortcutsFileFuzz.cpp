@@ -1,9 +1,9 @@
 // Reads any bytes as a "shortcuts.json" file and as version-1 and version-2 shortcut texts: each
 // must load or be refused with a message, never crash, and a loaded set must save and load again.
+#include "ScriptedDialogResponder.h"
 #include "commands/ShortcutManager.h"
 #include "commands/VX_Shortcut.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 // Feeds arbitrary bytes to the event reader as the raw event records of a recorded device, in two
 // reads split where the input says. Every element must read a value its code can carry: a button 0
 // or 1, and the pedal's bits within its three pedals.
+#include "RecordedInputDevice.h"
 #include "platform/EvdevInputDevice.h"
-#include "platform/RecordedInputDevice.h"
 #include "system/GameInputElement.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the input device manager as a version-2 device mapping text, with a
 // recorded pedal connected so that mappings are bound. Every mapping kept must lie within the
 // mapping bounds, the key codes allotted below them must stay in range, and polling must not fail.
+#include "RecordedGameInputManager.h"
+#include "RecordedInputDevice.h"
 #include "devices/InputDeviceManager.h"
-#include "platform/RecordedGameInputManager.h"
-#include "platform/RecordedInputDevice.h"
 #include "settings/AppPreferences.h"
 
 #include <QByteArray>

@@ -1,9 +1,9 @@
 // Feeds arbitrary bytes to the document reader as a ".verdoc" file. Opening must never crash or
 // throw anything but the documented errors, and a document it accepts must save and open back
 // with the same transcript text and media type.
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
-#include "core/ScriptedDialogResponder.h"
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
 

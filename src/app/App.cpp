@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AppServices.h"
 #include "app/DocumentPath.h"
 #include "app/DocumentWindowInterface.h"
 #include "app/RecentFileManager.h"
@@ -11,10 +12,9 @@
 #include "commands/ShortcutManager.h"
 #include "commands/ShortcutVersion2Importer.h"
 #include "controls/DialogUtilities.h"
-#include "controls/WindowUtilities.h"
+#include "controls/MenuItemNames.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
-#include "core/RuntimeException.h"
 #include "core/SafeFileSwapper.h"
 #include "core/ZDK_Debug.h"
 #include "core/ZDK_Message.h"
@@ -35,9 +35,6 @@
 #include "infowin/TipsWindow.h"
 #include "infowin/WelcomeWizard.h"
 #include "infowin/ZDK_ReportBugDialog.h"
-#include "media/SystemBeep.h"
-#include "mediainfo/MediaInfoWindow.h"
-#include "mediainfo/MediaInformation.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/FileTypeManager.h"
 #include "menus/MenuBar1.h"
@@ -55,7 +52,6 @@
 #include "settings/migration/Version2to3Migrator.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/FloatingShortcutWindow.h"
-#include "shortcutui/FrontTranscriptWindow.h"
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
@@ -81,7 +77,7 @@ App::App(MenuBar1& menus, QObject* parent) : ZDK_Application(parent), mMenus(men
     gApp = this;
     (void)WindowList::instance(); // watches the windows from now on
     registerMenuHandlers();
-    installServices();
+    AppServices::install();
     // An error that a menu command lets escape goes to the error dialog from the menus' own
     // delivery.
     mMenus.dispatcher().setErrorHandler([](std::exception_ptr error) {
@@ -135,81 +131,6 @@ ProcessHook<std::function<void()>>& App::manualVersionCheck()
 SearchOptions* App::searchOptions() const
 {
     return &WindowServices::searchOptions();
-}
-
-// The windows of the lower layers ask the application through hooks; each answer is looked up
-// when asked, so a hook never outlives the application it names.
-void App::installServices()
-{
-    ShortcutUiServices::managerSource.install([] { return gApp ? gApp->shortcuts() : nullptr; });
-    ShortcutUiServices::transcriptSource.install([]() -> FrontTranscriptWindow* {
-        DocumentWindowInterface* front = gApp ? gApp->frontTranscriptWindow() : nullptr;
-        return front ? dynamic_cast<FrontTranscriptWindow*>(front->widget()) : nullptr;
-    });
-    // The shortcut windows' alert is the program's one alert sound.
-    ShortcutUiServices::beeper.install([] { SystemBeep::beep(); });
-    WelcomeWizard::shortcuts().install([] { return gApp ? gApp->shortcuts() : nullptr; });
-    TipsWindow::randomizer().install([](int low, int high) {
-        if (!gApp || high <= low)
-            return low;
-        return std::uniform_int_distribution<int>(low, high)(gApp->mRandomizer);
-    });
-    TipsWindow::placement().install([](QWidget* window) {
-        if (gApp)
-            gApp->placeFloatingWindow(window);
-    });
-    ExceptionDialog::quitRequest().install([] {
-        // The quit asks about unsaved work like any other; a cancel there keeps the program going.
-        if (gApp)
-            QTimer::singleShot(0, gApp, [] {
-                if (gApp)
-                    gApp->requestQuit();
-            });
-        else
-            QCoreApplication::exit(0);
-    });
-    // Media inspectors join the Window menu while they are open.
-    MediaInfoWindow::windowRegistrar().install([](QWidget* window, bool opened) {
-        VellWindowManager* manager = gApp ? gApp->windowManager() : nullptr;
-        if (!manager)
-            return;
-        if (opened)
-            manager->addWindow(window);
-        else
-            manager->removeWindow(window);
-    });
-    ShortcutManager::installForegroundSource([] { return gApp && gApp->inForeground(); });
-
-    ApplicationBugReport::Sources sources;
-    sources.preferences = [] { return gApp ? gApp->preferences() : nullptr; };
-    sources.shortcuts = [] { return gApp ? gApp->shortcuts() : nullptr; };
-    sources.inputDevices = []() -> std::optional<QString> {
-        if (!gApp || !gApp->inputDeviceManager())
-            return std::nullopt;
-        return gApp->inputDeviceManager()->listAllElements();
-    };
-    sources.transcriptWindows = [] {
-        QList<ApplicationBugReport::TranscriptWindowEntry> entries;
-        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows()) {
-            const TranscriptDocument* document = window->getDocument();
-            ApplicationBugReport::TranscriptWindowEntry entry;
-            entry.title = WindowUtilities::titleWithoutModifiedMark(window->widget()->windowTitle());
-            if (entry.title.isEmpty() && document)
-                entry.title = document->title();
-            const QPointer<QWidget> widget(window->widget());
-            entry.mediaJson = [widget]() -> QString {
-                DocumentWindowInterface* alive =
-                    widget ? DocumentWindowInterface::of(widget.data()) : nullptr;
-                MediaProvider* provider = alive ? alive->currentProvider() : nullptr;
-                if (!provider)
-                    throw RuntimeException(QStringLiteral("The window has no media provider"));
-                return MediaInformation(*provider).toJsonString();
-            };
-            entries.append(entry);
-        }
-        return entries;
-    };
-    ApplicationBugReport::sources().install(std::move(sources));
 }
 
 void App::setStartupDelays(int coreDelayMs, int backupDelayMs)
@@ -346,7 +267,7 @@ void App::startupCore()
 
     mWindowManager = std::make_unique<VellWindowManager>(*this);
     mWindowManager->setWindowTitleSuffix(QString());
-    mWindowManager->manageWindowMenu(mMenus.menu(QStringLiteral("WindowMenu")));
+    mWindowManager->manageWindowMenu(mMenus.menu(MenuItemNames::WindowMenu));
 
     AboutWindow::getWindow()->closeSplash();
     // Modal: the start-up goes on once the user has left the assistant.
@@ -382,7 +303,7 @@ void App::startupPreferences()
 
 void App::startupRecentFiles()
 {
-    mRecentFiles = std::make_unique<RecentFileManager>(*this, mMenus.menu(QStringLiteral("FileOpenRecent")));
+    mRecentFiles = std::make_unique<RecentFileManager>(*this, mMenus.menu(MenuItemNames::FileOpenRecent));
     mRecentFiles->setMaximum(10);
     mRecentFiles->setFile(settingsFile(QStringLiteral("recents.bin")));
     mRecentFiles->load();
@@ -656,8 +577,9 @@ BackupWindow* App::backupsWindow()
 // transcript window on screen.
 void App::addApplicationCommands(QWidget* window)
 {
-    for (const char* name : {"FileNew", "FileOpen", "FileQuit"}) {
-        if (MenuItem* item = mMenus.item(QString::fromLatin1(name)))
+    for (const QLatin1String name :
+         {MenuItemNames::FileNew, MenuItemNames::FileOpen, MenuItemNames::FileQuit}) {
+        if (MenuItem* item = mMenus.item(name))
             window->addAction(item);
     }
 }
@@ -832,112 +754,192 @@ QWidget* App::openDocumentWindow(const QString& path, bool explicitOpen)
 
 void App::registerMenuHandlers()
 {
+    namespace Names = MenuItemNames;
     // The About item opens the about window itself: the splash while the start-up runs, else the
     // about box.
-    if (auto* about = qobject_cast<AboutVerbexaMenu*>(mMenus.item(QStringLiteral("AppleAbout"))))
+    if (auto* about = qobject_cast<AboutVerbexaMenu*>(mMenus.item(Names::AppleAbout)))
         about->setAboutWindowOpener([] { AboutWindow::openAbout(); });
-    addMenuHandler(QStringLiteral("FileNew"), [this] {
-        doNewFile();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("FileNewDocumentforMediaFile"), [this] {
-        newDocumentWithMediaFile();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("FileOpen"), [this] {
-        openDocument();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("FileQuit"), [this] { return fileQuit(); });
-    addMenuHandler(QStringLiteral("WindowShowBackups"), [this] {
-        backupsWindow()->show();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("WindowShowStatus"), [this] {
-        if (mStatsWindow)
-            mStatsWindow->showStatus();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("WindowShowTips"), [this] {
-        doHelpTips();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("WindowShowSnippets"), [this] {
-        if (QWidget* window = snippetsWindow())
-            window->show();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("WindowShowQuickRef"), [this] {
-        if (QWidget* window = shortcutsWindow())
-            window->show();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("EditPreferences"), [this] {
-        if (mPreferences)
-            PreferencesWindow::open(*mPreferences);
-        return true;
-    });
-    addMenuHandler(QStringLiteral("MediaEnableShortcuts"), [this] {
-        toggleShortcutsEnabled();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("MediaEditShortcuts"), [] {
-        DialogUtilities::dlgEditShortcuts(nullptr);
-        return true;
-    });
-    addMenuHandler(QStringLiteral("EditEditSnippets"), [] {
-        DialogUtilities::dlgEditSnippets(nullptr);
-        return true;
-    });
-    addMenuHandler(QStringLiteral("EditSetUpFootPedal"), [] {
-        DialogUtilities::dlgSetupFootPedal();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("EditManageDevices"), [] {
-        ShortcutUiServices::manageDevices();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("AppleCheckforUpdates"), [] {
-        if (const auto check = manualVersionCheck().get())
-            check();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("HelpReportBug"), [this] {
-        runReporter(false);
-        return true;
-    });
-    addMenuHandler(QStringLiteral("HelpMakeSuggestion"), [this] {
-        runReporter(true);
-        return true;
-    });
-    addMenuHandler(QStringLiteral("TestWelcomeWizard"), [] {
-        WelcomeWizard::showWizard();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("DebugMenuLogMemoryStatus"), [] {
-        ZDK_Debug::debugLogMemoryStatus();
-        return true;
-    });
-    addMenuHandler(QStringLiteral("DebugMenuDumpObjects"), [this] {
-        ZDK_Debug::dumpObjects(mSettingsFolder.isEmpty() ? AppLocations::settingsFolder() : mSettingsFolder);
-        return true;
-    });
-    // Raises an error on purpose: it takes the road of every uncaught error, to the error dialog.
-    addMenuHandler(QStringLiteral("DebugCrashVerbexa"), [] {
-        ZDK_Debug::crash();
-        return true;
-    });
-    const std::pair<const char*, const char*> links[] = {
-        {"HelpGuide", "docs"},           {"HelpLicense", "eula"}, {"VisitWebSite", "home"},
-        {"VisitSupportPage", "support"}, {"VisitLabs", "labs"},
-    };
-    for (const auto& [item, key] : links) {
+    // The items that need no document are enabled while no dialog is in front.
+    const auto noDialog = [] { return !DialogUtilities::isDialogFrontmost(); };
+    const auto always = [] { return true; };
+    const auto link = [](const char* key) {
         const QString linkKey = QString::fromLatin1(key);
-        addMenuHandler(QString::fromLatin1(item), [linkKey] {
+        return [linkKey] {
             ZanWeb::openLinkURL(linkKey);
             return true;
-        });
-    }
+        };
+    };
+    addRows({
+        {Names::AppleCheckforUpdates,
+         [] {
+             if (const auto check = manualVersionCheck().get())
+                 check();
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::FileNew,
+         [this] {
+             doNewFile();
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::FileNewDocumentforMediaFile,
+         [this] {
+             newDocumentWithMediaFile();
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::FileOpen,
+         [this] {
+             openDocument();
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::FileOpenRecent, {}, noDialog, {}},
+        {Names::FileImport, {}, noDialog, {}},
+        {Names::FileExportList, {}, noDialog, {}},
+        {Names::FileQuit, [this] { return fileQuit(); }, {}, {}},
+        {Names::EditPreferences,
+         [this] {
+             if (mPreferences)
+                 PreferencesWindow::open(*mPreferences);
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::EditSetUpFootPedal,
+         [] {
+             DialogUtilities::dlgSetupFootPedal();
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::EditEditSnippets,
+         [] {
+             DialogUtilities::dlgEditSnippets(nullptr);
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::EditManageDevices,
+         [] {
+             ShortcutUiServices::manageDevices();
+             return true;
+         },
+         noDialog,
+         {}},
+        // Before the shortcut set exists the mark keeps what it showed.
+        {Names::MediaEnableShortcuts,
+         [this] {
+             toggleShortcutsEnabled();
+             return true;
+         },
+         noDialog,
+         [this]() -> std::optional<bool> {
+             if (!mShortcuts)
+                 return std::nullopt;
+             return mShortcuts->enabled();
+         }},
+        {Names::MediaEditShortcuts,
+         [] {
+             DialogUtilities::dlgEditShortcuts(nullptr);
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::ViewPixelAspectRatio, {}, noDialog, {}},
+        {Names::WindowShowBackups,
+         [this] {
+             backupsWindow()->show();
+             return true;
+         },
+         {},
+         {}},
+        {Names::WindowShowStatus,
+         [this] {
+             if (mStatsWindow)
+                 mStatsWindow->showStatus();
+             return true;
+         },
+         {},
+         {}},
+        {Names::WindowShowTips,
+         [this] {
+             doHelpTips();
+             return true;
+         },
+         {},
+         {}},
+        {Names::WindowShowSnippets,
+         [this] {
+             if (QWidget* window = snippetsWindow())
+                 window->show();
+             return true;
+         },
+         {},
+         {}},
+        {Names::WindowShowQuickRef,
+         [this] {
+             if (QWidget* window = shortcutsWindow())
+                 window->show();
+             return true;
+         },
+         {},
+         {}},
+        {Names::HelpGuide, link("docs"), always, {}},
+        {Names::HelpLicense, link("eula"), noDialog, {}},
+        {Names::VisitWebSite, link("home"), always, {}},
+        {Names::VisitSupportPage, link("support"), always, {}},
+        {Names::VisitLabs, link("labs"), {}, {}},
+        {Names::HelpReportBug,
+         [this] {
+             runReporter(false);
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::HelpMakeSuggestion,
+         [this] {
+             runReporter(true);
+             return true;
+         },
+         noDialog,
+         {}},
+        {Names::TestWelcomeWizard,
+         [] {
+             WelcomeWizard::showWizard();
+             return true;
+         },
+         {},
+         {}},
+        {Names::DebugMenuLogMemoryStatus,
+         [] {
+             ZDK_Debug::debugLogMemoryStatus();
+             return true;
+         },
+         {},
+         {}},
+        {Names::DebugMenuDumpObjects,
+         [this] {
+             ZDK_Debug::dumpObjects(mSettingsFolder.isEmpty() ? AppLocations::settingsFolder()
+                                                              : mSettingsFolder);
+             return true;
+         },
+         {},
+         {}},
+        // Raises an error on purpose: it takes the road of every uncaught error, to the error dialog.
+        {Names::DebugCrashVerbexa,
+         [] {
+             ZDK_Debug::crash();
+             return true;
+         },
+         {},
+         {}},
+    });
 }
 
 void App::runReporter(bool suggestion)
@@ -947,24 +949,4 @@ void App::runReporter(bool suggestion)
         reporter->suggestFeature();
     else
         reporter->reportBug();
-}
-
-void App::enableMenuItems(MenuBar1& menus)
-{
-    const bool enabled = !DialogUtilities::isDialogFrontmost();
-    for (const char* name :
-         {"AppleCheckforUpdates", "FileNew", "FileNewDocumentforMediaFile", "FileOpen", "FileOpenRecent",
-          "FileImport", "FileExportList", "EditPreferences", "EditSetUpFootPedal", "EditEditSnippets",
-          "EditManageDevices", "MediaEnableShortcuts", "MediaEditShortcuts", "ViewPixelAspectRatio",
-          "HelpLicense", "HelpMakeSuggestion", "HelpReportBug"}) {
-        if (MenuItem* item = menus.item(QString::fromLatin1(name)))
-            item->setEnabled(enabled);
-    }
-    for (const char* name : {"HelpGuide", "VisitWebSite", "VisitSupportPage"}) {
-        if (MenuItem* item = menus.item(QString::fromLatin1(name)))
-            item->setEnabled(true);
-    }
-    // Before the shortcut set exists the mark keeps what it showed.
-    if (MenuItem* item = menus.item(QStringLiteral("MediaEnableShortcuts")); item && mShortcuts)
-        item->setChecked(mShortcuts->enabled());
 }

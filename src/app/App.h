@@ -138,8 +138,6 @@ public:
     QWidget* paletteWindow(const QString& kind) override { return palette(kind); }
     QString paletteKind(const QWidget* window) const override;
 
-    void enableMenuItems(MenuBar1& menus) override;
-
 Q_SIGNALS:
     // The start-up chain has run to its end.
     void startupCompleted();
@@ -161,7 +159,6 @@ private:
     void startupPreferences();
     void startupShortcuts();
     void startupRecentFiles();
-    void installServices();
     void registerMenuHandlers();
     void runReporter(bool suggestion);
     DocumentWindowInterface* createWindow(std::unique_ptr<TranscriptDocument> document);
@@ -169,6 +166,9 @@ private:
     void documentWindowGone();
     QString settingsFile(const QString& name) const;
     void addApplicationCommands(QWidget* window);
+
+    // The tips window draws its random tip from the application's generator.
+    friend class AppServices;
 
     MenuBar1& mMenus;
     int mStartupState = StateIdle;

@@ -71,12 +71,55 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
     // the window inside it, which moves or resizes the window. The stack is laid out again then.
     if (QWindow* handle = window->windowHandle()) {
         for (auto changed : {&QWindow::yChanged, &QWindow::heightChanged, &QWindow::widthChanged})
-            mConnections.append(QObject::connect(handle, changed, window, [this, window] {
+            mConnections.append(QObject::connect(handle, changed, window, [this] {
                 frameMayHaveArrived();
                 // The frame's size may be learnt only after the move that it caused.
-                QTimer::singleShot(FrameRecheckMs, window, [this] { frameMayHaveArrived(); });
+                lookForFrames();
+            }));
+        mConnections.append(
+            QObject::connect(handle, &QWindow::visibleChanged, window, [this, window](bool visible) {
+                if (visible)
+                    shown(window);
             }));
     }
+}
+
+WindowPlacement::WindowPlacement()
+{
+    mFramePoll.setInterval(FrameRecheckMs);
+    QObject::connect(&mFramePoll, &QTimer::timeout, &mFramePoll, [this] {
+        frameMayHaveArrived();
+        if (--mFramePollsLeft <= 0 || !awaitingFrame())
+            mFramePoll.stop();
+    });
+}
+
+void WindowPlacement::lookForFrames()
+{
+    mFramePollsLeft = FrameWaitMs / FrameRecheckMs;
+    if (!mFramePoll.isActive())
+        mFramePoll.start();
+}
+
+bool WindowPlacement::awaitingFrame() const
+{
+    for (const Placed& placed : std::as_const(mPlaced)) {
+        if (placed.window && placed.window->isVisible() && !placed.framed)
+            return true;
+    }
+    return false;
+}
+
+void WindowPlacement::shown(QWidget* window)
+{
+    for (Placed& placed : mPlaced) {
+        // Before its first showing nothing but the program moves a window: one that no longer
+        // stands where it was stacked was put there by the restored layout.
+        if (placed.window == window && !placed.framed && placed.framePosition &&
+            window->frameGeometry().topLeft() != *placed.framePosition)
+            placed.kept = true;
+    }
+    lookForFrames();
 }
 
 WindowPlacement::~WindowPlacement()
@@ -103,12 +146,44 @@ QSize frameSize(const QWidget* window, const QMargins& known)
 
 void WindowPlacement::frameMayHaveArrived()
 {
-    for (const Placed& placed : std::as_const(mPlaced)) {
-        if (placed.window && !placed.framed && isFramed(placed.window)) {
-            stack();
-            return;
+    bool restack = false;
+    bool misplacedFound = false;
+    for (Placed& placed : mPlaced) {
+        if (!placed.window || placed.framed || !isFramed(placed.window))
+            continue;
+        if (placed.kept) {
+            placed.framed = true;
+            misplacedFound = misplacedFound || misplaced(placed.window);
+        } else {
+            restack = true;
         }
     }
+    // A layout saved while the palettes overlapped (or on a screen since gone) is not given back
+    // as it was: the palettes are stacked as at a first start.
+    if (misplacedFound) {
+        for (Placed& placed : mPlaced) {
+            placed.kept = false;
+            placed.framePosition.reset();
+        }
+        restack = true;
+    }
+    if (restack)
+        stack();
+}
+
+bool WindowPlacement::misplaced(const QWidget* window) const
+{
+    const QRect frame = window->frameGeometry();
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (std::none_of(screens.cbegin(), screens.cend(),
+                     [&frame](const QScreen* screen) { return screen->availableGeometry().contains(frame); }))
+        return true;
+    for (const Placed& other : std::as_const(mPlaced)) {
+        if (other.window && other.window != window && other.window->isVisible() && isFramed(other.window) &&
+            frame.intersects(other.window->frameGeometry()))
+            return true;
+    }
+    return false;
 }
 
 void WindowPlacement::stack()
@@ -127,7 +202,7 @@ void WindowPlacement::stack()
     int top = mAvailable.top();
     for (Placed& placed : mPlaced) {
         QWidget* window = placed.window;
-        if (!window)
+        if (!window || placed.kept)
             continue;
         // One moved by the user or by the restored layout is left where it is. Framing itself may
         // shift the window, which is no move.

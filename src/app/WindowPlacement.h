@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -32,7 +33,9 @@ public:
     // frame, title bar included, lies inside the area, below the one placed before it. A window
     // manager frames a window only once it is shown: the palettes that still stand where they
     // were placed are stacked again as each frame becomes known, those not yet framed taking
-    // the frame of those that are.
+    // the frame of those that are. A palette put elsewhere before it is first shown (by the
+    // restored layout) stays there, unless once framed it covers another palette or leaves the
+    // available area: then the palettes are stacked afresh.
     void placeFloatingWindow(QWidget* window);
     void placeFloatingWindow(QWidget* window, const QRect& available);
     int nextFloaterTop() const { return mNextFloaterTop; }
@@ -40,10 +43,11 @@ public:
     // Hides a visible palette and shows it again, without taking the keyboard focus.
     static void restoreFloatingWindow(QWidget* window);
 
-    // How long after a palette moves or resizes its frame is looked for again.
+    // How often a shown palette's frame is looked for until it is known, and for how long.
     static constexpr int FrameRecheckMs = 100;
+    static constexpr int FrameWaitMs = 30000;
 
-    WindowPlacement() = default;
+    WindowPlacement();
     ~WindowPlacement();
     WindowPlacement(const WindowPlacement&) = delete;
     WindowPlacement& operator=(const WindowPlacement&) = delete;
@@ -54,13 +58,24 @@ private:
         QPointer<QWidget> window;
         std::optional<QPoint> framePosition; // where its frame was put
         bool framed = false;                 // its frame was known then
+        bool kept = false;                   // put elsewhere before it was first shown
     };
     void stack();
     // Stacks again when a palette's frame has become known since the last stacking.
     void frameMayHaveArrived();
+    void shown(QWidget* window);
+    // Looks for the shown palettes' frames until each is known or the wait is over.
+    void lookForFrames();
+    // Whether a kept palette's frame, now known, covers another palette's or leaves the area.
+    bool misplaced(const QWidget* window) const;
+    bool awaitingFrame() const;
 
     int mNextFloaterTop = 0;
     QRect mAvailable;
     QList<Placed> mPlaced;
     QList<QMetaObject::Connection> mConnections;
+    // A window manager may tell a frame's extents without moving the window: until every shown
+    // palette is framed, the frames are looked for again.
+    QTimer mFramePoll;
+    int mFramePollsLeft = 0;
 };

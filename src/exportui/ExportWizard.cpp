@@ -15,7 +15,6 @@
 #include "formats/FinalCutProFormat.h"
 #include "formats/PlainTextFormat.h"
 #include "formats/STLFormat.h"
-#include "formats/SubripFormat.h"
 #include "formats/WebVTTFormat.h"
 
 #include <QCheckBox>
@@ -40,6 +39,17 @@ bool sReplaceWithoutAsking = false;
 QRect onPage(int left, int top, int width, int height)
 {
     return QRect(left - kPanelLeft, top - kPanelTop, width, height);
+}
+
+// The manager of one kind of format as a page's manage function.
+template <class Format, void (ExportWizard::*manage)(Format&, int)> auto managing(ExportWizard* wizard)
+{
+    return [wizard](ForeignDataFormat& format, int direction) {
+        auto* typed = dynamic_cast<Format*>(&format);
+        if (typed != nullptr)
+            (wizard->*manage)(*typed, direction);
+        return typed != nullptr;
+    };
 }
 
 } // namespace
@@ -83,6 +93,26 @@ ExportWizard::ExportWizard(QWidget* parent) : ExportWizardInterface(parent)
     buildPage2(mOptionsPanel->widget(BlankPage));
     buildPage3(mOptionsPanel->widget(STLPage));
     buildPage4(mOptionsPanel->widget(FCPPage));
+    using Options = ForeignDataFormat::ExportOptions;
+    mOptionsPages = {
+        {Options::PlainText,
+         {PlainTextPage, mTextRemoveLabel,
+          managing<PlainTextFormat, &ExportWizard::managePlainTextFormat>(this)}},
+        {Options::Fields,
+         {FieldBasedPage, mSpeakerDelimiterField,
+          managing<FieldBasedFormat, &ExportWizard::manageFieldBasedFormat>(this)}},
+        {Options::Note,
+         {BlankPage, mBlankLabel,
+          [this](ForeignDataFormat& format, int direction) {
+              if (direction == 1)
+                  mBlankLabel->setText(ForeignDataFormat::exportNote(format.id()));
+              return true;
+          }}},
+        {Options::STL,
+         {STLPage, mSTLVariableField, managing<STLFormat, &ExportWizard::manageSTLFormat>(this)}},
+        {Options::FinalCutPro,
+         {FCPPage, mFCPUseDefault, managing<FinalCutProFormat, &ExportWizard::manageFCPFormat>(this)}},
+    };
 
     auto bottom = [this](QWidget* control, const QRect& geometry) {
         control->setGeometry(geometry);
@@ -321,28 +351,11 @@ void ExportWizard::displayFormat(const QString& formatID)
     }
     mOptionsPanel->setCurrentIndex(BlankPage);
     ForeignDataFormat* format = mCurrentFormat.get();
-    if (auto* fields = dynamic_cast<FieldBasedFormat*>(format)) {
-        manageFieldBasedFormat(*fields, 1);
-        resizeToFit(mSpeakerDelimiterField);
-        mOptionsPanel->setCurrentIndex(FieldBasedPage);
-    } else if (auto* text = dynamic_cast<PlainTextFormat*>(format)) {
-        managePlainTextFormat(*text, 1);
-        resizeToFit(mTextRemoveLabel);
-        mOptionsPanel->setCurrentIndex(PlainTextPage);
-    } else if (dynamic_cast<SubripFormat*>(format) != nullptr) {
-        mBlankLabel->setText(QStringLiteral("Export to SubRip format."));
-        resizeToFit(mBlankLabel);
-    } else if (dynamic_cast<WebVTTFormat*>(format) != nullptr) {
-        mBlankLabel->setText(QStringLiteral("Export to WebVTT format."));
-        resizeToFit(mBlankLabel);
-    } else if (auto* stl = dynamic_cast<STLFormat*>(format)) {
-        manageSTLFormat(*stl, 1);
-        resizeToFit(mSTLVariableField);
-        mOptionsPanel->setCurrentIndex(STLPage);
-    } else if (auto* fcp = dynamic_cast<FinalCutProFormat*>(format)) {
-        manageFCPFormat(*fcp, 1);
-        resizeToFit(mFCPUseDefault);
-        mOptionsPanel->setCurrentIndex(FCPPage);
+    if (const OptionsPage* options = format ? optionsPageOf(*format) : nullptr) {
+        if (options->manage(*format, 1)) {
+            resizeToFit(options->fit);
+            mOptionsPanel->setCurrentIndex(options->page);
+        }
     }
     updateTargetFile();
     mEditAdvancedOptions->setEnabled(dynamic_cast<BaseTextFormat*>(format) != nullptr &&
@@ -354,20 +367,19 @@ void ExportWizard::updateCurrentFormat()
 {
     if (!mCurrentFormat)
         return;
-    ForeignDataFormat* format = mCurrentFormat.get();
-    if (auto* fields = dynamic_cast<FieldBasedFormat*>(format))
-        manageFieldBasedFormat(*fields, 2);
-    else if (auto* text = dynamic_cast<PlainTextFormat*>(format))
-        managePlainTextFormat(*text, 2);
-    else if (auto* stl = dynamic_cast<STLFormat*>(format))
-        manageSTLFormat(*stl, 2);
-    else if (auto* fcp = dynamic_cast<FinalCutProFormat*>(format))
-        manageFCPFormat(*fcp, 2);
+    if (const OptionsPage* options = optionsPageOf(*mCurrentFormat))
+        options->manage(*mCurrentFormat, 2);
     // The field shows the name in the target's folder, but the user may type a path as well: it
     // names the file to export to. Text that names no file (nothing, "..") clears the target, and
     // the export asks for one.
     if (mTarget)
         mTarget = ExportFileNames::typedFile(QDir(mTarget->absolutePath()), mShortFileNameField->text());
+}
+
+const ExportWizard::OptionsPage* ExportWizard::optionsPageOf(const ForeignDataFormat& format) const
+{
+    const auto found = mOptionsPages.find(ForeignDataFormat::exportOptions(format.id()));
+    return found == mOptionsPages.end() ? nullptr : &found->second;
 }
 
 void ExportWizard::managePlainTextFormat(PlainTextFormat& format, int direction)

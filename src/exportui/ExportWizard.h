@@ -2,10 +2,12 @@
 
 #include "controls/DialogWindows.h"
 #include "core/FileUtilities.h"
+#include "formats/ForeignDataFormat.h"
 #include "timecode/TimeCode.h"
 
 #include <QRect>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -13,7 +15,6 @@
 class CP_PushButton;
 class FieldBasedFormat;
 class FinalCutProFormat;
-class ForeignDataFormat;
 class PlainTextFormat;
 class QCheckBox;
 class QComboBox;
@@ -90,6 +91,16 @@ private:
     void buildPage2(QWidget* page);
     void buildPage3(QWidget* page);
     void buildPage4(QWidget* page);
+    // The page of one kind of options: the control the window's height fits when it shows, and
+    // what moves a format's options to the controls (direction 1) or back (direction 2); false
+    // when the format is not of the page's kind.
+    struct OptionsPage
+    {
+        Page page;
+        QWidget* fit;
+        std::function<bool(ForeignDataFormat& format, int direction)> manage;
+    };
+    const OptionsPage* optionsPageOf(const ForeignDataFormat& format) const;
     void formatPopupChanged(int row);
     void fileNameChanged();
     // The window height at which the anchored controls stand where they were designed.
@@ -101,6 +112,7 @@ private:
     TranscriptDocument* mDocument = nullptr;
     TimeCode mEndTime;
     std::map<QString, std::shared_ptr<ForeignDataFormat>> mFormats;
+    std::map<ForeignDataFormat::ExportOptions, OptionsPage> mOptionsPages;
     FileUtilities::OptionalItem mTarget;
 
     // The controls below the option panel with their designed geometry.

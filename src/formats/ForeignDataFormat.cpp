@@ -23,6 +23,8 @@ struct Registration
     const char* id;
     const char* displayName;
     std::function<std::shared_ptr<ForeignDataFormat>()> make;
+    ForeignDataFormat::ExportOptions exportOptions;
+    const char* exportNote;
 };
 
 template <typename Format> std::shared_ptr<ForeignDataFormat> make()
@@ -32,17 +34,18 @@ template <typename Format> std::shared_ptr<ForeignDataFormat> make()
 
 const std::vector<Registration>& registrations()
 {
+    using Options = ForeignDataFormat::ExportOptions;
     static const std::vector<Registration> table{
-        {"html", "HTML", make<HTMLFormat>},
-        {"text", "Plain Text", make<PlainTextFormat>},
-        {"tabbed", "Tab-delimited Text", make<TabDelimitedFormat>},
-        {"xml", "XML", make<XMLFormat>},
-        {"fcp", "Final Cut Pro 7 XML", make<FinalCutProFormat>},
-        {"stl", "Spruce STL", make<STLFormat>},
-        {"subrip", "SubRip", make<SubripFormat>},
-        {"vtt", "WebVTT", make<WebVTTFormat>},
-        {"sami", "Subtitled Windows Media File (SAMI)", make<SAMIFormat>},
-        {"quicktime", "Subtitled QuickTime Movie", make<QuickTimeFormat>},
+        {"html", "HTML", make<HTMLFormat>, Options::Fields, ""},
+        {"text", "Plain Text", make<PlainTextFormat>, Options::PlainText, ""},
+        {"tabbed", "Tab-delimited Text", make<TabDelimitedFormat>, Options::Fields, ""},
+        {"xml", "XML", make<XMLFormat>, Options::Fields, ""},
+        {"fcp", "Final Cut Pro 7 XML", make<FinalCutProFormat>, Options::FinalCutPro, ""},
+        {"stl", "Spruce STL", make<STLFormat>, Options::STL, ""},
+        {"subrip", "SubRip", make<SubripFormat>, Options::Note, "Export to SubRip format."},
+        {"vtt", "WebVTT", make<WebVTTFormat>, Options::Note, "Export to WebVTT format."},
+        {"sami", "Subtitled Windows Media File (SAMI)", make<SAMIFormat>, Options::None, ""},
+        {"quicktime", "Subtitled QuickTime Movie", make<QuickTimeFormat>, Options::None, ""},
     };
     return table;
 }
@@ -88,6 +91,18 @@ QString ForeignDataFormat::displayName(const QString& id)
 {
     const Registration* entry = findRegistration(id);
     return entry == nullptr ? QStringLiteral("UNKNOWN") : QString::fromUtf8(entry->displayName);
+}
+
+ForeignDataFormat::ExportOptions ForeignDataFormat::exportOptions(const QString& id)
+{
+    const Registration* entry = findRegistration(id);
+    return entry == nullptr ? ExportOptions::None : entry->exportOptions;
+}
+
+QString ForeignDataFormat::exportNote(const QString& id)
+{
+    const Registration* entry = findRegistration(id);
+    return entry == nullptr ? QString() : QString::fromUtf8(entry->exportNote);
 }
 
 QStringList ForeignDataFormat::exportMenuList()

@@ -23,8 +23,9 @@ class TranscriptImporter;
 // Exporting parses the document's transcript into caption records: configureDOM adjusts the parse
 // settings before the parse, exportDOM writes the records after it.
 //
-// The class functions are the registry: create makes a format by id, displayName names it, and the
-// two menu lists give the ids offered for export and import.
+// The class functions are the registry: create makes a format by id, displayName names it, the
+// two menu lists give the ids offered for export and import, and exportOptions names the format's
+// page in the export window. A new format is one row of the registry.
 class ForeignDataFormat : public DocumentDataFormat
 {
 public:
@@ -70,6 +71,14 @@ public:
     static QStringList exportMenuList();
     // "text", "tabbed", "xml".
     static QStringList importMenuList();
+
+    // The options the export window shows for a format: a page of its own, or for a format
+    // without options a line that names it (Note), or nothing.
+    enum class ExportOptions { None, PlainText, Fields, Note, STL, FinalCutPro };
+    // None for an id outside the registry.
+    static ExportOptions exportOptions(const QString& id);
+    // The line of a Note format ("Export to SubRip format."); "" for every other id.
+    static QString exportNote(const QString& id);
 
 protected:
     virtual void configureDOM(CaptionsDOM& dom);

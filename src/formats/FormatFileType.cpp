@@ -61,3 +61,10 @@ const FormatFileType& FormatFileType::SCCFile()
     static const FormatFileType type(QStringLiteral("SCC Files"), QStringLiteral(".scc"));
     return type;
 }
+
+const std::vector<const FormatFileType*>& FormatFileType::all()
+{
+    static const std::vector<const FormatFileType*> types{
+        &TextFile(), &HTMLFile(), &XMLFile(), &SubripFile(), &STLFile(), &SCCFile(), &WebVTTFile()};
+    return types;
+}

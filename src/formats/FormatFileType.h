@@ -2,9 +2,11 @@
 
 #include <QString>
 
+#include <vector>
+
 // The kind of file a format writes: the name a save dialog shows as its filter and the extensions,
-// ";"-separated with their dots, the preferred one first. The names are those of the program's
-// file-type tables, which the dialogs above this layer look up by name.
+// ";"-separated with their dots, the preferred one first. The program's table of text and subtitle
+// types, which the dialogs above this layer look up by name, is made from these.
 class FormatFileType
 {
 public:
@@ -24,6 +26,8 @@ public:
     static const FormatFileType& STLFile();
     static const FormatFileType& WebVTTFile();
     static const FormatFileType& SCCFile();
+    // Every type above, in the order of that table: a new format's type is added here alone.
+    static const std::vector<const FormatFileType*>& all();
 
 private:
     QString mName;

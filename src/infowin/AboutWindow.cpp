@@ -6,12 +6,14 @@
 #include "settings/ZanWeb.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 
@@ -83,6 +85,13 @@ AboutWindow::AboutWindow() : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHi
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("About Verbexa"));
     setFixedSize(500, 400);
+    // A box without a title bar that the window manager would put wherever there is room, in a
+    // corner as often as not: it opens in the middle of the main screen, as a splash does.
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame(QPoint(), size());
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
     setFocusPolicy(Qt::StrongFocus);
 
     mZanLink = new QWidget(this);

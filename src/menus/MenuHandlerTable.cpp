@@ -1,47 +1,92 @@
 #include "menus/MenuHandlerTable.h"
 
+#include "menus/MenuBar1.h"
+#include "menus/MenuItem.h"
+
+void MenuHandlerTable::addRows(std::vector<Row> rows)
+{
+    for (Row& added : rows) {
+        const QString name = added.name;
+        row(name) = std::move(added);
+    }
+}
+
+MenuHandlerTable::Row& MenuHandlerTable::row(const QString& name)
+{
+    const auto it = mIndex.constFind(name);
+    if (it != mIndex.constEnd())
+        return mRows[*it];
+    mIndex.insert(name, mRows.size());
+    mRows.push_back(Row{name, {}, {}, {}});
+    return mRows.back();
+}
+
+const MenuHandlerTable::Row* MenuHandlerTable::find(const QString& name) const
+{
+    const auto it = mIndex.constFind(name);
+    return it == mIndex.constEnd() ? nullptr : &mRows[*it];
+}
+
 void MenuHandlerTable::addMenuHandler(const QString& name, std::function<bool()> handler)
 {
-    mHandlers.insert(name, std::move(handler));
+    row(name).handler = std::move(handler);
 }
 
 void MenuHandlerTable::addMenuArrayHandler(const QString& name, std::function<bool(int)> handler)
 {
-    mArrayHandlers.insert(name, std::move(handler));
+    row(name).handler = std::move(handler);
 }
 
 void MenuHandlerTable::removeMenuHandler(const QString& name)
 {
-    mHandlers.remove(name);
-    mArrayHandlers.remove(name);
+    if (mIndex.contains(name))
+        row(name).handler = std::monostate();
 }
 
 bool MenuHandlerTable::hasMenuHandler(const QString& name) const
 {
-    return mHandlers.contains(name) || mArrayHandlers.contains(name);
+    const Row* found = find(name);
+    return found && !std::holds_alternative<std::monostate>(found->handler);
 }
 
 bool MenuHandlerTable::handleMenuItem(const QString& name)
 {
-    const auto it = mHandlers.constFind(name);
-    if (it == mHandlers.constEnd() || !*it)
+    const Row* found = find(name);
+    const auto* handler = found ? std::get_if<std::function<bool()>>(&found->handler) : nullptr;
+    if (!handler || !*handler)
         return false;
     // A copy, so a handler may remove itself while it runs.
-    const std::function<bool()> handler = *it;
-    return handler();
+    const std::function<bool()> run = *handler;
+    return run();
 }
 
 bool MenuHandlerTable::handleMenuItemArray(const QString& name, int index)
 {
-    const auto it = mArrayHandlers.constFind(name);
-    if (it == mArrayHandlers.constEnd() || !*it)
+    const Row* found = find(name);
+    const auto* handler = found ? std::get_if<std::function<bool(int)>>(&found->handler) : nullptr;
+    if (!handler || !*handler)
         return false;
-    const std::function<bool(int)> handler = *it;
-    return handler(index);
+    const std::function<bool(int)> run = *handler;
+    return run(index);
 }
 
 void MenuHandlerTable::enableMenuItems(MenuBar1& menus)
 {
+    for (const Row& row : mRows) {
+        if (!row.enabled && !row.checked)
+            continue;
+        MenuItem* item = menus.item(row.name);
+        if (!item)
+            continue;
+        if (row.enabled) {
+            if (const std::optional<bool> enabled = row.enabled())
+                item->setEnabled(*enabled);
+        }
+        if (row.checked) {
+            if (const std::optional<bool> checked = row.checked())
+                item->setCheckMark(*checked);
+        }
+    }
     if (mEnabler)
         mEnabler(menus);
 }

@@ -6,12 +6,36 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
 
-// A MenuHandler whose handlers are registered by item name, for objects that bind many items
-// (the application object) and for tests.
+// A MenuHandler made of one row per item name: the item's handler, and what the enabling step sets
+// of it, enabled and checked. An object that binds many items (the application object, the
+// transcript window) types each name once, in its table; tests register single handlers.
 class MenuHandlerTable : public MenuHandler
 {
 public:
+    // A plain item's handler, or an item array's, which is given the chosen member's index; none
+    // for a row that only enables or checks its item.
+    using Handler = std::variant<std::monostate, std::function<bool()>, std::function<bool(int)>>;
+    // The item's state at the enabling step; none (or no function) leaves the item as it is.
+    using State = std::function<std::optional<bool>()>;
+
+    struct Row
+    {
+        QString name;
+        Handler handler;
+        State enabled;
+        State checked;
+    };
+
+    MenuHandlerTable() = default;
+    explicit MenuHandlerTable(std::vector<Row> rows) { addRows(std::move(rows)); }
+
+    // Rows in the order the enabling step visits them; a row of a name already in the table
+    // replaces it.
+    void addRows(std::vector<Row> rows);
     void addMenuHandler(const QString& name, std::function<bool()> handler);
     void addMenuArrayHandler(const QString& name, std::function<bool(int)> handler);
     void removeMenuHandler(const QString& name);
@@ -20,10 +44,14 @@ public:
     bool hasMenuHandler(const QString& name) const override;
     bool handleMenuItem(const QString& name) override;
     bool handleMenuItemArray(const QString& name, int index) override;
+    // Sets each row's enabled and checked state in row order, then runs the enabler.
     void enableMenuItems(MenuBar1& menus) override;
 
 private:
-    QHash<QString, std::function<bool()>> mHandlers;
-    QHash<QString, std::function<bool(int)>> mArrayHandlers;
+    Row& row(const QString& name);
+    const Row* find(const QString& name) const;
+
+    std::vector<Row> mRows;
+    QHash<QString, std::size_t> mIndex;
     std::function<void(MenuBar1&)> mEnabler;
 };

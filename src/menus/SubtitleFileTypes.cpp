@@ -1,22 +1,39 @@
 #include "menus/SubtitleFileTypes.h"
 
+#include "formats/FormatFileType.h"
 #include "menus/FileTypeModule.h"
+
+#include <QByteArray>
+
+#include <deque>
 
 namespace {
 
+// The formats' own file types, each a text file like any other, with "Any File" after the first.
 FileTypeModule& module()
 {
-    static FileTypeModule table({
-        {"Text File", ".txt;.ascii;.text", "TEXT", "????", "", true, ", public.data", nullptr},
-        {"Any File", "", "????", "????", "", true, ", public.data", nullptr},
-        {"HTML Files", ".html;.htm", "TEXT", "????", "", true, ", public.data", nullptr},
-        {"XML Files", ".xml", "TEXT", "????", "", true, ", public.data", nullptr},
-        {"Subrip Files", ".srt", "TEXT", "????", "", true, ", public.data", nullptr},
-        {"STL Files", ".stl", "TEXT", "????", "", true, ", public.data", nullptr},
-        {"SCC Files", ".scc", "TEXT", "????", "", true, ", public.data", nullptr},
-        {"WebVTT Files", ".vtt", "TEXT", "????", "", true, ", public.data", nullptr},
-    });
+    static FileTypeModule table([] {
+        // The rows point into these texts, which live as long as the table.
+        static std::deque<QByteArray> texts;
+        auto keep = [](const QString& text) { return texts.emplace_back(text.toUtf8()).constData(); };
+        std::vector<FileTypeModule::Row> rows;
+        for (const FormatFileType* type : FormatFileType::all()) {
+            rows.push_back({keep(type->name()), keep(type->extensions()), "TEXT", "????", "", true,
+                            ", public.data", nullptr});
+            if (rows.size() == 1)
+                rows.push_back({"Any File", "", "????", "????", "", true, ", public.data", nullptr});
+        }
+        return rows;
+    }());
     return table;
+}
+
+const FileType* recordOf(const FormatFileType& type)
+{
+    for (const FileType* record : module().allFileTypes())
+        if (record->name() == type.name())
+            return record;
+    return nullptr;
 }
 
 } // namespace
@@ -25,7 +42,7 @@ namespace SubtitleFileTypes {
 
 const FileType* TextFile()
 {
-    return module().record(0);
+    return recordOf(FormatFileType::TextFile());
 }
 
 const FileType* AnyFile()
@@ -35,32 +52,32 @@ const FileType* AnyFile()
 
 const FileType* HTMLFile()
 {
-    return module().record(2);
+    return recordOf(FormatFileType::HTMLFile());
 }
 
 const FileType* XMLFile()
 {
-    return module().record(3);
+    return recordOf(FormatFileType::XMLFile());
 }
 
 const FileType* SubripFile()
 {
-    return module().record(4);
+    return recordOf(FormatFileType::SubripFile());
 }
 
 const FileType* STLFile()
 {
-    return module().record(5);
+    return recordOf(FormatFileType::STLFile());
 }
 
 const FileType* SCCFile()
 {
-    return module().record(6);
+    return recordOf(FormatFileType::SCCFile());
 }
 
 const FileType* WebVTTFile()
 {
-    return module().record(7);
+    return recordOf(FormatFileType::WebVTTFile());
 }
 
 const std::vector<const FileType*>& pAllFileTypes()

@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/ZDK_Message.h"
+#include "prefsui/PreferenceCheckRows.h"
 #include "prefsui/TextColorSwatch.h"
 #include "settings/AppPreferences.h"
 #include "settings/MyColors.h"
@@ -46,13 +47,15 @@ qint64 wholeNumber(const QString& text, qint64 fallback)
 
 } // namespace
 
-GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent) : QWidget(parent)
+GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
+    : QWidget(parent), mChecks(this, [this](const auto& write) { whenLive(write); })
 {
     resize(480, 440);
     const int x = 120;
     sectionLabel(this, tr("Backups:"), 10);
-    AutoSaveCheck = new QCheckBox(QStringLiteral("Save backups every:"), this);
-    AutoSaveCheck->setGeometry(x, 10, 160, 22);
+    mChecks.startAt(x, 10, 160);
+    AutoSaveCheck = mChecks.add(QStringLiteral("Save backups every:"), QString(),
+                                &AppPreferences::autosaveEnabled, &AppPreferences::setAutosaveEnabled);
     AutoSaveInterval = new QComboBox(this);
     AutoSaveInterval->setEditable(true);
     AutoSaveInterval->setCompleter(nullptr);
@@ -71,11 +74,13 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent) : QWidget(parent)
     DefaultHeightField = new QLineEdit(QStringLiteral("0"), this);
     DefaultHeightField->setGeometry(x + 110, 78, 60, 22);
     (new QLabel(QStringLiteral("high"), this))->setGeometry(x + 175, 78, 40, 22);
-    ColorTimeCheck = new QCheckBox(QStringLiteral("Color Timecodes"), this);
-    ColorTimeCheck->setToolTip(QStringLiteral("Should transcripts display timecodes in a different color by "
-                                              "default. (Change this on a per-transcript basis using the "
-                                              "Transcript menu.)"));
-    ColorTimeCheck->setGeometry(x, 106, 200, 22);
+    mChecks.startAt(x, 106, 200);
+    ColorTimeCheck =
+        mChecks.add(QStringLiteral("Color Timecodes"),
+                    QStringLiteral("Should transcripts display timecodes in a different color by "
+                                   "default. (Change this on a per-transcript basis using the "
+                                   "Transcript menu.)"),
+                    &AppPreferences::timecodeColoring, &AppPreferences::setTimecodeColoring);
     const QStringList names{QStringLiteral("red"),  QStringLiteral("yellow"), QStringLiteral("green"),
                             QStringLiteral("teal"), QStringLiteral("blue"),   QStringLiteral("black"),
                             QStringLiteral("gray")};
@@ -107,21 +112,22 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent) : QWidget(parent)
     separator(this, 206);
 
     sectionLabel(this, QStringLiteral("Other:"), 216);
-    AutomaticUpdatesCheck = new QCheckBox(QStringLiteral("Automatically Check For Updates"), this);
-    AutomaticUpdatesCheck->setToolTip(
-        QStringLiteral("If checked, Verbexa will check for new versions weekly."));
-    AutomaticUpdatesCheck->setGeometry(x, 216, 340, 22);
-    RestoreDocumentsCheck = new QCheckBox(QStringLiteral("Restore Document Windows From Last Quit"), this);
-    RestoreDocumentsCheck->setToolTip(
-        QStringLiteral("If checked, Verbexa will restore all windows, including "
-                       "transcript windows, that were open when you last quit "
-                       "the app."));
-    RestoreDocumentsCheck->setGeometry(x, 242, 340, 22);
-    AutoSpellCheck = new QCheckBox(QStringLiteral("Check Spelling While Typing"), this);
-    AutoSpellCheck->setToolTip(
-        QStringLiteral("Applies to newly opened windows. Use the Transcript menu to toggle "
-                       "spell checking once a window is open."));
-    AutoSpellCheck->setGeometry(x, 268, 340, 22);
+    mChecks.startAt(x, 216, 340);
+    AutomaticUpdatesCheck =
+        mChecks.add(QStringLiteral("Automatically Check For Updates"),
+                    QStringLiteral("If checked, Verbexa will check for new versions weekly."),
+                    &AppPreferences::autoUpdateEnabled, &AppPreferences::setAutoUpdateEnabled);
+    RestoreDocumentsCheck =
+        mChecks.add(QStringLiteral("Restore Document Windows From Last Quit"),
+                    QStringLiteral("If checked, Verbexa will restore all windows, including "
+                                   "transcript windows, that were open when you last quit "
+                                   "the app."),
+                    &AppPreferences::restoreDocumentWindows, &AppPreferences::setRestoreDocumentWindows);
+    AutoSpellCheck =
+        mChecks.add(QStringLiteral("Check Spelling While Typing"),
+                    QStringLiteral("Applies to newly opened windows. Use the Transcript menu to toggle "
+                                   "spell checking once a window is open."),
+                    &AppPreferences::autoSpellCheck, &AppPreferences::setAutoSpellCheck);
 
     HiddenWarningLabel = new QLabel(
         QStringLiteral(
@@ -132,23 +138,13 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent) : QWidget(parent)
     HiddenWarningLabel->setGeometry(10, 396, 460, 40);
     HiddenWarningLabel->setVisible(false);
 
-    connect(AutoSaveCheck, &QCheckBox::toggled, this,
-            [this](bool on) { whenLive([on](AppPreferences& p) { p.setAutosaveEnabled(on); }); });
     connect(AutoSaveInterval, &QComboBox::currentTextChanged, this, [this] {
         whenLive([this](AppPreferences& p) { p.setAutosaveInterval(getAutoSaveInterval()); });
     });
     connect(DefaultWidthField, &QLineEdit::textChanged, this, [this] { updateWindowSize(); });
     connect(DefaultHeightField, &QLineEdit::textChanged, this, [this] { updateWindowSize(); });
-    connect(ColorTimeCheck, &QCheckBox::toggled, this,
-            [this](bool on) { whenLive([on](AppPreferences& p) { p.setTimecodeColoring(on); }); });
     connect(AspectRatioPopup, &QComboBox::currentIndexChanged, this,
             [this] { whenLive([this](AppPreferences& p) { p.setMediaAspectRatio(getAspectRatio()); }); });
-    connect(AutomaticUpdatesCheck, &QCheckBox::toggled, this,
-            [this](bool on) { whenLive([on](AppPreferences& p) { p.setAutoUpdateEnabled(on); }); });
-    connect(RestoreDocumentsCheck, &QCheckBox::toggled, this,
-            [this](bool on) { whenLive([on](AppPreferences& p) { p.setRestoreDocumentWindows(on); }); });
-    connect(AutoSpellCheck, &QCheckBox::toggled, this,
-            [this](bool on) { whenLive([on](AppPreferences& p) { p.setAutoSpellCheck(on); }); });
 
     updateDarkMode();
     Globals::broadcaster().addTypeListener(this, nullptr, QStringLiteral("darkmode.changed"));
@@ -176,18 +172,14 @@ void GeneralPrefsContainer::initialize(AppPreferences& preferences)
 {
     mPreferences = &preferences;
     mUpdateOnChange = false;
-    AutoSaveCheck->setChecked(preferences.autosaveEnabled());
+    mChecks.load(preferences);
     AutoSaveInterval->setEditText(QString::number(preferences.autosaveInterval()));
-    ColorTimeCheck->setChecked(preferences.timecodeColoring());
     updateTimecodeColor();
     const QSizeF size = preferences.newWindowDimensions();
     DefaultWidthField->setText(QString::number(qRound64(size.width())));
     DefaultHeightField->setText(QString::number(qRound64(size.height())));
     setAspectRatio(preferences.mediaAspectRatio());
-    AutomaticUpdatesCheck->setChecked(preferences.autoUpdateEnabled());
-    RestoreDocumentsCheck->setChecked(preferences.restoreDocumentWindows());
     HiddenWarningLabel->setVisible(preferences.hasHiddenPreferences());
-    AutoSpellCheck->setChecked(preferences.autoSpellCheck());
     mUpdateOnChange = true;
 }
 

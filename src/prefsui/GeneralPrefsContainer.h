@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ZDK_Listener.h"
+#include "prefsui/PreferenceCheckRows.h"
 #include "settings/VideoAspectRatio.h"
 
 #include <QList>
@@ -55,4 +56,6 @@ private:
 
     AppPreferences* mPreferences = nullptr;
     bool mUpdateOnChange = false;
+    // The pane's Boolean preferences: a new one is one add() line in the constructor.
+    PreferenceCheckRows mChecks;
 };

@@ -63,4 +63,20 @@ void adjustField(TranscriptField& field, const TimeCode& amount, qint64 rate,
     field.horizontalScrollBar()->setValue(horizontal);
 }
 
+void convertRate(TranscriptField& field, const TranscriptWindowInterface& style, qint64 oldRate,
+                 qint64 newRate)
+{
+    if (oldRate == newRate)
+        return;
+    auto adjuster = std::make_shared<TimecodeAdjuster>(&style);
+    adjuster->setAdjustment(TimeCode(0, 600));
+    adjuster->setOutputFrameRate(newRate);
+    std::unique_ptr<TranscriptParser> parser = style.createTranscriptParser();
+    parser->setTarget(adjuster);
+    parser->frameRate = oldRate;
+    parser->parse(field.text());
+    field.doSelectAll();
+    field.insert(adjuster->getResult());
+}
+
 } // namespace TimecodeRewriter

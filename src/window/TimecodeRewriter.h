@@ -36,4 +36,9 @@ Range wholeTimecodes(const QString& text, Range selection, qint64 rate,
 void adjustField(TranscriptField& field, const TimeCode& amount, qint64 rate,
                  const TranscriptWindowInterface& style, bool selectionOnly);
 
+// Writes every timecode read at the old rate again at the new one, as one edit of the whole text;
+// nothing when the rates are equal.
+void convertRate(TranscriptField& field, const TranscriptWindowInterface& style, qint64 oldRate,
+                 qint64 newRate);
+
 } // namespace TimecodeRewriter

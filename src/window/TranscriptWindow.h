@@ -1,20 +1,28 @@
 #pragma once
 
-#include "colouring/TranscriptSyntaxHost.h"
 #include "commands/ShortcutWindow.h"
 #include "commands/SnippetVariableProvider.h"
 #include "core/FileUtilities.h"
 #include "core/ZDK_Listener.h"
+#include "document/TranscriptDocument.h"
 #include "exportui/TimeSeriesWindow.h"
+#include "media/RemoteCommand.h"
 #include "mediapane/MediaContainer.h"
 #include "mediapane/MediaPaneHost.h"
 #include "menus/MenuHandler.h"
-#include "prefsui/TranscriptSettingsHost.h"
+#include "menus/MenuHandlerTable.h"
 #include "shortcutui/FrontTranscriptWindow.h"
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptTimeSpan.h"
 #include "transcript/TranscriptWindowInterface.h"
+#include "window/DocumentSaver.h"
+#include "window/MediaSourceCommands.h"
+#include "window/SnippetInsertion.h"
 #include "window/SnippetVariables.h"
+#include "window/TimecodeNavigator.h"
+#include "window/TimecodePointer.h"
+#include "window/TranscriptExchange.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -28,19 +36,20 @@
 class MediaReference;
 class QMimeData;
 class QWidget;
-class RemoteCommand;
 class ShortcutManager;
 class SmartSplitter;
 class TranscriptColouring;
 class TranscriptDOM;
 class TranscriptDOMHolder;
-class TranscriptDocument;
 class TranscriptField;
 class TranscriptFooterLabel;
 class TranscriptSettingsButton;
+class TranscriptWindowDialogHost;
+class TranscriptWindowPrintSource;
+class TranscriptWindowSettingsHost;
+class TranscriptWindowSyntaxHost;
 class VX_Printer;
 class ForeignDataContext;
-class TranscriptImporter;
 
 // The document window: one per open document, which it owns. It binds the document to the
 // transcript field, the media pane in its left column and the timecode colouring; inserts the
@@ -51,6 +60,13 @@ class TranscriptImporter;
 // Positions given to and taken from the timecode index count characters (code points); the field
 // converts its own positions on every look-up, so text above U+FFFF before a timecode changes
 // nothing.
+//
+// The window binds its parts, each of which does one thing: DocumentSaver (saving and autosave),
+// TimecodeNavigator (where the steps between timecodes land), TimecodePointer (the hand and the
+// seeking click over the text), TranscriptWindowMenus (the menu items it answers),
+// WindowRemoteCommands, SnippetInsertion, MediaSourceCommands and TranscriptExchange; the
+// TranscriptWindow*Host classes adapt it to the colouring, the settings dialog, its own dialogs
+// and the printer. Its public interface forwards to them.
 //
 // The timecode index is published by the colouring's worker into a holder that the window and the
 // worker share: the worker never writes into the window, and the window's destruction waits for a
@@ -83,11 +99,11 @@ public:
 
     // ---- document and settings ----
     TranscriptDocument* getDocument() const { return mDocument.get(); }
-    qint64 getFPS() const override;
-    QString getTimeCodeFormat() const override;
-    bool getIncludeSourceName() const override;
-    bool getOmitFrames() const override;
-    bool getRecognizeUnbracketedTimeCodes() const;
+    qint64 getFPS() const override { return mDocument->timecodeFPS(); }
+    QString getTimeCodeFormat() const override { return mDocument->timecodeFormat(); }
+    bool getIncludeSourceName() const override { return mDocument->timecodeIncludeSource(); }
+    bool getOmitFrames() const override { return mDocument->timecodeOmitFrames(); }
+    bool getRecognizeUnbracketedTimeCodes() const { return mDocument->timecodeAllowUnbracketed(); }
     std::unique_ptr<TranscriptParser> createTranscriptParser() const override;
     bool representsFile(const std::optional<QString>& path) const;
 
@@ -95,7 +111,11 @@ public:
     // True keeps the window open (the user cancelled, or a save left the document unsaved).
     bool handleCancelClose();
     // Closes without asking: the application's quit has asked already.
-    void closeForQuit();
+    void closeForQuit()
+    {
+        mClosingForQuit = true;
+        close();
+    }
     void setDefaultWindow();
     bool untouched() const;
     QString windowGeometry() const;
@@ -117,13 +137,22 @@ public:
     void doTranscriptSettings();
 
     // ---- commands ----
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override;
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override;
-    void doRemoteCommand(RemoteCommand command);
-    void doRemoteCommandRelease(const RemoteCommand& command);
-    void processSkipback(RemoteCommand& command);
-    bool checkForShortcut(const QString& key, qint64 keyCode) const;
-    qint64 skipCount() const { return mSkipCount; }
+    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override
+    {
+        mCommands->doShortcut(shortcut);
+    }
+    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override
+    {
+        mCommands->doShortcutRelease(shortcut);
+    }
+    void doRemoteCommand(RemoteCommand command) { mCommands->doRemoteCommand(std::move(command)); }
+    void doRemoteCommandRelease(const RemoteCommand& command) { mCommands->doRemoteCommandRelease(command); }
+    void processSkipback(RemoteCommand& command) { mCommands->processSkipback(command); }
+    bool checkForShortcut(const QString& key, qint64 keyCode) const
+    {
+        return mCommands->checkForShortcut(key, keyCode);
+    }
+    qint64 skipCount() const { return mCommands->skipCount(); }
 
     // ---- timecodes ----
     TimeCode getCurrentTime() const;
@@ -147,14 +176,20 @@ public:
     void selectNextPrevTime(bool next);
     void goNextPrevTime(bool next);
     void scrollFieldTo(const TimeCode& time);
-    void syncTranscriptToMedia();
+    void syncTranscriptToMedia() { scrollFieldTo(getCurrentTime()); }
     void doCommandClick(qint64 position);
     // The character (mode 1) whose glyph lies under the point of the field's viewport, or -1.
     // The pointer shape and the click both use it, so a hand always means a click seeks.
-    qint64 characterUnderPoint(const QPoint& point) const;
-    bool handShown() const { return mHandShown; }
-    static bool isClickDelimiter(QChar c);
-    static bool isWhiteSpace(QChar c);
+    qint64 characterUnderPoint(const QPoint& point) const { return mPointer->characterUnderPoint(point); }
+    bool handShown() const { return mPointer->handShown(); }
+    static bool isClickDelimiter(QChar c)
+    {
+        return c.unicode() <= 32 || QStringLiteral("<>()[]{}").contains(c);
+    }
+    static bool isWhiteSpace(QChar c)
+    {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
+    }
 
     // ---- restyling ----
     bool getColorTimeCodes() const;
@@ -168,7 +203,7 @@ public:
     MediaContainer& getCurrentContainer() const;
     MediaContainer* mediaContainer() const { return mMediaContainer.get(); }
     MediaProvider& getCurrentProvider() override;
-    MediaReference getMedia() const;
+    MediaReference getMedia() const { return mDocument->media(); }
     qint64 getMediaFPS();
     // The media's own rate, or -1 while there is no pane or provider to ask.
     qint64 mediaFPSIfKnown() const;
@@ -178,39 +213,53 @@ public:
     void convertExistingTimeCodes(qint64 oldRate, qint64 newRate);
 
     // ---- saving ----
-    void doSave(bool saveAs);
-    void doSaveAsWarning(const QString& message, const QString& explanation, const QString& title);
-    void autoSave();
-    void checkFileStatus();
-    const QTimer& autoSaveTimer() const { return mAutoSaveTimer; }
-    bool closeWindow();
+    void doSave(bool saveAs) { mSaver->save(saveAs); }
+    void doSaveAsWarning(const QString& message, const QString& explanation, const QString& title)
+    {
+        mSaver->saveAsWarning(message, explanation, title);
+    }
+    void autoSave() { mSaver->autoSave(); }
+    void checkFileStatus() { mSaver->checkFileStatus(); }
+    const QTimer& autoSaveTimer() const { return mSaver->timer(); }
+    bool closeWindow() { return close(); }
 
     // ---- snippets ----
-    QString expandSnippetVariable(const QStringList& parts) override;
-    void insertSnippet(const QString& text, const QString& name) override;
+    QString expandSnippetVariable(const QStringList& parts) override
+    {
+        return mSnippets->expandSnippetVariable(parts);
+    }
+    void insertSnippet(const QString& text, const QString& name) override
+    {
+        mSnippets->insertSnippet(text, name);
+    }
     void insertSnippetText(const QString& text);
-    void doInsertSnippet();
+    void doInsertSnippet() { mSnippets->doInsertSnippet(); }
     QString getSnippetPrefix() const { return QString(); }
     static QStringList getSnippetVariableNames() { return SnippetVariables::getSnippetVariableNames(); }
-    SnippetVariables::Moment snippetMoment() const;
+    SnippetVariables::Moment snippetMoment() const { return mSnippets->snippetMoment(); }
 
     // ---- front window ----
-    void bringToFront() override;
+    void bringToFront() override
+    {
+        show();
+        raise();
+        activateWindow();
+    }
     void focusText() override;
 
     // ---- the window's own dialogs ----
     // "Go to Time...": the dialog, then a seek (and a scroll when asked) to the time chosen.
     void doGoTime() override;
     // "Select Media Source...", refused with a message while the media is loading.
-    void showDefineMedia() override;
+    void showDefineMedia() override { mMediaSource->showDefineMedia(); }
     // "Select Media File...": media files only, any file with Alt held.
-    void selectMediaFile();
+    void selectMediaFile() { mMediaSource->selectMediaFile(); }
     // Makes the file the document's media; a missing file or one that is no media is ignored.
-    void defineMediaFile(const FileUtilities::OptionalItem& file);
-    void reloadMedia();
+    void defineMediaFile(const FileUtilities::OptionalItem& file) { mMediaSource->defineMediaFile(file); }
+    void reloadMedia() { mMediaSource->reloadMedia(); }
     // "Media Inspector": the inspector of the pane's current provider, brought to the front (made
     // on first use); nothing without a pane or provider.
-    void showMediaInspector();
+    void showMediaInspector() { mMediaSource->showMediaInspector(); }
 
     // ---- printing ----
     // "Print...": autosaves, hides the floating windows for the job and prints the transcript
@@ -221,17 +270,17 @@ public:
     // ---- export and import ----
     // File > Export: "labs" opens the page of further exporters, a plugin's id runs the plugin,
     // any other id opens the export wizard at that format.
-    void exportFormat(const QString& id);
+    void exportFormat(const QString& id) { mExchange->exportFormat(id); }
     // File > Import: "scc" runs its plugin, any other id opens the import wizard; false for a
     // separator.
-    bool importFormat(const QString& id);
-    void doPluginExport(const QString& id);
-    void doPluginImport(const QString& id);
-    void insertTimeSeries();
+    bool importFormat(const QString& id) { return mExchange->importFormat(id); }
+    void doPluginExport(const QString& id) { mExchange->doPluginExport(id); }
+    void doPluginImport(const QString& id) { mExchange->doPluginImport(id); }
+    void insertTimeSeries() { mExchange->insertTimeSeries(); }
     // The window's plugin context: made on first use, kept for the window's lifetime.
-    ForeignDataContext& pluginContext();
+    ForeignDataContext& pluginContext() { return mExchange->pluginContext(); }
     // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
-    bool dropMedia(const QMimeData& data);
+    bool dropMedia(const QMimeData& data) { return mMediaSource->dropMedia(data); }
     // The "Set Size" command: the media column at a percentage of the media's own width.
     void setMediaSize(const QString& text);
     // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".
@@ -242,9 +291,12 @@ public:
     qint64 leftColumnWidth() const;
 
     // ---- menus ----
-    bool hasMenuHandler(const QString& name) const override;
-    bool handleMenuItem(const QString& name) override;
-    bool handleMenuItemArray(const QString& name, int index) override;
+    bool hasMenuHandler(const QString& name) const override { return mMenus->hasMenuHandler(name); }
+    bool handleMenuItem(const QString& name) override { return mMenus->handleMenuItem(name); }
+    bool handleMenuItemArray(const QString& name, int index) override
+    {
+        return mMenus->handleMenuItemArray(name, index);
+    }
     void enableMenuItems(MenuBar1& menus) override;
 
     // ---- controls ----
@@ -259,45 +311,46 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    class SyntaxHost;
-    class SettingsHost;
-    class DialogHost;
-    class PrintSource;
+    // The adapters through which the colouring, the settings dialog, the window's own dialogs and
+    // the printer reach the window's parts.
+    friend class TranscriptWindowSyntaxHost;
+    friend class TranscriptWindowSettingsHost;
+    friend class TranscriptWindowDialogHost;
+    friend class TranscriptWindowPrintSource;
 
     void buildControls();
     void open();
     void layoutControls();
     void adjustLeftColumn();
     void splitterMoved(qint64 distance);
-    void pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers);
-    void resetPointer();
-    void setHandCursor(bool on);
-    void setModifiedIndicator(bool modified);
-    void selectSpan(const TranscriptTimeSpan& span);
-    void findCommand(const QString& name);
-    // True (after saying so) while the pane's media is still loading.
-    bool refuseWhileLoading();
+    // The desktop marks the title through the placeholder that updateTitle puts at its end.
+    void setModifiedIndicator(bool modified) { setWindowModified(modified); }
+    void selectTarget(const TimecodeNavigator::Target& target);
+    // The steps between timecodes over the field's text and the index, at the document's rate.
+    TimecodeNavigator navigator() const;
     ShortcutManager* shortcuts() const;
 
     std::unique_ptr<TranscriptDocument> mDocument;
     Options mOptions;
     std::shared_ptr<TranscriptDOMHolder> mDomHolder;
-    std::unique_ptr<SyntaxHost> mSyntaxHost;
-    std::unique_ptr<SettingsHost> mSettingsHost;
-    std::unique_ptr<DialogHost> mDialogHost;
-    std::unique_ptr<PrintSource> mPrintSource;
+    std::unique_ptr<TranscriptWindowSyntaxHost> mSyntaxHost;
+    std::unique_ptr<TranscriptWindowSettingsHost> mSettingsHost;
+    std::unique_ptr<TranscriptWindowDialogHost> mDialogHost;
+    std::unique_ptr<TranscriptWindowPrintSource> mPrintSource;
     // Keeps the page setup between the window's print jobs.
     std::unique_ptr<VX_Printer> mPrinter;
-    // Made by the first command that needs them; the settings chosen in them carry over to the
-    // window's next export or import.
-    std::unique_ptr<ForeignDataContext> mPluginContext;
-    std::unique_ptr<TranscriptImporter> mImporter;
+    std::unique_ptr<DocumentSaver> mSaver;
+    // The menu items the window answers, with their enabled and checked states.
+    std::unique_ptr<MenuHandlerTable> mMenus;
+    std::unique_ptr<TranscriptExchange> mExchange;
+    std::unique_ptr<MediaSourceCommands> mMediaSource;
+    std::unique_ptr<SnippetInsertion> mSnippets;
+    std::unique_ptr<WindowRemoteCommands> mCommands;
 
     QWidget* mCentral = nullptr;
     QWidget* mToolbar = nullptr;
@@ -305,7 +358,8 @@ private:
     TranscriptSettingsButton* mSettingsButton = nullptr;
     TranscriptField* mTranscript = nullptr;
     SmartSplitter* mSplitter = nullptr;
-    QTimer mAutoSaveTimer;
+    // The hand over timecodes, the click that seeks to one and files dropped on the text.
+    std::unique_ptr<TimecodePointer> mPointer;
     QTimer mGameComboTimer;
 
     // Declared after the controls it paints and before nothing that it uses: destroying it waits
@@ -313,15 +367,10 @@ private:
     std::unique_ptr<TranscriptColouring> mColouring;
     std::unique_ptr<MediaContainer> mMediaContainer;
 
-    qint64 mLastSkipback = 0;
-    qint64 mSkipCount = 0;
     bool mDefaultNewWindow = false;
     QString mDefaultGeometry;
     bool fBlockUpdates = false;
     bool mClosingForQuit = false;
     bool mClosed = false;
-    bool mHandShown = false;
     QString mTitle;
-    // The moment of the snippet being expanded; none outside an insertion.
-    std::optional<SnippetVariables> mSnippetMoment;
 };

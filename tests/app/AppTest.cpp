@@ -1,5 +1,6 @@
 #include "app/App.h"
 #include "AppTestSupport.h"
+#include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 #include "app/DocumentPath.h"
 #include "app/RecentFileItem.h"
@@ -7,7 +8,6 @@
 #include "app/VellWindowManager.h"
 #include "app/WindowList.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "menus/MenuBar1.h"
 
 #include <QDir>

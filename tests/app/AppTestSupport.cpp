@@ -1,8 +1,8 @@
 #include "AppTestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "app/VellWindowManager.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "transcript/TranscriptContent.h"
 
 void writeDocument(const QString& path, const QString& text)

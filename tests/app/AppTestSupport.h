@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 #include "app/App.h"
 #include "app/DocumentWindowInterface.h"
-#include "core/ScriptedDialogResponder.h"
 #include "document/TranscriptDocument.h"
 #include "menus/MenuBar1.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptedDesktop.h"
+#include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
-#include "core/ScriptedDialogResponder.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"

@@ -1,13 +1,13 @@
 #include "AppTestSupport.h"
 #include "HttpFileServerSupport.h"
 #include "MediaFilesSupport.h"
+#include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 #include "TranscriptDocumentWindow.h"
 #include "app/App.h"
 #include "app/VellWindowManager.h"
 #include "app/ZanWindowMenuItem.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "infowin/ApplicationBugReport.h"
@@ -159,8 +159,9 @@ TEST(NewDocumentWindows, TheWindowMenuListsTitlesWithoutTheModifiedMark)
         window->getDocument()->setDirty(true, true);
         EXPECT_TRUE(window->isWindowModified());
         EXPECT_EQ(caption(window), title);
-        if (QWindow* shown = window->windowHandle())
+        if (QWindow* shown = window->windowHandle()) {
             EXPECT_EQ(shown->title(), title + "*");
+        }
         window->getDocument()->setDirty(false, true);
         EXPECT_FALSE(window->isWindowModified());
         EXPECT_EQ(caption(window), title);

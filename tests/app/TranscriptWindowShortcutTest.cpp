@@ -1,9 +1,9 @@
 #include "AppTestSupport.h"
+#include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 #include "TranscriptDocumentWindow.h"
 #include "app/App.h"
 #include "commands/ShortcutManager.h"
-#include "core/ScriptedDialogResponder.h"
 #include "editing/TranscriptField.h"
 #include "menus/MenuBar1.h"
 

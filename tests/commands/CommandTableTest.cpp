@@ -136,8 +136,9 @@ TEST(CommandTable, StoredFormsStayEnglishUnderAGermanLocale)
                       QString::fromUtf8(german ? c.displayGerman : c.displayUS))
                 << c.kind;
             const QVariant back = RemoteDefinition::stringUStoParam(QString::fromUtf8(c.stored), kind);
-            if (RemoteDefinition::isNumericKind(kind))
+            if (RemoteDefinition::isNumericKind(kind)) {
                 EXPECT_DOUBLE_EQ(back.toDouble(), QString::fromUtf8(c.stored).toDouble()) << c.kind;
+            }
         }
     }
     EXPECT_EQ(RemoteDefinition::paramToDisplayString(qint64(5), QStringLiteral("SECONDS"), false),

@@ -1,6 +1,8 @@
 #include "ShortcutWindowSupport.h"
 #include "TestSupport.h"
 
+#include "RecordedGameInputManager.h"
+#include "RecordedInputDevice.h"
 #include "commands/DevicePoller.h"
 #include "commands/DeviceRecordView.h"
 #include "commands/DeviceRegistryAdapter.h"
@@ -10,8 +12,6 @@
 #include "commands/ShortcutWindow.h"
 #include "commands/VX_Shortcut.h"
 #include "devices/InputDeviceManager.h"
-#include "platform/RecordedGameInputManager.h"
-#include "platform/RecordedInputDevice.h"
 #include "settings/AppPreferences.h"
 #include "system/TickClock.h"
 

@@ -1,12 +1,12 @@
 #include "KeyTargetWindowSupport.h"
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "commands/KeyCombo.h"
 #include "commands/KeyFilter.h"
 #include "commands/ShortcutManager.h"
 #include "commands/VX_Shortcut.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "platform/XkbKeyboardLayout.h"
 
 #include <QAction>

@@ -2,6 +2,7 @@
 #include "PrefsTestSupport.h"
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "commands/GameCombo.h"
 #include "commands/KeyCodeNames.h"
 #include "commands/KeyCombo.h"
@@ -11,7 +12,6 @@
 #include "commands/VX_Shortcut.h"
 #include "core/DialogResponder.h"
 #include "core/SafeFileSwapper.h"
-#include "core/ScriptedDialogResponder.h"
 #include "platform/XkbKeyboardLayout.h"
 #include "settings/AppLocations.h"
 #include "settings/StorageUtilities.h"
@@ -149,14 +149,17 @@ TEST_F(ShortcutModel, FactoryKeysAreNotKeptByTheDesktops)
         const bool arrow = QStringList{"Left", "Right", "Up", "Down"}.contains(name);
         SCOPED_TRACE(shortcut->getTriggerLabel().toStdString());
         EXPECT_FALSE(trigger->controlKey) << "Super is the desktop's";
-        if (trigger->optionKey && !trigger->commandKey)
+        if (trigger->optionKey && !trigger->commandKey) {
             EXPECT_FALSE(name == "Tab" || name == "Space" || name == "Esc" || name == "`" || functionKey);
-        if (trigger->optionKey && trigger->commandKey)
+        }
+        if (trigger->optionKey && trigger->commandKey) {
             EXPECT_FALSE(arrow || functionKey || name == "FwdDel" || name == "Del" || name == "t" ||
                          name == "l");
-        if (trigger->commandKey && !trigger->optionKey)
+        }
+        if (trigger->commandKey && !trigger->optionKey) {
             EXPECT_FALSE(functionKey || (name == "Esc" && !trigger->shiftKey))
                 << "Ctrl+Esc opens the desktop's launcher or process list";
+        }
         shown << shortcut->getTriggerLabel();
     }
     EXPECT_EQ(shown, (QStringList{"Tab", "Ctrl+Tab", "Ctrl+9", "Ctrl+0", "Ctrl+[", "Ctrl+]", "Ctrl+Shift+[",

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 
 #include <QApplication>
 #include <QWidget>

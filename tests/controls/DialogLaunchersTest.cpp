@@ -344,8 +344,9 @@ TEST_F(DialogLaunchers, TranscriptWidthResult)
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(result->getCommandID(), c.command) << c.name;
         EXPECT_EQ(result->mParams.contains("width"), c.hasWidth) << c.name;
-        if (c.hasWidth)
+        if (c.hasWidth) {
             EXPECT_EQ(result->mParams.value("width").toInt(), 512);
+        }
         EXPECT_EQ(gCalls, (QStringList{"create:parent=yes", "setTranscriptWidth:480", "setResult",
                                        "show:sheet", "close"}))
             << c.name;

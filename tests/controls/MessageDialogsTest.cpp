@@ -34,8 +34,9 @@ struct FakeDocument
 void expectButton(const DialogRequest::Button& b, bool visible, const QString& caption)
 {
     EXPECT_EQ(b.visible, visible);
-    if (visible)
+    if (visible) {
         EXPECT_EQ(b.caption, caption);
+    }
 }
 
 } // namespace

@@ -74,8 +74,9 @@ TEST(SmartSplitterAttach, AutomaticAttachmentNeedsTouchingAndOverlapping)
         window.show();
         const qsizetype i = bar->attachedIndexOf(control);
         EXPECT_EQ(i >= 0, c.attached) << c.control.x() << "," << c.control.y();
-        if (i >= 0)
+        if (i >= 0) {
             EXPECT_EQ(bar->attachedControlBehind.at(i), c.behind);
+        }
     }
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ScriptedDialogResponder.h"
 #include "controls/ControlKind.h"
 #include "controls/SmartSplitter.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,5 +1,5 @@
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 
 #include <gtest/gtest.h>
 

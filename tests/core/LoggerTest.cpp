@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
 #include "core/LoggerFile.h"
 #include "core/RuntimeException.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "core/ZanException.h"
 #include "system/TickClock.h"

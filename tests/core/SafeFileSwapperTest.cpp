@@ -497,8 +497,9 @@ TEST_F(SafeFileSwapperTest, TargetThatIsNoRegularFileIsRefusedAndKept)
         const QString node = folder.file("node");
         ASSERT_TRUE(c.make(node));
         const QString target = c.throughLink ? folder.file("notes.verdoc") : node;
-        if (c.throughLink)
+        if (c.throughLink) {
             ASSERT_TRUE(QFile::link(node, target));
+        }
         struct stat before
         {
         };
@@ -518,8 +519,9 @@ TEST_F(SafeFileSwapperTest, TargetThatIsNoRegularFileIsRefusedAndKept)
         ASSERT_EQ(::lstat(QFile::encodeName(node).constData(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino);
         EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
-        if (c.throughLink)
+        if (c.throughLink) {
             EXPECT_TRUE(QFileInfo(target).isSymLink());
+        }
         const QStringList left =
             QDir(folder.path())
                 .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/CoreAlert.h"
 #include "core/DialogResponder.h"
 #include "core/IOException.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/TestResults.h"
 #include "core/Tests.h"
 

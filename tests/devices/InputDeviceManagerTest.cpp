@@ -1,10 +1,10 @@
 #include "PrefsTestSupport.h"
 #include "TestSupport.h"
 
+#include "RecordedGameInputManager.h"
+#include "RecordedInputDevice.h"
 #include "devices/InputDeviceManager.h"
 #include "devices/VECInfinity3Device.h"
-#include "platform/RecordedGameInputManager.h"
-#include "platform/RecordedInputDevice.h"
 #include "settings/AppPreferences.h"
 #include "system/TickClock.h"
 
@@ -197,8 +197,9 @@ TEST_F(InputDeviceManagerTest, PedalPressesAndReleasesAsCapturedCombinations)
         mModifiers = step.modifiers;
         const auto combo = manager->currentGameCombo();
         EXPECT_EQ(describe(combo), QString::fromLatin1(step.combo)) << "step " << n;
-        if (combo)
+        if (combo) {
             EXPECT_EQ(combo->shiftKey, step.modifiers == 1) << "step " << n;
+        }
         const auto value = [&](const char* name) {
             return pedal->elementValue(*pedal->getElementRecord(QString::fromLatin1(name)));
         };

@@ -1,8 +1,8 @@
 #include "PrefsTestSupport.h"
 
+#include "RecordedGameInputManager.h"
+#include "RecordedInputDevice.h"
 #include "devices/InputDeviceManager.h"
-#include "platform/RecordedGameInputManager.h"
-#include "platform/RecordedInputDevice.h"
 #include "settings/AppPreferences.h"
 #include "settings/legacyinput/LegacyInputDeviceManager.h"
 

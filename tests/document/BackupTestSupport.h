@@ -8,9 +8,9 @@
 #include "PrivateHome.h"
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "document/BackupManager.h"
 #include "document/TranscriptDocument.h"

@@ -510,9 +510,10 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
             EXPECT_FALSE(doc->isDirty());
             MediaReference m = doc->media();
             EXPECT_FALSE(m.getFile().has_value() && QString(c.name).contains("media"));
-            if (QString(c.name) == u"fifo_media")
+            if (QString(c.name) == u"fifo_media") {
                 EXPECT_TRUE(m.getFileRefusal().contains("is not a regular file"))
                     << m.getFileRefusal().toStdString();
+            }
             EXPECT_NO_THROW((void)m.getName());
         } else {
             // Named, and with the reason where the reader knows it (a file that is not ours has

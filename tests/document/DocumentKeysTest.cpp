@@ -225,8 +225,9 @@ TEST_F(DocumentKeysTest, EveryKeyIsWrittenAndReadBackForEveryMediaType)
                                   : original.method == "stopwatch";
         EXPECT_DOUBLE_EQ(m.start, ownStart ? original.start : 0.0);
         EXPECT_DOUBLE_EQ(m.duration, original.method == "stopwatch" ? original.duration : 0.0);
-        if (!original.isType("undefined") && !original.isType("offline"))
+        if (!original.isType("undefined") && !original.isType("offline")) {
             EXPECT_EQ(m.useEmbeddedTimecode, original.useEmbeddedTimecode);
+        }
 
         // Saved again unchanged, the file is the same to the byte.
         const QByteArray before = readBytes(path);
@@ -425,12 +426,14 @@ TEST_F(DocumentKeysTest, HandMadeMediaRecordsReadAsTheFormatSays)
         EXPECT_FALSE(doc->isDirty());
         const MediaReference m = doc->media();
         EXPECT_EQ(m.type, c.type);
-        if (m.isType("offline"))
+        if (m.isType("offline")) {
             EXPECT_EQ(m.method, c.method);
+        }
         EXPECT_NEAR(m.start, c.start, 1e-9);
         EXPECT_NEAR(m.duration, c.duration, 1e-9);
-        if (m.isType("file") || m.isType("url"))
+        if (m.isType("file") || m.isType("url")) {
             EXPECT_EQ(m.useEmbeddedTimecode, c.embedded);
+        }
         EXPECT_EQ(m.aspectRatio->name(), c.ratio);
 
         doc->setDirty(true, false);
@@ -443,8 +446,9 @@ TEST_F(DocumentKeysTest, HandMadeMediaRecordsReadAsTheFormatSays)
         }
         EXPECT_EQ(mediaKeys, c.mediaKeysAfterSave);
         EXPECT_EQ(written.value("type"), QString(c.type) == u"undefined" ? QString("none") : QString(c.type));
-        if (m.isType("file"))
+        if (m.isType("file")) {
             EXPECT_EQ(written.value("file.start"), c.embedded ? "00:00:00.00" : written.value("file.start"));
+        }
     }
 
     // The version 1.0 URL keeps its address and description.

@@ -88,12 +88,15 @@ TEST_F(DocumentKillNewFileTest, KilledAtEveryStepOfTheFirstSave)
             ASSERT_TRUE(child->waitForFinished(60000));
             const bool crashed = child->exitStatus() == QProcess::CrashExit;
             killed += crashed ? 1 : 0;
-            if (QFileInfo::exists(target))
+            if (QFileInfo::exists(target)) {
                 EXPECT_EQ(readBytes(target), whole) << "a document file that exists is whole";
-            if (crashed && s <= Step::CloseFile)
+            }
+            if (crashed && s <= Step::CloseFile) {
                 EXPECT_FALSE(QFileInfo::exists(target)) << "killed before the rename: no document yet";
-            if (!crashed)
+            }
+            if (!crashed) {
                 EXPECT_EQ(readBytes(target), whole);
+            }
         }
     }
     EXPECT_GE(killed, 7) << "every step was reached";

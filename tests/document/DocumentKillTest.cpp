@@ -116,8 +116,9 @@ TEST_F(DocumentKillTest, KilledAtEveryStepOfTheReplacement)
             EXPECT_TRUE(now == oldBytes || now == newBytes) << "size " << now.size();
             if (child->exitStatus() == QProcess::CrashExit) {
                 ++killed;
-                if (s <= SafeFileSwapper::Step::CloseFile)
+                if (s <= SafeFileSwapper::Step::CloseFile) {
                     EXPECT_EQ(now, oldBytes) << "killed before the rename: the old document stays";
+                }
             } else {
                 EXPECT_EQ(now, newBytes);
             }

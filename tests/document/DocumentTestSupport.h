@@ -2,7 +2,7 @@
 
 #include "MessageRecorder.h"
 
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 #include "settings/AppPreferences.h"
 
 #include <QProcess>

@@ -1,7 +1,7 @@
 #include "editing/FindWindow.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "editing/SearchOptions.h"
 #include "editing/TranscriptField.h"
 #include "editing/ZanTextArea.h"

@@ -1,7 +1,7 @@
 #include "editing/SearchOptions.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "editing/TranscriptField.h"
 #include "menus/MenuBar1.h"
 

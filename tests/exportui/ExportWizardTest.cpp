@@ -354,8 +354,9 @@ TEST_F(ExportWizardTest, FirstExportOnAFreshHomeGoesToAFolderThatExists)
         {nullptr, ""}, {"Downloads", "Downloads"}, {"Desktop", "Desktop"}};
     for (const auto& [made, expected] : steps) {
         SCOPED_TRACE(made != nullptr ? made : "fresh home");
-        if (made != nullptr)
+        if (made != nullptr) {
             ASSERT_TRUE(QDir().mkpath(home.file(QString::fromLatin1(made))));
+        }
         const QString folder = QDir::cleanPath(home.file(QString::fromLatin1(expected)));
         mResponder->clear();
         document = makeDocument(kTranscript);

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "controls/CP_PushButton.h"
-#include "core/ScriptedDialogResponder.h"
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
 #include "exportui/InsertTimeSeriesDialog.h"

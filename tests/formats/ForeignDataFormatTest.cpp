@@ -75,6 +75,36 @@ TEST_F(ForeignDataFormatTest, TheRegistryMakesAndNamesEveryFormat)
     EXPECT_FALSE(ForeignDataFormat::create(QStringLiteral("scc")));
 }
 
+TEST_F(ForeignDataFormatTest, TheRegistryNamesEachFormatsExportOptions)
+{
+    using Options = ForeignDataFormat::ExportOptions;
+    struct Row
+    {
+        const char* id;
+        Options options;
+        const char* note;
+    };
+    const Row rows[] = {
+        {"html", Options::Fields, ""},
+        {"text", Options::PlainText, ""},
+        {"tabbed", Options::Fields, ""},
+        {"xml", Options::Fields, ""},
+        {"fcp", Options::FinalCutPro, ""},
+        {"stl", Options::STL, ""},
+        {"subrip", Options::Note, "Export to SubRip format."},
+        {"VTT", Options::Note, "Export to WebVTT format."},
+        {"sami", Options::None, ""},
+        {"quicktime", Options::None, ""},
+        {"-", Options::None, ""},
+        {"scc", Options::None, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.id);
+        EXPECT_EQ(ForeignDataFormat::exportOptions(QString::fromLatin1(row.id)), row.options);
+        EXPECT_EQ(ForeignDataFormat::exportNote(QString::fromLatin1(row.id)), QString::fromUtf8(row.note));
+    }
+}
+
 TEST_F(ForeignDataFormatTest, AnIdInCapitalsMakesItsFormatAndKeepsTheCapitals)
 {
     const auto format = ForeignDataFormat::create(QStringLiteral("FCP"));

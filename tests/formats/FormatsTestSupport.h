@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 #include "document/TranscriptDocument.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ImportTextField.h"

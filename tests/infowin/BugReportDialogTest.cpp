@@ -1,10 +1,10 @@
 #include "HttpFileServerSupport.h"
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
 #include "core/RuntimeException.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "infowin/BugReportSystemFacts.h"
 #include "infowin/TrustedAuthorities.h"

@@ -1,8 +1,8 @@
 #include "ModalWindows.h"
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/ValueError.h"
 #include "infowin/ExceptionDialog.h"
 #include "infowin/ZDK_ReportBugDialog.h"

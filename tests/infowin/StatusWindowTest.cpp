@@ -167,8 +167,9 @@ TEST(StatusWindowTest, TenThousandRecordsFromTwoWorkersArriveInOrderAndTheNewest
             continue;
         const QString name = message.mid(1, 3);
         const int number = message.mid(6).toInt();
-        if (previous.contains(name))
+        if (previous.contains(name)) {
             EXPECT_EQ(number, previous[name] + 1) << message.toStdString();
+        }
         previous[name] = number;
     }
     Logger::setLogWindow(nullptr);

@@ -109,8 +109,9 @@ TEST(MediaFormatsTest, ADamagedTableIsLoggedAndEveryCodeComesBackUnchanged)
                   QString::fromUtf8(c.expected))
             << c.name;
         EXPECT_EQ(log.rowCount(), c.errorsLogged) << c.name;
-        if (c.errorsLogged > 0)
+        if (c.errorsLogged > 0) {
             EXPECT_EQ(log.row(0).level, QStringLiteral("ERROR")) << c.name;
+        }
         Logger::setLogWindow(nullptr);
     }
 

@@ -2,9 +2,9 @@
 #include "TestSupport.h"
 #include "WavBuilderSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "media/ImpreciseTiming.h"
 #include "media/RemoteCommandIds.h"

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "controls/DialogUtilities.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/ui/LoggingTextarea.h"
 #include "document/SavedFileDescription.h"
 #include "document/VXDocument.h"

@@ -1,10 +1,10 @@
 #include "MessageRecorder.h"
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "controls/CP_PushButton.h"
 #include "controls/DialogUtilities.h"
 #include "controls/FileDialogFilters.h"
-#include "core/ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "mediainfo/DefineMediaDialog.h"

@@ -8,9 +8,9 @@
 #include "mediapane/SoftwareVideoView.h"
 #include "mediapane/TimelineCanvas.h"
 
+#include "ScriptedDialogResponder.h"
 #include "controls/FourTileButton.h"
 #include "controls/ZanLabel.h"
-#include "core/ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "media/RemoteCommandIds.h"

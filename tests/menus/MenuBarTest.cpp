@@ -244,10 +244,12 @@ TEST(MenuBarTest, NamesAndShortcutsOccurOnce)
     for (const MenuItem* item : bar.allItems()) {
         if (item->isSeparator())
             continue;
-        if (item->index() <= 0)
+        if (item->index() <= 0) {
             EXPECT_TRUE(names.insert(item->name()).second) << item->name().toStdString();
-        if (!item->shortcut().isEmpty())
+        }
+        if (!item->shortcut().isEmpty()) {
             EXPECT_TRUE(keys.insert(item->shortcut().toString()).second) << item->name().toStdString();
+        }
     }
     EXPECT_EQ(keys.size(), 28u);
 }

@@ -2,6 +2,7 @@
 #include "PedalUiSupport.h"
 #include "PrefsTestSupport.h"
 
+#include "RecordedGameInputManager.h"
 #include "commands/GameCombo.h"
 #include "commands/VX_Shortcut.h"
 #include "controls/CP_Slider.h"
@@ -10,7 +11,6 @@
 #include "core/Globals.h"
 #include "pedalui/FootPedalDialog.h"
 #include "pedalui/FootPedalIcon.h"
-#include "platform/RecordedGameInputManager.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -468,8 +468,9 @@ TEST_F(FootPedalDialogTest, CommandsAndTheirParameters)
         dialog->goStep(change.step);
         dialog->CommandPopup->setCurrentIndex(change.row);
         EXPECT_EQ(dialog->ParamTitle->text(), QString::fromUtf8(change.title)) << change.summary;
-        if (change.slider >= 0)
+        if (change.slider >= 0) {
             EXPECT_EQ(dialog->ParamSlider->value(), change.slider) << change.summary;
+        }
         EXPECT_EQ(dialog->ParamLabel->text(), QString::fromUtf8(change.label)) << change.summary;
         const QLabel* summary = change.step == FootPedalDialog::CenterStep ? dialog->CenterCommand
                                 : change.step == FootPedalDialog::LeftStep ? dialog->LeftCommand

@@ -1,12 +1,12 @@
 #include "PedalUiSupport.h"
 
+#include "RecordedGameInputManager.h"
 #include "commands/GameCombo.h"
 #include "commands/VX_Shortcut.h"
 #include "controls/CustomCopyListbox.h"
 #include "controls/MenuItemNames.h"
 #include "devices/InputDeviceRecord.h"
 #include "pedalui/ManageDevicesDialog.h"
-#include "platform/RecordedGameInputManager.h"
 #include "shortcutui/ShortcutUiServices.h"
 
 #include <QApplication>

@@ -1,9 +1,9 @@
 #include "PedalUiSupport.h"
 
+#include "RecordedGameInputManager.h"
 #include "commands/ModifierState.h"
 #include "core/DialogResponder.h"
 #include "pedalui/PedalWindows.h"
-#include "platform/RecordedGameInputManager.h"
 #include "system/TickClock.h"
 
 namespace verbexa::test {

@@ -2,11 +2,11 @@
 
 #include "TestSupport.h"
 
+#include "RecordedInputDevice.h"
+#include "ScriptedDialogResponder.h"
 #include "commands/DevicePoller.h"
 #include "commands/ShortcutManager.h"
-#include "core/ScriptedDialogResponder.h"
 #include "devices/InputDeviceManager.h"
-#include "platform/RecordedInputDevice.h"
 #include "settings/AppPreferences.h"
 
 #include <QStringList>

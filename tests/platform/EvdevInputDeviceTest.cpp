@@ -1,7 +1,7 @@
 #include "platform/EvdevInputDevice.h"
+#include "RecordedGameInputManager.h"
+#include "RecordedInputDevice.h"
 #include "platform/EvdevGameInputManager.h"
-#include "platform/RecordedGameInputManager.h"
-#include "platform/RecordedInputDevice.h"
 #include "system/GameInputElement.h"
 #include "system/TickClock.h"
 

@@ -3,11 +3,11 @@
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "controls/DialogWindows.h"
 #include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
-#include "core/ScriptedDialogResponder.h"
 #include "prefsui/FontSizeComboBox.h"
 #include "prefsui/GeneralPrefsContainer.h"
 #include "prefsui/PreferencesWindow.h"
@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTest>
 
@@ -118,6 +119,52 @@ TEST_F(PreferencesPanesTest, GeneralPaneSavesEveryChange)
     ASSERT_TRUE(reread.load());
     EXPECT_EQ(reread.timecodeColorName(), QStringLiteral("teal"));
     EXPECT_EQ(reread.autosaveInterval(), 240);
+}
+
+TEST_F(PreferencesPanesTest, GeneralPaneCheckBoxesKeepTheirPlacesAndKeys)
+{
+    PreferencesWindow* window = PreferencesWindow::open(mPrefs);
+    GeneralPrefsContainer& general = *window->GeneralPrefsPane;
+    struct Case
+    {
+        QCheckBox* box;
+        QString text;
+        QRect geometry;
+        QString key;
+    };
+    const Case cases[] = {
+        {general.AutoSaveCheck, QStringLiteral("Save backups every:"), QRect(120, 10, 160, 22),
+         AppPreferences::KeyAutosaveEnabled},
+        {general.ColorTimeCheck, QStringLiteral("Color Timecodes"), QRect(120, 106, 200, 22),
+         AppPreferences::KeyTimecodeColoring},
+        {general.AutomaticUpdatesCheck, QStringLiteral("Automatically Check For Updates"),
+         QRect(120, 216, 340, 22), AppPreferences::KeyAutoUpdateEnabled},
+        {general.RestoreDocumentsCheck, QStringLiteral("Restore Document Windows From Last Quit"),
+         QRect(120, 242, 340, 22), AppPreferences::KeyRestoreDocuments},
+        {general.AutoSpellCheck, QStringLiteral("Check Spelling While Typing"), QRect(120, 268, 340, 22),
+         AppPreferences::KeySpellEnabled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        ASSERT_NE(c.box, nullptr);
+        EXPECT_EQ(c.box->parentWidget(), &general);
+        EXPECT_EQ(c.box->text(), c.text);
+        EXPECT_EQ(c.box->geometry(), c.geometry);
+        const bool shown = c.box->isChecked();
+        c.box->setChecked(!shown);
+        EXPECT_EQ(mHome.saved().value(c.key).toBool(shown), !shown);
+    }
+
+    // Filling the pane again shows what the preferences hold and writes nothing.
+    for (const Case& c : cases) {
+        const QSignalBlocker quiet(c.box);
+        c.box->setChecked(!c.box->isChecked());
+    }
+    const QByteArray before = verbexa::test::readBytes(mHome.settingsFile());
+    general.initialize(mPrefs);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.box->isChecked(), mPrefs.getBoolean(c.key, !c.box->isChecked())) << c.key.toStdString();
+    EXPECT_EQ(verbexa::test::readBytes(mHome.settingsFile()), before);
 }
 
 TEST_F(PreferencesPanesTest, TheHiddenPreferencesWarningFollowsTheAppearance)

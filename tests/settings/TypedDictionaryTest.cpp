@@ -375,8 +375,9 @@ TEST(TypedDictionaryFiles, FailuresLogThrowAndKeepTheContent)
         SCOPED_TRACE(c.name);
         LogCapture log;
         const QString path = tmp.file(QString::fromLatin1(c.name));
-        if (c.bytes != nullptr)
+        if (c.bytes != nullptr) {
             ASSERT_TRUE(writeBytes(path, QByteArray(c.bytes, c.length)));
+        }
         TypedDictionary d;
         d.setString(QStringLiteral("kept"), QStringLiteral("yes"));
         switch (c.kind) {

@@ -58,8 +58,9 @@ TEST_F(VXPreferencesTest, MissingOrEmptyFileGivesEveryDefaultAndWritesNothing)
         SCOPED_TRACE(create ? "empty file" : "missing file");
         TempFolder folder;
         const QString file = folder.file(QStringLiteral("prefs"));
-        if (create)
+        if (create) {
             ASSERT_TRUE(writeBytes(file, QByteArray()));
+        }
         VXPreferences prefs;
         prefs.setFile(file);
         prefs.initialize();

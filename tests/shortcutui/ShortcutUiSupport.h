@@ -2,11 +2,11 @@
 
 #include "TestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "commands/GameCombo.h"
 #include "commands/KeyFilter.h"
 #include "commands/ShortcutManager.h"
 #include "commands/VX_Shortcut.h"
-#include "core/ScriptedDialogResponder.h"
 #include "shortcutui/FrontTranscriptWindow.h"
 
 #include <QStringList>

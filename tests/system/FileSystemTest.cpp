@@ -111,8 +111,9 @@ TEST(FileSystem, TellsPseudoFileSystemsFromRealOnes)
 {
     TempFolder folder;
     EXPECT_EQ(FileSystem::pseudoFileSystemName(QStringLiteral("/proc/self/mem")), QStringLiteral("proc"));
-    if (QFileInfo::exists(QStringLiteral("/sys/kernel")))
+    if (QFileInfo::exists(QStringLiteral("/sys/kernel"))) {
         EXPECT_EQ(FileSystem::pseudoFileSystemName(QStringLiteral("/sys/kernel")), QStringLiteral("sysfs"));
+    }
     EXPECT_EQ(FileSystem::pseudoFileSystemName(folder.path()), QString());
     EXPECT_EQ(FileSystem::pseudoFileSystemName(folder.file(QStringLiteral("missing"))), QString());
     EXPECT_EQ(FileSystem::checkOrdinaryFile(QStringLiteral("/proc/self/mem")),

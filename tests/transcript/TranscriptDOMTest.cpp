@@ -407,8 +407,9 @@ TEST(TranscriptDOMTest, ReusedTimesAnswerAsAFreshIndexAfterRandomEdits)
                     const auto sameSpan = [&](const TranscriptTimeSpanRef& a,
                                               const TranscriptTimeSpanRef& b) {
                         ASSERT_EQ(a == nullptr, b == nullptr) << where;
-                        if (a != nullptr)
+                        if (a != nullptr) {
                             EXPECT_EQ(a->offsetChars(), b->offsetChars()) << where;
+                        }
                     };
                     sameSpan(index->spanAfter(probe), fresh->spanAfter(probe));
                     sameSpan(index->spanBefore(probe), fresh->spanBefore(probe));

@@ -1,8 +1,8 @@
 #include "ParserTestSupport.h"
 
+#include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
-#include "core/ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "timecode/TextTimeCode.h"
 #include "timecode/TimeCode.h"

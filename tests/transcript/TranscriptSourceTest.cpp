@@ -54,8 +54,9 @@ TEST(TranscriptSourceTest, ViewsPiecesThatOneLineHolds)
                 }
                 const std::string where = std::to_string(from) + "+" + std::to_string(length);
                 ASSERT_EQ(view.has_value(), oneLine) << where;
-                if (view)
+                if (view) {
                     EXPECT_EQ(view->toString(), source.text(from, length)) << where;
+                }
             }
         }
     }

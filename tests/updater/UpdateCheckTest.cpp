@@ -35,8 +35,9 @@ protected:
     {
         updater.startTaskUpdateCheck(silent, fields);
         // Only the user's own check shows its progress.
-        if (updater.taskWindow()->busy())
+        if (updater.taskWindow()->busy()) {
             EXPECT_EQ(updater.taskWindow()->isVisible(), !silent);
+        }
         ASSERT_TRUE(waitIdle(updater));
     }
     KelpUpdateWindow* onlyOffer(KelpUpdater& updater)
@@ -143,8 +144,9 @@ TEST_F(UpdateCheckTest, AFailedFeedRequestIsReportedUnlessTheCheckIsSilent)
             EXPECT_TRUE(logged(" retrieving " + c.url)) << c.what;
             EXPECT_EQ(updater->taskCode(), KelpUpdater::UpdateTaskIdle) << c.what;
             EXPECT_TRUE(updater->updateWindows().isEmpty());
-            if (!c.answered)
+            if (!c.answered) {
                 EXPECT_TRUE(logged(" retrieving " + c.url + ": ")) << c.what;
+            }
             if (silent) {
                 EXPECT_EQ(responder->count(), 0) << c.what;
             } else if (c.answered) {

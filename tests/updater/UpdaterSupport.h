@@ -4,7 +4,7 @@
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"
 
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 #include "core/StatusLogModel.h"
 #include "updater/KelpUpdater.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 #include "document/TranscriptDocument.h"
 #include "editing/TranscriptField.h"
 #include "settings/AppPreferences.h"

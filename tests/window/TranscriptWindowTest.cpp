@@ -420,8 +420,9 @@ TEST(TranscriptWindow, MenusAreEnabledForTheProviderBeforeAShortcutFires)
             document->setMedia(fileMedia(video));
         }
         std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
-        if (!c.clock)
+        if (!c.clock) {
             ASSERT_TRUE(waitLoaded(*window));
+        }
         QApplication::setActiveWindow(window.get());
         window->transcriptField()->setFocus();
         ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
@@ -444,8 +445,9 @@ TEST(TranscriptWindow, MenusAreEnabledForTheProviderBeforeAShortcutFires)
         EXPECT_EQ(requests, c.expectedRequests);
         // The dialog opening shows that the item was enabled when the key came; afterwards the
         // modal dialog has had the menus to itself, so only the refusal is checked here.
-        if (c.clock)
+        if (c.clock) {
             EXPECT_FALSE(go->isEnabled());
+        }
         EXPECT_EQ(window->transcriptField()->text(), QString());
     }
 }
@@ -479,8 +481,9 @@ TEST(TranscriptWindow, TypingWhileSteppingThroughTimecodesWithTheParseRunning)
         ASSERT_EQ(times.size(), 400u);
         const qint64 start = field->getSelectionStart(ModeAwareTextArea::ModeCharacters);
         const qint64 length = field->getSelectionLength(ModeAwareTextArea::ModeCharacters);
-        if (length > 0)
+        if (length > 0) {
             EXPECT_TRUE(field->selectedText().startsWith(QLatin1Char('['))) << start;
+        }
         QApplication::processEvents();
     }
     EXPECT_EQ(window->dom()->spanCount(), 400);

@@ -3,7 +3,7 @@
 #include "PrivateHome.h"
 #include "TestSupport.h"
 
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "window/TranscriptWindow.h"

@@ -3,13 +3,11 @@
 #include "app/WindowPlacement.h"
 
 #include "TestSupport.h"
+#include "WindowManagerProcess.h"
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
-#include <QTest>
 #include <QWidget>
 
 #include <gtest/gtest.h>
@@ -18,38 +16,9 @@
 #include <vector>
 
 using verbexa::test::waitUntil;
+using verbexa::test::WindowManagerProcess;
 
 namespace {
-
-// A window manager on the test's X server for the life of the test.
-class WindowManager
-{
-public:
-    WindowManager()
-    {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (program.isEmpty() || QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mProcess.start(program, {QStringLiteral("--sm-disable")});
-        mProcess.waitForStarted();
-        // It takes a moment to take over the screen; a window shown before then is framed late.
-        QTest::qWait(1500);
-    }
-    ~WindowManager()
-    {
-        if (mProcess.state() != QProcess::NotRunning) {
-            mProcess.terminate();
-            if (!mProcess.waitForFinished(5000))
-                mProcess.kill();
-            mProcess.waitForFinished();
-        }
-    }
-    bool running() const { return mProcess.state() == QProcess::Running; }
-
-private:
-    QProcess mProcess;
-};
 
 bool framed(const QWidget& window)
 {
@@ -65,16 +34,11 @@ TEST(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "no X server for this run (platform " << QGuiApplication::platformName().toStdString()
                      << ")";
-    WindowManager manager;
+    WindowManagerProcess manager;
     if (!manager.running())
         GTEST_SKIP() << "no window manager (openbox) to run";
     // The window manager is up once it frames a window.
-    {
-        QWidget probe;
-        probe.resize(100, 100);
-        probe.show();
-        ASSERT_TRUE(waitUntil([&] { return framed(probe); }, 10000)) << "the window manager frames nothing";
-    }
+    ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     WindowPlacement placement;
     std::vector<std::unique_ptr<QWidget>> palettes;

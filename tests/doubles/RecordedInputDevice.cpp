@@ -1,4 +1,4 @@
-#include "platform/RecordedInputDevice.h"
+#include "RecordedInputDevice.h"
 
 #include "platform/EvdevInputDevice.h"
 

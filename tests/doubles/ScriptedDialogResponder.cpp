@@ -1,4 +1,4 @@
-#include "core/ScriptedDialogResponder.h"
+#include "ScriptedDialogResponder.h"
 
 DialogAnswer ScriptedDialogResponder::respond(const DialogRequest& request)
 {
@@ -10,7 +10,11 @@ DialogAnswer ScriptedDialogResponder::respond(const DialogRequest& request)
         ++mUnexpected;
         return DialogAnswer::closed();
     }
-    DialogAnswer answer = mAnswers.front();
+    // Member by member: copying the whole answer makes g++ 12 warn that the optional path may be
+    // read uninitialised, a false alarm.
+    DialogAnswer answer;
+    answer.button = mAnswers.front().button;
+    answer.file = mAnswers.front().file;
     mAnswers.pop_front();
     return answer;
 }

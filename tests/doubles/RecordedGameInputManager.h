@@ -1,7 +1,7 @@
 #pragma once
 
+#include "RecordedInputDevice.h"
 #include "platform/EvdevGameInputManager.h"
-#include "platform/RecordedInputDevice.h"
 
 #include <memory>
 #include <vector>

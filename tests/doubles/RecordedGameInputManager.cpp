@@ -1,4 +1,4 @@
-#include "platform/RecordedGameInputManager.h"
+#include "RecordedGameInputManager.h"
 
 #include "system/ProcessHook.h"
 

@@ -1,0 +1,131 @@
+#include "app/OnScreenKeeper.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMargins>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+bool isFramed(const QWidget* window)
+{
+    return window->frameGeometry().size() != window->size();
+}
+
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+// The frame a window has, or before the window manager has framed it, the one it will have
+// going by the program's other framed windows.
+QMargins expectedMargins(const QWidget* window)
+{
+    if (isFramed(window))
+        return frameMargins(window);
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other != window && other->isVisible() && isFramed(other))
+            return frameMargins(other);
+    }
+    return {};
+}
+
+// The windows this keeps: the program's own top-level windows and dialogs, not menus, tooltips or
+// palettes, nor a window the window manager sizes to the screen itself.
+bool kept(const QWidget* window)
+{
+    if (!window->isWindow() || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return false;
+    const Qt::WindowType type = window->windowType();
+    return type == Qt::Window || type == Qt::Dialog;
+}
+
+// A window larger than the area's room is made as large as the room allows.
+void fitSize(QWidget* window, const QRect& area, const QMargins& margins)
+{
+    const QSize room = area.size().shrunkBy(margins);
+    const QSize size = window->size();
+    const QSize fitted(std::max(window->minimumWidth(), std::min(size.width(), room.width())),
+                       std::max(window->minimumHeight(), std::min(size.height(), room.height())));
+    if (fitted != size)
+        window->resize(fitted);
+}
+
+// A window whose frame leaves the area is moved in; one larger than the area keeps its title bar
+// at the area's top left.
+void moveInside(QWidget* window, const QRect& area, const QMargins& margins, bool framed)
+{
+    const QRect frame = window->geometry().marginsAdded(margins);
+    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
+    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
+    if (left == frame.left() && top == frame.top())
+        return;
+    // A framed window moves by its frame; one not yet framed by its own area.
+    if (framed)
+        window->move(left, top);
+    else
+        window->move(left + margins.left(), top + margins.top());
+}
+
+// Sent before the window is mapped: a window placed by the program is moved in now; one the
+// window manager places keeps its place until its frame shows where it is.
+void keepOnScreen(QWidget* window, bool placedByWindowManager)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const bool framed = isFramed(window);
+    const QMargins margins = framed ? frameMargins(window) : expectedMargins(window);
+    fitSize(window, area, margins);
+    if (framed || !placedByWindowManager)
+        moveInside(window, area, margins, framed);
+}
+
+} // namespace
+
+OnScreenKeeper::OnScreenKeeper(QObject* parent) : QObject(parent)
+{
+    mFramePoll.setInterval(FrameRecheckMs);
+    connect(&mFramePoll, &QTimer::timeout, this, &OnScreenKeeper::lookAgain);
+}
+
+bool OnScreenKeeper::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        auto* window = static_cast<QWidget*>(watched);
+        if (kept(window)) {
+            keepOnScreen(window, !window->testAttribute(Qt::WA_Moved));
+            mPending.erase(
+                std::remove_if(mPending.begin(), mPending.end(),
+                               [window](const Pending& pending) { return pending.window == window; }),
+                mPending.end());
+            mPending.append({window, FrameWaitMs / FrameRecheckMs});
+            if (!mFramePoll.isActive())
+                mFramePoll.start();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void OnScreenKeeper::lookAgain()
+{
+    for (qsizetype i = mPending.size() - 1; i >= 0; --i) {
+        Pending& pending = mPending[i];
+        QWidget* window = pending.window;
+        if (!window || !window->isVisible() || !kept(window) || --pending.checksLeft <= 0) {
+            mPending.removeAt(i);
+        } else if (isFramed(window)) {
+            keepOnScreen(window, false);
+            mPending.removeAt(i);
+        }
+    }
+    if (mPending.isEmpty())
+        mFramePoll.stop();
+}

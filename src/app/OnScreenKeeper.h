@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+// Keeps each window of the program wholly inside the available area of its screen as it opens:
+// one larger than the area is made as large as the area allows, one placed partly outside it is
+// moved in, and one that fits stays where it was put. A window manager frames a window only
+// after it is shown, so the window is looked at again once its frame is known. The palettes'
+// stack places itself.
+class OnScreenKeeper : public QObject
+{
+public:
+    explicit OnScreenKeeper(QObject* parent = nullptr);
+
+    // How often a window's frame is looked for after it is shown, and for how long.
+    static constexpr int FrameRecheckMs = 100;
+    static constexpr int FrameWaitMs = 30000;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void lookAgain();
+
+    struct Pending
+    {
+        QPointer<QWidget> window;
+        int checksLeft = 0;
+    };
+    QList<Pending> mPending;
+    QTimer mFramePoll;
+};

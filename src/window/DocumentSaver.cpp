@@ -1,0 +1,111 @@
+#include "window/DocumentSaver.h"
+
+#include "controls/DialogUtilities.h"
+#include "core/DialogResponder.h"
+#include "core/Logger.h"
+#include "document/BackupManager.h"
+#include "document/TranscriptDocument.h"
+#include "settings/AppPreferences.h"
+#include "settings/InstalledPreferences.h"
+#include "window/TranscriptWindow.h"
+#include "window/WindowServices.h"
+
+namespace {
+const QString Category = QStringLiteral("window");
+} // namespace
+
+DocumentSaver::DocumentSaver(TranscriptWindow& window) : mWindow(window)
+{
+    mTimer.setSingleShot(false);
+    QObject::connect(&mTimer, &QTimer::timeout, &mWindow, [this] { mWindow.autoSave(); });
+}
+
+void DocumentSaver::save(bool saveAs)
+{
+    TranscriptDocument* document = mWindow.getDocument();
+    mWindow.updateDocument();
+    const auto file = document->file();
+    if (!saveAs && file && WindowServices::fileLocked(FileUtilities::nativePath(*file))) {
+        saveAsWarning(QStringLiteral("Could not save because \"") + file->fileName() +
+                          QStringLiteral("\" is locked."),
+                      QStringLiteral("Use File > Save As... to save the document to another location."),
+                      QStringLiteral("File is Locked"));
+        return;
+    }
+    if (!saveAs && document->outdatedFormat()) {
+        saveAsWarning(QStringLiteral("This document uses an outdated file format and cannot be saved."),
+                      QStringLiteral("Use File > Save As... to save a copy of the document using the current "
+                                     "file format."),
+                      QStringLiteral("Outdated File Format"));
+        return;
+    }
+    const FileBackend::SaveResult result = saveAs ? document->saveAs() : document->save();
+    if (result == FileBackend::SaveResultError)
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("Could not save the transcript."), QString(),
+                                           QStringLiteral("Could Not Save"));
+}
+
+void DocumentSaver::saveAsWarning(const QString& message, const QString& explanation, const QString& title)
+{
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Note;
+    request.parent = &mWindow;
+    request.title = title;
+    request.message = message;
+    request.explanation = explanation;
+    request.action = {QStringLiteral("Got It"), true};
+    request.alternate = {QStringLiteral("Save As..."), true};
+    request.cancel = {QString(), false};
+    if (DialogUtilities::responder()->respond(request).button == DialogAnswer::Button::Alternate)
+        save(true);
+}
+
+void DocumentSaver::autoSave()
+{
+    TranscriptDocument* document = mWindow.getDocument();
+    if (!document || !InstalledPreferences::get().autosaveEnabled())
+        return;
+    mWindow.updateDocument();
+    const std::shared_ptr<BackupManager> backups = BackupManager::installed();
+    const bool wanted = document->isDirty() && backups;
+    const auto before = wanted ? backups->backupFileOf(*document) : std::nullopt;
+    document->saveBackup();
+    if (!wanted)
+        return;
+    const auto after = backups->backupFileOf(*document);
+    const bool written = after.has_value() && (!before.has_value() || !FileUtilities::equals(*after, before));
+    if (written || WindowServices::autosaveFailureReported.get())
+        return;
+    // Without backups a crash loses the unsaved work: say so, once in a run, rather than never.
+    WindowServices::autosaveFailureReported.install(true);
+    Logger::warning(Category, QStringLiteral("Autosave could not write a backup of ") + document->title());
+    DialogUtilities::dlgDisplayMessage(
+        QStringLiteral("Verbexa could not write a backup copy of \"") + document->title() +
+            QStringLiteral("\"."),
+        QStringLiteral(
+            "Until a backup can be written, unsaved changes are lost if the program ends unexpectedly. "
+            "Save the document to keep your work. This message is shown once per session."),
+        QStringLiteral("Could Not Write Backup"));
+}
+
+void DocumentSaver::checkFileStatus()
+{
+    if (mWindow.getDocument()->fileIsModified())
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), QString(),
+                                           QString());
+    mWindow.updateTitle();
+}
+
+void DocumentSaver::updateAutosave()
+{
+    const AppPreferences& preferences = InstalledPreferences::get();
+    if (preferences.autosaveEnabled()) {
+        // Set again only when it changed, so that preference changes do not postpone the
+        // autosave for ever.
+        const int interval = preferences.autosaveTimerInterval();
+        if (!mTimer.isActive() || mTimer.interval() != interval)
+            mTimer.start(interval);
+    } else {
+        mTimer.stop();
+    }
+}

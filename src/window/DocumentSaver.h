@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QTimer>
+
+class TranscriptWindow;
+
+// Saves the document of a transcript window: Save and Save As, with the warnings that send a
+// locked file or an outdated format to Save As; the autosave into the backups at the period the
+// preferences give; and the look at the file on disk when the window comes to the front.
+class DocumentSaver
+{
+public:
+    explicit DocumentSaver(TranscriptWindow& window);
+
+    void save(bool saveAs);
+    void saveAsWarning(const QString& message, const QString& explanation, const QString& title);
+    void autoSave();
+    void checkFileStatus();
+    // Starts, keeps or stops the autosave as the preferences now say.
+    void updateAutosave();
+    void stopAutosave() { mTimer.stop(); }
+    const QTimer& timer() const { return mTimer; }
+
+private:
+    TranscriptWindow& mWindow;
+    QTimer mTimer;
+};

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "window/AdjustTimecodesTarget.h"
+#include "window/CurrentFrameSource.h"
+#include "window/GoToTimeHost.h"
+#include "window/MediaSizeHost.h"
+#include "window/TranscriptWidthHost.h"
+
+class TranscriptWindow;
+
+// What the window's dialogs and commands of their own read and move through the window. They are
+// kept apart from the window's own interface, whose names (the window's geometry text, its const
+// media time) differ from what these commands need.
+class TranscriptWindowDialogHost : public AdjustTimecodesTarget,
+                                   public MediaSizeHost,
+                                   public TranscriptWidthHost,
+                                   public CurrentFrameSource,
+                                   public GoToTimeHost
+{
+public:
+    explicit TranscriptWindowDialogHost(TranscriptWindow& window) : mWindow(window) {}
+
+    // Adjust Timecodes
+    TranscriptField& adjustedField() override;
+    const TranscriptWindowInterface& timecodeStyle() const override;
+
+    // Set Size
+    qint64 naturalMediaWidth() const override;
+    qint64 mediaPaneWidth() const override;
+    qint64 transcriptWidth() const override;
+    QRect windowGeometry() const override;
+    QList<QRect> screenGeometries() const override;
+    void setWindowWidth(qint64 width) override;
+    void moveSplitter(qint64 distance) override;
+    bool splitterDisablesLiveDrag() const override;
+    void adjustLeftColumn() override;
+    void requestRedraw() override;
+
+    // Set Transcript Width
+    QWidget* sheetParent() override;
+    qint64 windowWidth() const override;
+
+    // Current frame
+    QImage getCurrentFrame() override;
+    TimeCode getCurrentTime() override;
+    qint64 getFPS() const override;
+    bool getOmitFrames() const override;
+    FileUtilities::OptionalItem documentFile() const override;
+
+    // Go to Time
+    QWidget* dialogParent() override;
+    void updateDOM() override;
+    std::shared_ptr<const TranscriptDOM> currentDOM() const override;
+    TimeCodeFormatter getTimeCodeFormatter() const override;
+    void setCurrentTime(const TimeCode& time) override;
+    void scrollFieldTo(const TimeCode& time) override;
+
+private:
+    TranscriptWindow& mWindow;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "prefsui/TranscriptPrintSource.h"
+
+class TranscriptWindow;
+
+// What the printer reads of the window: its title and the transcript with the field's fonts.
+class TranscriptWindowPrintSource : public TranscriptPrintSource
+{
+public:
+    explicit TranscriptWindowPrintSource(TranscriptWindow& window) : mWindow(window) {}
+    QString printTitle() override;
+    const QTextDocument& printText() override;
+    QString printFontName() override;
+    double printFontSize() override;
+
+private:
+    TranscriptWindow& mWindow;
+};

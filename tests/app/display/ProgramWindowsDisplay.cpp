@@ -1,0 +1,426 @@
+// The program's windows as a user sees them on a real X server with a window manager: where they
+// open, read from the X server itself (xdotool, xwininfo, xprop), and where the palettes come
+// back after a restart.
+#include "AppTestSupport.h"
+#include "PrivateHome.h"
+#include "TestSupport.h"
+#include "WindowManagerProcess.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QProcess>
+#include <QRect>
+#include <QRegularExpression>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using verbexa::test::PrivateHome;
+using verbexa::test::readBytes;
+using verbexa::test::waitUntil;
+using verbexa::test::WindowManagerProcess;
+using verbexa::test::writeBytes;
+
+namespace {
+
+// Generous: the whole suite runs side by side on a loaded machine, under the sanitizers.
+constexpr int kDeadlineMs = 90000;
+
+// A window the X server shows, as the window manager framed it.
+struct ShownWindow
+{
+    QRect client; // the window's own area, in screen coordinates
+    QRect frame;  // with the window manager's frame, title bar included
+    bool framed = false;
+};
+
+QString run(const QString& script)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    if (!shell.waitForFinished(kDeadlineMs))
+        shell.kill();
+    shell.waitForFinished();
+    return QString::fromUtf8(shell.readAllStandardOutput());
+}
+
+int field(const QString& text, const QString& pattern)
+{
+    return QRegularExpression(pattern).match(text).captured(1).toInt();
+}
+
+// Every shown window by its title.
+QMap<QString, ShownWindow> shownWindows()
+{
+    const QString listing = run(QStringLiteral(R"sh(
+for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+  printf '%s\t%s\t%s\n' "$(xdotool getwindowname $id)" "$(xwininfo -id $id | tr '\n' ' ')" \
+    "$(xprop -id $id _NET_FRAME_EXTENTS)"
+done
+)sh"));
+    QMap<QString, ShownWindow> windows;
+    for (const QString& line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = line.split(QLatin1Char('\t'));
+        if (parts.size() != 3)
+            continue;
+        ShownWindow window;
+        window.client = QRect(field(parts[1], QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")),
+                              field(parts[1], QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")),
+                              field(parts[1], QStringLiteral("Width:\\s+(\\d+)")),
+                              field(parts[1], QStringLiteral("Height:\\s+(\\d+)")));
+        const QRegularExpressionMatch extents =
+            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(parts[2]);
+        window.framed = extents.hasMatch();
+        window.frame = window.client.adjusted(-extents.captured(1).toInt(), -extents.captured(3).toInt(),
+                                              extents.captured(2).toInt(), extents.captured(4).toInt());
+        windows.insert(parts[0], window);
+    }
+    return windows;
+}
+
+std::string describe(const QRect& rect)
+{
+    return QStringLiteral("%1,%2 %3x%4")
+        .arg(rect.x())
+        .arg(rect.y())
+        .arg(rect.width())
+        .arg(rect.height())
+        .toStdString();
+}
+
+std::string describe(const QMap<QString, ShownWindow>& windows)
+{
+    std::string text;
+    for (auto it = windows.cbegin(); it != windows.cend(); ++it)
+        text += "\n  " + it.key().toStdString() + ": frame " + describe(it->frame) +
+                (it->framed ? "" : " (not framed)");
+    return text;
+}
+
+// The program on a home of its own that has seen it before; it quits as a user quits.
+class Program
+{
+public:
+    // It chooses `items` from its menus once started.
+    explicit Program(const PrivateHome& home, const QStringList& items = {}) : mHome(home)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!items.isEmpty())
+            environment.insert("VERBEXA_TEST_CHOOSE_WHEN_STARTED", items.join(','));
+        mProgram.setProcessEnvironment(environment);
+        mProgram.setProcessChannelMode(QProcess::MergedChannels);
+        mProgram.start(QStringLiteral(VERBEXA_PROGRAM), {});
+    }
+    ~Program()
+    {
+        if (mProgram.state() != QProcess::NotRunning) {
+            mProgram.kill();
+            mProgram.waitForFinished();
+        }
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    static QString settingsFolder(const PrivateHome& home) { return home.dataHome() + "/Verbexa"; }
+    static bool seed(const PrivateHome& home)
+    {
+        QJsonObject settings = QJsonDocument::fromJson(seenBeforeSettings()).object();
+        settings.insert("autoupdate.enabled", false);
+        return QDir().mkpath(settingsFolder(home)) &&
+               writeBytes(settingsFolder(home) + "/settings.json", QJsonDocument(settings).toJson());
+    }
+    QString layoutFile() const { return settingsFolder(mHome) + "/uistate.json"; }
+
+    // Ctrl+Q in its untitled window, as often as needed, until it has ended.
+    bool quit()
+    {
+        return waitUntil(
+            [this] {
+                if (mProgram.state() == QProcess::NotRunning)
+                    return true;
+                run(QStringLiteral("id=$(xdotool search --onlyvisible --name '^untitled' | head -n 1); "
+                                   "[ -n \"$id\" ] && xdotool windowactivate --sync $id key --clearmodifiers "
+                                   "ctrl+q"));
+                return mProgram.waitForFinished(5000);
+            },
+            kDeadlineMs);
+    }
+    std::string output() { return QString::fromUtf8(mProgram.readAll()).toStdString(); }
+
+private:
+    const PrivateHome& mHome;
+    QProcess mProgram;
+};
+
+const QStringList kPalettes = {"Snippets", "Shortcuts", "Verbexa Tips"};
+const QMap<QString, QString> kLayoutTypes = {
+    {"Snippets", "snippets"}, {"Shortcuts", "shortcuts"}, {"Verbexa Tips", "tips"}};
+
+bool palettesFramed(const QMap<QString, ShownWindow>& windows)
+{
+    for (const QString& title : kPalettes) {
+        if (!windows.contains(title) || !windows[title].framed)
+            return false;
+    }
+    return windows.contains("untitled") && windows["untitled"].framed;
+}
+
+QRect available()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
+
+// Down the right edge of the available area, the first at its top, each next just below.
+bool stacked(const QMap<QString, ShownWindow>& windows)
+{
+    int top = available().top();
+    for (const QString& title : kPalettes) {
+        const QRect frame = windows.value(title).frame;
+        if (frame.top() != top || frame.right() != available().right() || !available().contains(frame))
+            return false;
+        top = frame.bottom() + 1;
+    }
+    return true;
+}
+
+// The palettes' places in a saved layout, by title.
+QMap<QString, QRect> savedPalettes(const QString& file)
+{
+    QMap<QString, QRect> places;
+    const QJsonArray windows = QJsonDocument::fromJson(readBytes(file)).object().value("windows").toArray();
+    for (const QJsonValue& value : windows) {
+        const QJsonObject window = value.toObject();
+        const QString title = kLayoutTypes.key(window.value("type").toString());
+        if (!title.isEmpty())
+            places.insert(title, QRect(window.value("left").toInt(), window.value("top").toInt(),
+                                       window.value("width").toInt(), window.value("height").toInt()));
+    }
+    return places;
+}
+
+QMap<QString, QRect> clients(const QMap<QString, ShownWindow>& windows)
+{
+    QMap<QString, QRect> places;
+    for (const QString& title : kPalettes)
+        places.insert(title, windows.value(title).client);
+    return places;
+}
+
+QByteArray layoutOf(const QMap<QString, QRect>& places)
+{
+    QJsonArray windows;
+    for (auto it = places.cbegin(); it != places.cend(); ++it)
+        windows.append(QJsonObject{{"type", kLayoutTypes.value(it.key())},
+                                   {"visible", true},
+                                   {"left", it->x()},
+                                   {"top", it->y()},
+                                   {"width", it->width()},
+                                   {"height", it->height()}});
+    return QJsonDocument(QJsonObject{{"windows", windows}}).toJson();
+}
+
+// Starts the program, waits until its palettes are framed and as `expected` says, quits it; the
+// palettes' frames as they stood. The layout it saved at the quit gives each palette where it was
+// seen: nothing moved it later.
+QMap<QString, ShownWindow> runUntil(const PrivateHome& home,
+                                    const std::function<bool(const QMap<QString, ShownWindow>&)>& expected)
+{
+    Program program(home);
+    QMap<QString, ShownWindow> windows;
+    const bool reached = waitUntil(
+        [&] {
+            windows = shownWindows();
+            return palettesFramed(windows) && expected(windows);
+        },
+        kDeadlineMs);
+    EXPECT_TRUE(reached) << "the windows stand at" << describe(windows);
+    EXPECT_TRUE(program.quit()) << program.output();
+    EXPECT_EQ(savedPalettes(program.layoutFile()), clients(windows))
+        << "the windows stood at" << describe(windows);
+    return windows;
+}
+
+bool onX()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+class ProgramWindows : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!onX())
+            GTEST_SKIP() << "no X server for this run (platform "
+                         << QGuiApplication::platformName().toStdString() << ")";
+        if (!mManager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        ASSERT_TRUE(mManager.framesWindows()) << "the window manager frames nothing";
+        ASSERT_TRUE(Program::seed(mHome));
+    }
+
+    WindowManagerProcess mManager;
+    PrivateHome mHome;
+};
+
+} // namespace
+
+// A first start stacks the palettes; the layout saved at the quit gives each back where it stood.
+TEST_F(ProgramWindows, PalettesComeBackWhereTheyStoodAtTheLastQuit)
+{
+    const QMap<QString, ShownWindow> first = runUntil(mHome, stacked);
+    const QMap<QString, ShownWindow> second =
+        runUntil(mHome, [&first](const QMap<QString, ShownWindow>& windows) {
+            return clients(windows) == clients(first);
+        });
+    for (const QString& title : kPalettes) {
+        SCOPED_TRACE(title.toStdString());
+        EXPECT_EQ(second.value(title).frame, first.value(title).frame);
+    }
+    EXPECT_TRUE(stacked(second)) << describe(second);
+}
+
+namespace {
+
+struct SavedLayoutCase
+{
+    const char* what;
+    QMap<QString, QRect> saved; // each palette's own area, as the layout holds it
+    bool stackedAfresh;         // else each comes back as saved
+};
+
+const SavedLayoutCase kSavedLayouts[] = {
+    {"palettes the user moved apart",
+     {{"Snippets", {200, 300, 240, 200}},
+      {"Shortcuts", {500, 300, 240, 200}},
+      {"Verbexa Tips", {800, 300, 240, 160}}},
+     false},
+    {"palettes stacked by their bare heights, as an earlier build saved them",
+     {{"Snippets", {1040, 0, 240, 200}},
+      {"Shortcuts", {1040, 200, 240, 200}},
+      {"Verbexa Tips", {1040, 400, 240, 160}}},
+     true},
+    {"one palette laid over another",
+     {{"Snippets", {200, 300, 240, 200}},
+      {"Shortcuts", {260, 340, 240, 200}},
+      {"Verbexa Tips", {800, 300, 240, 160}}},
+     true},
+};
+
+} // namespace
+
+// A saved layout gives the palettes back where they stood, unless there they would cover one
+// another or leave the screen: then they are stacked as at a first start.
+TEST_F(ProgramWindows, ASavedLayoutGivesThePalettesBackWithoutOverlap)
+{
+    for (const SavedLayoutCase& layout : kSavedLayouts) {
+        SCOPED_TRACE(layout.what);
+        ASSERT_TRUE(writeBytes(Program::settingsFolder(mHome) + "/uistate.json", layoutOf(layout.saved)));
+        const QMap<QString, ShownWindow> windows =
+            runUntil(mHome, [&layout](const QMap<QString, ShownWindow>& shown) {
+                return layout.stackedAfresh ? stacked(shown) : clients(shown) == layout.saved;
+            });
+        for (const QString& title : kPalettes) {
+            for (const QString& other : kPalettes) {
+                if (other != title) {
+                    EXPECT_FALSE(windows.value(title).frame.intersects(windows.value(other).frame))
+                        << title.toStdString() << " covers " << other.toStdString() << describe(windows);
+                }
+            }
+            EXPECT_TRUE(available().contains(windows.value(title).frame))
+                << title.toStdString() << describe(windows);
+        }
+    }
+}
+
+namespace {
+
+// The screen's area left to windows, made smaller by the window manager's margins as a panel or a
+// dock would: the X server's screen is 1280 by 1024.
+struct ScreenCase
+{
+    const char* what;
+    QSize area;
+};
+
+const ScreenCase kScreens[] = {
+    {"the whole screen", {1280, 1024}},
+    {"a screen of 1024 by 768", {1024, 768}},
+    {"a screen of 800 by 600", {800, 600}},
+};
+
+// The menu items that open them, one after another (the modal one last), and their titles.
+const QStringList kMenuItems = {"AppleAbout", "WindowShowStatus", "WindowShowBackups", "EditPreferences",
+                                "HelpReportBug"};
+const QStringList kWindows = {"untitled",        "About Verbexa",       "Verbexa Status",
+                              "Verbexa Backups", "Verbexa Preferences", "Submit a Bug Report"};
+
+// Inside the area; one larger than the area has its frame's top left corner at the area's.
+bool onScreen(const QRect& frame, const QRect& area)
+{
+    const bool across =
+        frame.left() >= area.left() && (frame.right() <= area.right() || frame.left() == area.left());
+    const bool down =
+        frame.top() >= area.top() && (frame.bottom() <= area.bottom() || frame.top() == area.top());
+    return across && down;
+}
+
+} // namespace
+
+// Each window opens wholly inside the screen's available area, whatever the screen's size, also
+// one whose saved place lies beyond it; the about box, which has no title bar, in its middle.
+TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    verbexa::test::TempFolder folder;
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(screen.what);
+        const QRect area(QPoint(0, 0), screen.area);
+        const QString config = folder.file(QStringLiteral("rc-%1.xml").arg(screen.area.width()));
+        ASSERT_TRUE(writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
+</openbox_config>
+)")
+                                           .arg(1280 - screen.area.width())
+                                           .arg(1024 - screen.area.height())
+                                           .toUtf8()));
+        WindowManagerProcess manager({"--config-file", config});
+        if (!manager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        // The status window was last seen on a larger screen, near its far corner.
+        ASSERT_TRUE(writeBytes(Program::settingsFolder(home) + "/uistate.json",
+                               R"({"windows": [{"type": "status", "visible": true, "left": 1100, "top": 900,)"
+                               R"( "width": 680, "height": 480}]})"));
+        Program program(home, kMenuItems);
+        QMap<QString, ShownWindow> windows;
+        const auto placed = [&] {
+            for (const QString& title : kWindows) {
+                if (!windows.contains(title))
+                    return false;
+            }
+            for (const ShownWindow& window : std::as_const(windows)) {
+                if (!window.framed || !onScreen(window.frame, area))
+                    return false;
+            }
+            return windows.value("About Verbexa").frame.center() == area.center();
+        };
+        const bool reached = waitUntil(
+            [&] {
+                windows = shownWindows();
+                return placed();
+            },
+            kDeadlineMs);
+        EXPECT_TRUE(reached) << "the windows stand at" << describe(windows) << "\nin " << describe(area);
+    }
+}
