@@ -52,7 +52,7 @@ void announceChangedKeys(AppPreferences& preferences, const QJsonObject& before)
 
 } // namespace
 
-PreferencesWindow::PreferencesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+PreferencesWindow::PreferencesWindow(QWidget* parent) : FloatingWindow(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Verbexa Preferences"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -193,14 +193,4 @@ void PreferencesWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void PreferencesWindow::closeEvent(QCloseEvent* event)
-{
-    if (mQuitting) {
-        event->accept();
-        return;
-    }
-    hideWindow();
-    event->ignore();
 }
