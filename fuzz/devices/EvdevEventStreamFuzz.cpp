@@ -3,7 +3,7 @@
 // or 1, and the pedal's bits within its three pedals.
 #include "RecordedInputDevice.h"
 #include "platform/EvdevInputDevice.h"
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputElement.h"
 
 #include <QByteArray>
 

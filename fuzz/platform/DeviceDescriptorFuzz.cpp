@@ -4,7 +4,7 @@
 // name is the product's where there is one, and a device that looks like a keyboard or a pointer
 // is never opened.
 #include "platform/EvdevGameInputManager.h"
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputElement.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 // mapping text. Every getter must answer a value of its own range, and every device mapping must
 // write a line that reads back as the same mapping.
 #include "settings/ZDK_DictionaryFile.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 #include "settings/migration/VXPreferences.h"
 #include "settings/migration/Version2to3Migrator.h"
 #include "timecode/TimeCode.h"

@@ -6,7 +6,7 @@
 #include "app/ZDK_Application.h"
 #include "infowin/StatusWindow.h"
 #include "menus/MenuHandlerTable.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QDateTime>
 #include <QHash>

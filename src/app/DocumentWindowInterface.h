@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <functional>
 #include <memory>

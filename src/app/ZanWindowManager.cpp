@@ -2,7 +2,7 @@
 
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QMenu>
 #include <QWidget>

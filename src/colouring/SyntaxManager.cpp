@@ -5,7 +5,7 @@
 #include "colouring/SyntaxThread.h"
 #include "core/RuntimeException.h"
 #include "platform/MemoryTuning.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QDebug>
 #include <QThread>

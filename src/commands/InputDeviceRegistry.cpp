@@ -1,6 +1,6 @@
 #include "commands/InputDeviceRegistry.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "commands/KeyCodeTable.h"
 #include "core/Logger.h"
 #include "platform/KeyboardLayout.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <atomic>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "commands/ModifierState.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QGuiApplication>
 

@@ -15,9 +15,9 @@
 #include "core/Logger.h"
 #include "core/OutOfBoundsException.h"
 #include "media/RemoteCommandIds.h"
-#include "platform/system/ProcessHook.h"
 #include "settings/TypedDictionary.h"
 #include "settings/migration/Version2to3Migrator.h"
+#include "system/ProcessHook.h"
 
 #include <QDateTime>
 #include <QDir>

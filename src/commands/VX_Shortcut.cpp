@@ -10,7 +10,7 @@
 #include "media/RemoteCommandIds.h"
 #include "settings/StorageUtilities.h"
 #include "settings/TypedDictionary.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

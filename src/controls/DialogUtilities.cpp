@@ -5,7 +5,7 @@
 #include "controls/ModalRun.h"
 #include "controls/StandardDialogResponder.h"
 #include "core/Logger.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 #include "timecode/TimeCode.h"
 
 #include <QApplication>

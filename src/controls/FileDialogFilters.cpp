@@ -1,6 +1,6 @@
 #include "controls/FileDialogFilters.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 namespace {
 ProcessHook<FileDialogFilters::Source>& sourceHook()

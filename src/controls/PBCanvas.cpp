@@ -1,7 +1,7 @@
 #include "controls/PBCanvas.h"
 
 #include "controls/PictureButton.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QMouseEvent>
 #include <QPainter>

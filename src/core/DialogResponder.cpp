@@ -1,7 +1,7 @@
 #include "core/DialogResponder.h"
 
 #include "core/Logger.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 namespace {
 ProcessHook<std::shared_ptr<DialogResponder>>& installedResponder()

@@ -5,8 +5,8 @@
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
 #include "core/TextUtilities.h"
-#include "platform/system/DesktopServices.h"
-#include "platform/system/FileSystem.h"
+#include "system/DesktopServices.h"
+#include "system/FileSystem.h"
 
 #include <QDir>
 #include <QFile>

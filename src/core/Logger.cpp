@@ -4,8 +4,8 @@
 #include "core/LoggerFile.h"
 #include "core/RuntimeException.h"
 #include "core/StatusLogModel.h"
-#include "platform/system/ProcessHook.h"
-#include "platform/system/TickClock.h"
+#include "system/ProcessHook.h"
+#include "system/TickClock.h"
 
 #include <QCoreApplication>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "core/LoggerFile.h"
 
-#include "platform/system/FileSystem.h"
-#include "platform/system/PosixFile.h"
+#include "system/FileSystem.h"
+#include "system/PosixFile.h"
 
 #include <QSaveFile>
 

@@ -1,7 +1,7 @@
 #include "core/ProfileTimer.h"
 
 #include "core/Logger.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <cmath>
 

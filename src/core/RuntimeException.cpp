@@ -1,6 +1,6 @@
 #include "core/RuntimeException.h"
 
-#include "platform/system/CallStack.h"
+#include "system/CallStack.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/StringUtils.h"
-#include "platform/system/FileSystem.h"
-#include "platform/system/PosixFile.h"
+#include "system/FileSystem.h"
+#include "system/PosixFile.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/system/FileStatus.h"
-#include "platform/system/PosixFile.h"
-#include "platform/system/ProcessHook.h"
+#include "system/FileStatus.h"
+#include "system/PosixFile.h"
+#include "system/ProcessHook.h"
 
 #include <QByteArray>
 #include <QString>

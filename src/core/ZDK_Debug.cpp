@@ -3,9 +3,9 @@
 #include "core/Logger.h"
 #include "core/OutOfBoundsException.h"
 #include "core/RuntimeException.h"
-#include "platform/system/ProcessHook.h"
-#include "platform/system/ProcessMemory.h"
-#include "platform/system/TypeNames.h"
+#include "system/ProcessHook.h"
+#include "system/ProcessMemory.h"
+#include "system/TypeNames.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "core/ZDK_Sender.h"
 
-#include "platform/system/TypeNames.h"
+#include "system/TypeNames.h"
 
 QString ZDK_Sender::demangle(const char* mangled)
 {

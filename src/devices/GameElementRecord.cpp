@@ -1,6 +1,6 @@
 #include "devices/GameElementRecord.h"
 
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputElement.h"
 
 GameElementRecord::GameElementRecord(const GameInputElement& element, qint64 index)
     : displayName(element.name()), index(index), rawName(element.name())

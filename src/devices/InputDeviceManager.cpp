@@ -1,8 +1,8 @@
 #include "devices/InputDeviceManager.h"
 
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/GameInputManager.h"
 #include "settings/AppPreferences.h"
+#include "system/GameInputDevice.h"
+#include "system/GameInputManager.h"
 
 #include <QGuiApplication>
 

@@ -2,7 +2,7 @@
 
 #include "devices/DeviceCombination.h"
 #include "devices/InputDeviceRecord.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QString>
 #include <QStringList>

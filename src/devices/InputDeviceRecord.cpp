@@ -1,8 +1,8 @@
 #include "devices/InputDeviceRecord.h"
 
 #include "devices/VECInfinity3Device.h"
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputDevice.h"
+#include "system/GameInputElement.h"
 
 InputDeviceRecord::InputDeviceRecord(std::shared_ptr<GameInputDevice> live)
     : displayName(live ? live->name() : QString()), rawName(displayName), device(std::move(live))

@@ -1,7 +1,7 @@
 #include "devices/VECInfinity3Device.h"
 
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputDevice.h"
+#include "system/GameInputElement.h"
 
 VECInfinity3Device::VECInfinity3Device(std::shared_ptr<GameInputDevice> live)
     : InputDeviceRecord(std::move(live))

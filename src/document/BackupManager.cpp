@@ -6,10 +6,10 @@
 #include "document/FileBackendVersion2.h"
 #include "document/TranscriptDocument.h"
 #include "document/VXDocument.h"
-#include "platform/system/ProcessHook.h"
-#include "platform/system/TickClock.h"
 #include "settings/AppLocations.h"
 #include "settings/ZDK_DictionaryFile.h"
+#include "system/ProcessHook.h"
+#include "system/TickClock.h"
 
 #include <QDir>
 #include <QFile>

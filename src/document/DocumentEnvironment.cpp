@@ -1,8 +1,8 @@
 #include "document/DocumentEnvironment.h"
 
 #include "core/FileUtilities.h"
-#include "platform/system/ProcessHook.h"
 #include "settings/InstalledPreferences.h"
+#include "system/ProcessHook.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 #include "editing/FindWindow.h"
 
+#include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "editing/SearchOptions.h"
 #include "editing/TranscriptField.h"
 #include "editing/ZanTextArea.h"
@@ -20,21 +22,6 @@ ZanTextArea* makeTextArea(QWidget* parent, const QRect& place, const QString& ti
     return area;
 }
 
-QPushButton* makeButton(QWidget* parent, const QString& caption, const QRect& place)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setGeometry(place);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QCheckBox* makeCheckBox(QWidget* parent, const QString& caption, const QRect& place)
-{
-    auto* box = new QCheckBox(caption, parent);
-    box->setGeometry(place);
-    return box;
-}
-
 } // namespace
 
 FindWindow::FindWindow(QWidget* parent) : FindWindowInterface(parent)
@@ -50,17 +37,17 @@ FindWindow::FindWindow(QWidget* parent) : FindWindowInterface(parent)
         this, QRect(94, 78, 254, 52),
         QStringLiteral("The text that will replace the found phrase. Press alt-return to enter a new line "
                        "character."));
-    mCaseSensitive = makeCheckBox(this, QStringLiteral("&Case Sensitive"), QRect(94, 145, 141, 20));
-    mStartAtTop = makeCheckBox(this, QStringLiteral("&Start at Top"), QRect(94, 172, 141, 20));
-    mWrapAround = makeCheckBox(this, QStringLiteral("&Wrap Around"), QRect(94, 198, 141, 20));
-    mFindNextButton = makeButton(this, QStringLiteral("&Find Next"), QRect(360, 14, 100, 20));
+    mCaseSensitive = DialogControls::check(this, QStringLiteral("&Case Sensitive"), QRect(94, 145, 141, 20));
+    mStartAtTop = DialogControls::check(this, QStringLiteral("&Start at Top"), QRect(94, 172, 141, 20));
+    mWrapAround = DialogControls::check(this, QStringLiteral("&Wrap Around"), QRect(94, 198, 141, 20));
+    mFindNextButton = DialogControls::button(this, QStringLiteral("&Find Next"), QRect(360, 14, 100, 20));
     mFindNextButton->setDefault(true);
-    mReplaceButton = makeButton(this, QStringLiteral("&Replace"), QRect(360, 46, 100, 20));
-    mReplaceAllButton = makeButton(this, QStringLiteral("Replace &All"), QRect(360, 78, 100, 20));
-    mCancelButton = makeButton(this, QStringLiteral("Cancel"), QRect(360, 166, 100, 20));
+    mReplaceButton = DialogControls::button(this, QStringLiteral("&Replace"), QRect(360, 46, 100, 20));
+    mReplaceAllButton = DialogControls::button(this, QStringLiteral("Replace &All"), QRect(360, 78, 100, 20));
+    mCancelButton = DialogControls::button(this, QStringLiteral("Cancel"), QRect(360, 166, 100, 20));
     mCancelButton->setToolTip(
         QStringLiteral("Closes the dialog without preserving the current search settings"));
-    mCloseButton = makeButton(this, QStringLiteral("Close"), QRect(360, 198, 100, 20));
+    mCloseButton = DialogControls::button(this, QStringLiteral("Close"), QRect(360, 198, 100, 20));
     mCloseButton->setToolTip(QStringLiteral("Closes the dialog and preserves the current search settings"));
     auto* findLabel = new QLabel(QStringLiteral("Fi&nd:"), this);
     findLabel->setGeometry(20, 16, 62, 20);

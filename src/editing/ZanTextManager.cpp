@@ -5,7 +5,7 @@
 #include "editing/TextEditAction.h"
 #include "media/SystemBeep.h"
 #include "menus/MenuBar1.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 #include "transcript/StringCounter.h"
 
 #include <QAction>

@@ -1,8 +1,8 @@
 #include "exportui/AdvancedEncodingOptionsDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/ZDK_Controls.h"
-#include "exportui/DialogControls.h"
 #include "exportui/EncodingsPopup.h"
 #include "exportui/LineEndingPopup.h"
 #include "formats/BaseTextFormat.h"

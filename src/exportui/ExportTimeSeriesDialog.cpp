@@ -1,10 +1,10 @@
 #include "exportui/ExportTimeSeriesDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
 #include "controls/ZDK_Controls.h"
 #include "editing/ZanTextField.h"
-#include "exportui/DialogControls.h"
 #include "exportui/ExportFileNames.h"
 #include "exportui/StillFrameWriter.h"
 #include "exportui/TimeSeries.h"

@@ -1,11 +1,11 @@
 #include "exportui/InsertTimeSeriesDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
 #include "controls/ZDK_Controls.h"
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
-#include "exportui/DialogControls.h"
 #include "exportui/TimeSeries.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "timecode/ui/TimeCodeFieldHelp.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "formats/ForeignDataPlugin.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <functional>
 

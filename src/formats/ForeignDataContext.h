@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/FileUtilities.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QMap>
 #include <QString>

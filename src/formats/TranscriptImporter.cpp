@@ -7,7 +7,7 @@
 #include "formats/ForeignDataFormat.h"
 #include "formats/ImportTextField.h"
 #include "formats/TextEncoding.h"
-#include "platform/system/FileSystem.h"
+#include "system/FileSystem.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptParser.h"
 #include "transcript/TranscriptWindowInterface.h"

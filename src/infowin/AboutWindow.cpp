@@ -1,8 +1,9 @@
 #include "infowin/AboutWindow.h"
 
+#include "controls/DialogControls.h"
 #include "core/Logger.h"
 #include "settings/AppVersion.h"
-#include "timecode/ui/ZanWeb.h"
+#include "settings/ZanWeb.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -24,11 +25,9 @@ QPointer<AboutWindow>& openWindow()
 
 QLabel* greyLabel(const QString& text, const QRect& place, const QFont& font, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(place);
+    QLabel* label =
+        DialogControls::textLabel(parent, text, place, {.alignment = Qt::AlignRight | Qt::AlignVCenter});
     label->setFont(font);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, QColor(0x66, 0x66, 0x66));
     label->setPalette(palette);

@@ -1,6 +1,7 @@
 #include "infowin/ExceptionDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "core/ZDK_Debug.h"
 #include "infowin/ApplicationBugReport.h"
 #include "infowin/ZDK_ReportBugDialog.h"
@@ -25,25 +26,6 @@ QString describe(std::exception_ptr error)
     return QString();
 }
 
-CP_PushButton* button(const QString& caption, int left, int width, QWidget* parent)
-{
-    auto* result = new CP_PushButton(caption, parent);
-    result->setAutoDefault(false);
-    result->setDefault(false);
-    result->setGeometry(left, 200, width, 20);
-    return result;
-}
-
-QLabel* multiLineLabel(const QString& text, const QRect& place, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setGeometry(place);
-    return label;
-}
-
 } // namespace
 
 ProcessHook<std::function<void()>>& ExceptionDialog::quitRequest()
@@ -58,22 +40,26 @@ ExceptionDialog::ExceptionDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     setFixedSize(480, 240);
-    multiLineLabel(
+    DialogControls::textLabel(
+        this,
         QStringLiteral("Verbexa has encountered an error. A brief description of the error (assuming I "
                        "know that much) is shown below."),
-        QRect(20, 14, 440, 34), this);
-    mDescription = multiLineLabel(QStringLiteral("Label:"), QRect(43, 60, 387, 57), this);
+        QRect(20, 14, 440, 34), DialogControls::ParagraphLook);
+    mDescription = DialogControls::textLabel(this, QStringLiteral("Label:"), QRect(43, 60, 387, 57),
+                                             DialogControls::ParagraphLook);
     QFont bold = mDescription->font();
     bold.setBold(true);
     mDescription->setFont(bold);
-    multiLineLabel(
+    DialogControls::textLabel(
+        this,
         QStringLiteral("Please submit a bug report if you can. I suggest you quit Verbexa now, but if you "
                        "need to save your data, you can try to continue using Verbexa. (No guarantees, "
                        "sorry.)"),
-        QRect(20, 129, 436, 59), this);
-    mReportButton = button(QStringLiteral("Submit Bug Report"), 20, 160, this);
-    mContinueButton = button(QStringLiteral("Continue"), 288, 80, this);
-    mQuitButton = button(QStringLiteral("Quit"), 380, 80, this);
+        QRect(20, 129, 436, 59), DialogControls::ParagraphLook);
+    mReportButton =
+        DialogControls::button(this, QStringLiteral("Submit Bug Report"), QRect(20, 200, 160, 20));
+    mContinueButton = DialogControls::button(this, QStringLiteral("Continue"), QRect(288, 200, 80, 20));
+    mQuitButton = DialogControls::button(this, QStringLiteral("Quit"), QRect(380, 200, 80, 20));
     setTabOrder(mReportButton, mContinueButton);
     setTabOrder(mContinueButton, mQuitButton);
     connect(mReportButton, &QPushButton::clicked, this, &ExceptionDialog::report);

@@ -4,10 +4,10 @@
 #include "controls/ResourcelessTextDocument.h"
 #include "core/Logger.h"
 #include "infowin/ZDK_ReportBugDialog.h"
-#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
+#include "system/DesktopServices.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -2,6 +2,7 @@
 
 #include "controls/CP_PushButton.h"
 #include "controls/ControlUtilities.h"
+#include "controls/DialogControls.h"
 #include "controls/MenuItemNames.h"
 #include "core/Globals.h"
 #include "core/StatusLogModel.h"
@@ -9,7 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,17 +28,9 @@ bool onMainThread()
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
-QLabel* placedLabel(const QString& text, const QRect& place, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(place);
-    return label;
-}
-
 } // namespace
 
-StatusWindow::StatusWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+StatusWindow::StatusWindow(QWidget* parent) : FloatingWindow(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Verbexa Status"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -77,12 +69,12 @@ StatusWindow::StatusWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     logsLayout->addWidget(mMessageList);
 
     auto* engine = new QWidget;
-    placedLabel(QStringLiteral("Last seek:"), QRect(20, 38, 100, 20), engine);
-    mLastLabel = placedLabel(QString(), QRect(132, 38, 100, 20), engine);
-    placedLabel(QStringLiteral("Average seek:"), QRect(20, 70, 100, 20), engine);
-    mAverageLabel = placedLabel(QString(), QRect(132, 70, 100, 20), engine);
-    placedLabel(QStringLiteral("Dropped seeks:"), QRect(20, 102, 100, 20), engine);
-    mDropLabel = placedLabel(QString(), QRect(132, 102, 100, 20), engine);
+    DialogControls::textLabel(engine, QStringLiteral("Last seek:"), QRect(20, 38, 100, 20));
+    mLastLabel = DialogControls::textLabel(engine, QString(), QRect(132, 38, 100, 20));
+    DialogControls::textLabel(engine, QStringLiteral("Average seek:"), QRect(20, 70, 100, 20));
+    mAverageLabel = DialogControls::textLabel(engine, QString(), QRect(132, 70, 100, 20));
+    DialogControls::textLabel(engine, QStringLiteral("Dropped seeks:"), QRect(20, 102, 100, 20));
+    mDropLabel = DialogControls::textLabel(engine, QString(), QRect(132, 102, 100, 20));
     mResetButton = new CP_PushButton(QStringLiteral("Reset"), engine);
     mResetButton->setGeometry(20, 134, 80, 20);
     connect(mResetButton, &QPushButton::clicked, this, &StatusWindow::resetSeekData);
@@ -114,9 +106,8 @@ void StatusWindow::showStatus()
 
 void StatusWindow::closeForQuit()
 {
-    mQuitting = true;
     Globals::broadcaster().removeListener(this);
-    close();
+    FloatingWindow::closeForQuit();
 }
 
 bool StatusWindow::isMenuItemEnabled(const QString& itemName) const
@@ -130,16 +121,6 @@ bool StatusWindow::handleMenuItem(const QString& itemName)
         return false;
     hide();
     return true;
-}
-
-void StatusWindow::closeEvent(QCloseEvent* event)
-{
-    if (mQuitting) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    hide();
 }
 
 void StatusWindow::keyPressEvent(QKeyEvent* event)

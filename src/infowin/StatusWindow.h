@@ -1,9 +1,8 @@
 #pragma once
 
+#include "controls/FloatingWindow.h"
 #include "controls/MenuItemTarget.h"
 #include "core/ZDK_Listener.h"
-
-#include <QWidget>
 
 class QLabel;
 class QPushButton;
@@ -17,7 +16,7 @@ class StatusLogModel;
 //
 // Records and seek messages may come from any thread: they reach the widgets through the main
 // event loop, in the order each thread sent them. Nothing here touches a widget off the main thread.
-class StatusWindow : public QWidget, public ZDK_Listener, public MenuItemTarget
+class StatusWindow : public FloatingWindow, public ZDK_Listener, public MenuItemTarget
 {
     Q_OBJECT
 
@@ -57,7 +56,6 @@ public:
     QPushButton* resetButton() const { return mResetButton; }
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
@@ -69,7 +67,6 @@ private:
     qint64 mSeekCount = 0;
     qint64 mSeekDrops = 0;
     double mTotalSeekTime = 0;
-    bool mQuitting = false;
 
     StatusLogModel* mLog = nullptr;
     QTabWidget* mTabPanel = nullptr;

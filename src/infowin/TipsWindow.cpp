@@ -3,7 +3,6 @@
 #include "controls/CP_PushButton.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QRandomGenerator>
@@ -62,7 +61,7 @@ ProcessHook<std::function<void(QWidget*)>>& TipsWindow::placement()
     return hook;
 }
 
-TipsWindow::TipsWindow(QWidget* parent) : QWidget(parent, Qt::Tool)
+TipsWindow::TipsWindow(QWidget* parent) : FloatingWindow(parent, Qt::Tool)
 {
     setWindowTitle(QStringLiteral("Verbexa Tips"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -125,20 +124,4 @@ void TipsWindow::prevTip()
     if (--mTipIndex < 0)
         mTipIndex = static_cast<int>(mTips.size()) - 1;
     displayTip();
-}
-
-void TipsWindow::closeForQuit()
-{
-    mQuitting = true;
-    close();
-}
-
-void TipsWindow::closeEvent(QCloseEvent* event)
-{
-    if (mQuitting) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    hide();
 }

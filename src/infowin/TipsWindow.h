@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/system/ProcessHook.h"
+#include "controls/FloatingWindow.h"
+#include "system/ProcessHook.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <functional>
 
@@ -13,7 +13,7 @@ class QPushButton;
 // A small floating window showing one of fourteen usage tips, with "< prev" and "next >" and a
 // counter such as "3 / 14". It starts at a random tip; closing it only hides it, so it keeps its
 // tip and its place until the application quits.
-class TipsWindow : public QWidget
+class TipsWindow : public FloatingWindow
 {
     Q_OBJECT
 
@@ -31,9 +31,6 @@ public:
     void displayTip();
     void nextTip();
     void prevTip();
-    // The application quits: the window closes instead of hiding.
-    void closeForQuit();
-
     int tipIndex() const { return mTipIndex; }
     const QStringList& tips() const { return mTips; }
     QLabel* myTip() const { return mMyTip; }
@@ -41,13 +38,9 @@ public:
     QPushButton* prevTipButton() const { return mPrevTipButton; }
     QPushButton* nextTipButton() const { return mNextTipButton; }
 
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     QStringList mTips;
     int mTipIndex = 0;
-    bool mQuitting = false;
     QLabel* mMyTip = nullptr;
     QLabel* mCounter = nullptr;
     QPushButton* mPrevTipButton = nullptr;

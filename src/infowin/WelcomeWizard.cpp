@@ -5,6 +5,7 @@
 #include "commands/VX_Shortcut.h"
 #include "controls/AppIconBadge.h"
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
@@ -19,22 +20,9 @@ namespace {
 
 QLabel* pageText(const QStringList& paragraphs, int height, QWidget* page)
 {
-    auto* label = new QLabel(paragraphs.join(QStringLiteral("\n\n")), page);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Page coordinates: the panel stands at 133, 6 in the window.
-    label->setGeometry(145 - 133, 14 - 6, 395, height);
-    return label;
-}
-
-CP_PushButton* button(const QString& caption, const QRect& place, QWidget* parent)
-{
-    auto* result = new CP_PushButton(caption, parent);
-    result->setAutoDefault(false);
-    result->setDefault(false);
-    result->setGeometry(place);
-    return result;
+    return DialogControls::textLabel(page, paragraphs.join(QStringLiteral("\n\n")),
+                                     QRect(145 - 133, 14 - 6, 395, height), DialogControls::ParagraphLook);
 }
 
 } // namespace
@@ -91,8 +79,8 @@ WelcomeWizard::WelcomeWizard(QWidget* parent) : QDialog(parent)
                   "You can also set up your foot pedal, or any other USB input device, using the \"Edit "
                   "Shortcuts...\" menu item.")},
              189, pedal);
-    mSetupFootPedalButton =
-        button(QStringLiteral("Set Up Foot Pedal"), QRect(145 - 133, 232 - 6, 172, 20), pedal);
+    mSetupFootPedalButton = DialogControls::button(pedal, QStringLiteral("Set Up Foot Pedal"),
+                                                   QRect(145 - 133, 232 - 6, 172, 20));
     mSetupCompleteLabel = new QLabel(QStringLiteral("Your pedal is set up!"), pedal);
     mSetupCompleteLabel->setGeometry(329 - 133, 231 - 6, 200, 22);
     mSetupCompleteLabel->hide();
@@ -100,9 +88,9 @@ WelcomeWizard::WelcomeWizard(QWidget* parent) : QDialog(parent)
     mPages->addWidget(updates);
     mPages->addWidget(pedal);
 
-    mCloseButton = button(QStringLiteral("Close"), QRect(20, 318, 80, 20), this);
-    mBackButton = button(QStringLiteral("< Back"), QRect(368, 318, 80, 20), this);
-    mNextButton = button(QStringLiteral("Next >"), QRect(460, 318, 80, 20), this);
+    mCloseButton = DialogControls::button(this, QStringLiteral("Close"), QRect(20, 318, 80, 20));
+    mBackButton = DialogControls::button(this, QStringLiteral("< Back"), QRect(368, 318, 80, 20));
+    mNextButton = DialogControls::button(this, QStringLiteral("Next >"), QRect(460, 318, 80, 20));
 
     connect(mCheckUpdatesBox, &QCheckBox::toggled, this, [this](bool checked) {
         if (!mBlockUpdates)

@@ -2,6 +2,7 @@
 
 #include "controls/CP_PushButton.h"
 #include "controls/ControlUtilities.h"
+#include "controls/DialogControls.h"
 #include "core/DialogRequest.h"
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
@@ -45,15 +46,6 @@ QString dottedVersion()
     return AppVersion::getDottedVersion();
 }
 
-CP_PushButton* plainButton(const QString& caption, QWidget* parent)
-{
-    auto* button = new CP_PushButton(caption, parent);
-    // No button answers Return (Escape is Close, below).
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
-
 } // namespace
 
 ZDK_ReportBugDialog::ZDK_ReportBugDialog(QWidget* parent) : QDialog(parent)
@@ -65,21 +57,16 @@ ZDK_ReportBugDialog::ZDK_ReportBugDialog(QWidget* parent) : QDialog(parent)
     setMinimumSize(700, 500);
 
     auto* top = new QGridLayout;
-    auto label = [this](const QString& text) {
-        auto* result = new QLabel(text, this);
-        result->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        return result;
-    };
     mNameField = new QLineEdit(this);
     mEmailField = new QLineEdit(this);
     mEmailField->setToolTip(QStringLiteral(
         "If you would like us to reply to this request, be sure to include a valid email address."));
     mSummaryField = new QLineEdit(this);
-    top->addWidget(label(QStringLiteral("Name:")), 0, 0);
+    top->addWidget(DialogControls::caption(this, QStringLiteral("Name:")), 0, 0);
     top->addWidget(mNameField, 0, 1);
-    top->addWidget(label(QStringLiteral("Email:")), 1, 0);
+    top->addWidget(DialogControls::caption(this, QStringLiteral("Email:")), 1, 0);
     top->addWidget(mEmailField, 1, 1);
-    top->addWidget(label(QStringLiteral("Subject:")), 2, 0);
+    top->addWidget(DialogControls::caption(this, QStringLiteral("Subject:")), 2, 0);
     top->addWidget(mSummaryField, 2, 1);
 
     mDescriptionPrompt = new QLabel(this);
@@ -111,9 +98,10 @@ ZDK_ReportBugDialog::ZDK_ReportBugDialog(QWidget* parent) : QDialog(parent)
     mSubmitPrompt->setTextFormat(Qt::PlainText);
     mPleaseWait = new QLabel(this);
     mPleaseWait->setAlignment(Qt::AlignCenter);
-    mCancelButton = plainButton(QStringLiteral("Close"), this);
-    mSaveButton = plainButton(QStringLiteral("Save"), this);
-    mSendButton = plainButton(QStringLiteral("Send"), this);
+    // No button answers Return (Escape is Close, below).
+    mCancelButton = DialogControls::button(this, QStringLiteral("Close"));
+    mSaveButton = DialogControls::button(this, QStringLiteral("Save"));
+    mSendButton = DialogControls::button(this, QStringLiteral("Send"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(mCancelButton);

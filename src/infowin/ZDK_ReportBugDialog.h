@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/NetworkUtilities.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "core/CoreAlert.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QSet>
 

@@ -1,6 +1,6 @@
 #include "media/MediaClock.h"
 
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <cmath>
 

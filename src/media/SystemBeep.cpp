@@ -1,7 +1,7 @@
 #include "media/SystemBeep.h"
 
 #include "core/Logger.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 namespace {
 ProcessHook<std::function<void()>>& beeper()

@@ -1,6 +1,7 @@
 #include "mediainfo/DefineMediaDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
 #include "controls/ModalRun.h"
 #include "document/MediaReference.h"
@@ -44,22 +45,6 @@ constexpr std::array<MethodRow, 3> kMethods{{
     {"clock", "Use time of day"},
 }};
 
-QLabel* fieldLabel(const QString& caption, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
-}
-
-QLabel* heading(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 QPlainTextEdit* descriptionArea(const QString& tip, QWidget* parent)
 {
     auto* area = new QPlainTextEdit(parent);
@@ -98,10 +83,10 @@ QHBoxLayout* row(std::initializer_list<QWidget*> widgets)
 void addTimeAndDescription(QGridLayout* grid, int gridRow, QWidget* page, QComboBox* popup,
                            TimeCodeField* start, TimeCodeFieldHelp* help, QPlainTextEdit* description)
 {
-    grid->addWidget(fieldLabel(QStringLiteral("&Timecode:"), start, page), gridRow, 0);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("&Timecode:"), start), gridRow, 0);
     grid->addLayout(row({popup, start, help}), gridRow, 1);
-    grid->addWidget(fieldLabel(QStringLiteral("Description:"), description, page), gridRow + 1, 0,
-                    Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("Description:"), description), gridRow + 1,
+                    0, Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(description, gridRow + 1, 1);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(gridRow + 1, 1);
@@ -123,7 +108,7 @@ DefineMediaDialog::DefineMediaDialog(QWidget* parent)
     mSourceTypePopup->addItem(QStringLiteral("Media File"));
     mSourceTypePopup->addItem(QStringLiteral("Media URL"));
     mSourceTypePopup->addItem(QStringLiteral("Offline Media"));
-    auto* sourceTypeLabel = fieldLabel(QStringLiteral("Source Type:"), nullptr, this);
+    auto* sourceTypeLabel = DialogControls::caption(this, QStringLiteral("Source Type:"));
 
     auto* separator = new QFrame(this);
     separator->setFrameShape(QFrame::HLine);
@@ -188,8 +173,9 @@ QWidget* DefineMediaDialog::buildFilePage()
         QStringLiteral("A description of the media file, or any other notes you'd like to track."), page);
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(heading(QStringLiteral("Digital audio and video files."), page), 0, 0, 1, 2);
-    grid->addWidget(fieldLabel(QStringLiteral("File:"), nullptr, page), 1, 0);
+    grid->addWidget(DialogControls::textLabel(page, QStringLiteral("Digital audio and video files.")), 0, 0,
+                    1, 2);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("File:")), 1, 0);
     grid->addLayout(row({mSelectMediaFileButton, mSelectAnyFileButton}), 1, 1);
     grid->addWidget(mFileLocation, 2, 1);
     addTimeAndDescription(grid, 3, page, mFileTimeCodePopup, mFileStartTime, mFileTimeHelp, mFileDescription);
@@ -213,10 +199,10 @@ QWidget* DefineMediaDialog::buildURLPage()
     mURLDescription = descriptionArea(QStringLiteral("An optional description of the media resource."), page);
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(
-        heading(QStringLiteral("Internet-based media, including static files and streams."), page), 0, 0, 1,
-        2);
-    grid->addWidget(fieldLabel(QStringLiteral("Media URL:"), mURLField, page), 1, 0);
+    grid->addWidget(DialogControls::textLabel(
+                        page, QStringLiteral("Internet-based media, including static files and streams.")),
+                    0, 0, 1, 2);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("Media URL:"), mURLField), 1, 0);
     grid->addWidget(mURLField, 1, 1);
     addTimeAndDescription(grid, 2, page, mURLTimeCodePopup, mURLStartTime, mURLTimeHelp, mURLDescription);
     connect(mURLTimeCodePopup, &QComboBox::currentIndexChanged, this,
@@ -245,18 +231,20 @@ QWidget* DefineMediaDialog::buildOfflinePage()
         descriptionArea(QStringLiteral("Optional description of the timing specifics."), page);
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(heading(QStringLiteral("Media that Verbexa cannot access directly."), page), 0, 0, 1, 3);
-    grid->addWidget(fieldLabel(QStringLiteral("Title:"), mOfflineTitle, page), 1, 0);
+    grid->addWidget(
+        DialogControls::textLabel(page, QStringLiteral("Media that Verbexa cannot access directly.")), 0, 0,
+        1, 3);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("Title:"), mOfflineTitle), 1, 0);
     grid->addWidget(mOfflineTitle, 1, 1, 1, 2);
-    grid->addWidget(fieldLabel(QStringLiteral("Timecode:"), nullptr, page), 2, 0);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("Timecode:")), 2, 0);
     grid->addWidget(radios[0], 2, 1, 1, 2);
     grid->addWidget(radios[1], 3, 1, 1, 2);
-    grid->addWidget(fieldLabel(QStringLiteral("Start &Time:"), mOfflineStart, page), 4, 1);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("Start &Time:"), mOfflineStart), 4, 1);
     grid->addLayout(row({mOfflineStart, mOfflineTimeHelp}), 4, 2);
-    grid->addWidget(fieldLabel(QStringLiteral("End &Time:"), mOfflineEnd, page), 5, 1);
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("End &Time:"), mOfflineEnd), 5, 1);
     grid->addLayout(row({mOfflineEnd}), 5, 2);
     grid->addWidget(radios[2], 6, 1, 1, 2);
-    grid->addWidget(fieldLabel(QStringLiteral("Description:"), mOfflineDescription, page), 7, 0,
+    grid->addWidget(DialogControls::caption(page, QStringLiteral("Description:"), mOfflineDescription), 7, 0,
                     Qt::AlignRight | Qt::AlignTop);
     grid->addWidget(mOfflineDescription, 7, 1, 1, 2);
     grid->setColumnStretch(2, 1);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "controls/MenuItemTarget.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QString>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "media/MediaProvider.h"
 #include "media/RemoteCommandIds.h"
 #include "mediapane/TimelineScale.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>

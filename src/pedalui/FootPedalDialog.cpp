@@ -13,6 +13,7 @@
 #include "controls/CP_PushButton.h"
 #include "controls/CP_Slider.h"
 #include "controls/CountdownSpinner.h"
+#include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
 #include "devices/InputDeviceManager.h"
 #include "devices/InputDeviceRecord.h"
@@ -72,21 +73,9 @@ QRect onPage(int left, int top, int width, int height)
     return {QPoint(left, top) - kPanelOrigin, QSize(width, height)};
 }
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& geometry, bool multiLine = false,
-                  Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter)
-{
-    auto* label = new QLabel(text, parent);
-    // Device and shortcut names come from outside: never read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setGeometry(geometry);
-    label->setWordWrap(multiLine);
-    label->setAlignment(multiLine ? (alignment & Qt::AlignHorizontal_Mask) | Qt::AlignTop : alignment);
-    return label;
-}
-
 QLabel* makeTitle(QWidget* page, const QString& text)
 {
-    QLabel* title = makeLabel(page, text, onPage(152, 14, 436, 20));
+    QLabel* title = DialogControls::textLabel(page, text, onPage(152, 14, 436, 20));
     QFont font = title->font();
     font.setPointSize(12);
     font.setUnderline(true);
@@ -212,17 +201,18 @@ QWidget* FootPedalDialog::buildIntroPage()
 {
     auto* page = new QWidget;
     mPageTitles[0] = makeTitle(page, QStringLiteral("Setting Up Your Foot Pedal"));
-    makeLabel(page,
-              QStringLiteral(
-                  "This dialog will help you to configure your foot pedal for use with Verbexa. You will be "
-                  "able to assign typical foot pedal commands to each button.\n\n"
-                  "Once you have configured your foot pedal, you can edit your settings using the \"Edit "
-                  "Shortcuts...\" dialog.\n\n"
-                  "Make sure your foot pedal is plugged in, and then click \"Next.\" (If your foot pedal is "
-                  "not plugged in, please quit Verbexa, plug in the footpedal, and start Verbexa again.)\n\n"
-                  "If you decide you'd rather do this later, or would prefer to configure your foot pedal "
-                  "via the \"Edit Shortcuts...\" dialog, just click \"Cancel.\""),
-              onPage(152, 46, 468, 245), true);
+    DialogControls::textLabel(
+        page,
+        QStringLiteral(
+            "This dialog will help you to configure your foot pedal for use with Verbexa. You will be "
+            "able to assign typical foot pedal commands to each button.\n\n"
+            "Once you have configured your foot pedal, you can edit your settings using the \"Edit "
+            "Shortcuts...\" dialog.\n\n"
+            "Make sure your foot pedal is plugged in, and then click \"Next.\" (If your foot pedal is "
+            "not plugged in, please quit Verbexa, plug in the footpedal, and start Verbexa again.)\n\n"
+            "If you decide you'd rather do this later, or would prefer to configure your foot pedal "
+            "via the \"Edit Shortcuts...\" dialog, just click \"Cancel.\""),
+        onPage(152, 46, 468, 245), DialogControls::ParagraphLook);
     return page;
 }
 
@@ -230,9 +220,9 @@ QWidget* FootPedalDialog::buildPedalPage()
 {
     auto* page = new QWidget;
     mPageTitles[1] = makeTitle(page, QStringLiteral("Configure the Center Pedal"));
-    makeLabel(page, QStringLiteral("Trigger:"), onPage(152, 46, 82, 20), false,
-              Qt::AlignRight | Qt::AlignVCenter);
-    TriggerName = makeLabel(page, QString(), onPage(246, 46, 374, 20));
+    DialogControls::textLabel(page, QStringLiteral("Trigger:"), onPage(152, 46, 82, 20),
+                              DialogControls::CaptionLook);
+    TriggerName = DialogControls::textLabel(page, QString(), onPage(246, 46, 374, 20));
 
     Countdown = new CountdownSpinner(page);
     Countdown->setGeometry(onPage(204, 78, 30, 30));
@@ -243,20 +233,22 @@ QWidget* FootPedalDialog::buildPedalPage()
     Countdown->backgroundColor = QColor(0xCC, 0xCC, 0xCC);
     Countdown->hide();
 
-    makeSmall(makeLabel(page,
-                        QStringLiteral("Press and hold the appropriate foot pedal for 1-2 seconds to set the "
-                                       "trigger. Note that the name of the pedal shown here may not match "
-                                       "your pedal precisely."),
-                        onPage(246, 76, 374, 48), true));
-    makeLabel(page, QStringLiteral("Command:"), onPage(152, 131, 82, 20), false,
-              Qt::AlignRight | Qt::AlignVCenter);
+    makeSmall(DialogControls::textLabel(
+        page,
+        QStringLiteral("Press and hold the appropriate foot pedal for 1-2 seconds to set the "
+                       "trigger. Note that the name of the pedal shown here may not match "
+                       "your pedal precisely."),
+        onPage(246, 76, 374, 48), DialogControls::ParagraphLook));
+    DialogControls::textLabel(page, QStringLiteral("Command:"), onPage(152, 131, 82, 20),
+                              DialogControls::CaptionLook);
     CommandPopup = new QComboBox(page);
     CommandPopup->setGeometry(onPage(246, 133, 264, 20));
     connect(CommandPopup, &QComboBox::currentIndexChanged, this, [this] { commandChanged(); });
-    CommandHelp = makeSmall(
-        makeLabel(page, QStringLiteral("Command description goes here."), onPage(246, 161, 374, 115), true));
-    ParamTitle = makeLabel(page, QStringLiteral("ParamName:"), onPage(153, 288, 81, 20), false,
-                           Qt::AlignRight | Qt::AlignVCenter);
+    CommandHelp =
+        makeSmall(DialogControls::textLabel(page, QStringLiteral("Command description goes here."),
+                                            onPage(246, 161, 374, 115), DialogControls::ParagraphLook));
+    ParamTitle = DialogControls::textLabel(page, QStringLiteral("ParamName:"), onPage(153, 288, 81, 20),
+                                           DialogControls::CaptionLook);
     ParamField = new ZanTextField(page);
     ParamField->setGeometry(onPage(246, 288, 101, 22));
     ParamField->hide();
@@ -273,7 +265,7 @@ QWidget* FootPedalDialog::buildPedalPage()
     ParamSlider->setTickPosition(QSlider::NoTicks);
     ParamSlider->hide();
     connect(ParamSlider, &QSlider::valueChanged, this, [this] { updateParamLabel(); });
-    ParamLabel = makeLabel(page, QStringLiteral("seconds"), onPage(359, 288, 81, 20));
+    ParamLabel = DialogControls::textLabel(page, QStringLiteral("seconds"), onPage(359, 288, 81, 20));
     return page;
 }
 
@@ -281,32 +273,33 @@ QWidget* FootPedalDialog::buildSummaryPage()
 {
     auto* page = new QWidget;
     mPageTitles[2] = makeTitle(page, QStringLiteral("Summary"));
-    makeLabel(
+    DialogControls::textLabel(
         page,
         QStringLiteral("Here are your foot pedal settings. You can check your settings by pressing your "
                        "foot pedals now; the appropriate pedal should light up on the graphic to the "
                        "left."),
-        onPage(152, 46, 468, 53), true);
+        onPage(152, 46, 468, 53), DialogControls::ParagraphLook);
     const auto caption = [page](const QString& text, int top) {
-        makeLabel(page, text, onPage(152, top, 100, 20), false, Qt::AlignRight | Qt::AlignVCenter);
+        DialogControls::textLabel(page, text, onPage(152, top, 100, 20), DialogControls::CaptionLook);
     };
     caption(QStringLiteral("Center Trigger:"), 106);
-    CenterTrigger = makeLabel(page, QString(), onPage(260, 106, 360, 20));
+    CenterTrigger = DialogControls::textLabel(page, QString(), onPage(260, 106, 360, 20));
     caption(QStringLiteral("Command:"), 130);
-    CenterCommand = makeLabel(page, QString(), onPage(260, 130, 360, 20));
+    CenterCommand = DialogControls::textLabel(page, QString(), onPage(260, 130, 360, 20));
     caption(QStringLiteral("Left Trigger:"), 170);
-    LeftTrigger = makeLabel(page, QString(), onPage(260, 170, 360, 20));
+    LeftTrigger = DialogControls::textLabel(page, QString(), onPage(260, 170, 360, 20));
     caption(QStringLiteral("Command:"), 194);
-    LeftCommand = makeLabel(page, QString(), onPage(260, 194, 360, 20));
+    LeftCommand = DialogControls::textLabel(page, QString(), onPage(260, 194, 360, 20));
     caption(QStringLiteral("Right Trigger:"), 234);
-    RightTrigger = makeLabel(page, QString(), onPage(260, 234, 360, 20));
+    RightTrigger = DialogControls::textLabel(page, QString(), onPage(260, 234, 360, 20));
     caption(QStringLiteral("Command:"), 258);
-    RightCommand = makeLabel(page, QString(), onPage(260, 258, 360, 20));
-    ReplaceOrKeepSummary =
-        makeLabel(page, QStringLiteral("These commands will replace existing shortcuts for this device."),
-                  onPage(152, 304, 468, 20));
-    makeLabel(page, QStringLiteral("To make changes, click \"Back\". To use these settings, \"Save.\""),
-              onPage(152, 336, 467, 20));
+    RightCommand = DialogControls::textLabel(page, QString(), onPage(260, 258, 360, 20));
+    ReplaceOrKeepSummary = DialogControls::textLabel(
+        page, QStringLiteral("These commands will replace existing shortcuts for this device."),
+        onPage(152, 304, 468, 20));
+    DialogControls::textLabel(
+        page, QStringLiteral("To make changes, click \"Back\". To use these settings, \"Save.\""),
+        onPage(152, 336, 467, 20));
     return page;
 }
 
@@ -314,11 +307,11 @@ QWidget* FootPedalDialog::buildDevicePage()
 {
     auto* page = new QWidget;
     mPageTitles[3] = makeTitle(page, QStringLiteral("Select Your Foot Pedal"));
-    SelectDevicePrompt =
-        makeLabel(page,
-                  QStringLiteral("Select your foot pedal from the list. Note that the name of the "
-                                 "pedal in the list may not exactly match your model number."),
-                  onPage(152, 46, 469, 43), true);
+    SelectDevicePrompt = DialogControls::textLabel(
+        page,
+        QStringLiteral("Select your foot pedal from the list. Note that the name of the "
+                       "pedal in the list may not exactly match your model number."),
+        onPage(152, 46, 469, 43), DialogControls::ParagraphLook);
     PedalLIst = new QListWidget(page);
     PedalLIst->setGeometry(onPage(152, 101, 459, 176));
     PedalLIst->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -326,12 +319,12 @@ QWidget* FootPedalDialog::buildDevicePage()
     PedalLIst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fillDeviceList();
     connect(PedalLIst, &QListWidget::itemSelectionChanged, this, [this] { deviceSelectionChanged(); });
-    SelectDeviceNote = makeLabel(
+    SelectDeviceNote = DialogControls::textLabel(
         page,
         QStringLiteral("If your foot pedal does not appear in the list, make sure it is plugged in. If you "
                        "plugged in the pedal after launching Verbexa, you will need to quit Verbexa and "
                        "re-start it for the pedal to appear."),
-        onPage(152, 289, 469, 62), true);
+        onPage(152, 289, 469, 62), DialogControls::ParagraphLook);
     return page;
 }
 
@@ -339,9 +332,9 @@ QWidget* FootPedalDialog::buildExistingPage()
 {
     auto* page = new QWidget;
     mPageTitles[6] = makeTitle(page, QStringLiteral("Replace Existing Shortcuts?"));
-    ExistingShortcutIntro =
-        makeLabel(page, QStringLiteral("There are already shortcuts associated with this device."),
-                  onPage(152, 46, 470, 24), true);
+    ExistingShortcutIntro = DialogControls::textLabel(
+        page, QStringLiteral("There are already shortcuts associated with this device."),
+        onPage(152, 46, 470, 24), DialogControls::ParagraphLook);
     ExistingShortcutList = new QTreeWidget(page);
     ExistingShortcutList->setGeometry(onPage(152, 82, 470, 155));
     ExistingShortcutList->setColumnCount(2);
@@ -350,11 +343,11 @@ QWidget* FootPedalDialog::buildExistingPage()
     ExistingShortcutList->setSelectionMode(QAbstractItemView::SingleSelection);
     ExistingShortcutList->header()->setStretchLastSection(true);
     ExistingShortcutList->setColumnWidth(0, 470 * 6 / 10);
-    ExistingShortcutPrompt = makeLabel(
+    ExistingShortcutPrompt = DialogControls::textLabel(
         page,
         QStringLiteral("Would you like to replace these shortcuts with new ones that you define now, or keep "
                        "these shortcuts as well as the new ones that you define now?"),
-        onPage(152, 256, 470, 47), true);
+        onPage(152, 256, 470, 47), DialogControls::ParagraphLook);
     ReplaceChoice = new QRadioButton(QStringLiteral("Replace Existing Shortcuts"), page);
     ReplaceChoice->setGeometry(onPage(152, 305, 240, 20));
     KeepChoice = new QRadioButton(QStringLiteral("Keep Existing Shortcuts"), page);

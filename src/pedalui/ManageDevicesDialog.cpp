@@ -7,6 +7,7 @@
 #include "commands/ShortcutManager.h"
 #include "controls/CP_PushButton.h"
 #include "controls/CustomCopyListbox.h"
+#include "controls/DialogControls.h"
 #include "core/DialogResponder.h"
 #include "devices/InputDeviceManager.h"
 #include "devices/InputDeviceRecord.h"
@@ -48,24 +49,9 @@ private:
     }
 };
 
-QLabel* makeNote(QWidget* parent, const QString& text)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setTextInteractionFlags(Qt::NoTextInteraction);
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& text, const QString& help)
-{
-    auto* button = new CP_PushButton(text, parent);
-    button->setAutoDefault(false);
-    if (!help.isEmpty())
-        button->setToolTip(help);
-    return button;
-}
+// The window's notes: several lines from the top left, read but never selected.
+const DialogControls::TextLook kNote{
+    .alignment = DialogControls::ParagraphLook.alignment, .wrap = true, .inert = true};
 
 } // namespace
 
@@ -81,11 +67,13 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
     setMinimumSize(600, 470);
     resize(600, 470);
 
-    Label1 = makeNote(this,
-                      QStringLiteral("Use this window to control which USB devices can trigger shortcuts.\n\n"
-                                     "A USB input device must be connected and active to be used with "
-                                     "Verbexa. Once activated, you may assign triggers to buttons on the "
-                                     "device when editing shortcuts and snippets."));
+    Label1 = DialogControls::textLabel(
+        this,
+        QStringLiteral("Use this window to control which USB devices can trigger shortcuts.\n\n"
+                       "A USB input device must be connected and active to be used with "
+                       "Verbexa. Once activated, you may assign triggers to buttons on the "
+                       "device when editing shortcuts and snippets."),
+        kNote);
 
     DeviceListBox = new CustomCopyListbox(this);
     DeviceListBox->setColumnCount(2);
@@ -105,30 +93,34 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
     connect(DeviceListBox, &QTreeWidget::itemSelectionChanged, this, [this] { updateButtons(); });
     connect(DeviceListBox, &CustomCopyListbox::customCopy, this, [this] { copySelectedDevice(); });
 
-    ActivateButton = makeButton(this, QStringLiteral("Activate"),
-                                QStringLiteral("Activate a USB device and you can assign shortcuts to it"));
-    DeactivateButton = makeButton(this, QStringLiteral("Deactivate"),
-                                  QStringLiteral("Verbexa will ignore deactivated devices"));
+    ActivateButton = DialogControls::button(this, QStringLiteral("Activate"));
+    ActivateButton->setToolTip(QStringLiteral("Activate a USB device and you can assign shortcuts to it"));
+    DeactivateButton = DialogControls::button(this, QStringLiteral("Deactivate"));
+    DeactivateButton->setToolTip(QStringLiteral("Verbexa will ignore deactivated devices"));
     ShowAllDevices = new QCheckBox(QStringLiteral("Show All Devices"), this);
     ShowAllDevices->setToolTip(
         QStringLiteral("Verbexa normally hides some USB devices that it thinks aren't input devices. Check "
                        "this to show all devices."));
-    DoneButton = makeButton(this, QStringLiteral("Done"), QString());
+    DoneButton = DialogControls::button(this, QStringLiteral("Done"));
     DoneButton->setDefault(true);
     DoneButton->setAutoDefault(true);
 
-    Label2 = makeNote(
-        this, QStringLiteral("Connected devices are based on devices that were connected when Verbexa "
-                             "was opened. If you have plugged or unplugged USB devices since launching "
-                             "Verbexa, you will need to quit and relaunch the app for them to be "
-                             "recognized."));
+    Label2 = DialogControls::textLabel(
+        this,
+        QStringLiteral("Connected devices are based on devices that were connected when Verbexa "
+                       "was opened. If you have plugged or unplugged USB devices since launching "
+                       "Verbexa, you will need to quit and relaunch the app for them to be "
+                       "recognized."),
+        kNote);
     QPalette grey = Label2->palette();
     grey.setColor(QPalette::WindowText, QColor(127, 127, 127));
     Label2->setPalette(grey);
 
-    BlockedDeviceNote =
-        makeNote(this, QStringLiteral("Verbexa never reads keyboards, mice or the other devices it "
-                                      "hides, even when they are active."));
+    BlockedDeviceNote = DialogControls::textLabel(
+        this,
+        QStringLiteral("Verbexa never reads keyboards, mice or the other devices it "
+                       "hides, even when they are active."),
+        kNote);
     QFont small = BlockedDeviceNote->font();
     small.setPointSizeF(small.pointSizeF() - 1);
     BlockedDeviceNote->setFont(small);

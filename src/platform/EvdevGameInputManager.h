@@ -2,7 +2,7 @@
 
 #include "platform/EvdevInputDevice.h"
 #include "platform/EvdevInputNode.h"
-#include "platform/system/GameInputManager.h"
+#include "system/GameInputManager.h"
 
 #include <QString>
 

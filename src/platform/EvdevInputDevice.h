@@ -2,8 +2,8 @@
 
 #include "platform/EvdevInputElement.h"
 #include "platform/EvdevInputNode.h"
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/TickClock.h"
+#include "system/GameInputDevice.h"
+#include "system/TickClock.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputElement.h"
 
 class EvdevInputDevice;
 

@@ -1,7 +1,7 @@
 #include "platform/KeyboardLayout.h"
 
 #include "platform/XkbKeyboardLayout.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <mutex>
 

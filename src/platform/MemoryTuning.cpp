@@ -1,6 +1,6 @@
 #include "platform/MemoryTuning.h"
 
-#include "platform/system/ProcessMemory.h"
+#include "system/ProcessMemory.h"
 
 #include <algorithm>
 #include <cstdlib> // defines __GLIBC__ on glibc systems

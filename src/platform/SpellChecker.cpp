@@ -1,7 +1,7 @@
 #include "platform/SpellChecker.h"
 
 #include "platform/EnchantSpellChecker.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <mutex>
 

@@ -1,5 +1,6 @@
 #include "prefsui/GeneralPrefsContainer.h"
 
+#include "controls/DialogControls.h"
 #include "core/Globals.h"
 #include "core/ZDK_Message.h"
 #include "prefsui/PreferenceCheckRows.h"
@@ -14,14 +15,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QLabel* sectionLabel(QWidget* parent, const QString& text, int y)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(0, y, 110, 22);
-    return label;
-}
 
 void separator(QWidget* parent, int y)
 {
@@ -52,7 +45,7 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
 {
     resize(480, 440);
     const int x = 120;
-    sectionLabel(this, tr("Backups:"), 10);
+    DialogControls::textLabel(this, tr("Backups:"), QRect(0, 10, 110, 22), DialogControls::CaptionLook);
     mChecks.startAt(x, 10, 160);
     AutoSaveCheck = mChecks.add(QStringLiteral("Save backups every:"), QString(),
                                 &AppPreferences::autosaveEnabled, &AppPreferences::setAutosaveEnabled);
@@ -66,7 +59,8 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
     (new QLabel(QStringLiteral("min"), this))->setGeometry(x + 240, 10, 40, 22);
     separator(this, 42);
 
-    sectionLabel(this, QStringLiteral("Display:"), 52);
+    DialogControls::textLabel(this, QStringLiteral("Display:"), QRect(0, 52, 110, 22),
+                              DialogControls::CaptionLook);
     (new QLabel(QStringLiteral("New Window Size:"), this))->setGeometry(x, 52, 200, 22);
     DefaultWidthField = new QLineEdit(QStringLiteral("0"), this);
     DefaultWidthField->setGeometry(x, 78, 60, 22);
@@ -100,7 +94,8 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
     }
     separator(this, 164);
 
-    sectionLabel(this, QStringLiteral("Aspect Ratio:"), 174);
+    DialogControls::textLabel(this, QStringLiteral("Aspect Ratio:"), QRect(0, 174, 110, 22),
+                              DialogControls::CaptionLook);
     AspectRatioPopup = new QComboBox(this);
     AspectRatioPopup->setToolTip(
         QStringLiteral("This aspect ratio will be used for all new document windows. "
@@ -111,7 +106,8 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
     AspectRatioPopup->setGeometry(x, 174, 180, 24);
     separator(this, 206);
 
-    sectionLabel(this, QStringLiteral("Other:"), 216);
+    DialogControls::textLabel(this, QStringLiteral("Other:"), QRect(0, 216, 110, 22),
+                              DialogControls::CaptionLook);
     mChecks.startAt(x, 216, 340);
     AutomaticUpdatesCheck =
         mChecks.add(QStringLiteral("Automatically Check For Updates"),

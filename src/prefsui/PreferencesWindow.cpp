@@ -5,12 +5,12 @@
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/ZDK_Message.h"
-#include "platform/system/DesktopServices.h"
 #include "prefsui/GeneralPrefsContainer.h"
 #include "prefsui/TranscriptSettingsContainer.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
 #include "settings/migration/Version2to3Migrator.h"
+#include "system/DesktopServices.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -52,7 +52,7 @@ void announceChangedKeys(AppPreferences& preferences, const QJsonObject& before)
 
 } // namespace
 
-PreferencesWindow::PreferencesWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+PreferencesWindow::PreferencesWindow(QWidget* parent) : FloatingWindow(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Verbexa Preferences"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -193,14 +193,4 @@ void PreferencesWindow::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void PreferencesWindow::closeEvent(QCloseEvent* event)
-{
-    if (mQuitting) {
-        event->accept();
-        return;
-    }
-    hideWindow();
-    event->ignore();
 }

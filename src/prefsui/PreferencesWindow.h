@@ -1,8 +1,7 @@
 #pragma once
 
+#include "controls/FloatingWindow.h"
 #include "controls/MenuItemTarget.h"
-
-#include <QWidget>
 
 class AppPreferences;
 class GeneralPrefsContainer;
@@ -13,7 +12,7 @@ class TranscriptSettingsContainer;
 // The one "Verbexa Preferences" window: the General and New Document panes on tabs, with
 // "Edit Shortcuts...", "Reset to Defaults" and "Reveal Settings File". The panes write each
 // preference as it changes; the window opens, resets and hides. Closing it only hides it.
-class PreferencesWindow : public QWidget, public MenuItemTarget
+class PreferencesWindow : public FloatingWindow, public MenuItemTarget
 {
     Q_OBJECT
 
@@ -31,8 +30,6 @@ public:
     void resetDefaults();
     void revealSettingsFile();
     void hideWindow();
-    // The application is quitting: a close then closes for good.
-    void setQuitting(bool quitting) { mQuitting = quitting; }
 
     // File > Close is enabled while this window is in front and hides it.
     bool isMenuItemEnabled(const QString& itemName) const override;
@@ -46,10 +43,8 @@ public:
     QPushButton* RevealSettingsButton = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AppPreferences* mPreferences = nullptr;
-    bool mQuitting = false;
 };

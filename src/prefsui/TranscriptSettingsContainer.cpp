@@ -1,5 +1,6 @@
 #include "prefsui/TranscriptSettingsContainer.h"
 
+#include "controls/DialogControls.h"
 #include "document/TranscriptDocument.h"
 #include "prefsui/FontSizeComboBox.h"
 #include "prefsui/TranscriptSettingsHost.h"
@@ -20,14 +21,6 @@
 #include <cmath>
 
 namespace {
-
-QLabel* label(QWidget* parent, const QString& text, int x, int y, int width, bool right = true)
-{
-    auto* result = new QLabel(text, parent);
-    result->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    result->setGeometry(x, y, width, 22);
-    return result;
-}
 
 void separator(QWidget* parent, int y)
 {
@@ -60,8 +53,10 @@ TranscriptSettingsContainer::TranscriptSettingsContainer(QWidget* parent) : QWid
 {
     resize(480, 480);
     const int x = 120;
-    label(this, QStringLiteral("Font:"), 0, 14, 110);
-    label(this, QStringLiteral("Frame Rate:"), 0, 190, 110);
+    DialogControls::textLabel(this, QStringLiteral("Font:"), QRect(0, 14, 110, 22),
+                              DialogControls::CaptionLook);
+    DialogControls::textLabel(this, QStringLiteral("Frame Rate:"), QRect(0, 190, 110, 22),
+                              DialogControls::CaptionLook);
     MyFontPopup = new cFontPopup(this);
     MyFontPopup->setToolTip(
         QStringLiteral("The transcript font. This value is used for display and printing."));
@@ -99,26 +94,34 @@ TranscriptSettingsContainer::TranscriptSettingsContainer(QWidget* parent) : QWid
         QStringLiteral("The transcript font size. This value is used for display and printing."));
     MySizeBox->setGeometry(x, 44, 70, 24);
 
-    label(this, QStringLiteral("Print Margins:"), 0, 90, 110);
-    label(this, QStringLiteral("Units:"), x + 120, 90, 50);
+    DialogControls::textLabel(this, QStringLiteral("Print Margins:"), QRect(0, 90, 110, 22),
+                              DialogControls::CaptionLook);
+    DialogControls::textLabel(this, QStringLiteral("Units:"), QRect(x + 120, 90, 50, 22),
+                              DialogControls::CaptionLook);
     PrintUnitPopup = new QComboBox(this);
     PrintUnitPopup->addItem(QStringLiteral("Inches"), PrintUnits::Inches);
     PrintUnitPopup->addItem(QStringLiteral("Centimeters"), PrintUnits::Centimetres);
     PrintUnitPopup->addItem(QStringLiteral("Millimeters"), PrintUnits::Millimetres);
     PrintUnitPopup->setCurrentIndex(-1);
     PrintUnitPopup->setGeometry(x + 175, 88, 120, 26);
-    auto* top = label(this, QStringLiteral("&Top:"), x, 120, 50);
+    auto* top = DialogControls::textLabel(this, QStringLiteral("&Top:"), QRect(x, 120, 50, 22),
+                                          DialogControls::CaptionLook);
     MarginTop = marginField(this, x + 55, 120);
-    label(this, QStringLiteral("Bottom:"), x + 130, 120, 60);
+    DialogControls::textLabel(this, QStringLiteral("Bottom:"), QRect(x + 130, 120, 60, 22),
+                              DialogControls::CaptionLook);
     MarginBottom = marginField(this, x + 195, 120);
-    auto* left = label(this, QStringLiteral("&Left:"), x, 148, 50);
+    auto* left = DialogControls::textLabel(this, QStringLiteral("&Left:"), QRect(x, 148, 50, 22),
+                                           DialogControls::CaptionLook);
     MarginLeft = marginField(this, x + 55, 148);
-    label(this, QStringLiteral("Right:"), x + 130, 148, 60);
+    DialogControls::textLabel(this, QStringLiteral("Right:"), QRect(x + 130, 148, 60, 22),
+                              DialogControls::CaptionLook);
     MarginRight = marginField(this, x + 195, 148);
     top->setBuddy(MarginTop);
     left->setBuddy(MarginLeft);
-    label(this, QStringLiteral("Timecodes:"), 0, 264, 110);
-    label(this, QStringLiteral("Size:"), 0, 45, 110);
+    DialogControls::textLabel(this, QStringLiteral("Timecodes:"), QRect(0, 264, 110, 22),
+                              DialogControls::CaptionLook);
+    DialogControls::textLabel(this, QStringLiteral("Size:"), QRect(0, 45, 110, 22),
+                              DialogControls::CaptionLook);
     separator(this, 78);
     separator(this, 178);
     separator(this, 252);

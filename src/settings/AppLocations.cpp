@@ -1,7 +1,7 @@
 #include "settings/AppLocations.h"
 
 #include "core/Logger.h"
-#include "platform/system/FileSystem.h"
+#include "system/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "settings/InstalledPreferences.h"
 
-#include "platform/system/ProcessHook.h"
 #include "settings/AppPreferences.h"
+#include "system/ProcessHook.h"
 
 #include <memory>
 

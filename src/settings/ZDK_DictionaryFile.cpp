@@ -5,8 +5,8 @@
 #include "core/NilObjectException.h"
 #include "core/SafeFileSwapper.h"
 #include "core/TestResults.h"
-#include "platform/system/FileSystem.h"
 #include "settings/StorageUtilities.h"
+#include "system/FileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

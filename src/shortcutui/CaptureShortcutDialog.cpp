@@ -8,6 +8,7 @@
 #include "commands/VX_Shortcut.h"
 #include "controls/CP_PushButton.h"
 #include "controls/CountdownSpinner.h"
+#include "controls/DialogControls.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,15 +21,6 @@ namespace {
 const QString kNoTrigger = QStringLiteral("(press a key or button)");
 const QString kDash = QString(QChar(0x2014));
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& geometry, Qt::Alignment alignment)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment(alignment);
-    label->setGeometry(geometry);
-    return label;
-}
-
 } // namespace
 
 CaptureShortcutDialog::CaptureShortcutDialog(QWidget* parent) : CaptureShortcutDialogInterface(parent)
@@ -37,8 +29,10 @@ CaptureShortcutDialog::CaptureShortcutDialog(QWidget* parent) : CaptureShortcutD
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setFixedSize(540, 360);
 
-    makeLabel(this, QStringLiteral("Trigger:"), {20, 16, 80, 42}, Qt::AlignRight | Qt::AlignTop);
-    ShortcutName = makeLabel(this, QString(), {112, 16, 408, 40}, Qt::AlignLeft | Qt::AlignTop);
+    DialogControls::textLabel(this, QStringLiteral("Trigger:"), QRect(20, 16, 80, 42),
+                              {.alignment = Qt::AlignRight | Qt::AlignTop});
+    ShortcutName = DialogControls::textLabel(this, QString(), QRect(112, 16, 408, 40),
+                                             {.alignment = Qt::AlignLeft | Qt::AlignTop});
     ShortcutName->setWordWrap(true);
     QFont bold = ShortcutName->font();
     bold.setBold(true);
@@ -52,14 +46,14 @@ CaptureShortcutDialog::CaptureShortcutDialog(QWidget* parent) : CaptureShortcutD
     Countdown->backgroundColor = QColor(204, 204, 204);
     Countdown->hide();
 
-    PromptLabel =
-        makeLabel(this,
-                  QStringLiteral("Press a key or press a button on a foot pedal, gamepad, or whatever USB "
-                                 "input device you want to use. For devices other than your keyboard, "
-                                 "hold the button for 1-2 seconds until it registers.\n\nYou may use "
-                                 "modifier keys (shift, control, etc.) with any kind of keyboard "
-                                 "shortcut."),
-                  {112, 69, 408, 104}, Qt::AlignLeft | Qt::AlignTop);
+    PromptLabel = DialogControls::textLabel(
+        this,
+        QStringLiteral("Press a key or press a button on a foot pedal, gamepad, or whatever USB "
+                       "input device you want to use. For devices other than your keyboard, "
+                       "hold the button for 1-2 seconds until it registers.\n\nYou may use "
+                       "modifier keys (shift, control, etc.) with any kind of keyboard "
+                       "shortcut."),
+        QRect(112, 69, 408, 104), {.alignment = Qt::AlignLeft | Qt::AlignTop});
     PromptLabel->setWordWrap(true);
     QFont small = PromptLabel->font();
     small.setPointSizeF(small.pointSizeF() - 1); // the small system font
@@ -70,13 +64,15 @@ CaptureShortcutDialog::CaptureShortcutDialog(QWidget* parent) : CaptureShortcutD
     ManualSelect->setToolTip(
         QStringLiteral("Turns off automatic sensing of non-keyboard devices and lets you "
                        "select an input trigger by name."));
-    DeviceLabel = makeLabel(this, QStringLiteral("Input Device:"), {139, 217, 106, 20}, Qt::AlignRight);
+    DeviceLabel = DialogControls::textLabel(this, QStringLiteral("Input Device:"), QRect(139, 217, 106, 20),
+                                            {.alignment = Qt::AlignRight});
     DevicePopupMenu = new QComboBox(this);
     DevicePopupMenu->setGeometry(257, 219, 263, 20);
     DevicePopupMenu->setToolTip(
         QStringLiteral("All currently active USB devices other than the keyboard. Manage "
                        "this list via \"Manage USB Devices...\""));
-    TriggerLabel = makeLabel(this, QStringLiteral("Device Trigger:"), {139, 249, 106, 20}, Qt::AlignRight);
+    TriggerLabel = DialogControls::textLabel(this, QStringLiteral("Device Trigger:"),
+                                             QRect(139, 249, 106, 20), {.alignment = Qt::AlignRight});
     ElementPopupMenu = new QComboBox(this);
     ElementPopupMenu->setGeometry(257, 251, 263, 20);
     ElementPopupMenu->setToolTip(

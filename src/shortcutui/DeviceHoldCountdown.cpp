@@ -2,7 +2,7 @@
 
 #include "commands/GameCombo.h"
 #include "controls/CountdownSpinner.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <cmath>
 

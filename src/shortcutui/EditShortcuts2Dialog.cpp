@@ -11,6 +11,7 @@
 #include "commands/VX_Shortcut.h"
 #include "controls/CP_PushButton.h"
 #include "controls/CP_Slider.h"
+#include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
 #include "core/DialogResponder.h"
 #include "editing/ZanTextArea.h"
@@ -36,27 +37,8 @@ constexpr int kMargin = 20;
 constexpr int kListTop = 44;
 constexpr int kBottomSpace = 57;
 
-QLabel* makeLabel(QWidget* parent, const QString& text, const QRect& geometry, bool right = false,
-                  bool small = false)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    label->setGeometry(geometry);
-    if (small) {
-        QFont font = label->font();
-        font.setPointSizeF(font.pointSizeF() - 1); // the small system font
-        label->setFont(font);
-    }
-    return label;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& text)
-{
-    auto* button = new CP_PushButton(text, parent);
-    button->setAutoDefault(false);
-    return button;
-}
+// The hints, in the small system font.
+const DialogControls::TextLook kHint{.sizeStep = -1};
 
 } // namespace
 
@@ -105,17 +87,18 @@ void EditShortcuts2Dialog::createControls()
     EditPanel->addWidget(commandPage);
     EditPanel->addWidget(snippetPage);
 
-    StaticText4 = makeLabel(snippetPage, QStringLiteral("Snippet:"), {10, 2, 80, 22}, true);
+    StaticText4 = DialogControls::textLabel(snippetPage, QStringLiteral("Snippet:"), QRect(10, 2, 80, 22),
+                                            DialogControls::CaptionLook);
     SnippetField = new ZanTextArea(snippetPage);
     SnippetField->setGeometry(100, 2, 290, 204);
     SnippetField->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     SnippetField->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     SnippetField->setTabChangesFocus(true);
-    StaticText2 =
-        makeLabel(snippetPage,
-                  QStringLiteral("Use {$time} to enter the current timecode. Other variables may be "
-                                 "found in the popup menu."),
-                  {100, 208, 290, 32}, false, true);
+    StaticText2 = DialogControls::textLabel(
+        snippetPage,
+        QStringLiteral("Use {$time} to enter the current timecode. Other variables may be "
+                       "found in the popup menu."),
+        QRect(100, 208, 290, 32), kHint);
     StaticText2->setWordWrap(true);
     SnippetVariableSelector = new QToolButton(snippetPage);
     SnippetVariableSelector->setText(QStringLiteral("Insert Snippet Variable..."));
@@ -128,10 +111,12 @@ void EditShortcuts2Dialog::createControls()
     }
     SnippetVariableSelector->setMenu(mSnippetVariableMenu);
 
-    StaticText3 = makeLabel(commandPage, QStringLiteral("Command:"), {10, 2, 80, 22}, true);
+    StaticText3 = DialogControls::textLabel(commandPage, QStringLiteral("Command:"), QRect(10, 2, 80, 22),
+                                            DialogControls::CaptionLook);
     ActionPopup = new QComboBox(commandPage);
     ActionPopup->setGeometry(100, 2, 290, 22);
-    ParamTitle = makeLabel(commandPage, QStringLiteral("ParamName:"), {10, 36, 80, 22}, true);
+    ParamTitle = DialogControls::textLabel(commandPage, QStringLiteral("ParamName:"), QRect(10, 36, 80, 22),
+                                           DialogControls::CaptionLook);
     ParamSlider = new CP_Slider(commandPage);
     ParamSlider->setOrientation(Qt::Horizontal);
     ParamSlider->setRange(0, 100);
@@ -145,23 +130,26 @@ void EditShortcuts2Dialog::createControls()
     ParamField = new ZanTextField(commandPage);
     ParamField->setGeometry(100, 36, 101, 22);
     ParamField->hide();
-    ParamLabel = makeLabel(commandPage, QStringLiteral("seconds"), {207, 36, 180, 22});
-    CommandHelp = makeLabel(commandPage, QStringLiteral("Command description goes here."),
-                            {100, 68, 290, 120}, false, true);
+    ParamLabel = DialogControls::textLabel(commandPage, QStringLiteral("seconds"), QRect(207, 36, 180, 22));
+    CommandHelp = DialogControls::textLabel(commandPage, QStringLiteral("Command description goes here."),
+                                            QRect(100, 68, 290, 120), kHint);
     CommandHelp->setWordWrap(true);
     CommandHelp->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     NameField = new ZanTextField(EditBox);
     NameField->setGeometry(100, 24, 290, 22);
-    DefineTriggerButton = makeButton(EditBox, QStringLiteral("Define Trigger"));
+    DefineTriggerButton = DialogControls::button(EditBox, QStringLiteral("Define Trigger"));
     DefineTriggerButton->setGeometry(146, 96, 120, 24);
-    ClearTriggerButton = makeButton(EditBox, QStringLiteral("Clear Trigger"));
+    ClearTriggerButton = DialogControls::button(EditBox, QStringLiteral("Clear Trigger"));
     ClearTriggerButton->setGeometry(270, 96, 120, 24);
-    NameLabel = makeLabel(EditBox, QStringLiteral("Title:"), {10, 24, 80, 22}, true);
-    TriggerLabel = makeLabel(EditBox, QStringLiteral("Trigger:"), {10, 72, 80, 20}, true);
-    TriggerDescription = makeLabel(EditBox, QStringLiteral("alt-cmd-X"), {100, 72, 290, 20});
-    NameHint = makeLabel(EditBox, QStringLiteral("Leave blank to use a default title"), {100, 48, 290, 18},
-                         false, true);
+    NameLabel = DialogControls::textLabel(EditBox, QStringLiteral("Title:"), QRect(10, 24, 80, 22),
+                                          DialogControls::CaptionLook);
+    TriggerLabel = DialogControls::textLabel(EditBox, QStringLiteral("Trigger:"), QRect(10, 72, 80, 20),
+                                             DialogControls::CaptionLook);
+    TriggerDescription =
+        DialogControls::textLabel(EditBox, QStringLiteral("alt-cmd-X"), QRect(100, 72, 290, 20));
+    NameHint = DialogControls::textLabel(EditBox, QStringLiteral("Leave blank to use a default title"),
+                                         QRect(100, 48, 290, 18), kHint);
 
     ShortcutFilterPopup = new QComboBox(this);
     ShortcutFilterPopup->addItems({QStringLiteral("Shortcuts"), QStringLiteral("Snippets")});
@@ -171,10 +159,10 @@ void EditShortcuts2Dialog::createControls()
     QFont listFont = ShortcutList->font();
     listFont.setPointSizeF(listFont.pointSizeF() - 1);
     ShortcutList->setFont(listFont);
-    AddButton = makeButton(this, QStringLiteral("Add"));
-    RemoveButton = makeButton(this, QStringLiteral("Remove"));
-    UseDefaultsButton = makeButton(this, QStringLiteral("Reset to Defaults"));
-    DoneButton = makeButton(this, QStringLiteral("Done"));
+    AddButton = DialogControls::button(this, QStringLiteral("Add"));
+    RemoveButton = DialogControls::button(this, QStringLiteral("Remove"));
+    UseDefaultsButton = DialogControls::button(this, QStringLiteral("Reset to Defaults"));
+    DoneButton = DialogControls::button(this, QStringLiteral("Done"));
     DoneButton->setDefault(true);
 
     connect(SnippetField, &ZanTextArea::subTextChange, this, &EditShortcuts2Dialog::onSnippetChange);

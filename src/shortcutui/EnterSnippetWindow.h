@@ -2,7 +2,7 @@
 
 #include "shortcutui/FloatingShortcutWindow.h"
 
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QRect>
 

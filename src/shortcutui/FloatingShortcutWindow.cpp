@@ -4,13 +4,12 @@
 
 #include "controls/CP_PushButton.h"
 
-#include <QCloseEvent>
 #include <QKeyEvent>
 
 FloatingShortcutWindow::FloatingShortcutWindow(const QString& title, const QString& actionCaption,
                                                qint64 filter, QWidget* parent)
-    : QWidget(parent,
-              Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint)
+    : FloatingWindow(parent, Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                 Qt::WindowMinimizeButtonHint)
 {
     setWindowTitle(title);
     resize(240, 200);
@@ -29,16 +28,6 @@ FloatingShortcutWindow::FloatingShortcutWindow(const QString& title, const QStri
 void FloatingShortcutWindow::xableListButtons()
 {
     ActionButton->setEnabled(ListBox1->getSelectedShortcut() != nullptr);
-}
-
-void FloatingShortcutWindow::closeEvent(QCloseEvent* event)
-{
-    if (sQuitting) {
-        event->accept();
-        return;
-    }
-    event->ignore();
-    hide();
 }
 
 void FloatingShortcutWindow::resizeEvent(QResizeEvent* event)

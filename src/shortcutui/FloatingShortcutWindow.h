@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "controls/FloatingWindow.h"
 
 class QPushButton;
 class ShortcutListBox;
@@ -8,7 +8,7 @@ class ShortcutListBox;
 // What the floating Snippets and Shortcuts windows share: a small tool window above the document
 // windows holding a shortcut list with the triggers at the right and two buttons below it, which
 // the close button hides rather than closes while the application runs.
-class FloatingShortcutWindow : public QWidget
+class FloatingShortcutWindow : public FloatingWindow
 {
     Q_OBJECT
 
@@ -24,7 +24,7 @@ public:
     QPushButton* EditButton = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool quitting() const override { return sQuitting || FloatingWindow::quitting(); }
     void resizeEvent(QResizeEvent* event) override;
     // The list's key presses as one-character texts; true when the key is spent.
     virtual bool listKeyDown(const QString& key) = 0;

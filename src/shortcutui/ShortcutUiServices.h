@@ -2,7 +2,7 @@
 
 #include "shortcutui/DeviceChoice.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <functional>
 #include <memory>

@@ -1,5 +1,6 @@
 #include "updater/KelpTaskWindow.h"
 
+#include "controls/DialogControls.h"
 #include "core/FileUtilities.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
@@ -50,19 +51,6 @@ QVariant completeStatus(QNetworkReply* reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
 }
 
-QLabel* label(const QRect& place, bool bold, QWidget* parent)
-{
-    auto* text = new QLabel(parent);
-    text->setTextFormat(Qt::PlainText);
-    text->setGeometry(place);
-    if (bold) {
-        QFont font = text->font();
-        font.setBold(true);
-        text->setFont(font);
-    }
-    return text;
-}
-
 } // namespace
 
 ProcessHook<int>& KelpTaskWindow::transferTimeout()
@@ -94,11 +82,11 @@ KelpTaskWindow::KelpTaskWindow(QWidget* parent)
     }
     AppBadge = new UpdaterIconBadge([this] { return updater ? updater->appIcon : QPixmap(); }, this);
     AppBadge->setGeometry(20, 14, 64, 64);
-    StatusLabel = label(QRect(96, 14, 219, 20), true, this);
+    StatusLabel = DialogControls::textLabel(this, QString(), QRect(96, 14, 219, 20), {.bold = true});
     DownloadProgressBar = new QProgressBar(this);
     DownloadProgressBar->setGeometry(96, 36, ProgressWidth, 20);
     DownloadProgressBar->setTextVisible(false);
-    DownloadInfo = label(QRect(96, 68, 150, 20), false, this);
+    DownloadInfo = DialogControls::textLabel(this, QString(), QRect(96, 68, 150, 20));
     CancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     CancelButton->setGeometry(300, 68, 80, 20);
     CancelButton->setAutoDefault(false);

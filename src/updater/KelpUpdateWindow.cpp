@@ -1,5 +1,7 @@
 #include "updater/KelpUpdateWindow.h"
 
+#include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "core/Logger.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
@@ -17,32 +19,6 @@
 #include <QScreen>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-QLabel* label(const QString& text, bool bold, QWidget* parent)
-{
-    auto* field = new QLabel(text, parent);
-    field->setTextFormat(Qt::PlainText);
-    field->setTextInteractionFlags(Qt::NoTextInteraction);
-    if (bold) {
-        QFont font = field->font();
-        font.setBold(true);
-        field->setFont(font);
-    }
-    return field;
-}
-
-QPushButton* button(const QString& caption, int width, QWidget* parent)
-{
-    auto* push = new QPushButton(caption, parent);
-    push->setAutoDefault(false);
-    push->setDefault(false);
-    push->setFixedSize(width, 20);
-    return push;
-}
-
-} // namespace
 
 ProcessHook<std::function<bool()>>& KelpUpdateWindow::appQuitting()
 {
@@ -64,19 +40,23 @@ KelpUpdateWindow::KelpUpdateWindow(QWidget* parent)
     }
     auto* badge = new UpdaterIconBadge([this] { return updater ? updater->appIcon : QPixmap(); }, this);
     badge->setFixedSize(64, 64);
-    TitleField = label(QString(), true, this);
-    VersionField = label(QString(), false, this);
+    TitleField = DialogControls::textLabel(this, QString(), {.bold = true, .inert = true});
+    VersionField = DialogControls::textLabel(this, QString(), {.inert = true});
     VersionField->setWordWrap(true);
     QFont small = VersionField->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     VersionField->setFont(small);
-    auto* releaseLabel = label(QStringLiteral("Release Notes:"), true, this);
+    auto* releaseLabel =
+        DialogControls::textLabel(this, QStringLiteral("Release Notes:"), {.bold = true, .inert = true});
     NoteViewer = new ReleaseNotesBrowser(this);
-    SkipButton = button(QStringLiteral("Skip This Version"), 142, this);
+    SkipButton = DialogControls::button(this, QStringLiteral("Skip This Version"));
+    SkipButton->setFixedSize(142, 20);
     SkipButton->setVisible(false);
     SkipButton->setEnabled(false);
-    RemindButton = button(QStringLiteral("Remind Me Later"), 132, this);
-    DownloadButton = button(QStringLiteral("Download Update"), 136, this);
+    RemindButton = DialogControls::button(this, QStringLiteral("Remind Me Later"));
+    RemindButton->setFixedSize(132, 20);
+    DownloadButton = DialogControls::button(this, QStringLiteral("Download Update"));
+    DownloadButton->setFixedSize(136, 20);
 
     auto* text = new QVBoxLayout;
     text->setSpacing(12);

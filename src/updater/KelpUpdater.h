@@ -3,7 +3,7 @@
 #include "core/DialogRequest.h"
 #include "core/FileUtilities.h"
 #include "core/NetworkUtilities.h"
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QList>
 #include <QObject>

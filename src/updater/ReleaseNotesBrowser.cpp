@@ -3,7 +3,7 @@
 #include "controls/ResourcelessTextDocument.h"
 #include "core/Logger.h"
 #include "infowin/TrustedAuthorities.h"
-#include "platform/system/DesktopServices.h"
+#include "system/DesktopServices.h"
 #include "updater/KelpTaskWindow.h"
 
 #include <QNetworkAccessManager>

@@ -1,10 +1,10 @@
 #include "window/AdjustTimesDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/ModalRun.h"
 #include "controls/ZDK_Controls.h"
 #include "editing/TranscriptField.h"
-#include "exportui/DialogControls.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "timecode/ui/TimeCodeFieldHelp.h"
 #include "window/AdjustTimecodesTarget.h"

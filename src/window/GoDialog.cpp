@@ -1,8 +1,8 @@
 #include "window/GoDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/ModalRun.h"
-#include "exportui/DialogControls.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "timecode/ui/TimeCodeFieldHelp.h"
 #include "transcript/StringCounter.h"

@@ -8,7 +8,7 @@
 #include "formats/ForeignDataPlugin.h"
 #include "formats/TranscriptImporter.h"
 #include "mediapane/MediaContainer.h"
-#include "timecode/ui/ZanWeb.h"
+#include "settings/ZanWeb.h"
 #include "window/TranscriptWindow.h"
 
 TranscriptExchange::TranscriptExchange(TranscriptWindow& window) : mWindow(window) {}

@@ -1,9 +1,9 @@
 #include "window/TranscriptWidthDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "controls/DialogResult.h"
 #include "editing/ZanTextField.h"
-#include "exportui/DialogControls.h"
 
 #include <QLabel>
 #include <QLocale>

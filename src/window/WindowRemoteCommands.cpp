@@ -5,8 +5,8 @@
 #include "media/RemoteCommand.h"
 #include "media/RemoteCommandIds.h"
 #include "mediapane/MediaContainer.h"
-#include "platform/system/TickClock.h"
 #include "shortcutui/ShortcutUiServices.h"
+#include "system/TickClock.h"
 #include "window/TranscriptWindow.h"
 
 void WindowRemoteCommands::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)

@@ -1,12 +1,12 @@
 #include "ScriptedDesktop.h"
 #include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
-#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
-#include "timecode/ui/ZanWeb.h"
+#include "settings/ZanWeb.h"
+#include "system/DesktopServices.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #include "ColouringSupport.h"
 
 #include "core/Logger.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QFont>
 #include <QTextBlock>

@@ -12,8 +12,8 @@
 #include "commands/ShortcutWindow.h"
 #include "commands/VX_Shortcut.h"
 #include "devices/InputDeviceManager.h"
-#include "platform/system/TickClock.h"
 #include "settings/AppPreferences.h"
+#include "system/TickClock.h"
 
 #include <gtest/gtest.h>
 

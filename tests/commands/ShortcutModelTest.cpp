@@ -16,7 +16,7 @@
 #include "settings/AppLocations.h"
 #include "settings/StorageUtilities.h"
 #include "settings/TypedDictionary.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 #include "settings/migration/Version2to3Migrator.h"
 
 #include <QDir>

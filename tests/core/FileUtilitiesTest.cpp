@@ -4,7 +4,7 @@
 #include "core/RuntimeException.h"
 #include "core/SafeFileSwapper.h"
 #include "core/StatusLogModel.h"
-#include "platform/system/DesktopServices.h"
+#include "system/DesktopServices.h"
 
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"

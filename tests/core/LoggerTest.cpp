@@ -7,7 +7,7 @@
 #include "core/RuntimeException.h"
 #include "core/StatusLogModel.h"
 #include "core/ZanException.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "devices/InputDeviceRecord.h"
 #include "devices/VECInfinity3Device.h"
-#include "platform/system/GameInputDevice.h"
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputDevice.h"
+#include "system/GameInputElement.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "RecordedInputDevice.h"
 #include "devices/InputDeviceManager.h"
 #include "devices/VECInfinity3Device.h"
-#include "platform/system/TickClock.h"
 #include "settings/AppPreferences.h"
+#include "system/TickClock.h"
 
 #include <QFile>
 #include <QJsonArray>

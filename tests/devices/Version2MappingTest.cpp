@@ -4,7 +4,7 @@
 #include "RecordedInputDevice.h"
 #include "devices/InputDeviceManager.h"
 #include "settings/AppPreferences.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "RecordedGameInputManager.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include "infowin/ReleaseNoteWindow.h"
 #include "infowin/TipsWindow.h"
 #include "infowin/WelcomeWizard.h"
-#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
+#include "system/DesktopServices.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 #include "commands/ModifierState.h"
 #include "core/DialogResponder.h"
 #include "pedalui/PedalWindows.h"
-#include "platform/system/TickClock.h"
+#include "system/TickClock.h"
 
 namespace verbexa::test {
 

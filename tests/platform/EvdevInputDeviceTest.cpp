@@ -2,8 +2,8 @@
 #include "RecordedGameInputManager.h"
 #include "RecordedInputDevice.h"
 #include "platform/EvdevGameInputManager.h"
-#include "platform/system/GameInputElement.h"
-#include "platform/system/TickClock.h"
+#include "system/GameInputElement.h"
+#include "system/TickClock.h"
 
 #include <QDir>
 #include <QFile>

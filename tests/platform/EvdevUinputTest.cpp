@@ -4,7 +4,7 @@
 // recorded streams of the other tests then stand in for the kernel.
 #include "TestSupport.h"
 #include "platform/EvdevGameInputManager.h"
-#include "platform/system/GameInputElement.h"
+#include "system/GameInputElement.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "platform/MemoryTuning.h"
-#include "platform/system/ProcessMemory.h"
+#include "system/ProcessMemory.h"
 
 #include <gtest/gtest.h>
 

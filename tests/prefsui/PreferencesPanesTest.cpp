@@ -8,7 +8,6 @@
 #include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
-#include "platform/system/DesktopServices.h"
 #include "prefsui/FontSizeComboBox.h"
 #include "prefsui/GeneralPrefsContainer.h"
 #include "prefsui/PreferencesWindow.h"
@@ -16,6 +15,7 @@
 #include "prefsui/TranscriptSettingsContainer.h"
 #include "prefsui/cFontPopup.h"
 #include "settings/PrintMargins.h"
+#include "system/DesktopServices.h"
 #include "timecode/ui/TimeCodeRatePopup.h"
 #include "timecode/ui/TimeFormatPopup.h"
 

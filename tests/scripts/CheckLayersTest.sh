@@ -75,6 +75,13 @@ fails_on "settings including its migration, which lies above timecode" \
 plant src/settings/migration/Planted.cpp '#include "timecode/TimeCode.h"'
 passes "the migration including timecodes"
 
+plant src/settings/migration/Planted.cpp '#include "settings/legacyinput/InputElement.h"'
+passes "the migration including the version-2 input mapping"
+
+plant src/settings/legacyinput/Planted.cpp '#include "settings/migration/VXPreferences.h"'
+fails_on "the version-2 input mapping including the migration above it" \
+  'src/settings/legacyinput must not use settings/migration'
+
 plant src/media/Planted.cpp '#include "document/ui/BackupWindow.h"'
 fails_on "a model including a window layer" 'must not use a window layer (document/ui)'
 
@@ -84,19 +91,36 @@ passes "a window layer including the controls"
 plant src/timecode/ui/Planted.cpp '#include "menus/MenuModel.h"'
 fails_on "a window layer including the menus above the controls" 'src/timecode/ui must not use menus'
 
-headers=(unistd.h sys/stat.h linux/input.h cxxabi.h malloc.h dlfcn.h pthread.h mpv/client.h
-  libavformat/avformat.h libavcodec/avcodec.h libavutil/frame.h libevdev/libevdev.h
-  xkbcommon/xkbcommon.h)
-plant src/platform/system/Planted.cpp "#include <${headers[0]}>"
+os_headers=(unistd.h sys/stat.h linux/input.h cxxabi.h malloc.h dlfcn.h pthread.h)
+library_headers=(mpv/client.h libavformat/avformat.h libavcodec/avcodec.h libavutil/frame.h
+  libevdev/libevdev.h xkbcommon/xkbcommon.h)
+headers=("${os_headers[@]}" "${library_headers[@]}")
+plant src/platform/Planted.cpp "#include <${headers[0]}>"
 for header in "${headers[@]:1}"; do
-  add src/platform/system/Planted.cpp "#include <$header>"
+  add src/platform/Planted.cpp "#include <$header>"
 done
-passes "operating-system and media headers in src/platform/system/"
+passes "operating-system and media headers in src/platform/"
+plant src/system/Planted.cpp "#include <${os_headers[0]}>"
+for header in "${os_headers[@]:1}"; do
+  add src/system/Planted.cpp "#include <$header>"
+done
+passes "operating-system headers in src/system/"
+plant src/system/Planted0.cpp '// nothing yet'
+for i in "${!library_headers[@]}"; do
+  add "src/system/Planted$i.cpp" "#include <${library_headers[i]}>"
+done
+fails_on "media and device library headers in src/system/" "src/system/ may include operating-system headers only"
+for i in "${!library_headers[@]}"; do
+  if ! grep -qF "src/system/Planted$i.cpp:" "$work/out"; then
+    echo "FAIL: check-layers passed <${library_headers[i]}> in src/system/" >&2
+    failures=$((failures + 1))
+  fi
+done
 plant src/transcript/Planted0.cpp '// nothing yet'
 for i in "${!headers[@]}"; do
   add "src/transcript/Planted$i.cpp" "#include <${headers[i]}>"
 done
-fails_on "operating-system and media headers outside src/platform/" "only src/platform/ may include"
+fails_on "operating-system and media headers outside src/system/ and src/platform/" "only src/platform/ may include"
 for i in "${!headers[@]}"; do
   if ! grep -qF "src/transcript/Planted$i.cpp:" "$work/out"; then
     echo "FAIL: check-layers passed <${headers[i]}> outside src/platform/" >&2
@@ -123,7 +147,7 @@ fails_on "a folder missing from the list" 'src/gadgets/Planted.cpp is in no fold
 # The order is read from CMakeLists.txt, not kept in the script: with settings listed below the
 # core, the settings' includes of the core point upward.
 plant src/core/Planted.cpp '// nothing'
-sed -i 's/^  platform\/system core settings /  platform\/system settings core /' "$work/tree/CMakeLists.txt"
+sed -i 's/^  system core settings /  system settings core /' "$work/tree/CMakeLists.txt"
 planted+=(CMakeLists.txt)
 fails_on "the tree under a changed folder order" 'src/settings must not use core'
 

@@ -3,9 +3,9 @@
 #include "commands/ModifierState.h"
 #include "core/DialogResponder.h"
 #include "platform/XkbKeyboardLayout.h"
-#include "platform/system/TickClock.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "shortcutui/ShortcutWindows.h"
+#include "system/TickClock.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "HookResetListener.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 void HookResetListener::OnTestEnd(const ::testing::TestInfo&)
 {

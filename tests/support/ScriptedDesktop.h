@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/system/DesktopServices.h"
+#include "system/DesktopServices.h"
 
 #include <QString>
 #include <QUrl>

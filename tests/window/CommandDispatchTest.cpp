@@ -2,8 +2,8 @@
 
 #include "commands/ShortcutManager.h"
 #include "media/RemoteCommand.h"
-#include "platform/system/TickClock.h"
 #include "shortcutui/ShortcutUiServices.h"
+#include "system/TickClock.h"
 
 #include <gtest/gtest.h>
 

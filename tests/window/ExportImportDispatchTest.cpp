@@ -20,7 +20,7 @@
 #include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
 #include "menus/StartupMenus.h"
-#include "platform/system/DesktopServices.h"
+#include "system/DesktopServices.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "transcript/TranscriptContent.h"
 

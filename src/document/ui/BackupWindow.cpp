@@ -9,8 +9,8 @@
 #include "document/BackupManager.h"
 #include "settings/AppLocations.h"
 
-#include <QCloseEvent>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -38,8 +38,8 @@ bool defaultCopy(const QString& from, const QString& to)
 } // namespace
 
 BackupWindow::BackupWindow(std::shared_ptr<BackupManager> manager, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowMinimizeButtonHint),
+    : FloatingWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                 Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint),
       mManager(std::move(manager)), mCopier(defaultCopy)
 {
     if (!mManager)
@@ -309,12 +309,6 @@ void BackupWindow::setFileCopier(FileCopier copier)
     mCopier = copier ? std::move(copier) : FileCopier(defaultCopy);
 }
 
-void BackupWindow::closeForQuit()
-{
-    mQuitting = true;
-    close();
-}
-
 bool BackupWindow::isMenuItemEnabled(const QString& itemName) const
 {
     if (itemName == MenuItemNames::FileClose)
@@ -361,15 +355,4 @@ bool BackupWindow::event(QEvent* event)
         break;
     }
     return QWidget::event(event);
-}
-
-void BackupWindow::closeEvent(QCloseEvent* event)
-{
-    if (mQuitting) {
-        event->accept();
-        return;
-    }
-    // The one window of the run: the close box only puts it away.
-    event->ignore();
-    hide();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/FloatingWindow.h"
 #include "controls/MenuItemTarget.h"
 #include "core/FileUtilities.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -23,7 +23,7 @@ class QLabel;
 // Window only hide it, and it closes for real only once the application quits (closeForQuit).
 // The list is rebuilt whenever the window is shown or activated. All questions go through the standard
 // dialogs (DialogUtilities).
-class BackupWindow : public QWidget, public MenuItemTarget
+class BackupWindow : public FloatingWindow, public MenuItemTarget
 {
     Q_OBJECT
 
@@ -63,8 +63,6 @@ public:
     void setOpenFileHook(OpenFileHook hook) { mOpenFile = std::move(hook); }
     void setFileCopier(FileCopier copier);
 
-    // Lets the window close (the application is quitting) and closes it.
-    void closeForQuit();
     bool isRefreshingList() const { return mRefreshingList; }
 
     QLabel* messageLabel() const { return mMessageLabel; }
@@ -90,7 +88,6 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     // The name offered in the save dialog: the backup's title as a ".verdoc" file name.
@@ -105,7 +102,6 @@ private:
     CP_PushButton* mDeleteButton = nullptr;
     CP_PushButton* mRecoverButton = nullptr;
     bool mRefreshingList = false;
-    bool mQuitting = false;
     // The list was rebuilt by showing the window and no activation has come since.
     bool mFreshFromShow = false;
     OpenFileHook mOpenFile;

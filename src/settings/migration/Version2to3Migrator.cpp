@@ -5,7 +5,7 @@
 #include "settings/AppPreferences.h"
 #include "settings/MyColors.h"
 #include "settings/PrintMargins.h"
-#include "settings/migration/LegacyInputDeviceManager.h"
+#include "settings/legacyinput/LegacyInputDeviceManager.h"
 #include "settings/migration/Version2ShortcutImporter.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "timecode/ui/TimeCodeField.h"
 
-#include "platform/system/ProcessHook.h"
+#include "system/ProcessHook.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "timecode/ui/TimeCodeFieldHelp.h"
 
-#include "timecode/ui/ZanWeb.h"
+#include "settings/ZanWeb.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -6,7 +6,7 @@
 #include "controls/ExportableListBox.h"
 #include "controls/MenuItemNames.h"
 #include "document/ui/BackupWindow.h"
-#include "platform/system/DesktopServices.h"
+#include "system/DesktopServices.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 #include "timecode/ui/TimeCodeFieldHelp.h"
 #include "ScriptedDesktop.h"
-#include "platform/system/DesktopServices.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
-#include "timecode/ui/ZanWeb.h"
+#include "settings/ZanWeb.h"
+#include "system/DesktopServices.h"
 
 #include <QTest>
 #include <QUrl>

@@ -1,8 +1,0 @@
-#pragma once
-
-#include "platform/system/FileStatus.h"
-
-#include <sys/stat.h>
-
-// Fills the plain structure from the system's; shared by PosixFile and FileSystem only.
-void fillFileStatus(const struct stat& st, FileStatus& status);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "system/FileStatus.h"
+#include "system/PosixFile.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The file-system calls of the program that work on names rather than open files. Every call
+// answers 0 or the errno value of its failure, or one of the codes below.
+class FileSystem
+{
+public:
+    // Refusals of our own, beside the errno values.
+    static constexpr int NotRegularFile = 0x10001;
+    static constexpr int OnPseudoFileSystem = 0x10002;
+    static constexpr int TooLarge = 0x10003;
+
+    // The reason in words, as it follows "cannot open <path>: ".
+    static QString errorText(int error);
+
+    // The file a name gives, through links (status) or the link itself (linkStatus).
+    static int status(const QString& path, FileStatus& status);
+    static int linkStatus(const QString& path, FileStatus& status);
+    // Whether anything, a dangling link too, has the name.
+    static bool exists(const QString& path);
+    // Whether the program may create and remove entries in the folder.
+    static bool canWriteFolder(const QString& path);
+
+    static int rename(const QString& from, const QString& to);
+    static int remove(const QString& path);
+    // Removes the entry only while it still is the given file (never one that took its name since).
+    static int removeIfSame(const QString& path, const FileStatus& file);
+    // Makes the renames and creations in a folder durable.
+    static int syncFolder(const QString& path);
+
+    static int makeFolder(const QString& path, unsigned mode);
+    // Changes the permission bits of a folder, never through a link.
+    static int changeFolderMode(const QString& path, unsigned mode);
+    // The effective user of the program.
+    static unsigned currentUser();
+
+    // What kind of file the name gives, in words as they follow "it is ": "a regular file", "a
+    // folder", "a FIFO", "a character device", "a block device", "a socket", "a symbolic link";
+    // through links when followLinks is set. Empty when nothing has the name.
+    static QString kindOfFile(const QString& path, bool followLinks);
+
+    // The name of the pseudo file system (such as "proc" or "sysfs") that holds the file, or an
+    // empty text for a file system of real files and for a file that cannot be looked at. Its
+    // files look like regular ones but are the kernel's, and some never end or change what they
+    // read.
+    static QString pseudoFileSystemName(const QString& path);
+    // The same by the file-system type of statfs.
+    static QString pseudoFileSystemNameOfType(qint64 type);
+
+    // 0 when the name gives (through links) an existing regular file of a file system of real
+    // files; else ENOENT, NotRegularFile, OnPseudoFileSystem or another failure.
+    static int checkOrdinaryFile(const QString& path);
+
+    // The whole content of a regular file (PosixFile::openRegular), refused with TooLarge when it
+    // holds more than maxBytes.
+    static int readRegularFile(const QString& path, qint64 maxBytes, PosixFile::Links links,
+                               QByteArray& bytes);
+
+    static QByteArray nativePath(const QString& path);
+};

@@ -1,0 +1,156 @@
+#include "TestSupport.h"
+
+#include "system/FileSystem.h"
+#include "system/PosixFile.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using verbexa::test::writeBytes;
+using Access = PosixFile::Access;
+using Links = PosixFile::Links;
+
+// Opening for reading, writing or appending takes only a regular file of a real file system, and
+// never waits: whatever else is under the name is refused at once with its own code.
+TEST(PosixFile, OpensOnlyRegularFilesAndNeverBlocks)
+{
+    TempFolder folder;
+    const QString regular = folder.file(QStringLiteral("regular"));
+    const QString fifo = folder.file(QStringLiteral("fifo"));
+    const QString link = folder.file(QStringLiteral("link"));
+    ASSERT_TRUE(writeBytes(regular, "content"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(regular, link));
+    const struct
+    {
+        QString path;
+        Links links;
+        int expected;
+    } cases[] = {
+        {regular, Links::Refuse, 0},
+        {link, Links::Follow, 0},
+        {link, Links::Refuse, ELOOP},
+        {fifo, Links::Follow, FileSystem::NotRegularFile},
+        {QStringLiteral("/dev/zero"), Links::Follow, FileSystem::NotRegularFile},
+        {QStringLiteral("/proc/self/mem"), Links::Follow, FileSystem::OnPseudoFileSystem},
+        {folder.file(QStringLiteral("missing")), Links::Follow, ENOENT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        for (const Access access : {Access::ReadOnly, Access::WriteOnly, Access::ReadWrite}) {
+            PosixFile file;
+            EXPECT_EQ(file.openRegular(c.path, access, c.links), c.expected);
+            EXPECT_EQ(file.isOpen(), c.expected == 0);
+        }
+        PosixFile appended;
+        const int expected = c.expected == ENOENT ? 0 : c.expected; // appending creates the file
+        EXPECT_EQ(appended.openForAppend(c.path, c.links, 0600), expected);
+    }
+    EXPECT_EQ(FileSystem::errorText(ELOOP), QStringLiteral("it is a symbolic link"));
+    EXPECT_EQ(FileSystem::errorText(FileSystem::NotRegularFile), QStringLiteral("it is not a regular file"));
+}
+
+TEST(PosixFile, ReadsWritesAndAppends)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("file"));
+    PosixFile created;
+    ASSERT_EQ(created.createExclusive(path, 0640), 0);
+    EXPECT_EQ(created.writeAllAt("0123456789", 0), 0);
+    EXPECT_EQ(created.truncate(8), 0);
+    EXPECT_EQ(created.sync(), 0);
+    FileStatus status;
+    ASSERT_EQ(created.status(status), 0);
+    EXPECT_TRUE(status.isRegular());
+    EXPECT_EQ(status.size, 8);
+    EXPECT_EQ(status.mode, 0640u);
+    EXPECT_EQ(created.close(), 0);
+    EXPECT_EQ(created.createExclusive(path, 0600), EEXIST);
+
+    PosixFile appending;
+    ASSERT_EQ(appending.openForAppend(path, Links::Refuse, 0600), 0);
+    EXPECT_EQ(appending.append("ab"), 0);
+    appending.close();
+    EXPECT_EQ(readBytes(path), "01234567ab");
+
+    PosixFile reading;
+    ASSERT_EQ(reading.openRegular(path, Access::ReadOnly, Links::Refuse), 0);
+    QByteArray bytes;
+    EXPECT_EQ(reading.readAt(6, 3, bytes), 0);
+    EXPECT_EQ(bytes, "67a");
+    EXPECT_EQ(reading.readAt(8, 100, bytes), 0);
+    EXPECT_EQ(bytes, "ab");
+}
+
+// A whole-file read is bounded: a larger file is refused before it is read, a device or a file of
+// /proc is never read at all.
+TEST(FileSystem, ReadsWholeRegularFilesUpToABound)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("file"));
+    ASSERT_TRUE(writeBytes(path, "12345"));
+    QByteArray bytes;
+    EXPECT_EQ(FileSystem::readRegularFile(path, 5, Links::Refuse, bytes), 0);
+    EXPECT_EQ(bytes, "12345");
+    EXPECT_EQ(FileSystem::readRegularFile(path, 4, Links::Refuse, bytes), FileSystem::TooLarge);
+    EXPECT_TRUE(bytes.isEmpty());
+    EXPECT_EQ(FileSystem::readRegularFile(QStringLiteral("/dev/zero"), 4, Links::Follow, bytes),
+              FileSystem::NotRegularFile);
+    EXPECT_EQ(FileSystem::readRegularFile(QStringLiteral("/proc/self/status"), 1 << 20, Links::Follow, bytes),
+              FileSystem::OnPseudoFileSystem);
+}
+
+TEST(FileSystem, TellsPseudoFileSystemsFromRealOnes)
+{
+    TempFolder folder;
+    EXPECT_EQ(FileSystem::pseudoFileSystemName(QStringLiteral("/proc/self/mem")), QStringLiteral("proc"));
+    if (QFileInfo::exists(QStringLiteral("/sys/kernel"))) {
+        EXPECT_EQ(FileSystem::pseudoFileSystemName(QStringLiteral("/sys/kernel")), QStringLiteral("sysfs"));
+    }
+    EXPECT_EQ(FileSystem::pseudoFileSystemName(folder.path()), QString());
+    EXPECT_EQ(FileSystem::pseudoFileSystemName(folder.file(QStringLiteral("missing"))), QString());
+    EXPECT_EQ(FileSystem::checkOrdinaryFile(QStringLiteral("/proc/self/mem")),
+              FileSystem::OnPseudoFileSystem);
+    EXPECT_EQ(FileSystem::checkOrdinaryFile(folder.path()), FileSystem::NotRegularFile);
+}
+
+TEST(FileSystem, RemovesOnlyTheFileItWasGiven)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("file"));
+    ASSERT_TRUE(writeBytes(path, "first"));
+    FileStatus first;
+    ASSERT_EQ(FileSystem::linkStatus(path, first), 0);
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(writeBytes(folder.file(QStringLiteral("other")), "x"));
+    ASSERT_TRUE(writeBytes(path, "second"));
+    EXPECT_EQ(FileSystem::removeIfSame(path, first), EEXIST);
+    EXPECT_EQ(readBytes(path), "second");
+    FileStatus second;
+    ASSERT_EQ(FileSystem::linkStatus(path, second), 0);
+    EXPECT_EQ(FileSystem::removeIfSame(path, second), 0);
+    EXPECT_FALSE(FileSystem::exists(path));
+}
+
+TEST(FileSystem, ChangesAFoldersModeButNeverThroughALink)
+{
+    TempFolder folder;
+    const QString real = folder.file(QStringLiteral("real"));
+    const QString link = folder.file(QStringLiteral("link"));
+    ASSERT_EQ(FileSystem::makeFolder(real, 0777), 0);
+    ASSERT_TRUE(QFile::link(real, link));
+    EXPECT_EQ(FileSystem::changeFolderMode(link, 0700), ELOOP);
+    EXPECT_EQ(FileSystem::changeFolderMode(real, 0700), 0);
+    FileStatus status;
+    ASSERT_EQ(FileSystem::status(real, status), 0);
+    EXPECT_TRUE(status.isFolder());
+    EXPECT_EQ(status.mode, 0700u);
+    EXPECT_EQ(FileSystem::syncFolder(real), 0);
+}
