@@ -2,7 +2,7 @@
 #include "app/DocumentWindowInterface.h"
 #include "app/GuardedApplication.h"
 #include "app/OnScreenKeeper.h"
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
 #include "commands/ShortcutManager.h"
@@ -19,9 +19,9 @@
 #include "formats/ui/SCCExportDialog.h"
 #include "media/SystemBeep.h"
 #include "media/ui/DisplayTracksDialog.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "platform/EvdevGameInputManager.h"
 #include "platform/MemoryTuning.h"
 #include "settings/AppLocations.h"
@@ -157,7 +157,7 @@ int main(int argc, char** argv)
     // Foot pedals and other USB controllers are found under /dev/input.
     EvdevGameInputManager::installAsFactory();
 
-    MenuBar1& menus = MenuBar1::shared();
+    MenuModel& menus = MenuModel::shared();
     App app(menus);
     application.setErrorHandler(
         [&app](std::exception_ptr error) { app.unhandledException(std::move(error)); });

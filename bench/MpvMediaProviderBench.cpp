@@ -70,7 +70,7 @@ void BM_MpvProviderOpenToReady(benchmark::State& state)
             state.SkipWithError("not ready");
             return;
         }
-        provider.goodbyeKiss();
+        provider.prepareForRelease();
     }
 }
 BENCHMARK(BM_MpvProviderOpenToReady)->Iterations(10)->Unit(benchmark::kMillisecond);
@@ -91,7 +91,7 @@ void BM_MpvProviderUpdateAttributes(benchmark::State& state)
         provider.updateAttributes();
         benchmark::DoNotOptimize(provider.attrs().width);
     }
-    provider.goodbyeKiss();
+    provider.prepareForRelease();
 }
 BENCHMARK(BM_MpvProviderUpdateAttributes)->Unit(benchmark::kMicrosecond);
 
@@ -111,7 +111,7 @@ void BM_MpvProviderStateRead(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(provider.state().logicalState());
     }
-    provider.goodbyeKiss();
+    provider.prepareForRelease();
 }
 BENCHMARK(BM_MpvProviderStateRead)->Unit(benchmark::kMicrosecond);
 

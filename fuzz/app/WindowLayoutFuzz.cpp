@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the restore of the saved window layout as "uistate.json". Restoring
 // must never crash or stop on an overflow; every window it placed has a rectangle of sane extent,
 // and the layout written back afterwards is a JSON object that restores again.
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "app/WindowPlacement.h"
 #include "core/Logger.h"
 
@@ -23,7 +23,7 @@ namespace {
 const QRect MadeAt(900, 40, 240, 200);
 
 // The application's side: palettes only. Documents named by the input are never opened.
-class FuzzHost : public VellWindowManager::Host
+class FuzzHost : public WindowLayoutRegistry::Host
 {
 public:
     // A memory file system keeps the runs fast where there is one.
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         file.write(reinterpret_cast<const char*>(data), static_cast<qint64>(size));
     }
-    VellWindowManager manager(host);
+    WindowLayoutRegistry manager(host);
     manager.restoreUIState(size > 0 && (data[0] & 1) != 0, {});
     checkPlaced(host);
 

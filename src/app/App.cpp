@@ -37,9 +37,9 @@
 #include "infowin/ZDK_ReportBugDialog.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/FileTypeManager.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "menus/StartupMenus.h"
 #include "pedalui/PedalWindows.h"
 #include "prefsui/PreferencesWindow.h"
@@ -72,7 +72,7 @@ App* gApp = nullptr;
 const QString Category = QStringLiteral("app");
 } // namespace
 
-App::App(MenuBar1& menus, QObject* parent) : ZDK_Application(parent), mMenus(menus)
+App::App(MenuModel& menus, QObject* parent) : LaunchEventQueue(parent), mMenus(menus)
 {
     gApp = this;
     (void)WindowList::instance(); // watches the windows from now on
@@ -265,7 +265,7 @@ void App::startupCore()
     startupRecentFiles();
     BackupManager::install(mStartupTime);
 
-    mWindowManager = std::make_unique<VellWindowManager>(*this);
+    mWindowManager = std::make_unique<WindowLayoutRegistry>(*this);
     mWindowManager->setWindowTitleSuffix(QString());
     mWindowManager->manageWindowMenu(mMenus.menu(MenuItemNames::WindowMenu));
 
@@ -438,14 +438,14 @@ void App::documentWindowGone()
 {
     // The last transcript window closed: the normal quit follows, so nothing unsaved is lost.
     QTimer::singleShot(0, this, [this] {
-        if (mStartupDone && !mAppQuitting && VellWindowManager::getTranscriptWindows().isEmpty())
+        if (mStartupDone && !mAppQuitting && WindowLayoutRegistry::getTranscriptWindows().isEmpty())
             requestQuit();
     });
 }
 
 DocumentWindowInterface* App::getDocumentByFile(const QString& path) const
 {
-    for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows()) {
+    for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows()) {
         const TranscriptDocument* document = window->getDocument();
         if (document && document->file() && DocumentPath::same(document->file()->filePath(), path))
             return window;
@@ -455,7 +455,7 @@ DocumentWindowInterface* App::getDocumentByFile(const QString& path) const
 
 DocumentWindowInterface* App::frontTranscriptWindow() const
 {
-    const QList<DocumentWindowInterface*> windows = VellWindowManager::getTranscriptWindows();
+    const QList<DocumentWindowInterface*> windows = WindowLayoutRegistry::getTranscriptWindows();
     return windows.isEmpty() ? nullptr : windows.first();
 }
 
@@ -658,7 +658,7 @@ bool App::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    return ZDK_Application::eventFilter(watched, event);
+    return LaunchEventQueue::eventFilter(watched, event);
 }
 
 bool App::cancelClose()
@@ -667,7 +667,7 @@ bool App::cancelClose()
     // "Don't Save" takes effect only once every window has agreed: a later Cancel leaves each
     // window as dirty as it was.
     QList<TranscriptDocument*> discarded;
-    for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows()) {
+    for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows()) {
         TranscriptDocument* document = window->getDocument();
         if (!document || !document->isDirty())
             continue;
@@ -704,7 +704,7 @@ void App::requestQuit()
 {
     if (cancelClose())
         return;
-    for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+    for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows())
         window->closeForQuit();
     // The palettes and the status window close instead of hiding themselves now.
     FloatingShortcutWindow::sQuitting = true;

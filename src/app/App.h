@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/LaunchEventQueue.h"
 #include "app/RecentFileTarget.h"
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "app/WindowPlacement.h"
-#include "app/ZDK_Application.h"
 #include "infowin/StatusWindow.h"
 #include "menus/MenuHandlerTable.h"
 #include "system/ProcessHook.h"
@@ -25,7 +25,7 @@ class EnterSnippetWindow;
 class InputDeviceManager;
 class DevicePoller;
 class KeyFilter;
-class MenuBar1;
+class MenuModel;
 class QuickRefWindow;
 class RecentFileManager;
 class SearchOptions;
@@ -42,10 +42,10 @@ class TranscriptDocument;
 // run), which ends with startupComplete (the saved window layout comes back with the launch
 // documents, the update check, and a delay later the backup check). Requests that arrive before
 // the layout is restored are kept and handled with the launch documents.
-class App : public ZDK_Application,
+class App : public LaunchEventQueue,
             public MenuHandlerTable,
             public RecentFileTarget,
-            public VellWindowManager::Host
+            public WindowLayoutRegistry::Host
 {
     Q_OBJECT
 
@@ -54,7 +54,7 @@ public:
     static constexpr int StateCore = 1000;
     static constexpr int StateFinal = 1001;
 
-    explicit App(MenuBar1& menus, QObject* parent = nullptr);
+    explicit App(MenuModel& menus, QObject* parent = nullptr);
     ~App() override;
 
     // The one application object; null before it is made.
@@ -81,7 +81,7 @@ public:
     int startupState() const { return mStartupState; }
     bool startupDone() const { return mStartupDone; }
     bool showDebugMenu() const { return mShowDebugMenu; }
-    VellWindowManager* windowManager() const { return mWindowManager.get(); }
+    WindowLayoutRegistry* windowManager() const { return mWindowManager.get(); }
     RecentFileManager* recentFiles() const { return mRecentFiles.get(); }
     bool appQuitting() const { return mAppQuitting; }
     bool inForeground() const { return mInForeground; }
@@ -129,7 +129,7 @@ public:
     // Asks and, when every window agrees, closes them and ends the event loop.
     void requestQuit();
 
-    // VellWindowManager::Host
+    // WindowLayoutRegistry::Host
     QString uiStateFile() const override;
     bool restoreDocumentWindows() const override;
     QWidget* openDocumentWindow(const QString& path, bool explicitOpen) override;
@@ -170,7 +170,7 @@ private:
     // The tips window draws its random tip from the application's generator.
     friend class AppServices;
 
-    MenuBar1& mMenus;
+    MenuModel& mMenus;
     int mStartupState = StateIdle;
     bool mStartupDone = false;
     QDateTime mStartupTime;
@@ -193,7 +193,7 @@ private:
     // either manager.
     std::unique_ptr<DevicePoller> mDevicePoller;
     std::unique_ptr<RecentFileManager> mRecentFiles;
-    std::unique_ptr<VellWindowManager> mWindowManager;
+    std::unique_ptr<WindowLayoutRegistry> mWindowManager;
     QPointer<StatusWindow> mStatsWindow;
     QHash<QString, QPointer<QWidget>> mPalettes;
     WindowPlacement mPlacement;

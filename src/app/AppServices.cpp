@@ -63,7 +63,7 @@ void AppServices::install()
     // Media inspectors join the Window menu while they are open.
     MediaInfoWindow::windowRegistrar().install([](QWidget* window, bool opened) {
         App* app = App::instance();
-        VellWindowManager* manager = app ? app->windowManager() : nullptr;
+        WindowLayoutRegistry* manager = app ? app->windowManager() : nullptr;
         if (!manager)
             return;
         if (opened)
@@ -93,7 +93,7 @@ void AppServices::install()
     };
     sources.transcriptWindows = [] {
         QList<ApplicationBugReport::TranscriptWindowEntry> entries;
-        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows()) {
+        for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows()) {
             const TranscriptDocument* document = window->getDocument();
             ApplicationBugReport::TranscriptWindowEntry entry;
             entry.title = WindowUtilities::titleWithoutModifiedMark(window->widget()->windowTitle());

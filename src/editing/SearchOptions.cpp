@@ -3,7 +3,7 @@
 #include "controls/DialogUtilities.h"
 #include "controls/MenuItemNames.h"
 #include "editing/TranscriptField.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "transcript/StringCounter.h"
 
 bool SearchOptions::doFindNext()
@@ -104,7 +104,7 @@ void SearchOptions::doReplaceAll()
                                        QStringLiteral("Replace All Results"));
 }
 
-void SearchOptions::enableFindMenus(MenuBar1& menus, bool writable) const
+void SearchOptions::enableFindMenus(MenuModel& menus, bool writable) const
 {
     const bool canFind = !mFind.isEmpty();
     const auto set = [&menus](QLatin1String name, bool on) {

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QString>
 
-class MenuBar1;
+class MenuModel;
 class TranscriptField;
 
 // The user's find and replace settings, and every find and replace operation on the transcript
@@ -24,7 +24,7 @@ public:
     void doReplaceAll();
     void doReplaceAndFind();
     // Enables Find Next, and the replace items when writable, while there is a find text.
-    void enableFindMenus(MenuBar1& menus, bool writable) const;
+    void enableFindMenus(MenuModel& menus, bool writable) const;
 
     // The character position of the first occurrence of find at or after start, or -1.
     qint64 searchString(const QString& text, const QString& find, qint64 start) const;

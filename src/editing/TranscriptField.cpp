@@ -4,7 +4,7 @@
 #include "controls/ZDK_Controls.h"
 #include "editing/SpellingMarks.h"
 #include "media/SystemBeep.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "platform/SpellChecker.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
@@ -274,7 +274,7 @@ bool TranscriptField::handleMenuItem(const QString& name)
     return false;
 }
 
-void TranscriptField::enableMenuItems(MenuBar1& menus)
+void TranscriptField::enableMenuItems(MenuModel& menus)
 {
     if (MenuItem* item = menus.item(MenuItemNames::TranscriptCheckSpelling)) {
         item->setEnabled(true);

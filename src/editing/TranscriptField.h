@@ -72,7 +72,7 @@ public:
     // Menus: Paste and Select All are the field's; Undo and Redo go on to the view.
     bool hasMenuHandler(const QString& name) const override;
     bool handleMenuItem(const QString& name) override;
-    void enableMenuItems(MenuBar1& menus) override;
+    void enableMenuItems(MenuModel& menus) override;
 
 Q_SIGNALS:
     void spellCheckingChanged(bool on);

@@ -54,7 +54,7 @@ public:
     {
         return ZanKeyRouting::runMenuItem(name, *mManager, hooks());
     }
-    void enableMenuItems(MenuBar1& menus) override { mManager->handleEnableMenuItems(menus); }
+    void enableMenuItems(MenuModel& menus) override { mManager->handleEnableMenuItems(menus); }
 
 protected:
     virtual bool takesLineEnds() const = 0;

@@ -4,7 +4,7 @@
 #include "editing/EditableText.h"
 #include "editing/TextEditAction.h"
 #include "media/SystemBeep.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "system/TickClock.h"
 #include "transcript/StringCounter.h"
 
@@ -189,7 +189,7 @@ bool ZanTextManager::handleEditRedo()
     return true;
 }
 
-void ZanTextManager::handleEnableMenuItems(MenuBar1& menus) const
+void ZanTextManager::handleEnableMenuItems(MenuModel& menus) const
 {
     if (MenuItem* item = menus.item(MenuItemNames::EditUndo)) {
         item->setEnabled(mHistory.undoable());

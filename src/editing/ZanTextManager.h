@@ -8,7 +8,7 @@
 #include <memory>
 
 class EditableText;
-class MenuBar1;
+class MenuModel;
 class QMenu;
 class TextEditAction;
 
@@ -56,7 +56,7 @@ public:
     // The text replaces the selection as one step "Insert"; a read-only field only beeps.
     void handleInsert(const QString& text);
     // Enables and captions Undo and Redo for this field.
-    void handleEnableMenuItems(MenuBar1& menus) const;
+    void handleEnableMenuItems(MenuModel& menus) const;
 
     // Appends Cut, Copy and Paste to the menu; their choice comes back through
     // handleContextualMenuAction. True: show the menu.

@@ -200,7 +200,7 @@ QImage MediaProvider::getFrame(const TimeCode& time)
 
 // ---- life ------------------------------------------------------------------------------------
 
-void MediaProvider::goodbyeKiss()
+void MediaProvider::prepareForRelease()
 {
     cancelSeeks();
 }

@@ -110,7 +110,8 @@ public:
 
     // ---- life ----
     // Called by the media pane before it lets the provider go. The base forgets its seeks.
-    virtual void goodbyeKiss();
+    // Also called goodbyeKiss.
+    virtual void prepareForRelease();
     // Takes a replaced reference that needs no new provider and derives the attributes again.
     virtual void updateMediaReference(std::shared_ptr<MediaReference> media);
     // Derives the attributes (and, where it has one, the start offset) from the medium and the

@@ -474,10 +474,10 @@ QObject* MpvMediaProvider::getMediaObject() const
     return mMovieOpen ? mPlayer.data() : nullptr;
 }
 
-void MpvMediaProvider::goodbyeKiss()
+void MpvMediaProvider::prepareForRelease()
 {
     subStop();
-    MediaProvider::goodbyeKiss();
+    MediaProvider::prepareForRelease();
     mConnections = std::make_unique<QObject>();
     mMovieOpen = false;
     mPlayer = nullptr;

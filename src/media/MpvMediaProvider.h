@@ -18,7 +18,7 @@ class MediaProbe;
 class StillFrameGrabber;
 
 // The provider for media files and network URLs, played by the media pane's player (libmpv).
-// The player belongs to the pane; the provider only borrows it and lets go of it in goodbyeKiss.
+// The player belongs to the pane; the provider only borrows it and lets go of it in prepareForRelease.
 //
 // A local file is described by a probe of its container when it is opened (tracks, formats,
 // rates, sizes, its timecode track and whether its timing is precise); a URL, which the probe does
@@ -68,7 +68,7 @@ public:
     QObject* getMediaObject() const override;
     // Stops the player and lets go of it and of the still-frame source; completions that arrive
     // later change nothing.
-    void goodbyeKiss() override;
+    void prepareForRelease() override;
     // The player's position from the medium's start; 0 units at base 600 when unknown.
     TimeCode rawCurrentTime() override;
     // The medium's duration; one second while nothing is known.

@@ -21,8 +21,8 @@
 #include "mediapane/PlayPauseButton.h"
 #include "mediapane/SoftwareVideoView.h"
 #include "mediapane/TimelineCanvas.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "platform/MpvSoftwareRenderer.h"
 #include "settings/VideoAspectRatio.h"
 
@@ -420,7 +420,7 @@ void MediaContainer::close()
         mIdleTimer.stop();
         mLoadingTimer.stop();
         mScanTimer.stop();
-        mProvider->goodbyeKiss();
+        mProvider->prepareForRelease();
     }
 }
 
@@ -627,7 +627,7 @@ qint64 MediaContainer::naturalMediaWidth() const
 
 bool MediaContainer::handleAspectRatioOption(int index)
 {
-    MenuItem* item = MenuBar1::shared().arrayMember(MenuItemNames::AspectRatioOption, index);
+    MenuItem* item = MenuModel::shared().arrayMember(MenuItemNames::AspectRatioOption, index);
     const auto* ratio = item ? item->tag().value<const VideoAspectRatio*>() : nullptr;
     if (!ratio) {
         const auto& all = VideoAspectRatio::all();
@@ -661,7 +661,7 @@ void MediaContainer::handleDisplayTracks()
 
 void MediaContainer::handleEnableMenuItems()
 {
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     if (MenuItem* item = bar.item(MenuItemNames::ViewTimeline)) {
         item->setEnabled(true);
         item->setCheckMark(mTimelineView->isVisibleTo(this));
@@ -678,7 +678,7 @@ void MediaContainer::handleEnableMenuItems()
 void MediaContainer::updateMenus()
 {
     const bool hasVideo = mProvider && mProvider->attrs().hasVideo;
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     for (int i = 0; i < int(VideoAspectRatio::all().size()); ++i) {
         MenuItem* item = bar.arrayMember(MenuItemNames::AspectRatioOption, i);
         if (!item)

@@ -75,7 +75,7 @@ public:
     void updateMediaReference(const MediaReference& media);
     MediaProvider* getProvider() const { return mProvider.get(); }
     // The provider for a holder that may outlive the pane (the media inspector). The pane lets go
-    // of the provider when it closes (goodbyeKiss), so a provider kept beyond that no longer plays
+    // of the provider when it closes (prepareForRelease), so a provider kept beyond that no longer plays
     // anything and reaches neither the pane's player nor its canvas.
     std::shared_ptr<MediaProvider> getSharedProvider() const { return mProvider; }
     bool loading() const;

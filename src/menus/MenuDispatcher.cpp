@@ -2,8 +2,8 @@
 
 #include "controls/MenuItemNames.h"
 #include "controls/MenuItemTarget.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuHandler.h"
+#include "menus/MenuModel.h"
 #include "menus/PlatformTextEditing.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ bool anyChildEnabled(const MenuItem* submenu)
 
 } // namespace
 
-MenuDispatcher::MenuDispatcher(MenuBar1& bar) : mBar(bar)
+MenuDispatcher::MenuDispatcher(MenuModel& bar) : mBar(bar)
 {
     mQuitSequence = [] { QCoreApplication::quit(); };
     if (qApp) {

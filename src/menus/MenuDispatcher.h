@@ -7,7 +7,7 @@
 #include <exception>
 #include <functional>
 
-class MenuBar1;
+class MenuModel;
 class MenuHandler;
 class MenuItem;
 class MenuItemTarget;
@@ -29,7 +29,7 @@ class MenuDispatcher : public QObject
     Q_OBJECT
 
 public:
-    explicit MenuDispatcher(MenuBar1& bar);
+    explicit MenuDispatcher(MenuModel& bar);
     ~MenuDispatcher() override;
 
     // The application object's handler; the object must also be a MenuHandler. Held weakly.
@@ -81,7 +81,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class MenuBar1;
+    friend class MenuModel;
     void adopt(MenuItem* item);
     void itemTriggered(MenuItem* item);
     bool shortcutWanted(int key, Qt::KeyboardModifiers modifiers) const;
@@ -89,7 +89,7 @@ private:
     // not bind that key itself; null otherwise.
     MenuItem* editingItemForKey(const QKeyEvent* event) const;
 
-    MenuBar1& mBar;
+    MenuModel& mBar;
     QPointer<QObject> mApplication;
     QPointer<QWidget> mLastFrontWindow;
     std::function<QWidget*()> mFrontWindowProvider;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class MenuBar1;
+class MenuModel;
 
 // What a control, a window or the application object offers the menus. A chosen item is offered
 // by name to the focused control, then the front window, then the application; the first handler
@@ -25,5 +25,5 @@ public:
         return false;
     }
     // The enabling step: enables, disables, checks or re-captions items before the menus are used.
-    virtual void enableMenuItems(MenuBar1& menus) { (void)menus; }
+    virtual void enableMenuItems(MenuModel& menus) { (void)menus; }
 };

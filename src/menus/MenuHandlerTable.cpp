@@ -1,7 +1,7 @@
 #include "menus/MenuHandlerTable.h"
 
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 
 void MenuHandlerTable::addRows(std::vector<Row> rows)
 {
@@ -70,7 +70,7 @@ bool MenuHandlerTable::handleMenuItemArray(const QString& name, int index)
     return run(index);
 }
 
-void MenuHandlerTable::enableMenuItems(MenuBar1& menus)
+void MenuHandlerTable::enableMenuItems(MenuModel& menus)
 {
     for (const Row& row : mRows) {
         if (!row.enabled && !row.checked)

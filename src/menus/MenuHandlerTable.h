@@ -39,13 +39,13 @@ public:
     void addMenuHandler(const QString& name, std::function<bool()> handler);
     void addMenuArrayHandler(const QString& name, std::function<bool(int)> handler);
     void removeMenuHandler(const QString& name);
-    void setMenuEnabler(std::function<void(MenuBar1&)> enabler) { mEnabler = std::move(enabler); }
+    void setMenuEnabler(std::function<void(MenuModel&)> enabler) { mEnabler = std::move(enabler); }
 
     bool hasMenuHandler(const QString& name) const override;
     bool handleMenuItem(const QString& name) override;
     bool handleMenuItemArray(const QString& name, int index) override;
     // Sets each row's enabled and checked state in row order, then runs the enabler.
-    void enableMenuItems(MenuBar1& menus) override;
+    void enableMenuItems(MenuModel& menus) override;
 
 private:
     Row& row(const QString& name);
@@ -53,5 +53,5 @@ private:
 
     std::vector<Row> mRows;
     QHash<QString, std::size_t> mIndex;
-    std::function<void(MenuBar1&)> mEnabler;
+    std::function<void(MenuModel&)> mEnabler;
 };

@@ -1,7 +1,7 @@
 #include "menus/PlatformTextEditing.h"
 
 #include "controls/MenuItemNames.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,7 +28,7 @@ bool clipboardHasText()
     return data && data->hasText();
 }
 
-void setEnabled(MenuBar1& menus, QLatin1String name, bool on)
+void setEnabled(MenuModel& menus, QLatin1String name, bool on)
 {
     if (MenuItem* item = menus.item(name))
         item->setEnabled(on);
@@ -58,7 +58,7 @@ template <typename Area> bool handleArea(Area* area, const QString& name)
     return true;
 }
 
-template <typename Area> void enableArea(Area* area, MenuBar1& menus)
+template <typename Area> void enableArea(Area* area, MenuModel& menus)
 {
     const bool editable = !area->isReadOnly();
     const bool selection = area->textCursor().hasSelection();
@@ -114,7 +114,7 @@ bool handle(QWidget* widget, const QString& name)
     return false;
 }
 
-void enable(QWidget* widget, MenuBar1& menus)
+void enable(QWidget* widget, MenuModel& menus)
 {
     if (!widget)
         return;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class MenuBar1;
+class MenuModel;
 class QWidget;
 
 // The standard editing items (Undo, Redo, Cut, Copy, Paste, Delete, Select All) as the platform's
@@ -15,6 +15,6 @@ bool isPlatformText(QWidget* widget);
 // Carries out the item on the widget; false when the widget or the item is not one of these.
 bool handle(QWidget* widget, const QString& name);
 // Enables the standard editing items that the widget can carry out now.
-void enable(QWidget* widget, MenuBar1& menus);
+void enable(QWidget* widget, MenuModel& menus);
 
 } // namespace PlatformTextEditing

@@ -4,12 +4,12 @@
 #include "core/NilObjectException.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ForeignDataPlugin.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "settings/VideoAspectRatio.h"
 
 namespace {
 
-MenuItem* memberAt(MenuBar1& menus, const QString& arrayName, qsizetype position)
+MenuItem* memberAt(MenuModel& menus, const QString& arrayName, qsizetype position)
 {
     // The template becomes the first entry, so no template caption is ever left in view.
     if (position == 0) {
@@ -21,7 +21,7 @@ MenuItem* memberAt(MenuBar1& menus, const QString& arrayName, qsizetype position
     return menus.newArrayMember(arrayName);
 }
 
-void fillFormats(MenuBar1& menus, const QString& arrayName, const QStringList& ids,
+void fillFormats(MenuModel& menus, const QString& arrayName, const QStringList& ids,
                  const StartupMenus::Sources& sources)
 {
     for (qsizetype j = 0; j < ids.size(); ++j) {
@@ -37,7 +37,7 @@ void fillFormats(MenuBar1& menus, const QString& arrayName, const QStringList& i
     }
 }
 
-void fillPlugins(MenuBar1& menus, const QString& arrayName, const QString& list,
+void fillPlugins(MenuModel& menus, const QString& arrayName, const QString& list,
                  const StartupMenus::Sources& sources)
 {
     const QStringList ids = list.split(QLatin1Char(';'));
@@ -71,7 +71,7 @@ StartupMenus::Sources::Sources()
         aspectRatios.push_back(&ratio);
 }
 
-void StartupMenus::fill(MenuBar1& menus, const Sources& sources, bool showDebugMenu)
+void StartupMenus::fill(MenuModel& menus, const Sources& sources, bool showDebugMenu)
 {
     menus.requireItem(MenuItemNames::ViewMenu)->setText(QStringLiteral("&View"));
 

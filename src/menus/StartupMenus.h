@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-class MenuBar1;
+class MenuModel;
 class VideoAspectRatio;
 
 // The start-up step that fills the submenus without fixed content (View > Aspect Ratio,
@@ -41,5 +41,5 @@ public:
     // subtitled-movie item and, unless showDebugMenu, the Debug submenu. A template item missing
     // from the bar raises KeyNotFoundException and a plugin id without a plugin raises
     // NilObjectException; what was made before stays in the menus.
-    static void fill(MenuBar1& menus, const Sources& sources, bool showDebugMenu);
+    static void fill(MenuModel& menus, const Sources& sources, bool showDebugMenu);
 };

@@ -14,7 +14,7 @@
 #include "editing/TranscriptField.h"
 #include "media/MediaProvider.h"
 #include "media/SystemBeep.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "prefsui/TranscriptSettingsDialog.h"
 #include "prefsui/VX_Printer.h"
 #include "settings/AppPreferences.h"
@@ -174,7 +174,7 @@ void TranscriptWindow::buildControls()
             manager->pollGameCombos(this);
     });
     mGameComboTimer.start(50);
-    MenuBar1::shared().installMenuBar(this);
+    MenuModel::shared().installMenuBar(this);
     layoutControls();
 }
 
@@ -778,7 +778,7 @@ bool TranscriptWindow::exportCurrentFrame()
 
 // ---- menus ---------------------------------------------------------------------------------
 
-void TranscriptWindow::enableMenuItems(MenuBar1& bar)
+void TranscriptWindow::enableMenuItems(MenuModel& bar)
 {
     if (mMediaContainer)
         mMediaContainer->handleEnableMenuItems();

@@ -297,7 +297,7 @@ public:
     {
         return mMenus->handleMenuItemArray(name, index);
     }
-    void enableMenuItems(MenuBar1& menus) override;
+    void enableMenuItems(MenuModel& menus) override;
 
     // ---- controls ----
     TranscriptField* transcriptField() const { return mTranscript; }

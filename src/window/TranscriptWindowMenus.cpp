@@ -8,8 +8,8 @@
 #include "exportui/ExportTimeSeriesDialog.h"
 #include "media/MediaProvider.h"
 #include "media/MpvMediaProvider.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
@@ -64,7 +64,7 @@ template <typename Work> std::function<bool()> handled(Work work)
 // The window's format item: its tag names the format.
 QString formatId(const QString& name, int index)
 {
-    const MenuItem* item = MenuBar1::shared().arrayMember(name, index);
+    const MenuItem* item = MenuModel::shared().arrayMember(name, index);
     return item ? item->tag().toString() : QString();
 }
 

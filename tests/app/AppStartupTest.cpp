@@ -3,7 +3,7 @@
 #include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 #include "app/App.h"
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "app/ZanWindowMenuItem.h"
 #include "commands/InputDeviceRegistry.h"
 #include "commands/KeyFilter.h"
@@ -23,9 +23,9 @@
 #include "infowin/WelcomeWizard.h"
 #include "media/SystemBeep.h"
 #include "mediainfo/MediaInfoWindow.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "settings/AppPreferences.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/QuickRefWindow.h"
@@ -201,9 +201,9 @@ TEST(AppStartup, AnUncaughtErrorShowsTheDialogAndTheProgramGoesOn)
     crash->trigger();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("OutOfBoundsException"))) << shown.toStdString();
     // Still running: a new document opens as ever.
-    const qsizetype before = VellWindowManager::getTranscriptWindows().size();
+    const qsizetype before = WindowLayoutRegistry::getTranscriptWindows().size();
     EXPECT_TRUE(launch.choose("FileNew"));
-    EXPECT_EQ(VellWindowManager::getTranscriptWindows().size(), before + 1);
+    EXPECT_EQ(WindowLayoutRegistry::getTranscriptWindows().size(), before + 1);
 }
 
 // Quit in the error dialog is the program's own quit: unsaved work is asked about, and a Cancel
@@ -224,8 +224,8 @@ TEST(AppStartup, QuitInTheErrorDialogAsksAboutUnsavedWork)
     // The quit runs from the event loop once the dialog has gone.
     ASSERT_TRUE(waitUntil([&] { return launch.dialogs->count() > 0; }));
     EXPECT_FALSE(launch.app->appQuitting());
-    ASSERT_EQ(VellWindowManager::getTranscriptWindows().size(), 1);
-    EXPECT_TRUE(VellWindowManager::getTranscriptWindows().first()->getDocument()->isDirty());
+    ASSERT_EQ(WindowLayoutRegistry::getTranscriptWindows().size(), 1);
+    EXPECT_TRUE(WindowLayoutRegistry::getTranscriptWindows().first()->getDocument()->isDirty());
 }
 
 TEST(AppStartup, TheStatusWindowShowsFromTheWindowMenuAndFileCloseHidesIt)
@@ -349,7 +349,7 @@ TEST(AppStartup, NewOpenAndQuitActByTheirKeysInEveryWindowWithoutMenus)
     Launch launch;
     launch.menus.dispatcher().setQuitSequence([&launch] { launch.app->requestQuit(); });
     ASSERT_TRUE(launch.start());
-    ASSERT_TRUE(VellWindowManager::getTranscriptWindows().isEmpty());
+    ASSERT_TRUE(WindowLayoutRegistry::getTranscriptWindows().isEmpty());
     TempFolder documents;
     const QString talk = documents.file("talk.verdoc");
     writeDocument(talk);
@@ -370,7 +370,7 @@ TEST(AppStartup, NewOpenAndQuitActByTheirKeysInEveryWindowWithoutMenus)
         ASSERT_NE(window, nullptr);
         SCOPED_TRACE(window->windowTitle().toStdString());
         ASSERT_TRUE(press(window, Qt::Key_N));
-        EXPECT_EQ(VellWindowManager::getTranscriptWindows().size(), ++expected);
+        EXPECT_EQ(WindowLayoutRegistry::getTranscriptWindows().size(), ++expected);
         window->hide();
     }
     launch.dialogs->choose(talk);

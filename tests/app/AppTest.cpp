@@ -5,10 +5,10 @@
 #include "app/DocumentPath.h"
 #include "app/RecentFileItem.h"
 #include "app/RecentFileManager.h"
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "app/WindowList.h"
 #include "core/DialogResponder.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,7 +50,7 @@ struct Started : AppLaunch
     QStringList titles() const
     {
         QStringList out;
-        for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+        for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows())
             out.append(window->getDocument()->title());
         return out;
     }
@@ -69,9 +69,9 @@ TEST(App, LaunchEventsAreReplayedInOrderAndOnlyDocumentsAreKept)
     started.app->platformOpenDocument(movie);
     started.app->platformOpenDocument(b);
     started.app->platformNewDocument();
-    EXPECT_EQ(started.app->launchState(), ZDK_Application::Collecting);
+    EXPECT_EQ(started.app->launchState(), LaunchEventQueue::Collecting);
     ASSERT_TRUE(started.start());
-    EXPECT_EQ(started.app->launchState(), ZDK_Application::Replayed);
+    EXPECT_EQ(started.app->launchState(), LaunchEventQueue::Replayed);
     // Both documents open, the second in front; the restored windows suppress the new document.
     EXPECT_EQ(started.titles(), (QStringList{"B.VERDOC", "a.verdoc"}));
     EXPECT_EQ(started.app->recentFiles()->countItems(), 2);
@@ -104,7 +104,7 @@ TEST(App, RequestsBeforeStartUpFinishedAreQueuedWithTheLaunchDocuments)
     Started started;
     const QString a = started.document("a.verdoc");
     started.app->setStartupDelays(300, 0);
-    ASSERT_TRUE(waitUntil([&] { return started.app->launchState() == ZDK_Application::Replayed; }));
+    ASSERT_TRUE(waitUntil([&] { return started.app->launchState() == LaunchEventQueue::Replayed; }));
     EXPECT_EQ(started.app->preferences(), nullptr);
     started.app->platformOpenDocument(a);
     started.app->platformNewDocument();
@@ -191,7 +191,7 @@ TEST(App, NewDocumentWithMediaFileGivesTheMediaToTheNewWindow)
     });
     started.dialogs->choose(clip);
     started.app->newDocumentWithMediaFile();
-    const QList<DocumentWindowInterface*> windows = VellWindowManager::getTranscriptWindows();
+    const QList<DocumentWindowInterface*> windows = WindowLayoutRegistry::getTranscriptWindows();
     ASSERT_EQ(windows.size(), 2);
     ASSERT_EQ(windows[0], older);
     EXPECT_FALSE(older->getDocument()->isDirty());

@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 
 #include "ScriptedDialogResponder.h"
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "core/DialogResponder.h"
 #include "transcript/TranscriptContent.h"
 
@@ -86,6 +86,6 @@ bool AppLaunch::start()
 
 void AppLaunch::deleteWindows()
 {
-    for (DocumentWindowInterface* window : VellWindowManager::getTranscriptWindows())
+    for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows())
         delete window->widget();
 }

@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "app/DocumentWindowInterface.h"
 #include "document/TranscriptDocument.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include <QByteArray>
 #include <QRect>
@@ -73,7 +73,7 @@ struct AppLaunch
     void deleteWindows();
 
     verbexa::test::TempFolder settings;
-    MenuBar1 menus;
+    MenuModel menus;
     std::shared_ptr<ScriptedDialogResponder> dialogs = std::make_shared<ScriptedDialogResponder>();
     std::unique_ptr<App> app;
 };

@@ -5,16 +5,16 @@
 #include "TestSupport.h"
 #include "TranscriptDocumentWindow.h"
 #include "app/App.h"
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "app/ZanWindowMenuItem.h"
 #include "core/DialogResponder.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "infowin/ApplicationBugReport.h"
 #include "mediapane/MediaContainer.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -52,7 +52,7 @@ struct PlainLaunch : AppLaunch
     }
     // The windows go before the folder of the media they play.
     ~PlainLaunch() { deleteWindows(); }
-    QList<DocumentWindowInterface*> windows() const { return VellWindowManager::getTranscriptWindows(); }
+    QList<DocumentWindowInterface*> windows() const { return WindowLayoutRegistry::getTranscriptWindows(); }
 };
 
 QString mediaPath(const DocumentWindowInterface* window)

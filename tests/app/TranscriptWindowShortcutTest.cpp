@@ -5,7 +5,7 @@
 #include "app/App.h"
 #include "commands/ShortcutManager.h"
 #include "editing/TranscriptField.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include <QApplication>
 #include <QTest>

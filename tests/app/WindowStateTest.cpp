@@ -1,7 +1,7 @@
 #include "AppTestSupport.h"
 #include "TestSupport.h"
 #include "app/DocumentPath.h"
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 #include "app/WindowList.h"
 #include "app/WindowPlacement.h"
 #include "core/FileUtilities.h"
@@ -27,7 +27,7 @@ using verbexa::test::writeBytes;
 namespace {
 
 // The application's side of the layout, with real documents in stand-in windows.
-class TestHost : public VellWindowManager::Host
+class TestHost : public WindowLayoutRegistry::Host
 {
 public:
     TempFolder folder;
@@ -37,7 +37,7 @@ public:
     QStringList opened;
     QStringList missing;
     int newDocuments = 0;
-    VellWindowManager* manager = nullptr;
+    WindowLayoutRegistry* manager = nullptr;
     // Runs as each document is asked for, before its window is made.
     std::function<void()> beforeOpen;
 
@@ -157,7 +157,7 @@ TEST(WindowState, AbsurdSavedGeometryKeepsTheWindowWhereItWasMade)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TestHost host;
-        VellWindowManager manager(host);
+        WindowLayoutRegistry manager(host);
         host.manager = &manager;
         const QJsonObject tips{{"type", "tips"},   {"left", c.left},     {"top", c.top},
                                {"width", c.width}, {"height", c.height}, {"visible", true}};
@@ -169,7 +169,7 @@ TEST(WindowState, AbsurdSavedGeometryKeepsTheWindowWhereItWasMade)
     }
     // A sane rectangle still comes back.
     TestHost host;
-    VellWindowManager manager(host);
+    WindowLayoutRegistry manager(host);
     host.manager = &manager;
     ASSERT_TRUE(writeBytes(host.uiStateFile(), layout({entry("tips", 100, 120, 240, 160, true)})));
     manager.restoreUIState(false, {});
@@ -210,7 +210,7 @@ TEST(WindowState, RestoringANullOrHiddenPaletteDoesNothing)
 TEST(WindowState, AFirstStartShowsThePalettesAndOpensTheLaunchDocuments)
 {
     TestHost host;
-    VellWindowManager manager(host);
+    WindowLayoutRegistry manager(host);
     host.manager = &manager;
     const QString a = host.saved("a.verdoc");
     const QString b = host.saved("b.verdoc");
@@ -221,13 +221,13 @@ TEST(WindowState, AFirstStartShowsThePalettesAndOpensTheLaunchDocuments)
     EXPECT_EQ(host.opened, (QStringList{"a.verdoc!", "b.verdoc!"}));
     // A window was registered, so the new-document request is not acted on.
     EXPECT_EQ(host.newDocuments, 0);
-    EXPECT_EQ(VellWindowManager::getTranscriptWindows().first(), host.windows.back().get());
+    EXPECT_EQ(WindowLayoutRegistry::getTranscriptWindows().first(), host.windows.back().get());
 }
 
 TEST(WindowState, SavedLayoutComesBackAndIsWrittenBackTheSame)
 {
     TestHost host;
-    VellWindowManager manager(host);
+    WindowLayoutRegistry manager(host);
     host.manager = &manager;
     const QString a = host.saved("a.verdoc");
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -284,7 +284,7 @@ TEST(WindowState, DamagedLayoutsKeepTheGoodEntries)
     };
     for (const auto& c : cases) {
         TestHost host;
-        VellWindowManager manager(host);
+        WindowLayoutRegistry manager(host);
         host.manager = &manager;
         const QString launched = host.saved("launched.verdoc");
         writeBytes(host.uiStateFile(), c.bytes);
@@ -301,7 +301,7 @@ TEST(WindowState, DamagedLayoutsKeepTheGoodEntries)
 TEST(WindowState, ALaunchDocumentTakesItsSavedEntryAndEndsInFront)
 {
     TestHost host;
-    VellWindowManager manager(host);
+    WindowLayoutRegistry manager(host);
     host.manager = &manager;
     const QString a = host.saved("a.verdoc");
     const QString b = host.saved("b.verdoc");
@@ -313,7 +313,7 @@ TEST(WindowState, ALaunchDocumentTakesItsSavedEntryAndEndsInFront)
     manager.restoreUIState(true, {host.folder.file("sub/../a.verdoc")});
     EXPECT_EQ(host.opened, (QStringList{"b.verdoc", "a.verdoc!"}));
     EXPECT_EQ(host.windows[1]->geometry(), QRect(10, 20, 300, 200));
-    EXPECT_EQ(VellWindowManager::getTranscriptWindows().first(), host.windows[1].get());
+    EXPECT_EQ(WindowLayoutRegistry::getTranscriptWindows().first(), host.windows[1].get());
     EXPECT_EQ(host.newDocuments, 0);
 }
 
@@ -322,7 +322,7 @@ TEST(WindowState, ALaunchDocumentTakesItsSavedEntryAndEndsInFront)
 TEST(WindowState, EachRestoredDocumentWindowIsOnScreenBeforeTheNextOpens)
 {
     TestHost host;
-    VellWindowManager manager(host);
+    WindowLayoutRegistry manager(host);
     host.manager = &manager;
     QJsonArray saved;
     for (const QString& name : {"a.verdoc", "b.verdoc", "c.verdoc"}) {
@@ -345,7 +345,7 @@ TEST(WindowState, WithRestoringOffOnlyLaunchDocumentsOpen)
 {
     TestHost host;
     host.restoreDocuments = false;
-    VellWindowManager manager(host);
+    WindowLayoutRegistry manager(host);
     host.manager = &manager;
     const QString a = host.saved("a.verdoc");
     QJsonObject saved = entry("transcript", 10, 20, 300, 200, true);

@@ -3,7 +3,7 @@
 #include "ScriptedDialogResponder.h"
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include <QTextCursor>
 
@@ -116,7 +116,7 @@ TEST_F(SearchOptionsTest, AnEmptyFindTextChangesNothingAndReturnsAtOnce)
     options.doReplaceAndFind();
     EXPECT_EQ(field.text(), QStringLiteral("abc"));
     EXPECT_EQ(responder->count(), 0);
-    MenuBar1 menus;
+    MenuModel menus;
     options.enableFindMenus(menus, true);
     for (const char* name : {"FindNext", "FindReplace", "FindReplaceFind", "FindReplaceAll"})
         EXPECT_FALSE(menus.item(QString::fromLatin1(name))->isEnabled()) << name;
@@ -179,7 +179,7 @@ TEST_F(SearchOptionsTest, ReplaceAllOnALargeTranscriptIsOneStep)
 
 TEST_F(SearchOptionsTest, FindMenusFollowTheFindTextAndWritability)
 {
-    MenuBar1 menus;
+    MenuModel menus;
     options.setFindString(QStringLiteral("x"));
     options.enableFindMenus(menus, false);
     EXPECT_TRUE(menus.item(QStringLiteral("FindNext"))->isEnabled());

@@ -1,7 +1,7 @@
 #include "editing/TranscriptField.h"
 
 #include "media/SystemBeep.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
 
@@ -171,7 +171,7 @@ TEST_F(TranscriptFieldTest, UndoAndRedoAreLeftToTheView)
 
 TEST_F(TranscriptFieldTest, TheUndoCaptionNamesAProgramStep)
 {
-    MenuBar1 menus;
+    MenuModel menus;
     field->insert(QStringLiteral("x"));
     field->enableMenuItems(menus);
     EXPECT_EQ(menus.item(QStringLiteral("EditUndo"))->text(), QStringLiteral("&Undo Insert"));
@@ -185,7 +185,7 @@ TEST_F(TranscriptFieldTest, SpellCheckingStartsFromThePreferenceAndTogglesOneFie
     EXPECT_FALSE(field->spellCheckingEnabled());
     EXPECT_TRUE(other.spellCheckingEnabled());
 
-    MenuBar1 menus;
+    MenuModel menus;
     field->enableMenuItems(menus);
     EXPECT_FALSE(menus.item(QStringLiteral("TranscriptCheckSpelling"))->isChecked());
     other.enableMenuItems(menus);

@@ -3,7 +3,7 @@
 #include "editing/ZanTextField.h"
 
 #include "media/SystemBeep.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include "TestSupport.h"
 
@@ -86,7 +86,7 @@ protected:
     }
     const UndoHistory& history() const { return control->manager().history(); }
 
-    MenuBar1 menus;
+    MenuModel menus;
     std::unique_ptr<Control> control;
 };
 

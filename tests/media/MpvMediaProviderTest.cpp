@@ -64,7 +64,7 @@ protected:
     {
         recorder.reset();
         if (provider) {
-            provider->goodbyeKiss();
+            provider->prepareForRelease();
         }
         provider.reset();
     }
@@ -143,7 +143,7 @@ TEST_F(MpvMediaProviderTest, AudioOnlyMediaShowTheirMessageAndCannotStepOrGiveFr
         EXPECT_EQ(canvas.message, QStringLiteral("Audio-only source"));
         EXPECT_FALSE(canvas.icon.isNull());
         EXPECT_TRUE(media.getFrame(TimeCode(600, 600)).isNull());
-        media.goodbyeKiss();
+        media.prepareForRelease();
     }
 }
 
@@ -154,7 +154,7 @@ TEST_F(MpvMediaProviderTest, TheFactoryBuildsItForFilesAndUrls)
          {RealMedia::fileReference(video()), RealMedia::urlReference(QStringLiteral("x"))}) {
         std::unique_ptr<MediaProvider> made = MediaProviderFactory::createProvider(media, &canvas, maker);
         ASSERT_NE(dynamic_cast<MpvMediaProvider*>(made.get()), nullptr);
-        made->goodbyeKiss();
+        made->prepareForRelease();
     }
 }
 
@@ -558,7 +558,7 @@ TEST_F(MpvMediaProviderTest, LettingGoAlsoReleasesTheStillFrameSource)
     ASSERT_EQ(RealMedia::loadUntilSettled(*provider), MediaProvider::LoadStateReady);
     EXPECT_FALSE(provider->getFrame(frameTime(10)).isNull());
     EXPECT_EQ(*live, 1);
-    provider->goodbyeKiss();
+    provider->prepareForRelease();
     EXPECT_EQ(*live, 0);
     EXPECT_TRUE(provider->getFrame(frameTime(10)).isNull());
     EXPECT_EQ(*live, 0);
@@ -701,7 +701,7 @@ TEST_F(MpvMediaProviderTest, RefusedSourcesShowTheirReasonAndFail)
         // Nothing waits for a seek that cannot complete.
         media.setRawCurrentTime(TimeCode(600, 600));
         EXPECT_FALSE(media.seekInProgress());
-        media.goodbyeKiss();
+        media.prepareForRelease();
     }
 }
 
@@ -730,7 +730,7 @@ TEST_F(MpvMediaProviderTest, TheSeekFlagIsClearedAtTheEndOfTheMediumAndOnTeardow
 
     media.setRawCurrentTime(frameTime(200));
     ASSERT_TRUE(media.seekInProgress());
-    media.goodbyeKiss();
+    media.prepareForRelease();
     EXPECT_FALSE(media.seekInProgress());
     // After the release the provider no longer touches the player.
     media.setRawCurrentTime(frameTime(20));
@@ -754,7 +754,7 @@ TEST_F(MpvMediaProviderTest, TeardownWhileEventsArePendingIsSafe)
             media->setRawCurrentTime(frameTime(20));
         }
         if (round != 2) {
-            media->goodbyeKiss();
+            media->prepareForRelease();
         }
         media.reset();
         QTest::qWait(150);
@@ -769,7 +769,7 @@ TEST_F(MpvMediaProviderTest, TeardownWhileEventsArePendingIsSafe)
     media->doCommand(RemoteCommand(RemoteCommandIds::Play));
     media->setVolume(20, true);
     EXPECT_EQ(media->rawCurrentTime().units(), 0);
-    media->goodbyeKiss();
+    media->prepareForRelease();
 }
 
 } // namespace

@@ -91,7 +91,7 @@ TEST(SeekBookkeepingTest, FailureAndTeardownForgetRunningSeeks)
         Fixture f;
         f.provider.setRawCurrentTime(TimeCode::fromSeconds(5));
         f.provider.setRawCurrentTime(TimeCode::fromSeconds(6));
-        f.provider.goodbyeKiss();
+        f.provider.prepareForRelease();
         EXPECT_FALSE(f.provider.seekInProgress());
         EXPECT_FALSE(f.provider.pendingSeek().has_value());
         // A completion that still arrives afterwards reports nothing it should not.

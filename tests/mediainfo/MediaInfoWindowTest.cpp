@@ -145,7 +145,7 @@ TEST(MediaInfoWindowTest, TheInspectorOutlivesTheProvidersOwner)
         window = MediaInfoWindow::getWindow(provider);
         window->show();
         // What the media pane does when its transcript window closes.
-        provider->goodbyeKiss();
+        provider->prepareForRelease();
     }
     ASSERT_FALSE(window.isNull());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("About talk.mp4"));

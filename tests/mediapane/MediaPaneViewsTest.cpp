@@ -15,8 +15,8 @@
 #include "document/TranscriptDocument.h"
 #include "media/RemoteCommandIds.h"
 #include "media/ui/DisplayTracksDialog.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "menus/StartupMenus.h"
 #include "settings/VideoAspectRatio.h"
 
@@ -108,9 +108,9 @@ bool loaded(MediaContainer& pane)
 }
 
 // The menus as start-up fills them (one item per aspect ratio).
-MenuBar1& menus()
+MenuModel& menus()
 {
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     if (bar.arrayCount(QStringLiteral("AspectRatioOption")) < int(VideoAspectRatio::all().size()))
         StartupMenus::fill(bar, StartupMenus::Sources(), false);
     return bar;

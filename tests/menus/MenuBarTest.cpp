@@ -1,7 +1,7 @@
 #include "core/KeyNotFoundException.h"
 #include "core/NilObjectException.h"
 #include "menus/AboutVerbexaMenu.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "menus/StartupMenus.h"
 #include "settings/VideoAspectRatio.h"
 
@@ -171,7 +171,7 @@ void walk(QMenu* menu, const QString& prefix, std::vector<Seen>& out)
     }
 }
 
-std::vector<Seen> walkBar(MenuBar1& bar)
+std::vector<Seen> walkBar(MenuModel& bar)
 {
     std::vector<Seen> out;
     for (MenuItem* top : bar.topLevelItems()) {
@@ -181,7 +181,7 @@ std::vector<Seen> walkBar(MenuBar1& bar)
     return out;
 }
 
-QStringList captions(MenuBar1& bar, const QString& menuName)
+QStringList captions(MenuModel& bar, const QString& menuName)
 {
     QStringList result;
     for (QAction* action : bar.menu(menuName)->actions())
@@ -217,7 +217,7 @@ StartupMenus::Sources formatSources()
 
 TEST(MenuBarTest, EveryMenuItemCaptionAndShortcutAsDefined)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     const std::vector<Seen> seen = walkBar(bar);
     ASSERT_EQ(seen.size(), std::size(kBar));
     for (size_t i = 0; i < seen.size(); ++i) {
@@ -238,7 +238,7 @@ TEST(MenuBarTest, EveryMenuItemCaptionAndShortcutAsDefined)
 
 TEST(MenuBarTest, NamesAndShortcutsOccurOnce)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     std::set<QString> names;
     std::set<QString> keys;
     for (const MenuItem* item : bar.allItems()) {
@@ -280,7 +280,7 @@ TEST(MenuBarTest, ShortcutTextMapsCommandOptionAndControl)
 
 TEST(MenuBarTest, ItemKindsAndSpecialItems)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     EXPECT_EQ(bar.item("FileQuit")->kind(), MenuItem::Kind::Quit);
     EXPECT_EQ(bar.item("EditPreferences")->kind(), MenuItem::Kind::Preferences);
     EXPECT_NE(qobject_cast<AboutVerbexaMenu*>(bar.item("AppleAbout")), nullptr);
@@ -302,7 +302,7 @@ TEST(MenuBarTest, ItemKindsAndSpecialItems)
 
 TEST(MenuBarTest, EveryWindowShowsTheSameMenus)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     QMainWindow first;
     QMainWindow second;
     bar.installMenuBar(&first);
@@ -313,12 +313,12 @@ TEST(MenuBarTest, EveryWindowShowsTheSameMenus)
     // A caption changed once shows in every window.
     bar.item("ViewMenu")->setText("&View");
     EXPECT_EQ(second.menuBar()->actions()[2]->text(), QStringLiteral("&View"));
-    EXPECT_EQ(&MenuBar1::shared(), &MenuBar1::shared());
+    EXPECT_EQ(&MenuModel::shared(), &MenuModel::shared());
 }
 
 TEST(MenuBarTest, ArrayMembersFollowTheTemplateInIndexOrder)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     MenuItem* one = bar.newArrayMember("FileExportFormat");
     MenuItem* two = bar.newArrayMember("FileExportFormat");
     EXPECT_EQ(one->index(), 1);
@@ -334,7 +334,7 @@ TEST(MenuBarTest, ArrayMembersFollowTheTemplateInIndexOrder)
 
 TEST(MenuBarTest, ItemsAddedAndRemovedAtRunTime)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     MenuItem* entry = bar.appendItem(
         "WindowMenu", std::make_unique<MenuItem>("ZanWindowMenuItem", "untitled", QString(), true));
     EXPECT_EQ(bar.menu("WindowMenu")->actions().last(), entry);
@@ -349,7 +349,7 @@ TEST(MenuBarTest, ItemsAddedAndRemovedAtRunTime)
 
 TEST(MenuBarTest, StartupFillsTheSubmenusAndDropsWhatIsNotOffered)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     StartupMenus::fill(bar, formatSources(), false);
 
     EXPECT_EQ(bar.item("ViewMenu")->text(), QStringLiteral("&View"));
@@ -401,7 +401,7 @@ TEST(MenuBarTest, StartupFillsTheSubmenusAndDropsWhatIsNotOffered)
 // makes in File > Export and File > Import included, carries no caption and no shortcut.
 TEST(MenuBarTest, SeparatorsCarryNoCaption)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     StartupMenus::fill(bar, formatSources(), false);
     int separators = 0;
     for (const Seen& seen : walkBar(bar)) {
@@ -426,7 +426,7 @@ TEST(MenuBarTest, SeparatorsCarryNoCaption)
 
 TEST(MenuBarTest, StartupKeepsTheDebugMenuWhenAskedFor)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     StartupMenus::fill(bar, formatSources(), true);
     EXPECT_EQ(bar.menu("HelpMenu")->actions().first(), bar.item("HelpDebug"));
     EXPECT_EQ(bar.menu("HelpDebug")->actions().size(), 10);
@@ -434,7 +434,7 @@ TEST(MenuBarTest, StartupKeepsTheDebugMenuWhenAskedFor)
 
 TEST(MenuBarTest, StartupStopsAtAPluginThatIsNotRegistered)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     StartupMenus::Sources sources = formatSources();
     sources.plugin = [](const QString& id) -> std::optional<StartupMenus::Plugin> {
         if (id == QLatin1String("fcpmarker"))

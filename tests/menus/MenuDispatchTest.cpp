@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 #include "controls/CustomCopyListbox.h"
 #include "menus/AboutVerbexaMenu.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuHandlerTable.h"
+#include "menus/MenuModel.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -74,7 +74,7 @@ void declare(MenuHandlerTable& table, const QString& name, std::optional<bool> a
 class MenuDispatchTest : public ::testing::Test
 {
 protected:
-    MenuBar1 bar;
+    MenuModel bar;
     FakeApp app;
     FakeWindow window;
     FakeField* control = nullptr;
@@ -185,12 +185,12 @@ TEST_F(MenuDispatchTest, EnablingFollowsReachableHandlersAndEnablingSteps)
     app.addMenuHandler("WindowShowTips", [] { return true; });
     app.addMenuHandler("FileNew", [] { return true; }); // not auto-enabled: needs a step
     window.addMenuHandler("TranscriptSettings", [] { return true; });
-    window.setMenuEnabler([](MenuBar1& menus) {
+    window.setMenuEnabler([](MenuModel& menus) {
         menus.item("FileSave")->setEnabled(true);
         menus.item("TranscriptDisplayCurrentFrameRate")->setCheckMark(true);
     });
     control->addMenuHandler("EditInsertTimeSeries", [] { return true; });
-    control->setMenuEnabler([](MenuBar1& menus) { menus.item("EditUndo")->setText("Undo Typing"); });
+    control->setMenuEnabler([](MenuModel& menus) { menus.item("EditUndo")->setText("Undo Typing"); });
 
     bar.dispatcher().enableMenus();
     EXPECT_TRUE(bar.item("WindowShowTips")->isEnabled());
@@ -258,7 +258,7 @@ TEST_F(MenuDispatchTest, MenuShortcutWinsOverTheTextFieldsOwnBinding)
         ++copies;
         return true;
     });
-    control->setMenuEnabler([](MenuBar1& menus) { menus.item("EditCopy")->setEnabled(true); });
+    control->setMenuEnabler([](MenuModel& menus) { menus.item("EditCopy")->setEnabled(true); });
     QApplication::clipboard()->setText("before");
     control->setText("typed");
     control->selectAll();
@@ -332,7 +332,7 @@ TEST_F(MenuDispatchTest, ModalDialogKeepsItsTextFieldsKeys)
         ++windowCopies;
         return true;
     });
-    window.setMenuEnabler([](MenuBar1& menus) { menus.item("EditCopy")->setEnabled(true); });
+    window.setMenuEnabler([](MenuModel& menus) { menus.item("EditCopy")->setEnabled(true); });
     QDialog dialog(&window);
     dialog.setModal(true);
     auto* field = new QLineEdit(&dialog);
@@ -384,7 +384,7 @@ TEST_F(MenuDispatchTest, CheckMarksBelongToTheEnablingSteps)
         return true;
     });
     window.setMenuEnabler(
-        [&timelineShown](MenuBar1& menus) { menus.item("ViewTimeline")->setCheckMark(timelineShown); });
+        [&timelineShown](MenuModel& menus) { menus.item("ViewTimeline")->setCheckMark(timelineShown); });
     MenuItem* item = bar.item("ViewTimeline");
     bar.dispatcher().enableMenus();
     EXPECT_FALSE(item->isChecked());

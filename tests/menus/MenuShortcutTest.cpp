@@ -1,6 +1,6 @@
-#include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuHandlerTable.h"
+#include "menus/MenuModel.h"
 
 #include <QMainWindow>
 #include <QTest>
@@ -20,7 +20,7 @@ class AppHandler : public QObject, public MenuHandlerTable
 
 TEST(MenuShortcutTest, EveryShortcutChoosesItsItemInTheFrontWindow)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     BareWindow window;
     AppHandler app;
     bar.installMenuBar(&window);
@@ -37,7 +37,7 @@ TEST(MenuShortcutTest, EveryShortcutChoosesItsItemInTheFrontWindow)
         });
     }
     // The window's enabling step turns on what is not auto-enabled.
-    window.setMenuEnabler([names](MenuBar1& menus) {
+    window.setMenuEnabler([names](MenuModel& menus) {
         for (const QString& name : names)
             menus.item(name)->setEnabled(true);
     });
@@ -58,7 +58,7 @@ TEST(MenuShortcutTest, EveryShortcutChoosesItsItemInTheFrontWindow)
 
 TEST(MenuShortcutTest, WithoutADocumentWindowOnlyTheApplicationsItemsAreAvailable)
 {
-    MenuBar1 bar;
+    MenuModel bar;
     AppHandler app;
     // The names the application object handles.
     const QStringList appItems = {"FileNew",

@@ -1,7 +1,7 @@
 #include "menus/StartupMenus.h"
 #include "formats/ForeignDataFormat.h"
 #include "formats/ForeignDataPlugin.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include <QAction>
 #include <QMenu>
@@ -47,7 +47,7 @@ protected:
     }
 
     StartupMenus::Sources sources;
-    MenuBar1 bar;
+    MenuModel bar;
 };
 
 TEST_F(StartupMenusTest, ExportListsTheRegistrysFormatsThenThePluginsThenTheLink)

@@ -17,8 +17,8 @@
 #include "formats/ForeignDataContext.h"
 #include "formats/ForeignDataFormatFactory.h"
 #include "formats/SCCPlugin.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "menus/StartupMenus.h"
 #include "system/DesktopServices.h"
 #include "timecode/ui/TimeCodeField.h"
@@ -154,7 +154,7 @@ const QString Grin = QString::fromUcs4(U"\U0001F600");
 int importIndex(const QString& id)
 {
     for (int i = 0;; ++i) {
-        const MenuItem* item = MenuBar1::shared().arrayMember(QStringLiteral("FileImportFormat"), i);
+        const MenuItem* item = MenuModel::shared().arrayMember(QStringLiteral("FileImportFormat"), i);
         if (!item)
             return -1;
         if (item->tag().toString() == id)
@@ -187,7 +187,7 @@ TEST_F(ExportImportDispatch, AnSCCFileImportedFromTheMenuReplacesTheSelectionInO
     ASSERT_TRUE(writeBytes(bad, "Not captions at all\n"));
     // The Import submenu as the program fills it at start-up.
     if (importIndex(QStringLiteral("scc")) < 0)
-        StartupMenus::fill(MenuBar1::shared(), StartupMenus::Sources(), false);
+        StartupMenus::fill(MenuModel::shared(), StartupMenus::Sources(), false);
     const int index = importIndex(QStringLiteral("scc"));
     ASSERT_GE(index, 0);
 
@@ -293,7 +293,7 @@ TEST_F(TimeSeriesFromTheWindow, SaveTimeSeriesWritesTheStillOfEveryTimecode)
     std::unique_ptr<TranscriptWindow> window =
         windowWithVideo(QStringLiteral("[00:00:02.10] Two.\n[00:00:06.05] Six.\n"));
     ASSERT_TRUE(waitLoaded(*window));
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_TRUE(bar.requireItem(QStringLiteral("FileSaveTimeSeriesAsJPEGs"))->isEnabled());
     const QString target = folder.file(QStringLiteral("stills"));

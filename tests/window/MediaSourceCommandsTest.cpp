@@ -13,8 +13,8 @@
 #include "mediapane/MediaContainer.h"
 #include "mediapane/MediaTimeBar.h"
 #include "mediapane/MovieMessageCanvasWidget.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "platform/MpvPlayer.h"
 #include "transcript/TranscriptContent.h"
 
@@ -148,7 +148,7 @@ TEST_F(MediaSourceCommands, WhileTheMediaLoadsItCannotBeRedefined)
     window->defineMediaFile(QFileInfo(video));
     ASSERT_NE(window->mediaContainer(), nullptr);
     ASSERT_TRUE(window->mediaContainer()->loading());
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_FALSE(bar.requireItem(QStringLiteral("MediaSelectFile"))->isEnabled());
 
@@ -247,7 +247,7 @@ TEST_F(MediaSourceCommands, DisplayTracksSwitchesToTheSecondSoundAndOffTheVideo)
     const QList<qint64> sounds = trackIds(player, QStringLiteral("audio"));
     ASSERT_EQ(sounds.size(), 2);
     ASSERT_EQ(presented(player, QStringLiteral("audio")), QList<qint64>{sounds[0]});
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_TRUE(bar.requireItem(QStringLiteral("MediaDisplayTracks"))->isEnabled());
 
@@ -297,7 +297,7 @@ TEST_F(MediaSourceCommands, DisplayTracksSwitchesToTheSecondSoundAndOffTheVideo)
 TEST_F(MediaSourceCommands, ReloadOfUndefinedMediaBuildsAnotherPaneForIt)
 {
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_TRUE(bar.requireItem(QStringLiteral("MediaReload"))->isEnabled());
     QPointer<MediaContainer> old = window->mediaContainer();

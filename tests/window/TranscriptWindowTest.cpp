@@ -14,8 +14,8 @@
 #include "media/RemoteCommand.h"
 #include "media/SystemBeep.h"
 #include "mediapane/MediaContainer.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptContent.h"
@@ -427,7 +427,7 @@ TEST(TranscriptWindow, MenusAreEnabledForTheProviderBeforeAShortcutFires)
         window->transcriptField()->setFocus();
         ASSERT_TRUE(waitUntil([&] { return window->isActiveWindow(); }));
         // A stale state from another window must not let the key through.
-        MenuItem* go = MenuBar1::shared().requireItem(QStringLiteral("MediaGo"));
+        MenuItem* go = MenuModel::shared().requireItem(QStringLiteral("MediaGo"));
         go->setEnabled(true);
         // The Go to Time dialog opens modally when the key gets through; it is cancelled.
         int requests = 0;
@@ -519,7 +519,7 @@ TEST(TranscriptWindow, FooterShowsTheRateOrTheWidthAndMenusCheckWhich)
     TranscriptFooterLabel* footer = window->footer();
     EXPECT_EQ(footer->text(), QStringLiteral("29.97 fps DF"));
     EXPECT_TRUE(footer->toolTip().startsWith(QStringLiteral("Timecodes will be inserted")));
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_TRUE(bar.requireItem(QStringLiteral("TranscriptDisplayCurrentFrameRate"))->isChecked());
     footer->contextualMenuAction(QStringLiteral("transcript width"));

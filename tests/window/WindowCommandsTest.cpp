@@ -12,8 +12,8 @@
 #include "media/RemoteCommand.h"
 #include "media/SystemBeep.h"
 #include "mediapane/MediaContainer.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "transcript/TranscriptContent.h"
 #include "window/AdjustTimesDialog.h"
@@ -143,7 +143,7 @@ TEST_F(WindowCommands, AdjustTimecodesMovesTheTimecodesAndOneUndoRestoresThem)
 TEST_F(WindowCommands, AdjustTimecodesIsOffForAnEmptyTranscript)
 {
     std::unique_ptr<TranscriptWindow> window = windowWithText(QString());
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     MenuItem* item = bar.requireItem(QStringLiteral("EditAdjustAllTimeCodes"));
     window->enableMenuItems(bar);
     EXPECT_FALSE(item->isEnabled());
@@ -289,7 +289,7 @@ TEST_F(WindowCommands, TheCurrentFrameIsSavedAsAJpegFile)
     ASSERT_TRUE(MediaFiles::makeColourPerSecondVideo(video, 8));
     std::unique_ptr<TranscriptWindow> window = windowWithVideo(video);
     ASSERT_TRUE(waitLoaded(*window));
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_TRUE(bar.requireItem(QStringLiteral("FileExportCurrentFrameAsJPEG"))->isEnabled());
     ASSERT_TRUE(seekTo(*window, 5.5));
@@ -313,7 +313,7 @@ TEST_F(WindowCommands, WithoutVideoTheCurrentFrameItemIsOff)
     auto document = std::make_unique<TranscriptDocument>();
     document->setMedia(MediaReference::newOfflineReference(MediaReference::MethodClock, std::nullopt));
     std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_FALSE(bar.requireItem(QStringLiteral("FileExportCurrentFrameAsJPEG"))->isEnabled());
 }

@@ -6,8 +6,8 @@
 #include "colouring/TranscriptColouring.h"
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "prefsui/Printer.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
@@ -225,7 +225,7 @@ TEST_F(WindowPrinting, PageSetupMakesThePageSetupThatTheNextPrintUses)
     EXPECT_TRUE(window->handleMenuItem(QStringLiteral("FilePageSetup")));
     EXPECT_EQ(pageSetups, 2);
 
-    MenuBar1& bar = MenuBar1::shared();
+    MenuModel& bar = MenuModel::shared();
     window->enableMenuItems(bar);
     EXPECT_TRUE(bar.requireItem(QStringLiteral("FilePageSetup"))->isEnabled());
 }

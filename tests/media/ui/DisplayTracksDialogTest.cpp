@@ -62,7 +62,7 @@ protected:
     void TearDown() override
     {
         if (provider)
-            provider->goodbyeKiss();
+            provider->prepareForRelease();
         provider.reset();
     }
 

@@ -3,9 +3,9 @@
 // bindings in which Ctrl+Y redoes anyway. Runs through tests/support/run-with-display; without an X
 // server it skips.
 #include "TestSupport.h"
-#include "menus/MenuBar1.h"
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuHandlerTable.h"
+#include "menus/MenuModel.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -40,7 +40,7 @@ TEST(EditKeys, ModalDialogFieldsAnswerTheEditMenusKeys)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "no X server for this run (platform " << QGuiApplication::platformName().toStdString()
                      << ")";
-    MenuBar1 bar;
+    MenuModel bar;
     DocumentWindow window;
     window.resize(300, 200);
     bar.installMenuBar(&window);

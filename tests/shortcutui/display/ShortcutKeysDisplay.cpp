@@ -8,7 +8,7 @@
 #include "ShortcutUiSupport.h"
 
 #include "editing/ZanTextField.h"
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 #include "shortcutui/CaptureShortcutDialog.h"
 #include "shortcutui/EditShortcuts2Dialog.h"
 #include "shortcutui/QuickRefWindow.h"
@@ -167,7 +167,7 @@ TEST_F(ShortcutKeys, TheCaptureShowsTheKeysThatWerePressed)
 // the Edit menu's Ctrl+Y, besides the desktop's Ctrl+Shift+Z.
 TEST_F(ShortcutKeys, TheEditorsTitleFieldRedoesByTheEditMenusKey)
 {
-    MenuBar1 menus;
+    MenuModel menus;
     QMainWindow main;
     menus.installMenuBar(&main);
     main.show();

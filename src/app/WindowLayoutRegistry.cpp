@@ -1,4 +1,4 @@
-#include "app/VellWindowManager.h"
+#include "app/WindowLayoutRegistry.h"
 
 #include "app/DocumentPath.h"
 #include "app/DocumentWindowInterface.h"
@@ -22,7 +22,7 @@ const QString KeyExplicitOpen = QStringLiteral("explicitOpen");
 const QString TypeTranscript = QStringLiteral("transcript");
 } // namespace
 
-QList<DocumentWindowInterface*> VellWindowManager::getTranscriptWindows()
+QList<DocumentWindowInterface*> WindowLayoutRegistry::getTranscriptWindows()
 {
     QList<DocumentWindowInterface*> result;
     for (QWidget* window : WindowList::instance().windows()) {
@@ -32,7 +32,7 @@ QList<DocumentWindowInterface*> VellWindowManager::getTranscriptWindows()
     return result;
 }
 
-bool VellWindowManager::saveWindowDict(QWidget* window, TypedDictionary& entry) const
+bool WindowLayoutRegistry::saveWindowDict(QWidget* window, TypedDictionary& entry) const
 {
     if (DocumentWindowInterface* transcript = DocumentWindowInterface::of(window)) {
         if (!mHost.restoreDocumentWindows())
@@ -57,7 +57,7 @@ bool VellWindowManager::saveWindowDict(QWidget* window, TypedDictionary& entry) 
     return true;
 }
 
-void VellWindowManager::saveUIState(QWidget* extraWindow)
+void WindowLayoutRegistry::saveUIState(QWidget* extraWindow)
 {
     QList<TypedDictionary> entries;
     const QList<QWidget*> windows = WindowList::instance().windows();
@@ -81,7 +81,8 @@ void VellWindowManager::saveUIState(QWidget* extraWindow)
     }
 }
 
-qsizetype VellWindowManager::findWindowDictByFile(const QList<TypedDictionary>& entries, const QString& path)
+qsizetype WindowLayoutRegistry::findWindowDictByFile(const QList<TypedDictionary>& entries,
+                                                     const QString& path)
 {
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const TypedDictionary& entry = entries[i];
@@ -92,7 +93,7 @@ qsizetype VellWindowManager::findWindowDictByFile(const QList<TypedDictionary>& 
     return -1;
 }
 
-void VellWindowManager::restoreUIState(bool newDocumentRequest, const QStringList& launchDocuments)
+void WindowLayoutRegistry::restoreUIState(bool newDocumentRequest, const QStringList& launchDocuments)
 {
     QList<TypedDictionary> entries;
     const QString file = mHost.uiStateFile();
@@ -146,7 +147,7 @@ void VellWindowManager::restoreUIState(bool newDocumentRequest, const QStringLis
         mHost.newDocument();
 }
 
-void VellWindowManager::restoreWindowDict(const TypedDictionary& entry)
+void WindowLayoutRegistry::restoreWindowDict(const TypedDictionary& entry)
 {
     const QString type = entry.getString(KeyType, QString()).toLower();
     QWidget* window = nullptr;

@@ -1,4 +1,4 @@
-#include "menus/MenuBar1.h"
+#include "menus/MenuModel.h"
 
 #include "controls/MenuItemNames.h"
 #include "core/KeyNotFoundException.h"
@@ -29,7 +29,7 @@ constexpr bool Auto = true;
 constexpr bool NotAuto = false;
 using Kind = MenuItem::Kind;
 
-std::unique_ptr<MenuBar1> gSharedMenuBar;
+std::unique_ptr<MenuModel> gSharedMenuBar;
 
 void releaseSharedMenuBar()
 {
@@ -41,7 +41,7 @@ void releaseSharedMenuBar()
 
 // One row of a menu table. A row whose submenu is set goes into that submenu of the menu being
 // built; separators have the caption "-" and no name anything refers to.
-struct MenuBar1::Row
+struct MenuModel::Row
 {
     QLatin1String submenu;
     QLatin1String name;
@@ -57,7 +57,7 @@ struct MenuBar1::Row
         sub, QLatin1String(""), "-", "", false, 0, Kind::Plain                                               \
     }
 
-MenuBar1::MenuBar1(QObject* parent) : QObject(parent), mDispatcher(std::make_unique<MenuDispatcher>(*this))
+MenuModel::MenuModel(QObject* parent) : QObject(parent), mDispatcher(std::make_unique<MenuDispatcher>(*this))
 {
     FileMenu();
     EditMenu();
@@ -68,23 +68,23 @@ MenuBar1::MenuBar1(QObject* parent) : QObject(parent), mDispatcher(std::make_uni
     HelpMenu();
 }
 
-MenuBar1::~MenuBar1()
+MenuModel::~MenuModel()
 {
     // Stop dispatching and enabling before the items go.
     mDispatcher.reset();
 }
 
-MenuBar1& MenuBar1::shared()
+MenuModel& MenuModel::shared()
 {
     if (!gSharedMenuBar) {
-        auto bar = std::make_unique<MenuBar1>();
+        auto bar = std::make_unique<MenuModel>();
         gSharedMenuBar = std::move(bar);
         qAddPostRoutine(releaseSharedMenuBar);
     }
     return *gSharedMenuBar;
 }
 
-void MenuBar1::addTopLevel(const QString& name, const QString& caption, bool autoEnabled)
+void MenuModel::addTopLevel(const QString& name, const QString& caption, bool autoEnabled)
 {
     auto* top = new MenuItem(name, caption, QString(), autoEnabled, this);
     newMenu(top);
@@ -93,7 +93,7 @@ void MenuBar1::addTopLevel(const QString& name, const QString& caption, bool aut
     mTopLevel.append(top);
 }
 
-QMenu* MenuBar1::newMenu(MenuItem* owner)
+QMenu* MenuModel::newMenu(MenuItem* owner)
 {
     auto menu = std::make_unique<QMenu>();
     menu->setObjectName(owner->name());
@@ -105,7 +105,7 @@ QMenu* MenuBar1::newMenu(MenuItem* owner)
     return raw;
 }
 
-void MenuBar1::build(const QString& topName, const Row* rows, size_t count)
+void MenuModel::build(const QString& topName, const Row* rows, size_t count)
 {
     for (size_t i = 0; i < count; ++i) {
         const Row& row = rows[i];
@@ -132,7 +132,7 @@ void MenuBar1::build(const QString& topName, const Row* rows, size_t count)
     }
 }
 
-void MenuBar1::FileMenu()
+void MenuModel::FileMenu()
 {
     static const Row rows[] = {
         {nullptr, Item::FileNew, "&New Document", "Cmd+N", NotAuto, 0, Kind::Plain},
@@ -166,7 +166,7 @@ void MenuBar1::FileMenu()
     build(Item::FileMenu, rows, std::size(rows));
 }
 
-void MenuBar1::EditMenu()
+void MenuModel::EditMenu()
 {
     static const Row rows[] = {
         {nullptr, Item::EditUndo, "&Undo", "Cmd+Z", NotAuto, 0, Kind::Plain},
@@ -201,7 +201,7 @@ void MenuBar1::EditMenu()
     build(Item::EditMenu, rows, std::size(rows));
 }
 
-void MenuBar1::ViewMenu()
+void MenuModel::ViewMenu()
 {
     static const Row rows[] = {
         {nullptr, Item::ViewPixelAspectRatio, "&Aspect Ratio", "", Auto, Submenu, Kind::Plain},
@@ -216,7 +216,7 @@ void MenuBar1::ViewMenu()
     build(Item::ViewMenu, rows, std::size(rows));
 }
 
-void MenuBar1::MediaMenu()
+void MenuModel::MediaMenu()
 {
     static const Row rows[] = {
         {nullptr, Item::MediaShowInformation, "Select &Media Source...", "Cmd+D", NotAuto, 0, Kind::Plain},
@@ -234,7 +234,7 @@ void MenuBar1::MediaMenu()
     build(Item::MediaMenu, rows, std::size(rows));
 }
 
-void MenuBar1::TranscriptMenu()
+void MenuModel::TranscriptMenu()
 {
     static const Row rows[] = {
         {nullptr, Item::TranscriptSettings, "Transcript Settings...", "", Auto, 0, Kind::Plain},
@@ -258,7 +258,7 @@ void MenuBar1::TranscriptMenu()
     build(Item::TranscriptMenu, rows, std::size(rows));
 }
 
-void MenuBar1::WindowMenu()
+void MenuModel::WindowMenu()
 {
     static const Row rows[] = {
         {nullptr, Item::WindowMinimize, "Minimize", "Cmd+M", Auto, 0, Kind::Plain},
@@ -277,7 +277,7 @@ void MenuBar1::WindowMenu()
     build(Item::WindowMenu, rows, std::size(rows));
 }
 
-void MenuBar1::HelpMenu()
+void MenuModel::HelpMenu()
 {
     static const Row rows[] = {
         {nullptr, Item::HelpDebug, "Debug", "", Auto, Submenu, Kind::Plain},
@@ -315,7 +315,7 @@ void MenuBar1::HelpMenu()
 
 #undef SEPARATOR
 
-void MenuBar1::collect(QMenu* menu, QList<MenuItem*>& out) const
+void MenuModel::collect(QMenu* menu, QList<MenuItem*>& out) const
 {
     const QList<QAction*> actions = menu->actions();
     for (QAction* action : actions) {
@@ -328,7 +328,7 @@ void MenuBar1::collect(QMenu* menu, QList<MenuItem*>& out) const
     }
 }
 
-QList<MenuItem*> MenuBar1::allItems() const
+QList<MenuItem*> MenuModel::allItems() const
 {
     QList<MenuItem*> items;
     for (MenuItem* top : mTopLevel) {
@@ -338,7 +338,7 @@ QList<MenuItem*> MenuBar1::allItems() const
     return items;
 }
 
-MenuItem* MenuBar1::item(const QString& name) const
+MenuItem* MenuModel::item(const QString& name) const
 {
     if (name.isEmpty())
         return nullptr;
@@ -350,7 +350,7 @@ MenuItem* MenuBar1::item(const QString& name) const
     return nullptr;
 }
 
-MenuItem* MenuBar1::requireItem(const QString& name) const
+MenuItem* MenuModel::requireItem(const QString& name) const
 {
     MenuItem* found = item(name);
     if (!found)
@@ -358,13 +358,13 @@ MenuItem* MenuBar1::requireItem(const QString& name) const
     return found;
 }
 
-QMenu* MenuBar1::menu(const QString& name) const
+QMenu* MenuModel::menu(const QString& name) const
 {
     MenuItem* found = item(name);
     return found ? found->menu<QMenu*>() : nullptr;
 }
 
-MenuItem* MenuBar1::parentItem(const MenuItem* child) const
+MenuItem* MenuModel::parentItem(const MenuItem* child) const
 {
     const QList<MenuItem*> items = allItems();
     for (MenuItem* candidate : items) {
@@ -375,7 +375,7 @@ MenuItem* MenuBar1::parentItem(const MenuItem* child) const
     return nullptr;
 }
 
-MenuItem* MenuBar1::arrayMember(const QString& name, int index) const
+MenuItem* MenuModel::arrayMember(const QString& name, int index) const
 {
     const QList<MenuItem*> items = allItems();
     for (MenuItem* candidate : items) {
@@ -385,7 +385,7 @@ MenuItem* MenuBar1::arrayMember(const QString& name, int index) const
     return nullptr;
 }
 
-int MenuBar1::arrayCount(const QString& name) const
+int MenuModel::arrayCount(const QString& name) const
 {
     int count = 0;
     const QList<MenuItem*> items = allItems();
@@ -396,7 +396,7 @@ int MenuBar1::arrayCount(const QString& name) const
     return count;
 }
 
-MenuItem* MenuBar1::newArrayMember(const QString& name)
+MenuItem* MenuModel::newArrayMember(const QString& name)
 {
     MenuItem* templ = arrayMember(name, 0);
     if (!templ)
@@ -428,7 +428,7 @@ MenuItem* MenuBar1::newArrayMember(const QString& name)
     return member;
 }
 
-MenuItem* MenuBar1::appendItem(const QString& menuName, std::unique_ptr<MenuItem> item)
+MenuItem* MenuModel::appendItem(const QString& menuName, std::unique_ptr<MenuItem> item)
 {
     QMenu* target = menu(menuName);
     if (!target)
@@ -441,13 +441,13 @@ MenuItem* MenuBar1::appendItem(const QString& menuName, std::unique_ptr<MenuItem
     return raw;
 }
 
-bool MenuBar1::removeItem(const QString& name)
+bool MenuModel::removeItem(const QString& name)
 {
     MenuItem* found = item(name);
     return found && removeItem(found);
 }
 
-bool MenuBar1::removeItem(MenuItem* target)
+bool MenuModel::removeItem(MenuItem* target)
 {
     if (!target)
         return false;
@@ -467,7 +467,7 @@ bool MenuBar1::removeItem(MenuItem* target)
     return true;
 }
 
-QMenuBar* MenuBar1::createMenuBar(QWidget* parent)
+QMenuBar* MenuModel::createMenuBar(QWidget* parent)
 {
     auto* bar = new QMenuBar(parent);
     // The menus are shared by every window's bar; a desktop's global menu service would give each
@@ -480,12 +480,12 @@ QMenuBar* MenuBar1::createMenuBar(QWidget* parent)
     return bar;
 }
 
-void MenuBar1::installMenuBar(QMainWindow* window)
+void MenuModel::installMenuBar(QMainWindow* window)
 {
     window->setMenuBar(createMenuBar(window));
 }
 
-bool MenuBar1::hasVisibleMenuBar() const
+bool MenuModel::hasVisibleMenuBar() const
 {
     for (const QPointer<QMenuBar>& bar : mBars) {
         if (!bar)

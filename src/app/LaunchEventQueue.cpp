@@ -1,12 +1,12 @@
-#include "app/ZDK_Application.h"
+#include "app/LaunchEventQueue.h"
 
 #include <QGuiApplication>
 
-ZDK_Application::ZDK_Application(QObject* parent) : QObject(parent) {}
+LaunchEventQueue::LaunchEventQueue(QObject* parent) : QObject(parent) {}
 
-ZDK_Application::~ZDK_Application() = default;
+LaunchEventQueue::~LaunchEventQueue() = default;
 
-void ZDK_Application::checkLaunchStatus()
+void LaunchEventQueue::checkLaunchStatus()
 {
     if (mState != Idle)
         return;
@@ -21,12 +21,12 @@ void ZDK_Application::checkLaunchStatus()
     }
 }
 
-void ZDK_Application::platformOpen()
+void LaunchEventQueue::platformOpen()
 {
     checkLaunchStatus();
 }
 
-void ZDK_Application::platformOpenDocument(const QString& path)
+void LaunchEventQueue::platformOpenDocument(const QString& path)
 {
     checkLaunchStatus();
     if (mState == Collecting)
@@ -35,7 +35,7 @@ void ZDK_Application::platformOpenDocument(const QString& path)
         appOpenDocument(path);
 }
 
-void ZDK_Application::platformNewDocument()
+void LaunchEventQueue::platformNewDocument()
 {
     checkLaunchStatus();
     if (mState == Replayed)
@@ -44,18 +44,18 @@ void ZDK_Application::platformNewDocument()
         fNewDocumentRequested = true;
 }
 
-void ZDK_Application::timerTrigger()
+void LaunchEventQueue::timerTrigger()
 {
     if (mState == Collecting)
         finishLaunching();
 }
 
-void ZDK_Application::finishLaunching()
+void LaunchEventQueue::finishLaunching()
 {
     dispatchEvents();
 }
 
-void ZDK_Application::dispatchEvents()
+void LaunchEventQueue::dispatchEvents()
 {
     mState = Replayed;
     mLaunchTimer->stop();

@@ -19,17 +19,18 @@ class QWidget;
 // The program's one menu model: seven menus of named items, built once. Every window that shows
 // menus gets its own menu bar made from this model, so all windows show the same items and each
 // item exists once. Items are found by name; handlers are reached through the dispatcher.
-class MenuBar1 : public QObject
+// Also called MenuBar1.
+class MenuModel : public QObject
 {
     Q_OBJECT
 
 public:
     // Builds the seven menus in their order on the bar.
-    explicit MenuBar1(QObject* parent = nullptr);
-    ~MenuBar1() override;
+    explicit MenuModel(QObject* parent = nullptr);
+    ~MenuModel() override;
 
     // The shared model of the run, built on first use and kept until the application object goes.
-    static MenuBar1& shared();
+    static MenuModel& shared();
 
     // The seven top-level items, in bar order (each holds its menu).
     QList<MenuItem*> topLevelItems() const { return mTopLevel; }

@@ -12,7 +12,8 @@ class TypedDictionary;
 // The window registry with the saved window layout "uistate.json": which windows were open,
 // where, how large and whether shown. Written at quit, read once at the end of start-up and
 // merged there with the documents given at launch.
-class VellWindowManager : public ZanWindowManager
+// Also called VellWindowManager.
+class WindowLayoutRegistry : public ZanWindowManager
 {
 public:
     // What the layout needs of the application.
@@ -34,7 +35,7 @@ public:
         virtual QString paletteKind(const QWidget* window) const = 0;
     };
 
-    explicit VellWindowManager(Host& host) : mHost(host) {}
+    explicit WindowLayoutRegistry(Host& host) : mHost(host) {}
 
     // The open transcript windows, front-most first.
     static QList<DocumentWindowInterface*> getTranscriptWindows();

@@ -12,7 +12,8 @@
 // Later requests pass straight through. On this system the launch events are the command-line
 // arguments, handed over once the event loop runs. While collecting, quitting when the last
 // window closes is switched off.
-class ZDK_Application : public QObject
+// Also called ZDK_Application.
+class LaunchEventQueue : public QObject
 {
     Q_OBJECT
 
@@ -20,8 +21,8 @@ public:
     enum State { Idle = 0, Collecting = 100, Replayed = 102 };
     static constexpr int LaunchTickMs = 200;
 
-    explicit ZDK_Application(QObject* parent = nullptr);
-    ~ZDK_Application() override;
+    explicit LaunchEventQueue(QObject* parent = nullptr);
+    ~LaunchEventQueue() override;
 
     // The platform's launch events.
     void platformOpen();
