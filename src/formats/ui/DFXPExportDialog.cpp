@@ -1,6 +1,7 @@
 #include "formats/ui/DFXPExportDialog.h"
 
 #include "controls/CP_PushButton.h"
+#include "controls/DialogControls.h"
 #include "formats/DFXPPlugin.h"
 
 #include <QComboBox>
@@ -14,10 +15,9 @@ DFXPExportDialog::DFXPExportDialog(QWidget* parent) : PluginExportDialog(parent)
 
 QLabel* DFXPExportDialog::addLabel(const QString& name, const QString& text, int top)
 {
-    auto* label = new QLabel(text, this);
+    QLabel* label =
+        DialogControls::textLabel(this, text, QRect(20, top, 140, 20), DialogControls::CaptionLook);
     label->setObjectName(name);
-    label->setGeometry(20, top, 140, 20);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
 
