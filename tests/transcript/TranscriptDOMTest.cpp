@@ -478,8 +478,9 @@ void expectSameAnswers(const TranscriptDOM& index, const TranscriptDOM& fresh, c
         const TimeCode* mine = index.timecodeAtCharPos(position);
         const TimeCode* theirs = fresh.timecodeAtCharPos(position);
         ASSERT_EQ(mine == nullptr, theirs == nullptr) << where;
-        if (mine != nullptr)
+        if (mine != nullptr) {
             EXPECT_EQ(mine->compare(*theirs), 0) << where;
+        }
     }
     EXPECT_EQ(index.prologue(), fresh.prologue()) << where;
     const std::vector<TimeCode> times = index.timesByTime();
