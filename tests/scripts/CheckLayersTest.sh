@@ -2,64 +2,13 @@
 # CheckLayersTest.sh <source tree>: scripts/check-layers passes on the tree and fails on each kind
 # of fault planted in a copy of it.
 set -euo pipefail
-source_tree=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+checker=check-layers
+source "$(dirname "$0")/PlantedFaults.sh" "$@"
 
 copy_tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree"
   cp -r "$source_tree/CMakeLists.txt" "$source_tree/scripts" "$source_tree/src" "$work/tree/"
-}
-
-check() {
-  "$work/tree/scripts/check-layers" "$work/tree" >"$work/out" 2>&1
-}
-
-passes() {
-  local what=$1
-  if ! check; then
-    echo "FAIL: check-layers refused $what:" >&2
-    cat "$work/out" >&2
-    failures=$((failures + 1))
-  fi
-}
-
-# fails_on <what> <text the report must hold>
-fails_on() {
-  local what=$1 expected=$2
-  if check; then
-    echo "FAIL: check-layers passed $what" >&2
-    failures=$((failures + 1))
-  elif ! grep -qF -- "$expected" "$work/out"; then
-    echo "FAIL: check-layers refused $what without saying \"$expected\":" >&2
-    cat "$work/out" >&2
-    failures=$((failures + 1))
-  fi
-}
-
-# plant <file under the copy> <line>: the copy with one more line in file, and nothing else
-# planted before.
-planted=()
-plant() {
-  local file
-  for file in "${planted[@]}"; do
-    if [ -f "$source_tree/$file" ]; then
-      cp "$source_tree/$file" "$work/tree/$file"
-    else
-      rm -f "$work/tree/$file"
-    fi
-  done
-  planted=()
-  add "$@"
-}
-
-# add <file under the copy> <line>: one more planted line.
-add() {
-  mkdir -p "$(dirname "$work/tree/$1")"
-  printf '%s\n' "$2" >>"$work/tree/$1"
-  planted+=("$1")
 }
 
 copy_tree

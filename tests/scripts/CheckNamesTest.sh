@@ -2,62 +2,11 @@
 # CheckNamesTest.sh <source tree>: scripts/check-names passes on the tree and fails on each kind
 # of typed command number and menu item name planted in a copy of it.
 set -euo pipefail
-source_tree=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
+checker=check-names
+source "$(dirname "$0")/PlantedFaults.sh" "$@"
 
 mkdir -p "$work/tree"
 cp -r "$source_tree/scripts" "$source_tree/src" "$source_tree/app" "$work/tree/"
-
-check() {
-  "$work/tree/scripts/check-names" "$work/tree" >"$work/out" 2>&1
-}
-
-passes() {
-  local what=$1
-  if ! check; then
-    echo "FAIL: check-names refused $what:" >&2
-    cat "$work/out" >&2
-    failures=$((failures + 1))
-  fi
-}
-
-# fails_on <what> <text the report must hold>
-fails_on() {
-  local what=$1 expected=$2
-  if check; then
-    echo "FAIL: check-names passed $what" >&2
-    failures=$((failures + 1))
-  elif ! grep -qF -- "$expected" "$work/out"; then
-    echo "FAIL: check-names refused $what without saying \"$expected\":" >&2
-    cat "$work/out" >&2
-    failures=$((failures + 1))
-  fi
-}
-
-# plant <file under the copy> <text>: the copy with that file holding the text, and nothing else
-# planted before.
-planted=()
-plant() {
-  local file
-  for file in "${planted[@]}"; do
-    if [ -f "$source_tree/$file" ]; then
-      cp "$source_tree/$file" "$work/tree/$file"
-    else
-      rm -f "$work/tree/$file"
-    fi
-  done
-  planted=()
-  add "$@"
-}
-
-# add <file under the copy> <text>: more planted text at the file's end.
-add() {
-  mkdir -p "$(dirname "$work/tree/$1")"
-  printf '%s\n' "$2" >>"$work/tree/$1"
-  planted+=("$1")
-}
 
 passes "the tree as it is"
 
