@@ -524,13 +524,8 @@ void TranscriptWindow::updateDOM()
 std::vector<TimeCode> TranscriptWindow::getTranscriptTimeCodes()
 {
     updateDOM();
-    const std::shared_ptr<const TranscriptDOM> index = dom();
-    std::vector<TimeCode> times;
-    const TranscriptTimeSpanList& spans = index->spansByTime();
-    times.reserve(spans.size());
-    for (const TranscriptTimeSpanRef& span : spans)
-        times.push_back(span->time());
-    return times;
+    // The times alone: an index made after an edit answers them without building its spans.
+    return dom()->timesByTime();
 }
 
 qint64 TranscriptWindow::timeCodeCount() const
