@@ -325,7 +325,7 @@ TEST(WindowState, EachRestoredDocumentWindowIsOnScreenBeforeTheNextOpens)
     WindowLayoutRegistry manager(host);
     host.manager = &manager;
     QJsonArray saved;
-    for (const QString& name : {"a.verdoc", "b.verdoc", "c.verdoc"}) {
+    for (const char* name : {"a.verdoc", "b.verdoc", "c.verdoc"}) {
         QJsonObject window = entry("transcript", 40, 50, 300, 200, true);
         window["path"] = host.saved(name);
         saved.append(window);
