@@ -136,6 +136,7 @@ public:
     void reportMissingDocument(const QString& path) override;
     void newDocument() override { doNewFile(); }
     QWidget* paletteWindow(const QString& kind) override { return palette(kind); }
+    void keepPaletteWhereRestored(QWidget* palette) override { mPlacement.keepWhereRestored(palette); }
     QString paletteKind(const QWidget* window) const override;
 
 Q_SIGNALS:

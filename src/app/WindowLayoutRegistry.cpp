@@ -188,8 +188,11 @@ void WindowLayoutRegistry::restoreWindowDict(const TypedDictionary& entry)
                                         entry.getInteger(QStringLiteral("width"), current.width()),
                                         entry.getInteger(QStringLiteral("height"), current.height()));
     const bool visible = entry.getBoolean(QStringLiteral("visible"), window->isVisible());
-    if (saved && WindowPlacement::IsWindowOnScreen(saved->x(), saved->y(), saved->width(), saved->height()))
+    if (saved && WindowPlacement::IsWindowOnScreen(saved->x(), saved->y(), saved->width(), saved->height())) {
         window->setGeometry(*saved);
+        if (!mHost.paletteKind(window).isEmpty())
+            mHost.keepPaletteWhereRestored(window);
+    }
     if (visible) {
         window->show();
         window->raise();

@@ -33,6 +33,8 @@ public:
         virtual QWidget* paletteWindow(const QString& kind) = 0;
         // The kind of a palette held by the application, or empty.
         virtual QString paletteKind(const QWidget* window) const = 0;
+        // The saved layout has put the palette where it stood: it is not stacked again.
+        virtual void keepPaletteWhereRestored(QWidget* /*palette*/) {}
     };
 
     explicit WindowLayoutRegistry(Host& host) : mHost(host) {}

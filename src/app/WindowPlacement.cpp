@@ -76,11 +76,10 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
                 // The frame's size may be learnt only after the move that it caused.
                 lookForFrames();
             }));
-        mConnections.append(
-            QObject::connect(handle, &QWindow::visibleChanged, window, [this, window](bool visible) {
-                if (visible)
-                    shown(window);
-            }));
+        mConnections.append(QObject::connect(handle, &QWindow::visibleChanged, window, [this](bool visible) {
+            if (visible)
+                shown();
+        }));
     }
 }
 
@@ -110,15 +109,18 @@ bool WindowPlacement::awaitingFrame() const
     return false;
 }
 
-void WindowPlacement::shown(QWidget* window)
+void WindowPlacement::keepWhereRestored(QWidget* window)
 {
+    // Told, not guessed from the window's position: a window manager's frame, or frame extents
+    // Qt learns before the window maps, also move a window before its first showing.
     for (Placed& placed : mPlaced) {
-        // Before its first showing nothing but the program moves a window: one that no longer
-        // stands where it was stacked was put there by the restored layout.
-        if (placed.window == window && !placed.framed && placed.framePosition &&
-            window->frameGeometry().topLeft() != *placed.framePosition)
+        if (placed.window == window && !placed.framed)
             placed.kept = true;
     }
+}
+
+void WindowPlacement::shown()
+{
     lookForFrames();
 }
 

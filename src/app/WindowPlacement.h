@@ -38,6 +38,8 @@ public:
     // available area: then the palettes are stacked afresh.
     void placeFloatingWindow(QWidget* window);
     void placeFloatingWindow(QWidget* window, const QRect& available);
+    // The restored layout has put the placed window where it stood before: it is left there.
+    void keepWhereRestored(QWidget* window);
     int nextFloaterTop() const { return mNextFloaterTop; }
 
     // Hides a visible palette and shows it again, without taking the keyboard focus.
@@ -63,7 +65,7 @@ private:
     void stack();
     // Stacks again when a palette's frame has become known since the last stacking.
     void frameMayHaveArrived();
-    void shown(QWidget* window);
+    void shown();
     // Looks for the shown palettes' frames until each is known or the wait is over.
     void lookForFrames();
     // Whether a kept palette's frame, now known, covers another palette's or leaves the area.
