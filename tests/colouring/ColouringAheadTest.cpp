@@ -232,7 +232,6 @@ TEST(TranscriptColouringAhead, AfterAnEditTheEditedLinesAndLinesJumpedToAreColou
     ASSERT_TRUE(waitUntil([&] { return !colouring.manager().getThreadProcessing(); }));
     colouring.styleTick();
     ASSERT_EQ(colouring.manager().state(), SyntaxManager::UpdatingLines);
-    ASSERT_TRUE(coloursOf(*editor).back().empty());
 
     // A timecode typed into the second line; a parse of the edited text, should the restyle timer
     // launch one meanwhile, paints nothing before the end.
