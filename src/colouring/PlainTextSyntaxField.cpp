@@ -27,6 +27,12 @@ PlainTextSyntaxField::PlainTextSyntaxField(QPlainTextEdit& editor) : mEditor(&ed
         mKeptStale = true;
         layShownBlocks();
     });
+    // After an edit, once the view's layout has heard of it: the blocks it touched get their
+    // colours before the view paints them.
+    connect(editor.document(), &QTextDocument::contentsChanged, this, [this] {
+        if (keepsOnlyNearBlocks())
+            layShownBlocks();
+    });
     editor.viewport()->installEventFilter(this);
 }
 
@@ -251,15 +257,15 @@ void PlainTextSyntaxField::styleStretch(qint64 startPoints, qint64 lengthPoints,
         const qint64 blockEnd = blockStart + block.length() - 1;
         if (blockStart > end)
             break;
-        const QList<QTextLayout::FormatRange> formats = blockRanges(block, span, spans.cend());
         const int number = nearOnly ? block.blockNumber() : 0;
         if (nearOnly && (number < keptFirst || number > keptLast)) {
-            // Far from the view: the source tells its colours when it comes near.
+            // Far from the view: the source tells its colours when it comes near. (The spans of
+            // the block are left behind: the next block's skips what lies before it.)
             if (marked(number))
                 setBlockFormats(block, {});
             setMark(number, Unlaid);
         } else {
-            setBlockFormats(block, formats);
+            setBlockFormats(block, blockRanges(block, span, spans.cend()));
         }
         if (blockEnd >= end)
             break;
