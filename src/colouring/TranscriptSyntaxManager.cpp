@@ -248,7 +248,7 @@ bool TranscriptSyntaxManager::coloursOfLines(qint64 fromPoints, qint64 toPoints,
                 const LineModel::Style& style = mLineRecords.runStyle(line, i);
                 if (!style.enabled)
                     continue;
-                const LineModel::Run& run = mLineRecords.run(line, i);
+                const LineModel::Run run = mLineRecords.run(line, i);
                 const qint64 start = clamp(run.startPoints);
                 spans.push_back({start, clamp(run.startPoints + run.lengthPoints) - start, style.colour});
             }
