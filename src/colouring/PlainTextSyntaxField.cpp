@@ -30,6 +30,7 @@ PlainTextSyntaxField::PlainTextSyntaxField(QPlainTextEdit& editor) : mEditor(&ed
     // After an edit, once the view's layout has heard of it: the blocks it touched get their
     // colours before the view paints them.
     connect(editor.document(), &QTextDocument::contentsChanged, this, [this] {
+        mEditing = false;
         if (keepsOnlyNearBlocks())
             layShownBlocks();
     });
@@ -285,6 +286,8 @@ void PlainTextSyntaxField::contentsChanged(int from, int removed, int added)
     const int oldCount = mBlockCount;
     const int oldLast = lastNumber - (newCount - oldCount);
     mBlockCount = newCount;
+    // Until the document has told its layout too: the view is not to be asked meanwhile.
+    mEditing = true;
     // The view has not heard of the edit yet: the blocks it shows are found again later.
     mKeptStale = true;
     mLayingStalled = false;
@@ -449,7 +452,10 @@ bool PlainTextSyntaxField::layBlocks(int first, int last)
 
 void PlainTextSyntaxField::layShownBlocks()
 {
-    if (mSource == nullptr || mEditor == nullptr)
+    // The scroll bar may move while the document is in the middle of an edit, which the view has
+    // not laid out yet: its blocks are laid once the edit is over.
+    if (mSource == nullptr || mEditor == nullptr || mEditing ||
+        mEditor->document()->blockCount() != mBlockCount)
         return;
     int first = 0;
     int last = 0;
@@ -601,10 +607,13 @@ bool PlainTextSyntaxField::eventFilter(QObject* watched, QEvent* event)
 {
     if (mEditor != nullptr && watched == mEditor->viewport()) {
         // Whatever moved the view (a resize, a wrap, a jump), the blocks it paints have their colours.
-        if (event->type() == QEvent::Paint)
+        if (event->type() == QEvent::Paint) {
+            // No edit is under way while the view paints.
+            mEditing = false;
             layShownBlocks();
-        else if (event->type() == QEvent::Resize)
+        } else if (event->type() == QEvent::Resize) {
             mKeptStale = true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

@@ -140,6 +140,8 @@ private:
     int mKeptFirst = 0;
     int mKeptLast = -1;
     bool mKeptStale = true;
+    // Between the document's report of an edit and its end.
+    bool mEditing = false;
     // No block outside this stretch is Coloured.
     int mColouredFirst = 0;
     int mColouredLast = -1;
