@@ -322,31 +322,15 @@ void PlainTextSyntaxField::contentsChanged(int from, int removed, int added)
         mMarks.insert(at, static_cast<size_t>(lastNumber - firstNumber + 1), nearOnly ? Unlaid : Plain);
     }
 
-    if (nearOnly) {
-        // The blocks that the edit touched or made give up what they hold and get the colours of
-        // their new text from the source.
-        if (touchedMarked && first.isValid()) {
-            setMark(firstNumber, Coloured);
-            setBlockFormats(first, {});
-            if (lastNumber != firstNumber && last.isValid()) {
-                setMark(lastNumber, Coloured);
-                setBlockFormats(last, {});
-            }
-        }
-        for (int number = firstNumber; number <= lastNumber; ++number)
-            setMark(number, Unlaid);
-        scheduleKeeping();
-        return;
-    }
     // A text that was long may hold blocks without their colours: now every block keeps them.
-    if (oldCount > AllBlocksKept)
+    if (!nearOnly && oldCount > AllBlocksKept)
         scheduleKeeping();
+    const int local = first.isValid() ? from - first.position() : 0;
+    const bool inside = firstNumber == lastNumber && oldLast == lastNumber;
     if (touchedMarked && first.isValid()) {
         // Only the blocks at either end of the edit can carry a layout from before it; the ones in
         // between are new. The first keeps what lies before the edit, and, when the edit stayed
         // inside it, what lies behind it, moved along.
-        const int local = from - first.position();
-        const bool inside = firstNumber == lastNumber && oldLast == lastNumber;
         QList<QTextLayout::FormatRange> kept;
         for (QTextLayout::FormatRange range :
              OverlayFormats::layerRanges(first.layout()->formats(), OverlayFormats::Colouring)) {
@@ -363,12 +347,23 @@ void PlainTextSyntaxField::contentsChanged(int from, int removed, int added)
             setMark(lastNumber, Coloured);
             setBlockFormats(last, {});
         }
+    } else if (nearOnly) {
+        setMark(firstNumber, firstWas == Unlaid ? Unlaid : Plain);
     }
     // Blocks whose colours were never laid keep asking for them.
     if (firstWas == Unlaid)
         setMark(firstNumber, Unlaid);
     if (lastWas == Unlaid)
         setMark(lastNumber, Unlaid);
+    if (nearOnly) {
+        // The blocks an edit made, and a first block whose text is all new, get their colours
+        // from the source; typing inside a line moves its colours as in a short text.
+        if (!inside && local == 0)
+            setMark(firstNumber, Unlaid);
+        if (lastNumber != firstNumber)
+            setMark(lastNumber, Unlaid);
+        scheduleKeeping();
+    }
 }
 
 void PlainTextSyntaxField::setColourSource(ColourSource source)

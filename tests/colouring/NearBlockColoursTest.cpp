@@ -177,14 +177,23 @@ TEST(NearBlockColours, AfterRandomEditsTheLinesShownHaveTheColoursOfTheEditedTex
         if (round % 3 == 0)
             bar->setValue(std::uniform_int_distribution<int>(0, bar->maximum())(random));
         editor->viewport()->repaint();
-        // The lines on show, coloured as a colouring of the edited text colours them: a line's
-        // colours come from its own text alone.
+        // The lines on show, coloured as a colouring of the edited text colours them (a line's
+        // colours come from its own text alone), at the latest once the lines an edit changed
+        // have been painted, shortly after it.
         const int first = firstShownLine(*editor);
         const int last = lastShownLine(*editor);
         QStringList shownLines;
         for (int line = first; line <= last; ++line)
             shownLines.append(document->findBlockByNumber(line).text());
         const std::vector<BlockColours> reference = referenceColours(shownLines.join(QLatin1Char('\n')));
+        const auto shownAsReference = [&] {
+            for (int line = first; line <= last; ++line) {
+                if (coloursOf(document->findBlockByNumber(line)) != reference[size_t(line - first)])
+                    return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(waitUntil(shownAsReference, 3000)) << "round " << round;
         for (int line = first; line <= last; ++line)
             ASSERT_EQ(coloursOf(document->findBlockByNumber(line)), reference[size_t(line - first)])
                 << "round " << round << ", line " << line;
