@@ -110,6 +110,8 @@ TEST(NearBlockColours, EveryLineTheViewMovesToShowsTheColoursOfAFullColouring)
         else
             bar->setValue(value);
         expectShownAsReference(*editor, reference, where);
+        // The blocks left behind give up their colours before the next move, which may return.
+        ASSERT_TRUE(waitUntil([&] { return !colouring.nearBlocksPending(); }));
     }
     // A go-to: the caret put on a far line, the view brought to it.
     QTextCursor cursor(editor->document()->findBlockByNumber(kLines / 3));
