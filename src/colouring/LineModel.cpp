@@ -1,11 +1,16 @@
 #include "colouring/LineModel.h"
 
+#include "core/RuntimeException.h"
+
+#include <limits>
+
 void LineModel::clear()
 {
     std::vector<Line>().swap(mLines);
+    std::vector<Base>().swap(mBases);
     std::vector<bool>().swap(mParsed);
-    std::vector<Run>().swap(mRuns);
-    std::vector<quint32>().swap(mRunStyles);
+    std::vector<StoredRun>().swap(mRuns);
+    std::vector<Run>().swap(mWideRuns);
     std::vector<Style>().swap(mStyles);
     mLastLengthChars = 0;
     mLastLengthPoints = 0;
@@ -15,14 +20,23 @@ void LineModel::clear()
 void LineModel::reserve(qint64 lines)
 {
     mLines.reserve(static_cast<size_t>(lines));
+    mBases.reserve(static_cast<size_t>((lines + LinesPerBase - 1) / LinesPerBase));
     mParsed.reserve(static_cast<size_t>(lines));
 }
 
 void LineModel::appendLine(qint64 offsetChars, qint64 offsetPoints, qint64 lengthChars, qint64 lengthPoints)
 {
+    if (count() % LinesPerBase == 0)
+        mBases.push_back({offsetChars, offsetPoints});
+    const Base& from = mBases.back();
+    const auto fits = [](qint64 distance) {
+        return distance >= 0 && distance <= qint64(std::numeric_limits<quint32>::max());
+    };
+    if (!fits(offsetChars - from.offsetChars) || !fits(offsetPoints - from.offsetPoints))
+        throw RuntimeException(QStringLiteral("lines too long to keep, or out of order"));
     Line line;
-    line.offsetChars = offsetChars;
-    line.offsetPoints = offsetPoints;
+    line.charsFromBase = static_cast<quint32>(offsetChars - from.offsetChars);
+    line.pointsFromBase = static_cast<quint32>(offsetPoints - from.offsetPoints);
     mLines.push_back(line);
     mParsed.push_back(false);
     mLastLengthChars = lengthChars;
@@ -32,14 +46,14 @@ void LineModel::appendLine(qint64 offsetChars, qint64 offsetPoints, qint64 lengt
 qint64 LineModel::lengthChars(qint64 line) const
 {
     if (line + 1 < count())
-        return at(line + 1).offsetChars - at(line).offsetChars - 1;
+        return offsetChars(line + 1) - offsetChars(line) - 1;
     return mLastLengthChars;
 }
 
 qint64 LineModel::lengthPoints(qint64 line) const
 {
     if (line + 1 < count())
-        return at(line + 1).offsetPoints - at(line).offsetPoints - 1;
+        return offsetPoints(line + 1) - offsetPoints(line) - 1;
     return mLastLengthPoints;
 }
 
@@ -69,9 +83,21 @@ void LineModel::setRuns(qint64 line, const LineRecord& record)
     Line& stored = mLines[static_cast<size_t>(line)];
     stored.firstRun = static_cast<quint32>(mRuns.size());
     stored.runCount = static_cast<quint32>(record.runs.size());
+    const qint64 lineStart = offsetPoints(line);
     for (const SyntaxRun& run : record.runs) {
-        mRuns.push_back({run.startPoints, run.lengthPoints});
-        mRunStyles.push_back(styleOf(run));
+        StoredRun kept;
+        kept.style = styleOf(run);
+        const qint64 start = run.startPoints - lineStart;
+        if (start >= 0 && start <= qint64(std::numeric_limits<quint32>::max()) && run.lengthPoints >= 0 &&
+            run.lengthPoints < qint64(WideRun)) {
+            kept.start = static_cast<quint32>(start);
+            kept.length = static_cast<quint32>(run.lengthPoints);
+        } else {
+            kept.start = static_cast<quint32>(mWideRuns.size());
+            kept.length = WideRun;
+            mWideRuns.push_back({run.startPoints, run.lengthPoints});
+        }
+        mRuns.push_back(kept);
     }
     mParsed[static_cast<size_t>(line)] = record.parsed;
 }
@@ -79,9 +105,10 @@ void LineModel::setRuns(qint64 line, const LineRecord& record)
 void LineModel::shrinkToFit()
 {
     mLines.shrink_to_fit();
+    mBases.shrink_to_fit();
     mParsed.shrink_to_fit();
     mRuns.shrink_to_fit();
-    mRunStyles.shrink_to_fit();
+    mWideRuns.shrink_to_fit();
 }
 
 void LineModel::setAllRunStyles(const QColor& colour, bool enabled)
@@ -90,6 +117,14 @@ void LineModel::setAllRunStyles(const QColor& colour, bool enabled)
         style.colour = colour;
         style.enabled = enabled;
     }
+}
+
+LineModel::Run LineModel::run(qint64 line, qint64 index) const
+{
+    const StoredRun& kept = mRuns[static_cast<size_t>(at(line).firstRun + index)];
+    if (kept.length == WideRun)
+        return mWideRuns[kept.start];
+    return {offsetPoints(line) + kept.start, kept.length};
 }
 
 LineRecord LineModel::record(qint64 line) const
@@ -102,7 +137,8 @@ LineRecord LineModel::record(qint64 line) const
     made.runs.reserve(static_cast<size_t>(runs));
     for (qint64 i = 0; i < runs; ++i) {
         const Style& style = runStyle(line, i);
-        SyntaxRun copy(run(line, i).startPoints, run(line, i).lengthPoints, style.colour);
+        const Run kept = run(line, i);
+        SyntaxRun copy(kept.startPoints, kept.lengthPoints, style.colour);
         copy.enabled = style.enabled;
         copy.tag = style.tag;
         made.runs.push_back(copy);
@@ -112,7 +148,7 @@ LineRecord LineModel::record(qint64 line) const
 
 qint64 LineModel::bytes() const
 {
-    return static_cast<qint64>(mLines.capacity() * sizeof(Line) + mParsed.capacity() / 8 +
-                               mRuns.capacity() * sizeof(Run) + mRunStyles.capacity() * sizeof(quint32) +
-                               mStyles.capacity() * sizeof(Style));
+    return static_cast<qint64>(mLines.capacity() * sizeof(Line) + mBases.capacity() * sizeof(Base) +
+                               mParsed.capacity() / 8 + mRuns.capacity() * sizeof(StoredRun) +
+                               mWideRuns.capacity() * sizeof(Run) + mStyles.capacity() * sizeof(Style));
 }

@@ -16,6 +16,11 @@ TranscriptColouring::TranscriptColouring(QPlainTextEdit& field, TranscriptSyntax
       mManager(std::make_unique<TranscriptSyntaxManager>(*mField, window)), mEditor(&field)
 {
     mManager->setLineMirror(mMirror.get());
+    // Blocks that come near the view of a long text get their colours from the manager.
+    mField->setColourSource(
+        [this](qint64 fromPoints, qint64 toPoints, std::vector<SyntaxField::ColourSpan>& spans) {
+            return mManager != nullptr && mManager->coloursOfLines(fromPoints, toPoints, spans);
+        });
     mTimer.setSingleShot(false);
     connect(&mTimer, &QTimer::timeout, this, &TranscriptColouring::styleTick);
     connect(&field, &QPlainTextEdit::textChanged, this, &TranscriptColouring::transcriptModified);
@@ -46,8 +51,19 @@ TranscriptColouring::~TranscriptColouring()
         disconnect(mEditor->verticalScrollBar(), nullptr, this, nullptr);
         disconnect(mEditor->document(), nullptr, this, nullptr);
     }
+    mField->setColourSource({});
     // The manager joins its worker before the field adapter it paints through goes.
     mManager.reset();
+}
+
+QList<QTextLayout::FormatRange> TranscriptColouring::blockColours(const QTextBlock& block)
+{
+    return mField->blockColours(block);
+}
+
+bool TranscriptColouring::nearBlocksPending() const
+{
+    return mField->nearBlocksPending();
 }
 
 void TranscriptColouring::transcriptModified()

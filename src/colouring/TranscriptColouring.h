@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
@@ -10,6 +12,7 @@ class LineMirror;
 class PlainTextSyntaxField;
 class QEvent;
 class QPlainTextEdit;
+class QTextBlock;
 class TranscriptSyntaxHost;
 class TranscriptSyntaxManager;
 
@@ -69,6 +72,12 @@ public:
     // such a paint waits for the event loop.
     bool paintsAhead() const { return mAheadArmed || !mPaintedThrough; }
     bool aheadPaintPending() const { return mAheadTimer.isActive(); }
+
+    // The colours the field shows over a block, whether its layout keeps them or not (a long
+    // text keeps them only near the view).
+    QList<QTextLayout::FormatRange> blockColours(const QTextBlock& block);
+    // Whether the blocks near the view still wait for their colours or far ones still keep theirs.
+    bool nearBlocksPending() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -152,14 +152,13 @@ void TranscriptSyntaxManager::paintVisibleLinesAhead()
     paintLinesAhead(mField.positionAt(QPoint(0, 0)), mField.positionAt(QPoint(size.width(), size.height())));
 }
 
-void TranscriptSyntaxManager::paintLinesAhead(qint64 first, qint64 last)
+bool TranscriptSyntaxManager::parseLinesAlone(qint64 first, qint64 last, qint64 limitPoints,
+                                              std::vector<LineRecord>& records)
 {
-    // A view of a few very long lines is left to the cycle: parsing them here would hold up the
-    // main thread, where the cycle parses them on its worker.
     qint64 startPoints = 0;
-    const QString text = mField.linesAround(first, last, AheadLimitPoints, startPoints);
+    const QString text = mField.linesAround(first, last, limitPoints, startPoints);
     if (startPoints < 0)
-        return;
+        return false;
     const QStringList lines = text.split(QLatin1Char('\n'));
 
     // The same parse as the whole text's, over these lines alone; the settings are read here
@@ -171,7 +170,7 @@ void TranscriptSyntaxManager::paintLinesAhead(qint64 first, qint64 last)
 
     // Records of these lines, placed where they stand in the field: their runs are in the field's
     // units, their character offsets count from the first of them as the lines' own index does.
-    std::vector<LineRecord> records;
+    records.clear();
     records.reserve(static_cast<size_t>(lines.size()));
     qint64 offsetChars = 0;
     qint64 offsetPoints = startPoints;
@@ -182,7 +181,16 @@ void TranscriptSyntaxManager::paintLinesAhead(qint64 first, qint64 last)
         offsetChars += record.lengthChars + 1;
         offsetPoints += record.lengthPoints + 1;
     }
+    return true;
+}
 
+void TranscriptSyntaxManager::paintLinesAhead(qint64 first, qint64 last)
+{
+    // A view of a few very long lines is left to the cycle: parsing them here would hold up the
+    // main thread, where the cycle parses them on its worker.
+    std::vector<LineRecord> records;
+    if (!parseLinesAlone(first, last, AheadLimitPoints, records))
+        return;
     const qint64 length = mField.textLengthPoints();
     const auto clamp = [length](qint64 position) { return std::clamp<qint64>(position, 0, length); };
     mField.beginStyling();
@@ -198,6 +206,69 @@ void TranscriptSyntaxManager::paintLinesAhead(qint64 first, qint64 last)
         mField.styleStretch(record.offsetPoints, record.lengthPoints, spans);
     }
     mField.endStyling();
+}
+
+bool TranscriptSyntaxManager::modelIsCurrent() const
+{
+    if (getThreadProcessing() || (state() != UpdatingLines && state() != Complete) || mLineRecords.empty())
+        return false;
+    if (mSnapshot.version != 0 && currentVersion() != mSnapshot.version)
+        return false;
+    const qint64 last = mLineRecords.count() - 1;
+    return mLineRecords.offsetPoints(last) + mLineRecords.lengthPoints(last) == mField.textLengthPoints();
+}
+
+bool TranscriptSyntaxManager::coloursOfLines(qint64 fromPoints, qint64 toPoints,
+                                             std::vector<SyntaxField::ColourSpan>& spans)
+{
+    spans.clear();
+    const qint64 length = mField.textLengthPoints();
+    const auto clamp = [length](qint64 position) { return std::clamp<qint64>(position, 0, length); };
+    if (modelIsCurrent()) {
+        // The line that holds the first position: the last that starts at or before it.
+        qint64 lo = 0;
+        qint64 hi = mLineRecords.count() - 1;
+        while (lo < hi) {
+            const qint64 mid = (lo + hi + 1) / 2;
+            if (mLineRecords.offsetPoints(mid) <= fromPoints)
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        bool parsed = true;
+        // As a pass paints each line.
+        for (qint64 line = lo; line < mLineRecords.count() && mLineRecords.offsetPoints(line) <= toPoints;
+             ++line) {
+            if (!mLineRecords.parsed(line)) {
+                parsed = false;
+                break;
+            }
+            const qint64 runs = mLineRecords.runCount(line);
+            for (qint64 i = 0; i < runs; ++i) {
+                const LineModel::Style& style = mLineRecords.runStyle(line, i);
+                if (!style.enabled)
+                    continue;
+                const LineModel::Run run = mLineRecords.run(line, i);
+                const qint64 start = clamp(run.startPoints);
+                spans.push_back({start, clamp(run.startPoints + run.lengthPoints) - start, style.colour});
+            }
+        }
+        if (parsed)
+            return true;
+        spans.clear();
+    }
+    std::vector<LineRecord> records;
+    if (!parseLinesAlone(fromPoints, toPoints, ColoursLimitPoints, records))
+        return false;
+    for (const LineRecord& record : records) {
+        for (const SyntaxRun& run : record.runs) {
+            if (!run.enabled)
+                continue;
+            const qint64 start = clamp(run.startPoints);
+            spans.push_back({start, clamp(run.startPoints + run.lengthPoints) - start, run.runColor});
+        }
+    }
+    return true;
 }
 
 void TranscriptSyntaxManager::updateRunStyles()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colouring/SyntaxField.h"
 #include "colouring/SyntaxManager.h"
 
 #include <QColor>
@@ -43,6 +44,16 @@ public:
     // Lines on show that are longer than this together are not painted ahead.
     static constexpr qint64 AheadLimitPoints = 256 * 1024;
 
+    // The colours that the colouring of the current text gives the whole lines that hold the
+    // stretch between two positions of the field, as spans in ascending order: those of the line
+    // model when it is of the current text (what a pass paints), else those of a parse of these
+    // lines alone (what painting ahead paints). False when those lines are too long together to
+    // parse here.
+    bool coloursOfLines(qint64 fromPoints, qint64 toPoints, std::vector<SyntaxField::ColourSpan>& spans);
+    static constexpr qint64 ColoursLimitPoints = 4 * 1024 * 1024;
+    // Whether the line model is that of the current text.
+    bool modelIsCurrent() const;
+
     // Makes the window's index that of the current text from the index it holds and the lines
     // edited since its text, when the manager's lines tell which those are and they are few: the
     // spans of the other lines and their times carry over, so a command right after an edit does
@@ -72,6 +83,11 @@ private:
         // The version of the text the parse reads, 0 when unknown.
         quint64 version = 0;
     };
+
+    // Records of the whole lines that hold the stretch, with their runs, from a parse of those lines
+    // alone, placed where they stand in the field; false when they are longer than limitPoints.
+    bool parseLinesAlone(qint64 fromPoints, qint64 toPoints, qint64 limitPoints,
+                         std::vector<LineRecord>& records);
 
     // The parse settings as one number, kept with a published index.
     static qint64 settingsKey(const Snapshot& settings);

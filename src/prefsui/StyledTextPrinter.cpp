@@ -8,7 +8,15 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
-StyledTextPrinter::StyledTextPrinter(const QTextDocument& text, QPaintDevice* device, qint64 width)
+QList<QTextLayout::FormatRange> StyledTextPrinter::layoutColours(const QTextBlock& block)
+{
+    if (block.layout() == nullptr)
+        return {};
+    return OverlayFormats::layerRanges(block.layout()->formats(), OverlayFormats::Colouring);
+}
+
+StyledTextPrinter::StyledTextPrinter(const QTextDocument& text, QPaintDevice* device, qint64 width,
+                                     const BlockColours& colours)
     : mText(text.clone())
 {
     // The timecode colours are laid over the field's blocks, not held in its text, so a copy of
@@ -17,9 +25,8 @@ StyledTextPrinter::StyledTextPrinter(const QTextDocument& text, QPaintDevice* de
     QTextBlock copy = mText->begin();
     for (QTextBlock block = text.begin(); block.isValid() && copy.isValid();
          block = block.next(), copy = copy.next()) {
-        if (block.layout() != nullptr && copy.layout() != nullptr)
-            copy.layout()->setFormats(
-                OverlayFormats::layerRanges(block.layout()->formats(), OverlayFormats::Colouring));
+        if (copy.layout() != nullptr)
+            copy.layout()->setFormats(colours(block));
     }
     mText->markContentsDirty(0, mText->characterCount());
     mText->documentLayout()->setPaintDevice(device);

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QList>
+#include <QTextLayout>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class QPaintDevice;
 class QPainter;
+class QTextBlock;
 class QTextDocument;
 
 // Cuts a styled text into blocks of whole lines, wrapped to a width, each drawn where a page
@@ -14,8 +17,14 @@ class QTextDocument;
 class StyledTextPrinter
 {
 public:
-    // Lays a copy of text out for device at width points.
-    StyledTextPrinter(const QTextDocument& text, QPaintDevice* device, qint64 width);
+    // The colours laid over a block of the text.
+    using BlockColours = std::function<QList<QTextLayout::FormatRange>(const QTextBlock& block)>;
+    // The colours that the block's layout holds.
+    static QList<QTextLayout::FormatRange> layoutColours(const QTextBlock& block);
+
+    // Lays a copy of text out for device at width points, each block with its colours.
+    StyledTextPrinter(const QTextDocument& text, QPaintDevice* device, qint64 width,
+                      const BlockColours& colours = layoutColours);
     ~StyledTextPrinter();
     StyledTextPrinter(const StyledTextPrinter&) = delete;
     StyledTextPrinter& operator=(const StyledTextPrinter&) = delete;

@@ -40,7 +40,8 @@ qint64 VX_Printer::checkJob()
     const qint64 band = getBottomMargin() - getTopMargin() - 2 * BandHeight;
     if (band <= 0)
         return PrintResultNoPrintableArea;
-    StyledTextPrinter probe(mWindow.printText(), &pageSetup(), getWidth());
+    StyledTextPrinter probe(mWindow.printText(), &pageSetup(), getWidth(),
+                            [this](const QTextBlock& block) { return mWindow.printColours(block); });
     if (probe.tallestLine() > static_cast<double>(band))
         return PrintResultNoPrintableArea;
     return PrintResultDone;
@@ -55,7 +56,9 @@ void VX_Printer::PrintStart()
     const double size = mWindow.printFontSize();
     mPrintFont.mSize = std::min<qint64>(LargestBandFontSize,
                                         std::isfinite(size) ? static_cast<qint64>(std::trunc(size)) : 0);
-    mStyledTextPrinter = std::make_unique<StyledTextPrinter>(mWindow.printText(), &pageSetup(), getWidth());
+    mStyledTextPrinter = std::make_unique<StyledTextPrinter>(
+        mWindow.printText(), &pageSetup(), getWidth(),
+        [this](const QTextBlock& block) { return mWindow.printColours(block); });
 }
 
 void VX_Printer::drawCentred(const QString& text, bool atFoot)

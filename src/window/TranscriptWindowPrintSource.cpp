@@ -1,5 +1,6 @@
 #include "window/TranscriptWindowPrintSource.h"
 
+#include "colouring/TranscriptColouring.h"
 #include "editing/TranscriptField.h"
 #include "window/TranscriptWindow.h"
 
@@ -11,6 +12,11 @@ QString TranscriptWindowPrintSource::printTitle()
 const QTextDocument& TranscriptWindowPrintSource::printText()
 {
     return *mWindow.mTranscript->document();
+}
+
+QList<QTextLayout::FormatRange> TranscriptWindowPrintSource::printColours(const QTextBlock& block)
+{
+    return mWindow.colouring().blockColours(block);
 }
 
 QString TranscriptWindowPrintSource::printFontName()

@@ -1,5 +1,9 @@
 #include "ColouringSupport.h"
 
+#include "TestSupport.h"
+#include "colouring/PlainTextSyntaxField.h"
+#include "colouring/TranscriptColouring.h"
+#include "colouring/TranscriptSyntaxManager.h"
 #include "core/Logger.h"
 #include "system/TickClock.h"
 
@@ -7,6 +11,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <gtest/gtest.h>
 
 namespace verbexa::test {
 
@@ -70,6 +76,76 @@ QString timecodeLines(int count)
                          .arg(i));
     }
     return lines.join(QLatin1Char('\n'));
+}
+
+QString mixedLines(int count)
+{
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const QString time = QStringLiteral("[00:%1:%2.00]")
+                                 .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                                 .arg(i % 60, 2, 10, QLatin1Char('0'));
+        QString line = i % 3 == 0 ? QStringLiteral("\U0001F600 ") : QString();
+        line += i % 5 == 0 ? QStringLiteral("no timecode on line %1").arg(i)
+                           : time + QStringLiteral(" line %1").arg(i);
+        if (i % 7 == 0)
+            line += QStringLiteral(" and ") + time;
+        lines.append(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+BlockColours coloursOf(const QTextBlock& block)
+{
+    BlockColours colours;
+    for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+        if (range.format.hasProperty(QTextFormat::ForegroundBrush))
+            colours.emplace_back(range.start, range.length, range.format.foreground().color().rgba());
+    }
+    return colours;
+}
+
+std::vector<BlockColours> coloursOf(const QPlainTextEdit& editor)
+{
+    std::vector<BlockColours> all;
+    for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next())
+        all.push_back(coloursOf(block));
+    return all;
+}
+
+int firstShownLine(const QPlainTextEdit& editor)
+{
+    return editor.cursorForPosition(QPoint(0, 0)).blockNumber();
+}
+
+int lastShownLine(const QPlainTextEdit& editor)
+{
+    const QSize size = editor.viewport()->size();
+    return editor.cursorForPosition(QPoint(size.width(), size.height())).blockNumber();
+}
+
+void colourFully(TranscriptColouring& colouring)
+{
+    for (int tick = 0; tick < 100 && colouring.styleTimer().isActive(); ++tick) {
+        ASSERT_TRUE(waitUntil([&] { return !colouring.manager().getThreadProcessing(); }));
+        colouring.styleTick();
+    }
+    ASSERT_TRUE(colouring.manager().updateComplete());
+}
+
+std::vector<BlockColours> referenceColours(const QString& text)
+{
+    ColouringWindow window;
+    auto editor = makeEditor();
+    editor->setPlainText(text);
+    PlainTextSyntaxField field(*editor);
+    TranscriptSyntaxManager manager(field, window);
+    for (int step = 0; step < 100 && !manager.updateComplete(); ++step) {
+        EXPECT_TRUE(waitUntil([&] { return !manager.getThreadProcessing(); }));
+        manager.updateField(0);
+    }
+    EXPECT_TRUE(manager.updateComplete());
+    return coloursOf(*editor);
 }
 
 SteppingClock::SteppingClock(double stepMs) : stepMs(stepMs)

@@ -10,9 +10,15 @@
 #include <QString>
 #include <QStringList>
 
+#include <QRgb>
+
 #include <atomic>
 #include <memory>
 #include <thread>
+#include <tuple>
+#include <vector>
+
+class TranscriptColouring;
 
 namespace verbexa::test {
 
@@ -46,6 +52,24 @@ bool lineHasColours(const QPlainTextEdit& editor, int line);
 
 // Lines "[00:MM:SS.00] Line n of the transcript", one timecode each.
 QString timecodeLines(int count);
+
+// Every third line starts with an emoji, so its timecode starts one UTF-16 unit later than its
+// character offset says; every fifth line has no timecode; every seventh has two.
+QString mixedLines(int count);
+
+// The colours laid over each block: (start, length, colour) per range.
+using BlockColours = std::vector<std::tuple<int, int, QRgb>>;
+std::vector<BlockColours> coloursOf(const QPlainTextEdit& editor);
+BlockColours coloursOf(const QTextBlock& block);
+
+int firstShownLine(const QPlainTextEdit& editor);
+int lastShownLine(const QPlainTextEdit& editor);
+
+// Runs the restyle timer's ticks until nothing is pending.
+void colourFully(TranscriptColouring& colouring);
+
+// The colours of a colouring that only ever paints from the parse of the whole text.
+std::vector<BlockColours> referenceColours(const QString& text);
 
 // The tick clock stepped by a fixed number of milliseconds at every reading.
 class SteppingClock

@@ -7,6 +7,7 @@
 #include "colouring/PlainTextSyntaxField.h"
 #include "colouring/SyntaxManager.h"
 #include "colouring/TranscriptSyntaxManager.h"
+#include "core/RuntimeException.h"
 #include "transcript/TranscriptDOM.h"
 
 #include <QRandomGenerator>
@@ -139,6 +140,46 @@ TEST(LineModel, GivesBackTheRunsOfEachLineInWhateverOrderTheyWereSet)
 
     model.clear();
     EXPECT_TRUE(model.empty());
+}
+
+// Offsets are kept from those of every few hundred lines, and runs from the start of their line:
+// far offsets, runs outside their line and runs longer than 32 bits come back as they were set.
+TEST(LineModel, KeepsFarOffsetsAndRunsOutsideTheirLineAsTheyWereSet)
+{
+    LineModel model;
+    const qint64 far = 6'000'000'000;
+    const qint64 lines = LineModel::LinesPerBase * 2 + 7;
+    for (qint64 line = 0; line < lines; ++line)
+        model.appendLine(far + line * 9, far + line * 10, 8, 9);
+    std::vector<LineRecord> set;
+    for (const qint64 line : {qint64(0), LineModel::LinesPerBase + 1, lines - 1}) {
+        LineRecord record(QString(), far + line * 9, far + line * 10);
+        record.lengthChars = 8;
+        record.lengthPoints = 9;
+        record.addRun(SyntaxRun(record.offsetPoints + 2, 3, QColor(Qt::red)));
+        record.addRun(SyntaxRun(record.offsetPoints - 40, 5, QColor(Qt::blue)));
+        record.addRun(SyntaxRun(record.offsetPoints + 1, 5'000'000'000, QColor(Qt::red)));
+        record.addRun(SyntaxRun(-7, 2, QColor(Qt::green)));
+        record.parsed = true;
+        model.setRuns(line, record);
+        set.push_back(record);
+    }
+    ASSERT_EQ(model.count(), lines);
+    for (qint64 line = 0; line < lines; ++line) {
+        EXPECT_EQ(model.offsetChars(line), far + line * 9) << line;
+        EXPECT_EQ(model.offsetPoints(line), far + line * 10) << line;
+        EXPECT_EQ(model.lengthChars(line), 8) << line;
+        EXPECT_EQ(model.lengthPoints(line), 9) << line;
+    }
+    expectSameRecord(model[0], set[0], 0);
+    expectSameRecord(model[size_t(LineModel::LinesPerBase + 1)], set[1], int(LineModel::LinesPerBase + 1));
+    expectSameRecord(model[size_t(lines - 1)], set[2], int(lines - 1));
+
+    // Lines that a base cannot reach are refused, not kept wrong.
+    LineModel apart;
+    apart.appendLine(0, 0, 0, 0);
+    EXPECT_THROW(apart.appendLine(5'000'000'000, 5'000'000'000, 0, 0), RuntimeException);
+    EXPECT_THROW(apart.appendLine(-5, -5, 0, 0), RuntimeException);
 }
 
 TEST(LineModel, TheTranscriptColouringKeepsTheRecordsOfAPlainBuildThroughRandomEdits)

@@ -3,19 +3,23 @@
 #include "ModalWindows.h"
 #include "TestSupport.h"
 
+#include "colouring/PlainTextSyntaxField.h"
 #include "colouring/TranscriptColouring.h"
 #include "core/DialogResponder.h"
 #include "editing/TranscriptField.h"
 #include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
 #include "prefsui/Printer.h"
+#include "prefsui/StyledTextPrinter.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptContent.h"
+#include "window/TranscriptWindowPrintSource.h"
 #include "window/WindowServices.h"
 
 #include <QImage>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QRadioButton>
@@ -144,6 +148,83 @@ TEST_F(WindowPrinting, TimecodesPrintInTheirWindowColour)
     ASSERT_TRUE(info.waitForFinished(60000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n"))));
+}
+
+// The share of the ink on a page that is no grey: the timecodes' (the rest is black text).
+double colouredShare(const QImage& page)
+{
+    qint64 ink = 0;
+    qint64 coloured = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor pixel = page.pixelColor(x, y);
+            const int high = std::max({pixel.red(), pixel.green(), pixel.blue()});
+            const int low = std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (low > 200)
+                continue;
+            ++ink;
+            if (high - low >= 80)
+                ++coloured;
+        }
+    }
+    return ink == 0 ? 0 : double(coloured) / double(ink);
+}
+
+// A long transcript keeps its colours on the field's blocks near the view only; the printed text
+// still has every line's timecode in its colour.
+TEST_F(WindowPrinting, FarLinesOfALongTranscriptPrintInTheirColoursToo)
+{
+    const int count = PlainTextSyntaxField::AllBlocksKept + 3000;
+    QStringList lines;
+    for (int i = 0; i < count; ++i)
+        lines.append(QStringLiteral("[00:%1:%2.00] words of line %3")
+                         .arg(i / 60 % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i % 60, 2, 10, QLatin1Char('0'))
+                         .arg(i));
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(lines.join(u'\n')));
+    window = newWindow(std::move(document));
+    ASSERT_TRUE(waitUntil([&] { return !window->colouring().styleTimer().isActive(); }, 60000));
+    ASSERT_TRUE(waitUntil([&] { return !window->colouring().nearBlocksPending(); }, 60000));
+    const QTextDocument& text = *window->transcriptField()->document();
+    ASSERT_TRUE(text.findBlockByNumber(count - 10).layout()->formats().isEmpty());
+
+    // What printing reads of each block: the colour of its timecode.
+    TranscriptWindowPrintSource source(*window);
+    const QColor colour = InstalledPreferences::get().timecodeColor();
+    for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
+        const QList<QTextLayout::FormatRange> colours = source.printColours(block);
+        ASSERT_EQ(colours.size(), 1) << "line " << block.blockNumber();
+        EXPECT_EQ(colours.first().start, 0);
+        EXPECT_EQ(colours.first().length, 13);
+        ASSERT_EQ(colours.first().format.foreground().color(), colour) << "line " << block.blockNumber();
+    }
+
+    // And what it draws: pages far from the view have as much coloured ink as the first.
+    QImage page(600, 800, QImage::Format_RGB32);
+    StyledTextPrinter printer(source.printText(), &page, page.width(),
+                              [&](const QTextBlock& block) { return source.printColours(block); });
+    QImage skipped(8, 8, QImage::Format_RGB32);
+    QPainter skipping(&skipped);
+    const auto draw = [&](bool look) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        EXPECT_TRUE(printer.drawBlock(look ? painter : skipping, 0, 0, page.height()));
+        painter.end();
+        return look ? colouredShare(page) : 0.0;
+    };
+    const double first = draw(true);
+    EXPECT_GT(first, 0.2);
+    int pages = 1;
+    while (!printer.eof()) {
+        const bool look = pages % 150 == 0;
+        const double share = draw(look);
+        if (look) {
+            EXPECT_GT(share, first * 0.8) << "page " << pages;
+        }
+        ++pages;
+    }
+    EXPECT_GT(pages, 450);
 }
 
 TEST_F(WindowPrinting, HiddenFloatingWindowsStayHidden)
