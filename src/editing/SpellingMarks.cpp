@@ -96,6 +96,9 @@ bool SpellingMarks::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
         scheduleCheck();
+    else if (event->type() == QEvent::Paint && mEditor != nullptr &&
+             mEditor->verticalScrollBar()->value() != mCheckedTop)
+        scheduleCheck();
     return QObject::eventFilter(watched, event);
 }
 
@@ -150,6 +153,7 @@ void SpellingMarks::checkNow()
     }
     if (!mEditor->isVisible())
         return;
+    mCheckedTop = mEditor->verticalScrollBar()->value();
     const QWidget* view = mEditor->viewport();
     const QTextBlock top = mEditor->cursorForPosition(QPoint(0, 0)).block();
     const QTextBlock bottom = mEditor->cursorForPosition(QPoint(view->width(), view->height())).block();

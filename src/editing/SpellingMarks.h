@@ -69,5 +69,9 @@ private:
     // The stretch of the text edited since the last check, in document positions.
     int mEditedFrom = -1;
     int mEditedTo = -1;
+    // The scroll bar's value when the lines in view were last checked. The field scrolls itself for
+    // find, go-to and the page keys with the scroll bar's signals blocked, so a paint that finds
+    // the value moved is the only news of those lines.
+    int mCheckedTop = -1;
     QHash<QString, bool> mCheckedWords;
 };

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using verbexa::test::waitUntil;
 
 namespace {
@@ -125,6 +127,39 @@ TEST_F(SpellingMarksTest, ASuggestionFromTheContextMenuCorrectsTheWord)
     EXPECT_EQ(field->toPlainText(), kGrin + QStringLiteral(" I receive it."));
     EXPECT_EQ(field->undoActionName(), QStringLiteral("Spelling Correction"));
     ASSERT_TRUE(waitUntil([&] { return marks(*field).isEmpty(); }));
+}
+
+// Find, go-to, Ctrl+End and Page Down move the view through the field's own scrolling, which sets
+// the scroll bar with its signals blocked: the lines they bring into view are checked all the same.
+TEST_F(SpellingMarksTest, LinesBroughtIntoViewWithoutTheScrollBarAreChecked)
+{
+    QStringList lines;
+    for (int i = 0; i < 600; ++i)
+        lines.append(
+            QStringLiteral("[00:00:%1.00] Fine words on this line.").arg(i % 60, 2, 10, QLatin1Char('0')));
+    lines[300] = QStringLiteral("[00:05:00.00] A line in the middle we recieve.");
+    lines[599] = QStringLiteral("[00:09:59.00] The last line holds a wrnog word.");
+    field->setPlainText(lines.join(QLatin1Char('\n')));
+    const QString text = field->toPlainText();
+    const int middle = static_cast<int>(text.indexOf(QStringLiteral("recieve")));
+    const int last = static_cast<int>(text.indexOf(QStringLiteral("wrnog")));
+    const auto marked = [&](int at) {
+        const QList<QPair<int, int>> found = marks(*field);
+        return std::any_of(found.begin(), found.end(),
+                           [at](const QPair<int, int>& mark) { return mark.first == at; });
+    };
+    QTest::qWait(100);
+    ASSERT_FALSE(marked(middle)) << "the middle line is not in view yet";
+
+    // What Find and Go to do: the caret set far away, the view following it.
+    QTextCursor cursor(field->document());
+    cursor.setPosition(middle);
+    field->setTextCursor(cursor);
+    field->ensureCursorVisible();
+    EXPECT_TRUE(waitUntil([&] { return marked(middle); })) << "a line reached by moving the caret";
+
+    QTest::keyClick(field.get(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(waitUntil([&] { return marked(last); })) << "the last line, reached with Ctrl+End";
 }
 
 } // namespace
