@@ -90,7 +90,6 @@ void TranscriptDOM::reserve(qsizetype spans)
     const size_t count = static_cast<size_t>(std::max<qsizetype>(spans, 0));
     mOffsets.reserve(count);
     mLengths.reserve(count);
-    mFromPoints.reserve(count);
 }
 
 void TranscriptDOM::squeeze()
@@ -103,7 +102,7 @@ void TranscriptDOM::squeeze()
     };
     fit(mOffsets);
     fit(mLengths);
-    fit(mFromPoints);
+    fit(mFromSteps);
 }
 
 QString TranscriptDOM::prologue() const
@@ -174,7 +173,7 @@ qsizetype TranscriptDOM::contentFrom(size_t at) const
     if (odd != nullptr && odd->contentFrom >= 0) {
         return odd->contentFrom;
     }
-    return mFromPoints[at] + timeLengthPointsAt(qint64(at));
+    return fromPoints(at) + timeLengthPointsAt(qint64(at));
 }
 
 qsizetype TranscriptDOM::contentEnd(size_t at) const
@@ -186,7 +185,7 @@ qsizetype TranscriptDOM::contentEnd(size_t at) const
     if (odd != nullptr && odd->contentEnd >= 0) {
         return odd->contentEnd;
     }
-    return at + 1 < mFromPoints.size() ? mFromPoints[at + 1] : mRunEnd;
+    return at + 1 < mOffsets.size() ? fromPoints(at + 1) : mRunEnd;
 }
 
 QString TranscriptDOM::piece(bool copied, qsizetype from, qsizetype length) const
@@ -199,7 +198,7 @@ QString TranscriptDOM::piece(bool copied, qsizetype from, qsizetype length) cons
 
 QString TranscriptDOM::timeTextAt(qint64 at) const
 {
-    return piece(timeCopied(size_t(at)), mFromPoints[size_t(at)], timeLengthPointsAt(at));
+    return piece(timeCopied(size_t(at)), fromPoints(size_t(at)), timeLengthPointsAt(at));
 }
 
 QString TranscriptDOM::contentAt(qint64 at) const
@@ -238,7 +237,7 @@ void TranscriptDOM::appendSpan(qsizetype from, qint64 offsetChars, qint64 length
 {
     const size_t at = mOffsets.size();
     mOffsets.push_back(offsetChars);
-    mFromPoints.push_back(from);
+    placeFrom(at, from);
     Lengths lengths;
     lengths.chars = quint16(std::clamp<qint64>(lengthChars, 0, kShortLength));
     lengths.points = quint16(std::clamp<qint64>(lengthPoints, 0, kShortLength));
@@ -253,6 +252,50 @@ void TranscriptDOM::appendSpan(qsizetype from, qint64 offsetChars, qint64 length
     if (mSpansReady.load(std::memory_order_relaxed)) {
         mSpans.push_back(makeSpan(at));
     }
+}
+
+qsizetype TranscriptDOM::fromDifference(size_t at) const
+{
+    if (mFromSteps.empty() || at < mFromSteps.front().first) {
+        return 0;
+    }
+    const auto step = std::upper_bound(mFromSteps.begin(), mFromSteps.end(), at,
+                                       [](size_t i, const auto& entry) { return i < entry.first; });
+    return std::prev(step)->second;
+}
+
+qsizetype TranscriptDOM::fromPoints(size_t at) const
+{
+    return qsizetype(mOffsets[at]) + fromDifference(at);
+}
+
+void TranscriptDOM::placeFrom(size_t at, qsizetype from)
+{
+    const qsizetype difference = from - qsizetype(mOffsets[at]);
+    const qsizetype current = mFromSteps.empty() ? 0 : mFromSteps.back().second;
+    if (difference == current) {
+        return;
+    }
+    if (!mFromSteps.empty() && mFromSteps.back().first == at) {
+        mFromSteps.back().second = difference;
+    } else {
+        mFromSteps.emplace_back(at, difference);
+    }
+}
+
+size_t TranscriptDOM::firstFromAtOrAfter(qsizetype points) const
+{
+    size_t low = 0;
+    size_t high = mOffsets.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (fromPoints(middle) < points) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
 void TranscriptDOM::tpTextRunAt(qsizetype from, qsizetype length)
@@ -352,7 +395,7 @@ TranscriptTimeSpanRef TranscriptDOM::makeSpan(size_t at) const
     TranscriptTimeSpan& span = placed->span;
     const Odd* odd = oddOf(at);
     if (!timeCopied(at)) {
-        span.addTimeAt(&mStore->source, mFromPoints[at], timeLengthPointsAt(qint64(at)), mOffsets[at],
+        span.addTimeAt(&mStore->source, fromPoints(at), timeLengthPointsAt(qint64(at)), mOffsets[at],
                        timeLengthCharsAt(qint64(at)));
         const qsizetype from = contentFrom(at);
         span.addContentAt(from, contentEnd(at) - from);
@@ -423,18 +466,13 @@ std::shared_ptr<TranscriptDOM> TranscriptDOM::afterEdit(const TranscriptDOM& pre
     }
     const size_t count = previous.mOffsets.size();
     // The previous spans on the edited lines.
-    const auto firstFrom = [&](qsizetype points) {
-        return static_cast<size_t>(
-            std::lower_bound(previous.mFromPoints.begin(), previous.mFromPoints.end(), points) -
-            previous.mFromPoints.begin());
-    };
-    const size_t removedFrom = firstFrom(oldFrom);
-    const size_t removedTo = firstFrom(oldTo);
+    const size_t removedFrom = previous.firstFromAtOrAfter(oldFrom);
+    const size_t removedTo = previous.firstFromAtOrAfter(oldTo);
     // The characters before the edited lines, counted from the last span before them.
     qint64 startChars = 0;
     if (removedFrom > 0) {
         const size_t before = removedFrom - 1;
-        const qsizetype end = previous.mFromPoints[before] + previous.timeLengthPointsAt(qint64(before));
+        const qsizetype end = previous.fromPoints(before) + previous.timeLengthPointsAt(qint64(before));
         startChars = previous.mOffsets[before] + previous.timeLengthCharsAt(qint64(before)) +
                      StringCounter::countCharacters(oldSource.text(end, oldFrom - end));
     } else {
@@ -451,29 +489,44 @@ std::shared_ptr<TranscriptDOM> TranscriptDOM::afterEdit(const TranscriptDOM& pre
     const size_t added = edited->mOffsets.size();
     const size_t total = count - (removedTo - removedFrom) + added;
     dom->mOffsets.resize(total);
-    dom->mFromPoints.resize(total);
     dom->mLengths.resize(total);
-    for (size_t at = 0; at < removedFrom; ++at) {
-        dom->mOffsets[at] = previous.mOffsets[at];
-        dom->mFromPoints[at] = previous.mFromPoints[at];
+    std::copy(previous.mOffsets.begin(), previous.mOffsets.begin() + qsizetype(removedFrom),
+              dom->mOffsets.begin());
+    // The steps of the spans before the edited lines hold as they were.
+    for (const auto& step : previous.mFromSteps) {
+        if (step.first >= removedFrom) {
+            break;
+        }
+        dom->mFromSteps.push_back(step);
     }
     std::copy(previous.mLengths.begin(), previous.mLengths.begin() + qsizetype(removedFrom),
               dom->mLengths.begin());
     for (size_t at = 0; at < added; ++at) {
         const size_t to = removedFrom + at;
         dom->mOffsets[to] = startChars + edited->mOffsets[at];
-        dom->mFromPoints[to] = newFrom + edited->mFromPoints[at];
+        dom->placeFrom(to, newFrom + edited->fromPoints(at));
         dom->mLengths[to] = edited->mLengths[at];
     }
     for (size_t at = removedTo; at < count; ++at) {
-        const size_t to = at - removedTo + removedFrom + added;
-        dom->mOffsets[to] = previous.mOffsets[at] + shiftChars;
-        dom->mFromPoints[to] = previous.mFromPoints[at] + shiftPoints;
+        dom->mOffsets[at - removedTo + removedFrom + added] = previous.mOffsets[at] + shiftChars;
+    }
+    // The spans after them moved by as many units and characters as the edit added: their
+    // differences moved by the difference of the two.
+    if (removedTo < count) {
+        const qsizetype moved = shiftPoints - qsizetype(shiftChars);
+        const size_t to = removedFrom + added;
+        dom->placeFrom(to, dom->mOffsets[to] + previous.fromDifference(removedTo) + moved);
+        for (auto step = std::upper_bound(previous.mFromSteps.begin(), previous.mFromSteps.end(), removedTo,
+                                          [](size_t i, const auto&e) { return i < e.first; });
+             step != previous.mFromSteps.end(); ++step) {
+            const size_t at = step->first - removedTo + to;
+            dom->placeFrom(at, dom->mOffsets[at] + step->second + moved);
+        }
     }
     std::copy(previous.mLengths.begin() + qsizetype(removedTo), previous.mLengths.end(),
               dom->mLengths.begin() + qsizetype(removedFrom + added));
     dom->mPrologueFrom = 0;
-    dom->mProloguePoints = total == 0 ? dom->mStore->source.size() : dom->mFromPoints[0];
+    dom->mProloguePoints = total == 0 ? dom->mStore->source.size() : dom->fromPoints(0);
 
     // The times read stay read: those of the spans kept, and the few of the edited lines read now.
     if (!previous.mTimesReady.load(std::memory_order_acquire)) {
@@ -542,9 +595,9 @@ void TranscriptDOM::reuseTimesOf(const TranscriptDOM& previous)
             return false;
         }
         if (!timeCopied(at) && !previous.timeCopied(oldAt)) {
-            const std::optional<QStringView> mine = mStore->source.view(mFromPoints[at], points, line);
+            const std::optional<QStringView> mine = mStore->source.view(fromPoints(at), points, line);
             const std::optional<QStringView> theirs =
-                previous.mStore->source.view(previous.mFromPoints[oldAt], points, oldLine);
+                previous.mStore->source.view(previous.fromPoints(oldAt), points, oldLine);
             if (mine && theirs) {
                 return *mine == *theirs;
             }

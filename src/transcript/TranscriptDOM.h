@@ -160,6 +160,12 @@ private:
     // The time read from the span's text, without the cache.
     TimeCode readTime(size_t at) const;
     void appendSpan(qsizetype from, qint64 offsetChars, qint64 lengthChars, qsizetype lengthPoints);
+    qsizetype fromPoints(size_t at) const;
+    // Sets where the last span's text starts; spans are placed in text order.
+    void placeFrom(size_t at, qsizetype from);
+    qsizetype fromDifference(size_t at) const;
+    // The first span whose timecode text starts at or after the UTF-16 offset.
+    size_t firstFromAtOrAfter(qsizetype points) const;
 
     // Each span's time once read: units at the rate's frame base, and the few times that are not
     // such a count (another base, a source name) apart.
@@ -184,9 +190,11 @@ private:
     struct SpanStore;
     std::shared_ptr<SpanStore> mStore;
 
-    // Per span, in text order: its first character, the lengths of its timecode text in characters
-    // and UTF-16 units (Odd beyond 16 bits) and where that text starts in the source (or the
-    // copied text), in UTF-16 units.
+    // Per span, in text order: its first character and the lengths of its timecode text in
+    // characters and UTF-16 units (Odd beyond 16 bits). Where that text starts in the source (or
+    // the copied text), in UTF-16 units, is its first character's position plus a difference that
+    // changes only past a character beyond the first plane: the differences are kept as steps, each
+    // from the span it first holds for, none while it is 0.
     struct Lengths
     {
         quint16 chars = 0;
@@ -194,7 +202,7 @@ private:
     };
     std::vector<qint64> mOffsets;
     std::vector<Lengths> mLengths;
-    std::vector<qsizetype> mFromPoints;
+    std::vector<std::pair<size_t, qsizetype>> mFromSteps;
     std::vector<std::pair<size_t, Odd>> mOdd;
     // Where the last span's content ends.
     qsizetype mRunEnd = 0;
