@@ -23,10 +23,10 @@
 // on first use: the spans' times with their order by time, and the span objects that the lists
 // answer. Every fill is guarded, so every query may run on any thread.
 //
-// A long transcript's index holds a million timecodes, so it keeps them as flat arrays (a position,
-// two lengths and a place in the source text per timecode, and once read a time as a count of units
-// at the rate's frame base) and makes a TranscriptTimeSpan only for a caller that asks for one: the
-// queries that answer one span make that span, the lists make theirs once, when first asked for.
+// A long transcript's index holds a million timecodes, so it keeps them as flat arrays (a position
+// and two lengths per timecode, and once read a time as a count of units at the rate's frame base)
+// and makes a TranscriptTimeSpan only for a caller that asks for one: the queries that answer one
+// span make that span, the lists make theirs once, when first asked for.
 //
 // Lookups by position bisect the text-ordered arrays; lookups by time bisect the time order. Every
 // lookup is logarithmic in the number of spans (the first time lookup also reads and sorts every
