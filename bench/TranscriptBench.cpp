@@ -359,7 +359,7 @@ void BM_TranscriptIndexLookups(benchmark::State& state)
         for (size_t i = 0; i < size_t(kLookups); ++i) {
             switch (kind) {
             case 0:
-                found += dom.timecodeAtCharPos(positions[i]) != nullptr;
+                found += dom.timecodeAtCharPos(positions[i]).has_value();
                 break;
             case 1:
                 found += dom.spanAfter(positions[i]) != nullptr;

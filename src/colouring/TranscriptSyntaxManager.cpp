@@ -117,10 +117,9 @@ void TranscriptSyntaxManager::parseLinesArray()
 qint64 TranscriptSyntaxManager::addTimecodeRuns(LineRecord& record, const TranscriptDOM& dom, qint64 next,
                                                 const QColor& colour, bool enabled)
 {
-    const TranscriptTimeSpanList& spans = dom.spans();
-    while (next < static_cast<qint64>(spans.size())) {
-        const TranscriptTimeSpan& span = *spans[static_cast<size_t>(next)];
-        const qint64 position = span.offsetChars();
+    // Read by index: the spans' objects are made only for callers that ask for them.
+    while (next < dom.spanCount()) {
+        const qint64 position = dom.offsetCharsAt(next);
         if (position < record.offsetChars) {
             ++next;
             continue;
@@ -129,7 +128,7 @@ qint64 TranscriptSyntaxManager::addTimecodeRuns(LineRecord& record, const Transc
             break;
         SyntaxRun run(record.offsetPoints +
                           record.contents.characterToCodepoint(position - record.offsetChars),
-                      span.getTimeLengthPoints(), colour);
+                      dom.timeLengthPointsAt(next), colour);
         run.enabled = enabled;
         record.addRun(run);
         ++next;

@@ -1,8 +1,9 @@
 #include "transcript/TranscriptDOM.h"
 
+#include "timecode/SaturatingMath.h"
 #include "timecode/TimeCode.h"
+#include "transcript/ArraySorter.h"
 #include "transcript/StringCounter.h"
-#include "transcript/TimeSpanSorter.h"
 
 #include <algorithm>
 #include <limits>
@@ -11,26 +12,74 @@
 
 struct TranscriptDOM::SpanStore
 {
-    static constexpr size_t kChunk = 512;
-
-    // The text that the pieces refer to; declared first so that it goes last.
+    // The text that the pieces refer to ...
     TranscriptSource source;
-    std::vector<std::unique_ptr<std::optional<TranscriptTimeSpan>[]>> chunks;
-    size_t used = kChunk;
+    // ... and the pieces that build steps gave as texts.
+    QString copied;
+};
 
-    TranscriptTimeSpan& make(qint64 frameRate)
+// The times in text order. A time read from a timecode text is a count of units at the frame base
+// of the index's rate, with no source name, nearly always: only that count is kept, and the other
+// times (another base, a source name, or a count that reads as the mark) are kept whole apart.
+struct TranscriptDOM::Times
+{
+    static constexpr qint64 kApart = std::numeric_limits<qint64>::min();
+
+    std::vector<qint64> units;
+    std::vector<std::pair<size_t, TimeCode>> apart;
+
+    // Times are added in text order.
+    void add(const TimeCode& time, qint64 base)
     {
-        if (used == kChunk) {
-            chunks.push_back(std::make_unique<std::optional<TranscriptTimeSpan>[]>(kChunk));
-            used = 0;
+        if (time.base() == base && time.units() != kApart && time.getSource().isEmpty()) {
+            units.push_back(time.units());
+            return;
         }
-        std::optional<TranscriptTimeSpan>& slot = chunks.back()[used++];
-        slot.emplace(frameRate);
-        return *slot;
+        apart.emplace_back(units.size(), time);
+        units.push_back(kApart);
+    }
+
+    TimeCode at(size_t index, qint64 base) const
+    {
+        const qint64 value = units[index];
+        if (value != kApart) {
+            return TimeCode(value, base);
+        }
+        const auto found = std::lower_bound(apart.begin(), apart.end(), index,
+                                            [](const auto& entry, size_t i) { return entry.first < i; });
+        return found->second;
+    }
+
+    // Adds the times from..to of the other times at the same base.
+    void addRange(const Times& other, size_t from, size_t to)
+    {
+        const size_t start = units.size();
+        units.insert(units.end(), other.units.begin() + qsizetype(from), other.units.begin() + qsizetype(to));
+        auto entry = std::lower_bound(other.apart.begin(), other.apart.end(), from,
+                                      [](const auto& e, size_t i) { return e.first < i; });
+        for (; entry != other.apart.end() && entry->first < to; ++entry) {
+            apart.emplace_back(start + (entry->first - from), entry->second);
+        }
     }
 };
 
-TranscriptDOM::TranscriptDOM(qint64 frameRate) : mFrameRate(frameRate), mStore(std::make_shared<SpanStore>())
+namespace {
+
+// A span made for a caller: it refers to its index's text, which it keeps alive.
+template <typename Store> struct PlacedSpan
+{
+    PlacedSpan(std::shared_ptr<Store> owner, qint64 frameRate) : store(std::move(owner)), span(frameRate) {}
+    std::shared_ptr<Store> store;
+    TranscriptTimeSpan span;
+};
+
+constexpr qint64 kShortLength = std::numeric_limits<quint16>::max();
+
+} // namespace
+
+TranscriptDOM::TranscriptDOM(qint64 frameRate)
+    : mFrameRate(frameRate), mTimeBase(TimeCode::fpsFrameBase(frameRate)),
+      mStore(std::make_shared<SpanStore>())
 {
 }
 
@@ -39,22 +88,25 @@ TranscriptDOM::~TranscriptDOM() = default;
 void TranscriptDOM::reserve(qsizetype spans)
 {
     const size_t count = static_cast<size_t>(std::max<qsizetype>(spans, 0));
-    mSpans.reserve(count);
     mOffsets.reserve(count);
-    mEnds.reserve(count);
-    if (mFromSource) {
-        mFromPoints.reserve(count);
-    }
+    mLengths.reserve(count);
+}
+
+void TranscriptDOM::squeeze()
+{
+    // A vector that grew by doubling may hold nearly twice the room it needs.
+    const auto fit = [](auto& list) {
+        if (list.capacity() - list.size() > list.size() / 16) {
+            list.shrink_to_fit();
+        }
+    };
+    fit(mOffsets);
+    fit(mLengths);
+    fit(mFromSteps);
 }
 
 QString TranscriptDOM::prologue() const
 {
-    if (mAfterEdit) {
-        if (!mKeepsText) {
-            return QString();
-        }
-        return mStore->source.text(0, mOffsets.empty() ? mStore->source.size() : fromPoints(0));
-    }
     if (mProloguePoints == 0) {
         return mPrologue;
     }
@@ -69,19 +121,181 @@ void TranscriptDOM::setSource(TranscriptSource source)
     mFromSource = true;
 }
 
-TranscriptTimeSpan& TranscriptDOM::newSpan()
+const TranscriptDOM::Odd* TranscriptDOM::oddOf(size_t at) const
 {
-    return mStore->make(mFrameRate);
+    if (mOdd.empty()) {
+        return nullptr;
+    }
+    const auto found = std::lower_bound(mOdd.begin(), mOdd.end(), at,
+                                        [](const auto& entry, size_t i) { return entry.first < i; });
+    return found != mOdd.end() && found->first == at ? &found->second : nullptr;
 }
 
-void TranscriptDOM::appendSpan(TranscriptTimeSpan& span)
+TranscriptDOM::Odd& TranscriptDOM::oddToWrite(size_t at)
 {
-    mOffsets.push_back(span.offsetChars());
-    mEnds.push_back(span.offsetChars() + span.getTimeLengthChars());
-    if (mFromSource) {
-        mFromPoints.push_back(span.timeFromPoints());
+    // Build steps change only the last spans, so the entries stay in text order.
+    if (mOdd.empty() || mOdd.back().first != at) {
+        mOdd.emplace_back(at, Odd());
     }
-    mSpans.emplace_back(mStore, &span);
+    return mOdd.back().second;
+}
+
+bool TranscriptDOM::timeCopied(size_t at) const
+{
+    if (!mFromSource) {
+        return true;
+    }
+    const Odd* odd = oddOf(at);
+    return odd != nullptr && odd->timeCopied;
+}
+
+qint64 TranscriptDOM::timeLengthCharsAt(qint64 at) const
+{
+    const Lengths lengths = mLengths[size_t(at)];
+    if (lengths.chars == kShortLength) {
+        return oddOf(size_t(at))->lengthChars;
+    }
+    return lengths.chars;
+}
+
+qint64 TranscriptDOM::timeLengthPointsAt(qint64 at) const
+{
+    const Lengths lengths = mLengths[size_t(at)];
+    if (lengths.points == kShortLength) {
+        return oddOf(size_t(at))->lengthPoints;
+    }
+    return lengths.points;
+}
+
+qsizetype TranscriptDOM::contentFrom(size_t at) const
+{
+    const Odd* odd = oddOf(at);
+    if (odd != nullptr && odd->contentFrom >= 0) {
+        return odd->contentFrom;
+    }
+    return fromPoints(at) + timeLengthPointsAt(qint64(at));
+}
+
+qsizetype TranscriptDOM::contentEnd(size_t at) const
+{
+    if (mFromSource && !mKeepsText) {
+        return contentFrom(at);
+    }
+    const Odd* odd = oddOf(at);
+    if (odd != nullptr && odd->contentEnd >= 0) {
+        return odd->contentEnd;
+    }
+    return at + 1 < mOffsets.size() ? fromPoints(at + 1) : mRunEnd;
+}
+
+QString TranscriptDOM::piece(bool copied, qsizetype from, qsizetype length) const
+{
+    if (length <= 0) {
+        return QString();
+    }
+    return copied ? mStore->copied.mid(from, length) : mStore->source.text(from, length);
+}
+
+QString TranscriptDOM::timeTextAt(qint64 at) const
+{
+    return piece(timeCopied(size_t(at)), fromPoints(size_t(at)), timeLengthPointsAt(at));
+}
+
+QString TranscriptDOM::contentAt(qint64 at) const
+{
+    const size_t index = size_t(at);
+    const Odd* odd = oddOf(index);
+    // A timecode text given as a copy to an index built from a source takes copied content only.
+    QString result;
+    if (!mFromSource || odd == nullptr || !odd->timeCopied) {
+        const qsizetype from = contentFrom(index);
+        result = piece(!mFromSource, from, contentEnd(index) - from);
+    }
+    if (odd != nullptr) {
+        result += odd->copiedContent;
+    }
+    return result;
+}
+
+TimeCode TranscriptDOM::readTime(size_t at) const
+{
+    TimeCode time;
+    time.setTime(timeTextAt(qint64(at)), mFrameRate);
+    return time;
+}
+
+TimeCode TranscriptDOM::timeAt(qint64 at) const
+{
+    if (mTimesReady.load(std::memory_order_acquire)) {
+        return mTimes->at(size_t(at), mTimeBase);
+    }
+    // One time is read again at little cost; every time is read once, by the order by time.
+    return readTime(size_t(at));
+}
+
+void TranscriptDOM::appendSpan(qsizetype from, qint64 offsetChars, qint64 lengthChars, qsizetype lengthPoints)
+{
+    const size_t at = mOffsets.size();
+    mOffsets.push_back(offsetChars);
+    placeFrom(at, from);
+    Lengths lengths;
+    lengths.chars = quint16(std::clamp<qint64>(lengthChars, 0, kShortLength));
+    lengths.points = quint16(std::clamp<qint64>(lengthPoints, 0, kShortLength));
+    if (lengths.chars == kShortLength || lengths.points == kShortLength) {
+        Odd& odd = oddToWrite(at);
+        odd.lengthChars = lengthChars;
+        odd.lengthPoints = lengthPoints;
+        lengths.chars = quint16(kShortLength);
+        lengths.points = quint16(kShortLength);
+    }
+    mLengths.push_back(lengths);
+    if (mSpansReady.load(std::memory_order_relaxed)) {
+        mSpans.push_back(makeSpan(at));
+    }
+}
+
+qsizetype TranscriptDOM::fromDifference(size_t at) const
+{
+    if (mFromSteps.empty() || at < mFromSteps.front().first) {
+        return 0;
+    }
+    const auto step = std::upper_bound(mFromSteps.begin(), mFromSteps.end(), at,
+                                       [](size_t i, const auto& entry) { return i < entry.first; });
+    return std::prev(step)->second;
+}
+
+qsizetype TranscriptDOM::fromPoints(size_t at) const
+{
+    return qsizetype(mOffsets[at]) + fromDifference(at);
+}
+
+void TranscriptDOM::placeFrom(size_t at, qsizetype from)
+{
+    const qsizetype difference = from - qsizetype(mOffsets[at]);
+    const qsizetype current = mFromSteps.empty() ? 0 : mFromSteps.back().second;
+    if (difference == current) {
+        return;
+    }
+    if (!mFromSteps.empty() && mFromSteps.back().first == at) {
+        mFromSteps.back().second = difference;
+    } else {
+        mFromSteps.emplace_back(at, difference);
+    }
+}
+
+size_t TranscriptDOM::firstFromAtOrAfter(qsizetype points) const
+{
+    size_t low = 0;
+    size_t high = mOffsets.size();
+    while (low < high) {
+        const size_t middle = low + (high - low) / 2;
+        if (fromPoints(middle) < points) {
+            low = middle + 1;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
 void TranscriptDOM::tpTextRunAt(qsizetype from, qsizetype length)
@@ -89,88 +303,123 @@ void TranscriptDOM::tpTextRunAt(qsizetype from, qsizetype length)
     if (length <= 0) {
         return;
     }
-    if (!mSpans.empty()) {
-        mSpans.back()->addContentAt(from, length);
-    } else if (mPrologue.isEmpty() && mProloguePoints == 0) {
-        mPrologueFrom = from;
-        mProloguePoints = length;
-    } else if (mPrologue.isEmpty() && mPrologueFrom + mProloguePoints == from) {
-        mProloguePoints += length;
+    if (mOffsets.empty()) {
+        if (mPrologue.isEmpty() && mProloguePoints == 0) {
+            mPrologueFrom = from;
+            mProloguePoints = length;
+        } else if (mPrologue.isEmpty() && mPrologueFrom + mProloguePoints == from) {
+            mProloguePoints += length;
+        } else {
+            mPrologue += mStore->source.text(from, length);
+        }
+        return;
+    }
+    const size_t last = mOffsets.size() - 1;
+    const Odd* odd = oddOf(last);
+    if (!mFromSource || (odd != nullptr && odd->timeCopied)) {
+        // A span whose timecode text was copied keeps copied content only.
+        return;
+    }
+    if (odd == nullptr || odd->copiedContent.isEmpty()) {
+        if (from == mRunEnd) {
+            mRunEnd += length;
+        } else if (mRunEnd == contentFrom(last)) {
+            // The first run after the timecode, elsewhere in the source.
+            Odd& placed = oddToWrite(last);
+            placed.contentFrom = from;
+            mRunEnd = from + length;
+        } else {
+            oddToWrite(last).copiedContent += mStore->source.text(from, length);
+        }
     } else {
-        mPrologue += mStore->source.text(from, length);
+        oddToWrite(last).copiedContent += mStore->source.text(from, length);
+    }
+    if (mSpansReady.load(std::memory_order_relaxed)) {
+        mSpans.back()->addContentAt(from, length);
     }
 }
 
 void TranscriptDOM::tpTimeCodeAt(qsizetype from, qsizetype length, qint64 offsetChars, qint64 lengthChars)
 {
-    TranscriptTimeSpan& span = newSpan();
-    span.addTimeAt(&mStore->source, from, length, offsetChars, lengthChars);
-    appendSpan(span);
+    if (!mOffsets.empty() && mKeepsText && !timeCopied(mOffsets.size() - 1) && mRunEnd != from) {
+        oddToWrite(mOffsets.size() - 1).contentEnd = mRunEnd;
+    }
+    mRunEnd = from + length;
+    appendSpan(from, offsetChars, lengthChars, length);
 }
 
 void TranscriptDOM::tpTextRun(QStringView text)
 {
-    if (mSpans.empty()) {
+    if (mOffsets.empty()) {
         mPrologue += text;
+        return;
+    }
+    if (text.isEmpty()) {
+        return;
+    }
+    if (!mFromSource) {
+        mStore->copied += text;
+        mRunEnd = mStore->copied.size();
     } else {
+        oddToWrite(mOffsets.size() - 1).copiedContent += text;
+    }
+    if (mSpansReady.load(std::memory_order_relaxed)) {
         mSpans.back()->addContent(text);
     }
 }
 
 void TranscriptDOM::tpTimeCode(const QString& text, qint64 offsetChars)
 {
-    TranscriptTimeSpan& span = newSpan();
-    span.addTime(text, offsetChars);
-    appendSpan(span);
+    const qsizetype from = mStore->copied.size();
+    mStore->copied += text;
+    const qint64 lengthChars = StringCounter::countCharacters(text);
+    if (!mFromSource) {
+        mRunEnd = mStore->copied.size();
+        appendSpan(from, offsetChars, lengthChars, text.size());
+        return;
+    }
+    // A copied timecode text among pieces of a source.
+    if (!mOffsets.empty() && !timeCopied(mOffsets.size() - 1)) {
+        oddToWrite(mOffsets.size() - 1).contentEnd = mKeepsText ? mRunEnd : -1;
+    }
+    Odd& odd = oddToWrite(mOffsets.size());
+    odd.timeCopied = true;
+    odd.contentFrom = 0;
+    odd.contentEnd = 0;
+    appendSpan(from, offsetChars, lengthChars, text.size());
 }
 
-const TranscriptTimeSpan& TranscriptDOM::stored(size_t at) const
+TranscriptTimeSpanRef TranscriptDOM::makeSpan(size_t at) const
 {
-    return mAfterEdit ? *mStored[at] : *mSpans[at];
+    auto placed = std::make_shared<PlacedSpan<SpanStore>>(mStore, mFrameRate);
+    TranscriptTimeSpan& span = placed->span;
+    const Odd* odd = oddOf(at);
+    if (!timeCopied(at)) {
+        span.addTimeAt(&mStore->source, fromPoints(at), timeLengthPointsAt(qint64(at)), mOffsets[at],
+                       timeLengthCharsAt(qint64(at)));
+        const qsizetype from = contentFrom(at);
+        span.addContentAt(from, contentEnd(at) - from);
+        if (odd != nullptr) {
+            span.addContent(odd->copiedContent);
+        }
+    } else {
+        span.addTime(timeTextAt(qint64(at)), mOffsets[at]);
+        span.addContent(contentAt(qint64(at)));
+    }
+    return TranscriptTimeSpanRef(placed, &placed->span);
 }
-
-qsizetype TranscriptDOM::fromPoints(size_t at) const
-{
-    return mFromPoints[at];
-}
-
-namespace {
-
-// A span made for a caller of an index made after an edit: it refers to that index's source, which
-// it keeps alive.
-template <typename Store> struct PlacedSpan
-{
-    PlacedSpan(std::shared_ptr<Store> owner, qint64 frameRate) : store(std::move(owner)), span(frameRate) {}
-    std::shared_ptr<Store> store;
-    TranscriptTimeSpan span;
-};
-
-} // namespace
 
 TranscriptTimeSpanRef TranscriptDOM::spanAt(size_t at) const
 {
-    if (!mAfterEdit || mSpansReady.load(std::memory_order_acquire)) {
+    if (mSpansReady.load(std::memory_order_acquire)) {
         return mSpans[at];
     }
-    const TranscriptTimeSpan& original = *mStored[at];
-    auto placed = std::make_shared<PlacedSpan<SpanStore>>(mStore, mFrameRate);
-    TranscriptTimeSpan& span = placed->span;
-    const qsizetype from = mFromPoints[at];
-    const qsizetype points = original.getTimeLengthPoints();
-    span.addTimeAt(&mStore->source, from, points, mOffsets[at], mEnds[at] - mOffsets[at]);
-    if (mKeepsText) {
-        const qsizetype next = at + 1 < mFromPoints.size() ? mFromPoints[at + 1] : mStore->source.size();
-        span.addContentAt(from + points, next - from - points);
-    }
-    size_t line = 0;
-    size_t otherLine = 0;
-    span.takeTimeOf(original, line, otherLine);
-    return TranscriptTimeSpanRef(placed, &placed->span);
+    return makeSpan(at);
 }
 
 const TranscriptTimeSpanList& TranscriptDOM::spans() const
 {
-    if (!mAfterEdit || mSpansReady.load(std::memory_order_acquire)) {
+    if (mSpansReady.load(std::memory_order_acquire)) {
         return mSpans;
     }
     const std::lock_guard<std::mutex> lock(mSpansMutex);
@@ -178,7 +427,7 @@ const TranscriptTimeSpanList& TranscriptDOM::spans() const
         TranscriptTimeSpanList all;
         all.reserve(mOffsets.size());
         for (size_t at = 0; at < mOffsets.size(); ++at) {
-            all.push_back(spanAt(at));
+            all.push_back(makeSpan(at));
         }
         mSpans = std::move(all);
         mSpansReady.store(true, std::memory_order_release);
@@ -197,10 +446,11 @@ std::shared_ptr<TranscriptDOM> TranscriptDOM::afterEdit(const TranscriptDOM& pre
         return nullptr;
     }
     TranscriptSource source(oldSource, lines, firstLine, lastOldLine, lastNewLine);
-    if (!previous.mFromSource || !previous.mKeepsText || edited == nullptr || !edited->mFromSource ||
-        edited->mAfterEdit || edited->mFrameRate != previous.mFrameRate || firstLine < 0 ||
-        lastOldLine < firstLine - 1 || lastNewLine < firstLine - 1 ||
-        static_cast<size_t>(lastOldLine) >= oldSource.lineStarts().size() ||
+    // Spans with facts kept apart come only from build steps other than the parser's.
+    if (!previous.mFromSource || !previous.mKeepsText || !previous.mOdd.empty() || edited == nullptr ||
+        !edited->mFromSource || !edited->mKeepsText || !edited->mOdd.empty() ||
+        edited->mFrameRate != previous.mFrameRate || firstLine < 0 || lastOldLine < firstLine - 1 ||
+        lastNewLine < firstLine - 1 || static_cast<size_t>(lastOldLine) >= oldSource.lineStarts().size() ||
         static_cast<size_t>(lastNewLine) >= source.lineStarts().size()) {
         return nullptr;
     }
@@ -216,28 +466,15 @@ std::shared_ptr<TranscriptDOM> TranscriptDOM::afterEdit(const TranscriptDOM& pre
     }
     const size_t count = previous.mOffsets.size();
     // The previous spans on the edited lines.
-    const auto firstFrom = [&](qsizetype points) {
-        size_t low = 0;
-        size_t high = count;
-        while (low < high) {
-            const size_t middle = low + (high - low) / 2;
-            if (previous.fromPoints(middle) < points) {
-                low = middle + 1;
-            } else {
-                high = middle;
-            }
-        }
-        return low;
-    };
-    const size_t removedFrom = firstFrom(oldFrom);
-    const size_t removedTo = firstFrom(oldTo);
+    const size_t removedFrom = previous.firstFromAtOrAfter(oldFrom);
+    const size_t removedTo = previous.firstFromAtOrAfter(oldTo);
     // The characters before the edited lines, counted from the last span before them.
     qint64 startChars = 0;
     if (removedFrom > 0) {
         const size_t before = removedFrom - 1;
-        const qsizetype end = previous.fromPoints(before) + previous.stored(before).getTimeLengthPoints();
-        startChars =
-            previous.mEnds[before] + StringCounter::countCharacters(oldSource.text(end, oldFrom - end));
+        const qsizetype end = previous.fromPoints(before) + previous.timeLengthPointsAt(qint64(before));
+        startChars = previous.mOffsets[before] + previous.timeLengthCharsAt(qint64(before)) +
+                     StringCounter::countCharacters(oldSource.text(end, oldFrom - end));
     } else {
         startChars = StringCounter::countCharacters(oldSource.text(0, oldFrom));
     }
@@ -247,64 +484,77 @@ std::shared_ptr<TranscriptDOM> TranscriptDOM::afterEdit(const TranscriptDOM& pre
 
     auto dom = std::make_shared<TranscriptDOM>(previous.mFrameRate);
     dom->setSource(std::move(source));
-    dom->mAfterEdit = true;
     dom->mKeepsText = true;
+    dom->mRunEnd = dom->mStore->source.size();
     const size_t added = edited->mOffsets.size();
     const size_t total = count - (removedTo - removedFrom) + added;
     dom->mOffsets.resize(total);
-    dom->mEnds.resize(total);
-    dom->mFromPoints.resize(total);
-    dom->mStored.resize(total);
-    for (size_t at = 0; at < removedFrom; ++at) {
-        dom->mOffsets[at] = previous.mOffsets[at];
-        dom->mEnds[at] = previous.mEnds[at];
-        dom->mFromPoints[at] = previous.fromPoints(at);
-        dom->mStored[at] = &previous.stored(at);
+    dom->mLengths.resize(total);
+    std::copy(previous.mOffsets.begin(), previous.mOffsets.begin() + qsizetype(removedFrom),
+              dom->mOffsets.begin());
+    // The steps of the spans before the edited lines hold as they were.
+    for (const auto& step : previous.mFromSteps) {
+        if (step.first >= removedFrom) {
+            break;
+        }
+        dom->mFromSteps.push_back(step);
     }
+    std::copy(previous.mLengths.begin(), previous.mLengths.begin() + qsizetype(removedFrom),
+              dom->mLengths.begin());
     for (size_t at = 0; at < added; ++at) {
         const size_t to = removedFrom + at;
         dom->mOffsets[to] = startChars + edited->mOffsets[at];
-        dom->mEnds[to] = startChars + edited->mEnds[at];
-        dom->mFromPoints[to] = newFrom + edited->fromPoints(at);
-        dom->mStored[to] = &edited->stored(at);
+        dom->placeFrom(to, newFrom + edited->fromPoints(at));
+        dom->mLengths[to] = edited->mLengths[at];
     }
     for (size_t at = removedTo; at < count; ++at) {
-        const size_t to = at - removedTo + removedFrom + added;
-        dom->mOffsets[to] = previous.mOffsets[at] + shiftChars;
-        dom->mEnds[to] = previous.mEnds[at] + shiftChars;
-        dom->mFromPoints[to] = previous.fromPoints(at) + shiftPoints;
-        dom->mStored[to] = &previous.stored(at);
+        dom->mOffsets[at - removedTo + removedFrom + added] = previous.mOffsets[at] + shiftChars;
     }
-    // The span objects live in the stores of the indexes they were made by.
-    if (previous.mAfterEdit) {
-        dom->mKeep = previous.mKeep;
-    } else {
-        dom->mKeep.push_back(previous.mStore);
+    // The spans after them moved by as many units and characters as the edit added: their
+    // differences moved by the difference of the two.
+    if (removedTo < count) {
+        const qsizetype moved = shiftPoints - qsizetype(shiftChars);
+        const size_t to = removedFrom + added;
+        dom->placeFrom(to, dom->mOffsets[to] + previous.fromDifference(removedTo) + moved);
+        for (auto step = std::upper_bound(previous.mFromSteps.begin(), previous.mFromSteps.end(), removedTo,
+                                          [](size_t i, const auto&e) { return i < e.first; });
+             step != previous.mFromSteps.end(); ++step) {
+            const size_t at = step->first - removedTo + to;
+            dom->placeFrom(at, dom->mOffsets[at] + step->second + moved);
+        }
     }
-    dom->mKeep.push_back(edited);
+    std::copy(previous.mLengths.begin() + qsizetype(removedTo), previous.mLengths.end(),
+              dom->mLengths.begin() + qsizetype(removedFrom + added));
+    dom->mPrologueFrom = 0;
+    dom->mProloguePoints = total == 0 ? dom->mStore->source.size() : dom->fromPoints(0);
 
-    if (!previous.orderKnown()) {
+    // The times read stay read: those of the spans kept, and the few of the edited lines read now.
+    if (!previous.mTimesReady.load(std::memory_order_acquire)) {
         return dom;
     }
-    const bool previousTextOrder = previous.mAfterEdit ? previous.mOrder == Order::TextOrder
-                                                       : previous.mOrderByTime != nullptr &&
-                                                             std::is_sorted(previous.mOrderByTime->begin(),
-                                                                            previous.mOrderByTime->end()) &&
-                                                             previous.mOrderByTime->size() == count;
+    const Times& oldTimes = *previous.mTimes;
+    auto times = std::make_shared<Times>();
+    times->units.reserve(total);
+    times->addRange(oldTimes, 0, removedFrom);
+    for (size_t at = 0; at < added; ++at) {
+        times->add(dom->readTime(removedFrom + at), dom->mTimeBase);
+    }
+    times->addRange(oldTimes, removedTo, count);
+    dom->mTimes = std::move(times);
+    dom->mTimesReady.store(true, std::memory_order_release);
+
+    if (!previous.mByTimeReady.load(std::memory_order_acquire)) {
+        return dom;
+    }
+    const bool previousTextOrder = previous.mOrderByTime == nullptr;
     // The same timecode texts at the same places: the times and their order are those of before.
     bool sameTexts = added == removedTo - removedFrom;
     for (size_t at = 0; sameTexts && at < added; ++at) {
-        sameTexts = edited->stored(at).timeText() == previous.stored(removedFrom + at).timeText();
+        sameTexts = edited->timeTextAt(qint64(at)) == previous.timeTextAt(qint64(removedFrom + at));
     }
     if (sameTexts) {
-        if (previousTextOrder) {
-            dom->mOrder = Order::TextOrder;
-        } else {
-            dom->mOrder = Order::Carried;
-            const std::lock_guard<std::mutex> lock(previous.mByTimeMutex);
-            dom->mOrderByTime = previous.mOrderByTime;
-            dom->mTimesByTime = previous.mTimesByTime;
-        }
+        dom->mOrderByTime = previous.mOrderByTime;
+        dom->mByTimeReady.store(true, std::memory_order_release);
         return dom;
     }
     // A text in time order stays so when the new spans are in order among themselves and with their
@@ -313,176 +563,161 @@ std::shared_ptr<TranscriptDOM> TranscriptDOM::afterEdit(const TranscriptDOM& pre
         bool inOrder = true;
         const size_t last = std::min(total, removedFrom + added + 1);
         for (size_t at = removedFrom == 0 ? 1 : removedFrom; inOrder && at < last; ++at) {
-            inOrder = !(dom->mStored[at]->time().compare(dom->mStored[at - 1]->time()) < 0);
+            inOrder =
+                !(dom->mTimes->at(at, dom->mTimeBase).compare(dom->mTimes->at(at - 1, dom->mTimeBase)) < 0);
         }
         if (inOrder) {
-            dom->mOrder = Order::TextOrder;
+            dom->mByTimeReady.store(true, std::memory_order_release);
         }
     }
     return dom;
-}
-
-bool TranscriptDOM::orderKnown() const
-{
-    return mByTimeReady.load(std::memory_order_acquire) || (mAfterEdit && mOrder != Order::Unknown);
 }
 
 void TranscriptDOM::reuseTimesOf(const TranscriptDOM& previous)
 {
     // Only an index that was asked for its order by time has read every time; the few times that
     // single lookups read are read again at little cost, and a walk over the spans is not.
-    if (&previous == this || previous.mFrameRate != mFrameRate || !previous.orderKnown()) {
+    if (&previous == this || previous.mFrameRate != mFrameRate ||
+        !previous.mByTimeReady.load(std::memory_order_acquire) ||
+        mTimesReady.load(std::memory_order_relaxed)) {
         return;
     }
-    const size_t count = mSpans.size();
+    const size_t count = mOffsets.size();
     const size_t oldCount = previous.mOffsets.size();
-    // The unchanged spans before the edited stretch, then those after it.
+    // Whether two spans read the same timecode text, read in place where the texts allow it: a new
+    // index compares a million spans this way. The lines are where each source holds its text,
+    // kept between calls over spans in order.
     size_t line = 0;
     size_t oldLine = 0;
+    const auto sameText = [&](size_t at, size_t oldAt) {
+        const qsizetype points = timeLengthPointsAt(qint64(at));
+        if (points != previous.timeLengthPointsAt(qint64(oldAt))) {
+            return false;
+        }
+        if (!timeCopied(at) && !previous.timeCopied(oldAt)) {
+            const std::optional<QStringView> mine = mStore->source.view(fromPoints(at), points, line);
+            const std::optional<QStringView> theirs =
+                previous.mStore->source.view(previous.fromPoints(oldAt), points, oldLine);
+            if (mine && theirs) {
+                return *mine == *theirs;
+            }
+        }
+        return timeTextAt(qint64(at)) == previous.timeTextAt(qint64(oldAt));
+    };
+    // The unchanged spans before the edited stretch, then those after it.
     size_t front = 0;
-    while (front < count && front < oldCount &&
-           mSpans[front]->takeTimeOf(previous.stored(front), line, oldLine)) {
+    while (front < count && front < oldCount && sameText(front, front)) {
         ++front;
     }
     line = std::numeric_limits<size_t>::max() - 1;
     oldLine = line;
     size_t back = 0;
     while (back < count - front && back < oldCount - front &&
-           mSpans[count - 1 - back]->takeTimeOf(previous.stored(oldCount - 1 - back), line, oldLine)) {
+           sameText(count - 1 - back, oldCount - 1 - back)) {
         ++back;
+    }
+    // A time reads the same from the same text at the same rate.
+    const Times& oldTimes = *previous.mTimes;
+    auto times = std::make_shared<Times>();
+    times->units.reserve(count);
+    times->addRange(oldTimes, 0, front);
+    for (size_t at = front; at < count - back; ++at) {
+        times->add(readTime(at), mTimeBase);
+    }
+    times->addRange(oldTimes, oldCount - back, oldCount);
+    {
+        const std::lock_guard<std::mutex> lock(mByTimeMutex);
+        mTimes = std::move(times);
+        mTimesReady.store(true, std::memory_order_release);
     }
     // The last index was asked for its order by time, so this one will be too: order it now, while
     // it is still private to the thread that built it.
     if (front < count || count != oldCount) {
-        spansByTime();
+        makeOrder();
         return;
     }
     // Every timecode text is as it was (the edit changed only the words between them): the sort
     // sees the same times in the same order as the last index's did and puts the spans where it put
     // those, so that order carries over, span for span.
-    std::shared_ptr<const std::vector<quint32>> order;
-    std::shared_ptr<const std::vector<TimeCode>> times;
-    if (previous.mAfterEdit && previous.mOrder == Order::TextOrder) {
-        auto identity = std::make_shared<std::vector<quint32>>(count);
-        auto read = std::make_shared<std::vector<TimeCode>>();
-        read->reserve(count);
-        for (size_t at = 0; at < count; ++at) {
-            (*identity)[at] = static_cast<quint32>(at);
-            read->push_back(mSpans[at]->time());
-        }
-        order = std::move(identity);
-        times = std::move(read);
-    } else {
-        const std::lock_guard<std::mutex> lock(previous.mByTimeMutex);
-        order = previous.mOrderByTime;
-        times = previous.mTimesByTime;
-    }
-    if (order == nullptr || times == nullptr || order->size() != count) {
-        spansByTime();
+    const std::lock_guard<std::mutex> lock(mByTimeMutex);
+    mOrderByTime = previous.mOrderByTime;
+    mByTimeReady.store(true, std::memory_order_release);
+}
+
+void TranscriptDOM::makeOrder() const
+{
+    if (mByTimeReady.load(std::memory_order_acquire)) {
         return;
     }
-    TranscriptTimeSpanList byTime;
-    byTime.reserve(count);
-    for (const quint32 at : *order) {
-        byTime.push_back(mSpans[at]);
-    }
     const std::lock_guard<std::mutex> lock(mByTimeMutex);
-    mTimesByTime = std::move(times);
-    mOrderByTime = std::move(order);
-    mSpansByTime = std::move(byTime);
+    if (mByTimeReady.load(std::memory_order_relaxed)) {
+        return;
+    }
+    const size_t count = mOffsets.size();
+    if (!mTimesReady.load(std::memory_order_relaxed)) {
+        // Read every time first, so the sort compares ready values.
+        auto read = std::make_shared<Times>();
+        read->units.reserve(count);
+        for (size_t at = 0; at < count; ++at) {
+            read->add(readTime(at), mTimeBase);
+        }
+        mTimes = std::move(read);
+        mTimesReady.store(true, std::memory_order_release);
+    }
+    const Times& times = *mTimes;
+    // Transcripts are mostly written in time order: then the text order already is an order by
+    // time (spans of equal times have no order among themselves), and a million spans need one
+    // pass instead of a sort.
+    bool inOrder = true;
+    for (size_t at = 1; inOrder && at < count; ++at) {
+        inOrder = !(times.at(at, mTimeBase).compare(times.at(at - 1, mTimeBase)) < 0);
+    }
+    if (!inOrder) {
+        // The introspective sort of the span sorter, over the spans' indexes: the same comparisons
+        // in the same order, so the same order, equal times included.
+        auto order = std::make_shared<std::vector<quint32>>(count);
+        for (size_t at = 0; at < count; ++at) {
+            (*order)[at] = static_cast<quint32>(at);
+        }
+        ArraySorter<quint32> sorter;
+        sorter.setCompareHandler([&](const quint32& a, const quint32& b) {
+            return times.at(a, mTimeBase).compare(times.at(b, mTimeBase));
+        });
+        sorter.introSort(*order);
+        mOrderByTime = std::move(order);
+    }
     mByTimeReady.store(true, std::memory_order_release);
+}
+
+size_t TranscriptDOM::textIndex(size_t rank) const
+{
+    return mOrderByTime == nullptr ? rank : (*mOrderByTime)[rank];
+}
+
+qint64 TranscriptDOM::indexByTime(qint64 rank) const
+{
+    makeOrder();
+    return qint64(textIndex(size_t(rank)));
 }
 
 const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
 {
-    if (mByTimeReady.load(std::memory_order_acquire)) {
+    if (mSpansByTimeReady.load(std::memory_order_acquire)) {
         return mSpansByTime;
     }
+    makeOrder();
     const TranscriptTimeSpanList& all = spans();
-    const std::lock_guard<std::mutex> lock(mByTimeMutex);
-    if (!mByTimeReady.load(std::memory_order_relaxed)) {
-        auto order = std::make_shared<std::vector<quint32>>();
-        order->reserve(all.size());
+    const std::lock_guard<std::mutex> lock(mSpansMutex);
+    if (!mSpansByTimeReady.load(std::memory_order_relaxed)) {
         TranscriptTimeSpanList byTime;
-        if (mAfterEdit && mOrder == Order::Carried && mOrderByTime != nullptr) {
-            byTime.reserve(all.size());
-            for (const quint32 at : *mOrderByTime) {
-                byTime.push_back(all[at]);
-            }
-            mSpansByTime = std::move(byTime);
-            mByTimeReady.store(true, std::memory_order_release);
-            return mSpansByTime;
+        byTime.reserve(all.size());
+        for (size_t rank = 0; rank < all.size(); ++rank) {
+            byTime.push_back(all[textIndex(rank)]);
         }
-        byTime = all;
-        // Read every time first, so the sort compares ready values.
-        for (const auto& span : byTime) {
-            span->time();
-        }
-        // Transcripts are mostly written in time order: then the text order already is an order
-        // by time (spans of equal times have no order among themselves), and a million spans
-        // need one pass instead of a sort that asks each span for its time again and again.
-        const bool inOrder = (mAfterEdit && mOrder == Order::TextOrder) ||
-                             std::is_sorted(byTime.begin(), byTime.end(), [](const auto& a, const auto& b) {
-                                 return a->time().compare(b->time()) < 0;
-                             });
-        if (!inOrder) {
-            TimeSpanSorter sorter;
-            sorter.sortByTime(byTime);
-            for (const auto& span : byTime) {
-                order->push_back(static_cast<quint32>(
-                    std::lower_bound(mOffsets.begin(), mOffsets.end(), span->offsetChars()) -
-                    mOffsets.begin()));
-            }
-        } else {
-            for (size_t at = 0; at < byTime.size(); ++at) {
-                order->push_back(static_cast<quint32>(at));
-            }
-        }
-        auto times = std::make_shared<std::vector<TimeCode>>();
-        times->reserve(byTime.size());
-        for (const auto& span : byTime) {
-            times->push_back(span->time());
-        }
-        mTimesByTime = std::move(times);
-        mOrderByTime = std::move(order);
         mSpansByTime = std::move(byTime);
-        mByTimeReady.store(true, std::memory_order_release);
+        mSpansByTimeReady.store(true, std::memory_order_release);
     }
     return mSpansByTime;
-}
-
-// The order by time as the searches read it: a rank's time and its span's text-order index.
-struct TranscriptDOM::Ranks
-{
-    // Set when the order is the text order, read from the spans themselves.
-    bool textOrder = false;
-    const std::vector<TimeCode>* times = nullptr;
-    const std::vector<quint32>* order = nullptr;
-    // Keeps the carried arrays alive while they are read.
-    std::shared_ptr<const std::vector<TimeCode>> keptTimes;
-    std::shared_ptr<const std::vector<quint32>> keptOrder;
-};
-
-TranscriptDOM::Ranks TranscriptDOM::ranks() const
-{
-    Ranks ranks;
-    if (!mByTimeReady.load(std::memory_order_acquire) && mAfterEdit && mOrder == Order::TextOrder) {
-        ranks.textOrder = true;
-        return ranks;
-    }
-    if (!mByTimeReady.load(std::memory_order_acquire) && mAfterEdit && mOrder == Order::Carried) {
-        const std::lock_guard<std::mutex> lock(mByTimeMutex);
-        ranks.keptTimes = mTimesByTime;
-        ranks.keptOrder = mOrderByTime;
-    } else {
-        spansByTime();
-        const std::lock_guard<std::mutex> lock(mByTimeMutex);
-        ranks.keptTimes = mTimesByTime;
-        ranks.keptOrder = mOrderByTime;
-    }
-    ranks.times = ranks.keptTimes.get();
-    ranks.order = ranks.keptOrder.get();
-    return ranks;
 }
 
 namespace {
@@ -507,59 +742,44 @@ template <typename TimeAt, typename Before> size_t firstRankNot(size_t count, Ti
 
 // Index of the first time not earlier than the time (each span's time on the left of the
 // comparison, as when the spans themselves are compared).
-size_t TranscriptDOM::firstNotEarlier(const Ranks& ranks, const TimeCode& time) const
+size_t TranscriptDOM::firstNotEarlier(const TimeCode& time) const
 {
-    const auto before = [&](const TimeCode& t) { return t.compare(time) < 0; };
-    if (ranks.textOrder) {
-        return firstRankNot(
-            mOffsets.size(), [&](size_t at) -> const TimeCode& { return stored(at).time(); }, before);
-    }
     return firstRankNot(
-        ranks.times->size(), [&](size_t at) -> const TimeCode& { return (*ranks.times)[at]; }, before);
+        mOffsets.size(), [&](size_t rank) { return mTimes->at(textIndex(rank), mTimeBase); },
+        [&](const TimeCode& t) { return t.compare(time) < 0; });
 }
 
 // Index of the first time later than the time.
-size_t TranscriptDOM::firstLater(const Ranks& ranks, const TimeCode& time) const
+size_t TranscriptDOM::firstLater(const TimeCode& time) const
 {
-    const auto before = [&](const TimeCode& t) { return t.compare(time) <= 0; };
-    if (ranks.textOrder) {
-        return firstRankNot(
-            mOffsets.size(), [&](size_t at) -> const TimeCode& { return stored(at).time(); }, before);
-    }
     return firstRankNot(
-        ranks.times->size(), [&](size_t at) -> const TimeCode& { return (*ranks.times)[at]; }, before);
+        mOffsets.size(), [&](size_t rank) { return mTimes->at(textIndex(rank), mTimeBase); },
+        [&](const TimeCode& t) { return t.compare(time) <= 0; });
 }
 
 std::vector<TimeCode> TranscriptDOM::timesByTime() const
 {
-    const Ranks order = ranks();
-    if (!order.textOrder) {
-        return *order.times;
-    }
+    makeOrder();
     std::vector<TimeCode> times;
     times.reserve(mOffsets.size());
-    for (size_t at = 0; at < mOffsets.size(); ++at) {
-        times.push_back(stored(at).time());
+    for (size_t rank = 0; rank < mOffsets.size(); ++rank) {
+        times.push_back(mTimes->at(textIndex(rank), mTimeBase));
     }
     return times;
 }
 
 TranscriptTimeSpanRef TranscriptDOM::getClosestSpan(const TimeCode& time) const
 {
-    const Ranks order = ranks();
     const size_t count = mOffsets.size();
     if (count == 0) {
         return nullptr;
     }
-    const auto textIndex = [&](size_t rank) { return order.order == nullptr ? rank : (*order.order)[rank]; };
-    const auto timeAt = [&](size_t rank) -> const TimeCode& {
-        return order.times == nullptr ? stored(rank).time() : (*order.times)[rank];
-    };
-    const size_t found = firstNotEarlier(order, time);
+    makeOrder();
+    const size_t found = firstNotEarlier(time);
     if (found == count) {
         return spanAt(textIndex(count - 1));
     }
-    if (found == 0 || timeAt(found).compare(time) == 0) {
+    if (found == 0 || mTimes->at(textIndex(found), mTimeBase).compare(time) == 0) {
         return spanAt(textIndex(found));
     }
     return spanAt(textIndex(found - 1));
@@ -581,80 +801,78 @@ TranscriptTimeSpanRef TranscriptDOM::spanBefore(qint64 position) const
 
 TranscriptTimeSpanRef TranscriptDOM::spanAfter(const TimeCode& time) const
 {
-    const Ranks order = ranks();
-    const size_t found = firstLater(order, time);
+    makeOrder();
+    const size_t found = firstLater(time);
     if (found == mOffsets.size()) {
         return nullptr;
     }
-    return spanAt(order.order == nullptr ? found : (*order.order)[found]);
+    return spanAt(textIndex(found));
 }
 
 TranscriptTimeSpanRef TranscriptDOM::spanBefore(const TimeCode& time) const
 {
-    const Ranks order = ranks();
-    const size_t found = firstNotEarlier(order, time);
+    makeOrder();
+    const size_t found = firstNotEarlier(time);
     if (found == 0) {
         return nullptr;
     }
-    return spanAt(order.order == nullptr ? found - 1 : (*order.order)[found - 1]);
+    return spanAt(textIndex(found - 1));
 }
 
 qint64 TranscriptDOM::coveringSpan(qint64 position) const
 {
-    qint64 low = 0;
-    qint64 high = spanCount() - 1;
-    while (low <= high) {
-        const qint64 middle = low + (high - low) / 2;
-        const size_t at = static_cast<size_t>(middle);
-        if (position < mOffsets[at]) {
-            high = middle - 1;
-        } else if (position > mEnds[at] - 1) {
-            low = middle + 1;
-        } else {
-            return middle;
-        }
+    // The last span that starts at or before the position; spans never overlap.
+    const size_t found =
+        static_cast<size_t>(std::upper_bound(mOffsets.begin(), mOffsets.end(), position) - mOffsets.begin());
+    if (found == 0) {
+        return -1;
     }
-    return -1;
+    const size_t at = found - 1;
+    return position < mOffsets[at] + timeLengthCharsAt(qint64(at)) ? qint64(at) : -1;
+}
+
+qint64 TranscriptDOM::spanHoldingSelection(qint64 start, qint64 length) const
+{
+    const qint64 at = coveringSpan(start);
+    if (at < 0) {
+        return -1;
+    }
+    // The span's own test, as its object answers it.
+    const qint64 offset = mOffsets[size_t(at)];
+    const qint64 end = SaturatingMath::satAdd(offset, timeLengthCharsAt(at));
+    if (length == 0) {
+        return offset < start && start < end ? at : -1;
+    }
+    // Saturated, so that a selection reaching past the end of every text ends after the timecode.
+    return offset <= start && SaturatingMath::satAdd(start, length) <= end ? at : -1;
 }
 
 TranscriptTimeSpanRef TranscriptDOM::timespanAtCharPos(qint64 position) const
 {
     const qint64 at = coveringSpan(position);
-    // The span's own test, at its place in this text.
-    if (at < 0 || !(mOffsets[size_t(at)] <= position && position < mEnds[size_t(at)])) {
-        return nullptr;
-    }
-    return spanAt(size_t(at));
+    return at < 0 ? nullptr : spanAt(size_t(at));
 }
 
 TranscriptTimeSpanRef TranscriptDOM::timespanContainingSelection(qint64 start, qint64 length) const
 {
-    const qint64 at = coveringSpan(start);
-    if (at < 0) {
-        return nullptr;
-    }
-    TranscriptTimeSpanRef span = spanAt(size_t(at));
-    if (!span->timecodeContainsSelection(start, length)) {
-        return nullptr;
-    }
-    return span;
+    const qint64 at = spanHoldingSelection(start, length);
+    return at < 0 ? nullptr : spanAt(size_t(at));
 }
 
-const TimeCode* TranscriptDOM::timecodeAtCharPos(qint64 position) const
+std::optional<TimeCode> TranscriptDOM::timecodeAtCharPos(qint64 position) const
 {
     const qint64 at = coveringSpan(position);
-    if (at < 0 || !(mOffsets[size_t(at)] <= position && position < mEnds[size_t(at)])) {
-        return nullptr;
+    if (at < 0) {
+        return std::nullopt;
     }
-    // The span that first read the time lives as long as this index.
-    return &stored(size_t(at)).time();
+    return timeAt(at);
 }
 
-const TimeCode* TranscriptDOM::timecodeContainingSelection(qint64 start, qint64 length) const
+std::optional<TimeCode> TranscriptDOM::timecodeContainingSelection(qint64 start, qint64 length) const
 {
-    const qint64 at = coveringSpan(start);
-    if (at < 0 || !spanAt(size_t(at))->timecodeContainsSelection(start, length)) {
-        return nullptr;
+    const qint64 at = spanHoldingSelection(start, length);
+    if (at < 0) {
+        return std::nullopt;
     }
-    return &stored(size_t(at)).time();
+    return timeAt(at);
 }

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <vector>
 
 // The navigation index of one transcript: where each timecode stands (in characters), which text
@@ -18,12 +20,17 @@
 //
 // An index is built once, by TranscriptParser::parseDOM, through tpTextRun and tpTimeCode in text
 // order, and then only queried; it is published to other threads as a const object. Two caches fill
-// on first use: the spans in time order and each span's parsed time. Both fills are guarded, so
-// every query may run on any thread.
+// on first use: the spans' times with their order by time, and the span objects that the lists
+// answer. Every fill is guarded, so every query may run on any thread.
 //
-// Lookups by position bisect the text-ordered spans; lookups by time bisect the time-ordered
-// spans. Every lookup is logarithmic in the number of spans (the first time lookup also reads and
-// sorts every span's time once).
+// A long transcript's index holds a million timecodes, so it keeps them as flat arrays (a position
+// and two lengths per timecode, and once read a time as a count of units at the rate's frame base)
+// and makes a TranscriptTimeSpan only for a caller that asks for one: the queries that answer one
+// span make that span, the lists make theirs once, when first asked for.
+//
+// Lookups by position bisect the text-ordered arrays; lookups by time bisect the time order. Every
+// lookup is logarithmic in the number of spans (the first time lookup also reads and sorts every
+// span's time once).
 //
 // The after and before queries are strict: a span exactly at the given position or time is neither
 // after nor before it, so stepping from a selected timecode passes over it.
@@ -39,7 +46,9 @@ public:
     qint64 frameRate() const { return mFrameRate; }
     // The text before the first timecode.
     QString prologue() const;
-    // One span per timecode, in strictly increasing character position.
+    // One span per timecode, in strictly increasing character position. The list is made on the
+    // first call (a span object per timecode): callers that walk a long index read the facts of
+    // each span by its index below instead.
     const TranscriptTimeSpanList& spans() const;
 
     // Build steps, in text order: a text run (never empty) and a timecode's text with its position.
@@ -48,8 +57,11 @@ public:
     // Room for the expected number of spans, so that a large build does not copy its lists as they
     // grow.
     void reserve(qsizetype spans);
+    // Gives back the room reserved beyond the spans built; the last build step.
+    void squeeze();
     // The same steps for pieces of the source text, given by their UTF-16 offsets in it, which the
-    // index then keeps and refers to instead of copying the pieces. setSource comes first.
+    // index then keeps and refers to instead of copying the pieces. setSource comes first. The runs
+    // are the text between the timecodes, all of it, or none when the text runs are not kept.
     void setSource(TranscriptSource source);
     // Whether the text runs were given (the spans' contents and the prologue are kept).
     void setKeepsText(bool keeps) { mKeepsText = keeps; }
@@ -79,8 +91,20 @@ public:
                                                     std::shared_ptr<const TranscriptDOM> edited);
 
     qint64 spanCount() const { return static_cast<qint64>(mOffsets.size()); }
+    // The facts of the span at a text-order index (0 to spanCount() - 1), as its span object would
+    // answer them, without making it.
+    qint64 offsetCharsAt(qint64 at) const { return mOffsets[size_t(at)]; }
+    qint64 timeLengthCharsAt(qint64 at) const;
+    qint64 timeLengthPointsAt(qint64 at) const;
+    QString timeTextAt(qint64 at) const;
+    QString contentAt(qint64 at) const;
+    TimeCode timeAt(qint64 at) const;
+    // The text-order index of the span at a rank of the order by time.
+    qint64 indexByTime(qint64 rank) const;
+
     // The same spans in time order; spans with equal times keep no defined order among themselves.
-    // Sorted on the first call; every later call answers the same list.
+    // Sorted on the first call; every later call answers the same list, of the same span objects
+    // as spans().
     const TranscriptTimeSpanList& spansByTime() const;
     // The times of the spans in time order, without the spans.
     std::vector<TimeCode> timesByTime() const;
@@ -98,76 +122,107 @@ public:
     TranscriptTimeSpanRef timespanAtCharPos(qint64 position) const;
     // The span whose timecode text holds the selection (a caret must stand strictly inside it).
     TranscriptTimeSpanRef timespanContainingSelection(qint64 start, qint64 length) const;
-    // The time of the span that the matching query answers, or none. The value belongs to the span
-    // and lives as long as the index does.
-    const TimeCode* timecodeAtCharPos(qint64 position) const;
-    const TimeCode* timecodeContainingSelection(qint64 start, qint64 length) const;
+    // The time of the span that the matching query answers, or none.
+    std::optional<TimeCode> timecodeAtCharPos(qint64 position) const;
+    std::optional<TimeCode> timecodeContainingSelection(qint64 start, qint64 length) const;
 
 private:
-    // The text-ordered index of the span whose timecode text covers the position, or -1.
+    // The text-order index of the span whose timecode text covers the position, or -1.
     qint64 coveringSpan(qint64 position) const;
+    // The text-order index of the span whose timecode text holds the selection, or -1.
+    qint64 spanHoldingSelection(qint64 start, qint64 length) const;
 
-    // How an index made after an edit knows its order by time before it is asked for the list.
-    enum class Order { Unknown, TextOrder, Carried };
-
-    // The span object at a text-order index (for an index made after an edit, the one that read its
-    // time first, whose position may be that of an earlier text) and the UTF-16 offset of its
-    // timecode text in this index's source.
-    const TranscriptTimeSpan& stored(size_t at) const;
-    qsizetype fromPoints(size_t at) const;
-    // The span at a text-order index as a caller sees it, at its place in this index's text.
+    // The span at a text-order index as a caller sees it: a new span object, or the one of the list
+    // once that was made.
     TranscriptTimeSpanRef spanAt(size_t at) const;
-    // Whether the order by time can be answered without sorting.
-    bool orderKnown() const;
-    // Makes ready the order by time, as searches need it: the spans' ranks, the text-order index
-    // and the time at a rank. Sorts only when the order is not known.
-    struct Ranks;
-    Ranks ranks() const;
-    size_t firstNotEarlier(const Ranks& ranks, const TimeCode& time) const;
-    size_t firstLater(const Ranks& ranks, const TimeCode& time) const;
+    TranscriptTimeSpanRef makeSpan(size_t at) const;
+
+    // What the flat arrays cannot hold of a span, kept apart for the few spans that need it: lengths
+    // beyond 16 bits, a timecode text given as a copy to an index built from a source, content that
+    // does not run from the timecode to the next one in the source, or copied content after it.
+    struct Odd
+    {
+        qint64 lengthChars = -1;
+        qint64 lengthPoints = -1;
+        bool timeCopied = false;
+        qsizetype contentFrom = -1;
+        qsizetype contentEnd = -1;
+        QString copiedContent;
+    };
+    const Odd* oddOf(size_t at) const;
+    Odd& oddToWrite(size_t at);
+    // Where a span's timecode text and its content stand: in the source, or for an index built
+    // from texts (and a timecode text given as a copy) in the copied text.
+    bool timeCopied(size_t at) const;
+    qsizetype contentFrom(size_t at) const;
+    qsizetype contentEnd(size_t at) const;
+    QString piece(bool copied, qsizetype from, qsizetype length) const;
+    // The time read from the span's text, without the cache.
+    TimeCode readTime(size_t at) const;
+    void appendSpan(qsizetype from, qint64 offsetChars, qint64 lengthChars, qsizetype lengthPoints);
+    qsizetype fromPoints(size_t at) const;
+    // Sets where the last span's text starts; spans are placed in text order.
+    void placeFrom(size_t at, qsizetype from);
+    qsizetype fromDifference(size_t at) const;
+    // The first span whose timecode text starts at or after the UTF-16 offset.
+    size_t firstFromAtOrAfter(qsizetype points) const;
+
+    // Each span's time once read: units at the rate's frame base, and the few times that are not
+    // such a count (another base, a source name) apart.
+    struct Times;
+    // Every span's time and the order by time, made ready for the searches: read and sorted only
+    // when not known yet.
+    void makeOrder() const;
+    size_t textIndex(size_t rank) const;
+    size_t firstNotEarlier(const TimeCode& time) const;
+    size_t firstLater(const TimeCode& time) const;
 
     qint64 mFrameRate = 0;
+    qint64 mTimeBase = 0;
     // The prologue: a stretch of the source, then any copied text.
     qsizetype mPrologueFrom = 0;
     qsizetype mProloguePoints = 0;
     QString mPrologue;
-    // Made on first use for an index made after an edit.
-    mutable TranscriptTimeSpanList mSpans;
 
-    TranscriptTimeSpan& newSpan();
-    void appendSpan(TranscriptTimeSpan& span);
-
-    // The spans live in chunks of one store, together with the source text that their pieces refer
-    // to, so that building a large index costs one allocation per chunk rather than per span. Each
-    // span reference shares the store: a span kept beyond its index keeps its source alive.
+    // The text the pieces refer to: the source, and the copied texts of the build steps with texts,
+    // in text order. Each span object made for a caller shares the store: a span kept beyond its
+    // index keeps its text alive.
     struct SpanStore;
     std::shared_ptr<SpanStore> mStore;
 
-    // Flat copies of the search keys, so that a bisection over a large index reads contiguous
-    // memory instead of following a pointer per probe: each span's first character and the
-    // character after its timecode text, in text order, and each span's time in time order.
+    // Per span, in text order: its first character and the lengths of its timecode text in
+    // characters and UTF-16 units (Odd beyond 16 bits). Where that text starts in the source (or
+    // the copied text), in UTF-16 units, is its first character's position plus a difference that
+    // changes only past a character beyond the first plane: the differences are kept as steps, each
+    // from the span it first holds for, none while it is 0.
+    struct Lengths
+    {
+        quint16 chars = 0;
+        quint16 points = 0;
+    };
     std::vector<qint64> mOffsets;
-    std::vector<qint64> mEnds;
+    std::vector<Lengths> mLengths;
+    std::vector<std::pair<size_t, qsizetype>> mFromSteps;
+    std::vector<std::pair<size_t, Odd>> mOdd;
+    // Where the last span's content ends.
+    qsizetype mRunEnd = 0;
 
     mutable std::mutex mByTimeMutex;
+    // Set once the times are all read (before the index is shared, or under the mutex) ...
+    mutable std::atomic<bool> mTimesReady{false};
+    mutable std::shared_ptr<const Times> mTimes;
+    // ... and once the order by time is known: the text-order index of each rank, none when that
+    // is the text order itself.
     mutable std::atomic<bool> mByTimeReady{false};
-    mutable TranscriptTimeSpanList mSpansByTime;
-    mutable std::shared_ptr<const std::vector<TimeCode>> mTimesByTime;
-    // The text-order position of each span in time order, so that the next index of the same
-    // transcript can take the order over without searching for its spans.
     mutable std::shared_ptr<const std::vector<quint32>> mOrderByTime;
 
     bool mFromSource = false;
     bool mKeepsText = true;
-    // An index made after an edit keeps the span objects of the indexes it came from, with their
-    // positions in this text, and makes the spans that callers see only when asked: the list of
-    // all of them on the first call of spans().
-    bool mAfterEdit = false;
-    Order mOrder = Order::Unknown;
-    std::vector<const TranscriptTimeSpan*> mStored;
-    // Where each timecode text starts in the source, in UTF-16 units, for an index built from one.
-    std::vector<qsizetype> mFromPoints;
-    std::vector<std::shared_ptr<const void>> mKeep;
+
+    // The lists of span objects, made on first use.
     mutable std::mutex mSpansMutex;
     mutable std::atomic<bool> mSpansReady{false};
+    mutable TranscriptTimeSpanList mSpans;
+    mutable std::atomic<bool> mSpansByTimeReady{false};
+    mutable TranscriptTimeSpanList mSpansByTime;
 };

@@ -369,6 +369,7 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
         if (parseTextRuns) {
             dom->tpTextRunAt(done, total - done);
         }
+        dom->squeeze();
         return dom;
     }
     // Character position at which the current line starts in the transcript.
@@ -399,6 +400,7 @@ std::shared_ptr<TranscriptDOM> TranscriptParser::parseTranscriptDOM()
         }
         lineStart += doneChars + StringCounter::countCharacters(rest);
     }
+    dom->squeeze();
     return dom;
 }
 

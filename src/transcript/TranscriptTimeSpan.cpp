@@ -6,7 +6,6 @@
 #include "transcript/TranscriptSource.h"
 
 #include <mutex>
-#include <optional>
 
 namespace {
 
@@ -135,39 +134,6 @@ const TimeCode& TranscriptTimeSpan::time() const
     const TimeCode& time = *parsed;
     setTimeCode(std::move(parsed));
     return time;
-}
-
-bool TranscriptTimeSpan::sameTimeText(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine) const
-{
-    if (getTimeLengthPoints() != other.getTimeLengthPoints()) {
-        return false;
-    }
-    // Read in place where the texts allow it: a new index compares a million spans this way.
-    const auto viewOf = [](const TranscriptTimeSpan& span, size_t& at) -> std::optional<QStringView> {
-        if (span.mSource == nullptr) {
-            return QStringView(span.copiedTime());
-        }
-        return span.mSource->view(span.mTimeFrom, span.mTimePoints, at);
-    };
-    const std::optional<QStringView> mine = viewOf(*this, line);
-    const std::optional<QStringView> theirs = viewOf(other, otherLine);
-    if (mine && theirs) {
-        return *mine == *theirs;
-    }
-    return timeText() == other.timeText();
-}
-
-bool TranscriptTimeSpan::takeTimeOf(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine)
-{
-    if (mFrameRate != other.mFrameRate || !sameTimeText(other, line, otherLine)) {
-        return false;
-    }
-    // A time reads the same from the same text at the same rate.
-    const TimeCode* parsed = other.mTimeCode.load(std::memory_order_acquire);
-    if (parsed != nullptr && mTimeCode.load(std::memory_order_relaxed) == nullptr) {
-        setTimeCode(std::make_unique<TimeCode>(*parsed));
-    }
-    return true;
 }
 
 bool TranscriptTimeSpan::timecodeContainsCharPos(qint64 position) const

@@ -11,13 +11,13 @@
 class TimeCode;
 class TranscriptSource;
 
-// One occurrence of a timecode in a transcript, as the navigation index records it: where the
+// One occurrence of a timecode in a transcript, as the navigation index answers it: where the
 // timecode text starts (in characters), the text exactly as written (brackets, source name and sign
 // included) and the transcript text that follows it up to the next timecode.
 //
-// A span is filled while its index is built and never changes afterwards, except for its parsed
-// time, which is read from the timecode text on the first call of time(). That first read is
-// guarded, so a published index may be queried from any thread.
+// A span is filled when its index makes it for a caller and never changes afterwards, except for
+// its parsed time, which is read from the timecode text on the first call of time(). That first
+// read is guarded, so a span may be shared between threads.
 class TranscriptTimeSpan
 {
 public:
@@ -51,13 +51,6 @@ public:
     // The time read from the timecode text at the span's frame rate; the same object on every call.
     const TimeCode& time() const;
 
-    // Takes the other span's parsed time when both read the same timecode text at the same rate, so
-    // that a new index of an edited transcript need not read again what the last one read; answers
-    // whether the texts are the same (the time is taken only when the other span has read it). Only
-    // for a span under construction, before its index is shared. The lines are where each span's
-    // source holds its text, kept between calls over spans in order (see TranscriptSource::view).
-    bool takeTimeOf(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine);
-
     // Length of the timecode text in characters (code points) and in points (UTF-16 units).
     qint64 getTimeLengthChars() const { return mTimeLengthChars; }
     qint64 getTimeLengthPoints() const { return mSource != nullptr ? mTimePoints : copiedTime().size(); }
@@ -69,7 +62,6 @@ public:
     bool timecodeContainsSelection(qint64 start, qint64 length) const;
 
 private:
-    bool sameTimeText(const TranscriptTimeSpan& other, size_t& line, size_t& otherLine) const;
     // The copied texts, empty when there are none.
     const QString& copiedContent() const;
     const QString& copiedTime() const;

@@ -153,11 +153,14 @@ void GoDialog::setTimeList(const TranscriptDOM* dom)
     mRowTimes.clear();
     if (dom == nullptr)
         return;
-    for (const TranscriptTimeSpanRef& span : dom->spansByTime()) {
+    // Read by index: the list's span objects are not made for a long transcript's million times.
+    for (qint64 rank = 0; rank < dom->spanCount(); ++rank) {
+        const qint64 at = dom->indexByTime(rank);
+        const TimeCode time = dom->timeAt(at);
         auto* row = new QTreeWidgetItem(mKnownTimesList);
-        row->setText(0, mFormatter.format_raw(span->time()));
-        row->setText(1, previewText(span->content()));
-        mRowTimes.push_back(span->time());
+        row->setText(0, mFormatter.format_raw(time));
+        row->setText(1, previewText(dom->contentAt(at)));
+        mRowTimes.push_back(time);
     }
 }
 

@@ -64,7 +64,7 @@ void TimecodePointer::pointerMoved(const QPoint& point, Qt::KeyboardModifiers mo
 {
     const qint64 position = characterUnderPoint(point);
     // The index as last built: the pointer never waits for a parse.
-    const bool overTimecode = position >= 0 && mWindow.dom()->timecodeAtCharPos(position) != nullptr;
+    const bool overTimecode = position >= 0 && mWindow.dom()->timecodeAtCharPos(position).has_value();
     setHandCursor(overTimecode && !(modifiers & Qt::AltModifier));
 }
 

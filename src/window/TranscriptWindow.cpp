@@ -583,8 +583,9 @@ void TranscriptWindow::scrollFieldTo(const TimeCode& time)
 void TranscriptWindow::doCommandClick(qint64 position)
 {
     const std::shared_ptr<const TranscriptDOM> index = dom();
-    const TimeCode* time = position >= 0 ? index->timecodeAtCharPos(position) : nullptr;
-    if (time == nullptr) {
+    const std::optional<TimeCode> time =
+        position >= 0 ? index->timecodeAtCharPos(position) : std::optional<TimeCode>();
+    if (!time) {
         SystemBeep::beep();
         return;
     }

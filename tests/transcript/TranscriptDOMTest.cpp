@@ -2,8 +2,10 @@
 
 #include "core/Logger.h"
 #include "core/StatusLogModel.h"
+#include "timecode/SaturatingMath.h"
 #include "timecode/TimeCode.h"
 #include "transcript/StringCounter.h"
+#include "transcript/TimeSpanSorter.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParser.h"
 
@@ -15,8 +17,10 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -105,8 +109,8 @@ TEST(TranscriptDOMTest, AdjacentTimecodesAndTextWithoutTimecodes)
     EXPECT_EQ(plain->spanAfter(seconds(1)), nullptr);
     EXPECT_EQ(plain->spanBefore(seconds(1)), nullptr);
     EXPECT_EQ(plain->timespanAtCharPos(0), nullptr);
-    EXPECT_EQ(plain->timecodeAtCharPos(0), nullptr);
-    EXPECT_EQ(plain->timecodeContainingSelection(0, 1), nullptr);
+    EXPECT_EQ(plain->timecodeAtCharPos(0), std::nullopt);
+    EXPECT_EQ(plain->timecodeContainingSelection(0, 1), std::nullopt);
     EXPECT_TRUE(plain->spansByTime().empty());
 
     const auto none = indexOf({});
@@ -167,7 +171,7 @@ TEST(TranscriptDOMTest, PositionLookups)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.query) + " " + std::to_string(c.start) + "/" + std::to_string(c.length));
         TranscriptTimeSpanRef span;
-        const TimeCode* time = nullptr;
+        std::optional<TimeCode> time;
         const std::string query = c.query;
         if (query == "at") {
             span = dom->timespanAtCharPos(c.start);
@@ -182,12 +186,14 @@ TEST(TranscriptDOMTest, PositionLookups)
         }
         if (c.expectedOffset < 0) {
             EXPECT_EQ(span, nullptr);
-            EXPECT_EQ(time, nullptr);
+            EXPECT_EQ(time, std::nullopt);
         } else {
             ASSERT_NE(span, nullptr);
             EXPECT_EQ(span->offsetChars(), c.expectedOffset);
             if (query == "at" || query == "selection") {
-                EXPECT_EQ(time, &span->time());
+                ASSERT_TRUE(time.has_value());
+                EXPECT_EQ(time->compare(span->time()), 0);
+                EXPECT_EQ(time->base(), span->time().base());
             }
         }
     }
@@ -426,6 +432,83 @@ TEST(TranscriptDOMTest, ReusedTimesAnswerAsAFreshIndexAfterRandomEdits)
 
 namespace {
 
+void expectSameTime(const TimeCode& a, const TimeCode& b, const std::string& where)
+{
+    EXPECT_EQ(a.units(), b.units()) << where;
+    EXPECT_EQ(a.base(), b.base()) << where;
+    EXPECT_EQ(a.getSource(), b.getSource()) << where;
+}
+
+// The index answers what its span objects answer, each span reading its own timecode text and
+// testing positions itself: the facts read by index, the times (units, base and source name), the
+// order by time as the span sorter puts the spans (equal times included), and the lookups by
+// position as a walk over the spans finds them.
+void expectAnswersOfItsSpans(const TranscriptDOM& index, const std::string& where)
+{
+    const TranscriptTimeSpanList& spans = index.spans();
+    ASSERT_EQ(qint64(spans.size()), index.spanCount()) << where;
+    for (qint64 i = 0; i < index.spanCount(); ++i) {
+        const TranscriptTimeSpan& span = *spans[size_t(i)];
+        EXPECT_EQ(index.offsetCharsAt(i), span.offsetChars()) << where;
+        EXPECT_EQ(index.timeLengthCharsAt(i), span.getTimeLengthChars()) << where;
+        EXPECT_EQ(index.timeLengthPointsAt(i), span.getTimeLengthPoints()) << where;
+        EXPECT_EQ(index.timeTextAt(i), span.timeText()) << where;
+        EXPECT_EQ(index.contentAt(i), span.content()) << where;
+        TimeCode read;
+        read.setTime(span.timeText(), index.frameRate());
+        expectSameTime(span.time(), read, where);
+        expectSameTime(index.timeAt(i), read, where);
+    }
+    TimeSpanSorter::Spans sorted = spans;
+    TimeSpanSorter sorter;
+    sorter.sortByTime(sorted);
+    const std::vector<TimeCode> times = index.timesByTime();
+    ASSERT_EQ(times.size(), sorted.size()) << where;
+    for (size_t rank = 0; rank < sorted.size(); ++rank) {
+        EXPECT_EQ(index.offsetCharsAt(index.indexByTime(qint64(rank))), sorted[rank]->offsetChars()) << where;
+        expectSameTime(times[rank], sorted[rank]->time(), where);
+    }
+    for (qint64 i = 0; i < index.spanCount(); ++i) {
+        const qint64 offset = index.offsetCharsAt(i);
+        const qint64 end = SaturatingMath::satAdd(offset, index.timeLengthCharsAt(i));
+        for (const qint64 position : {offset - 1, offset, offset + 1, end - 1, end, end + 1}) {
+            TranscriptTimeSpanRef at;
+            for (const auto& span : spans)
+                if (span->timecodeContainsCharPos(position))
+                    at = span;
+            const TranscriptTimeSpanRef found = index.timespanAtCharPos(position);
+            ASSERT_EQ(found == nullptr, at == nullptr) << where << " at " << position;
+            const std::optional<TimeCode> time = index.timecodeAtCharPos(position);
+            ASSERT_EQ(time.has_value(), at != nullptr) << where << " at " << position;
+            if (at != nullptr) {
+                EXPECT_EQ(found->offsetChars(), at->offsetChars()) << where;
+                expectSameTime(*time, at->time(), where);
+            }
+            for (const qint64 length :
+                 {qint64(0), qint64(1), qint64(5), std::numeric_limits<qint64>::max()}) {
+                TranscriptTimeSpanRef holding;
+                for (const auto& span : spans)
+                    if (span->timecodeContainsSelection(position, length))
+                        holding = span;
+                const TranscriptTimeSpanRef selected = index.timespanContainingSelection(position, length);
+                ASSERT_EQ(selected == nullptr, holding == nullptr)
+                    << where << " at " << position << "/" << length;
+                const std::optional<TimeCode> selectedTime =
+                    index.timecodeContainingSelection(position, length);
+                ASSERT_EQ(selectedTime.has_value(), holding != nullptr) << where;
+                if (holding != nullptr) {
+                    EXPECT_EQ(selected->offsetChars(), holding->offsetChars()) << where;
+                    expectSameTime(*selectedTime, holding->time(), where);
+                }
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
 // Lines of a transcript written in time order: a timecode and words on each, now and then a line
 // of words alone.
 QString randomOrderedLine(std::mt19937& random, int& second)
@@ -475,10 +558,10 @@ void expectSameAnswers(const TranscriptDOM& index, const TranscriptDOM& fresh, c
         for (const qint64 length : {0, 1, 5})
             sameSpan(index.timespanContainingSelection(position, length),
                      fresh.timespanContainingSelection(position, length));
-        const TimeCode* mine = index.timecodeAtCharPos(position);
-        const TimeCode* theirs = fresh.timecodeAtCharPos(position);
-        ASSERT_EQ(mine == nullptr, theirs == nullptr) << where;
-        if (mine != nullptr) {
+        const std::optional<TimeCode> mine = index.timecodeAtCharPos(position);
+        const std::optional<TimeCode> theirs = fresh.timecodeAtCharPos(position);
+        ASSERT_EQ(mine.has_value(), theirs.has_value()) << where;
+        if (mine) {
             EXPECT_EQ(mine->compare(*theirs), 0) << where;
         }
     }
@@ -488,8 +571,10 @@ void expectSameAnswers(const TranscriptDOM& index, const TranscriptDOM& fresh, c
     ASSERT_EQ(times.size(), freshTimes.size()) << where;
     for (size_t i = 0; i < times.size(); ++i)
         EXPECT_EQ(times[i].compare(freshTimes[i]), 0) << where;
-    for (qint64 i = 0; i < fresh.spanCount(); ++i)
+    for (qint64 i = 0; i < fresh.spanCount(); ++i) {
         sameSpan(index.spans()[size_t(i)], fresh.spans()[size_t(i)]);
+        expectSameTime(index.timeAt(i), fresh.timeAt(i), where);
+    }
     const auto& byTime = index.spansByTime();
     const auto& freshByTime = fresh.spansByTime();
     ASSERT_EQ(byTime.size(), freshByTime.size()) << where;
@@ -566,4 +651,199 @@ TEST(TranscriptDOMTest, IndexesAfterEditsAnswerAsAFreshIndexAfterRandomEdits)
         }
     }
     EXPECT_GT(carried, 500);
+}
+
+namespace {
+
+// Timecodes in every form a time can take: source names, signs, frames at and past the rate's
+// last frame, drop-frame separators, hours beyond any media, equal times side by side, times
+// beyond the first plane's characters.
+QStringList timecodeForms()
+{
+    const QString grin = parsertest::astral(U'\U0001F600');
+    return {QStringLiteral("intro"),
+            QStringLiteral("[00:00:01.00] plain"),
+            QStringLiteral("[Cam_2 00:01:02.03] named"),
+            QStringLiteral("[-00:00:05.10] negative"),
+            QStringLiteral("(reel-7 01:00:00;15) drop"),
+            QStringLiteral("<-x 00:00:09.29> and [00:00:09.59]"),
+            QStringLiteral("[99999999999:00:00.00] hours [-99999999999:59:59.99]"),
+            QStringLiteral("[00:00:03.00][00:00:03.00] twice"),
+            grin + QStringLiteral("[A 00:00:02.00]") + grin + QStringLiteral(" 00:00:02.00 bare"),
+            QStringLiteral("{00:00:00.00} zero 01:02 short [7 00:00:04.00]")};
+}
+
+std::shared_ptr<TranscriptDOM> indexOfForms(const QStringList& lines, qint64 rate, bool unbracketed,
+                                            const QString& delimiter)
+{
+    TranscriptParser parser;
+    parser.frameRate = rate;
+    parser.recognizeUnbracketedTimeCodes = unbracketed;
+    parser.parseTextRuns = true;
+    return parser.parseDOM(lines, delimiter);
+}
+
+} // namespace
+
+// At every rate, drop-frame included, with or without bare times, from a source (a delimiter that
+// no timecode can touch) or from copied texts (one that it can), the index answers as its spans.
+TEST(TranscriptDOMTest, TimesOfEveryRateAndFormAnswerAsTheSpansReadThem)
+{
+    const qint64 rates[] = {TimeCode::kRate24,
+                            TimeCode::kRate25,
+                            TimeCode::kRate2997,
+                            TimeCode::kRate2997Drop,
+                            TimeCode::kRate30,
+                            TimeCode::kRate50,
+                            TimeCode::kRateMilliseconds,
+                            TimeCode::kRate23976,
+                            TimeCode::kRate5994,
+                            TimeCode::kRateNone,
+                            7};
+    for (const qint64 rate : rates) {
+        for (const bool unbracketed : {false, true}) {
+            for (const QString& delimiter : {QStringLiteral("\n"), QStringLiteral("x\n")}) {
+                const std::string where = "rate " + std::to_string(rate) + (unbracketed ? " bare" : "") +
+                                          " delimiter " + delimiter.toStdString();
+                const auto index = indexOfForms(timecodeForms(), rate, unbracketed, delimiter);
+                EXPECT_GE(index->spanCount(), unbracketed ? 13 : 11) << where;
+                expectAnswersOfItsSpans(*index, where);
+            }
+        }
+    }
+}
+
+// Positions near the end of every number and a timecode longer than any short count: the index
+// answers as its spans.
+TEST(TranscriptDOMTest, HugePositionsAndLongTimecodesAnswerAsTheirSpans)
+{
+    const qint64 far = std::numeric_limits<qint64>::max() - 20;
+    TranscriptDOM steps(TimeCode::kRate25);
+    steps.tpTextRun(QStringLiteral("before"));
+    steps.tpTimeCode(QStringLiteral("[00:00:01.00]"), 5000000000);
+    steps.tpTextRun(QStringLiteral(" words"));
+    steps.tpTimeCode(QStringLiteral("[Reel 00:00:00.24]"), far);
+    steps.squeeze();
+    EXPECT_EQ(steps.prologue(), QStringLiteral("before"));
+    EXPECT_EQ(steps.contentAt(0), QStringLiteral(" words"));
+    EXPECT_EQ(steps.timeAt(1).getSource(), QStringLiteral("Reel"));
+    expectAnswersOfItsSpans(steps, "steps");
+
+    const QString name = QString(70000, QLatin1Char('n'));
+    const QString grin = parsertest::astral(U'\U0001F600');
+    for (const QString& delimiter : {QStringLiteral("\n"), QStringLiteral("x\n")}) {
+        const auto index =
+            indexOfForms({grin + QStringLiteral("[") + name + QStringLiteral(" 00:00:02.00]") + grin,
+                          QStringLiteral("[00:00:01.00] after")},
+                         TimeCode::kRate30, false, delimiter);
+        ASSERT_EQ(index->spanCount(), 2);
+        EXPECT_EQ(index->timeLengthCharsAt(0), 70014);
+        EXPECT_EQ(index->timeTextAt(0).size(), 70014);
+        EXPECT_EQ(index->timeAt(0).getSource(), name);
+        EXPECT_EQ(index->offsetCharsAt(1), 1 + 70014 + 1 + delimiter.size());
+        expectAnswersOfItsSpans(*index, "long " + delimiter.toStdString());
+    }
+}
+
+// Edit after edit of a text of named, signed and drop-frame timecodes, the index made after each
+// edit answers as its spans and as an index built alone.
+TEST(TranscriptDOMTest, IndexesAfterEditsOfEveryFormAnswerAsTheirSpans)
+{
+    std::mt19937 random(20261220);
+    const QStringList forms = timecodeForms();
+    for (const qint64 rate : {TimeCode::kRate2997Drop, TimeCode::kRate25}) {
+        QStringList lines = forms;
+        const QString delimiter = QStringLiteral("\n");
+        auto parse = [&] { return indexOfForms(lines, rate, true, delimiter); };
+        std::shared_ptr<const TranscriptDOM> previous = parse();
+        for (int round = 0; round < 30; ++round) {
+            if (round % 3 != 2)
+                previous->spanAfter(TimeCode::fromSeconds(2));
+            // A line replaced by another form, a line of two forms added, or a line removed.
+            qsizetype line = std::uniform_int_distribution<qsizetype>(0, lines.size() - 1)(random);
+            const QString form = forms[std::uniform_int_distribution<qsizetype>(0, forms.size() - 1)(random)];
+            const int kind = std::uniform_int_distribution<int>(0, 2)(random);
+            qsizetype lastOld = line;
+            qsizetype lastNew = line;
+            if (kind == 0) {
+                lines[line] = form;
+            } else if (kind == 1) {
+                // The old line becomes two: the new one and itself.
+                lines.insert(line, form + form);
+                lastNew = line + 1;
+            } else if (lines.size() > 1 && line + 1 < lines.size()) {
+                // The line and the next become the next.
+                lines.removeAt(line);
+                lastOld = line + 1;
+            } else if (lines.size() > 1) {
+                // The last line goes with the line end before it.
+                lines.removeAt(line);
+                --line;
+                lastNew = line;
+            } else {
+                continue;
+            }
+            TranscriptParser parser;
+            parser.frameRate = rate;
+            parser.recognizeUnbracketedTimeCodes = true;
+            parser.parseTextRuns = true;
+            const std::shared_ptr<const TranscriptDOM> index =
+                parser.parseDOMAfterEdit(*previous, lines, delimiter, line, lastOld, lastNew);
+            ASSERT_NE(index, nullptr);
+            const QString text = lines.join(delimiter);
+            const std::string where = "rate " + std::to_string(rate) + " round " + std::to_string(round);
+            const auto fresh = parse();
+            expectSameAnswers(*index, *fresh, text, where);
+            expectAnswersOfItsSpans(*index, where);
+            previous = index;
+        }
+    }
+}
+
+// Threads that query one new index at once (its times read and its order made by whichever comes
+// first) get the answers a single thread gets from a twin index.
+TEST(TranscriptDOMTest, SpansAskedForFromSeveralThreadsAtOnceAnswerAsFromOne)
+{
+    QStringList lines;
+    for (int i = 0; i < 400; ++i)
+        lines << timecodeForms().value(i % 10) +
+                     QStringLiteral(" [00:%1:00.00]").arg(59 - i % 60, 2, 10, QLatin1Char('0'));
+    const auto twin = indexOfForms(lines, TimeCode::kRate2997Drop, true, QStringLiteral("\n"));
+    const auto shared = indexOfForms(lines, TimeCode::kRate2997Drop, true, QStringLiteral("\n"));
+    std::vector<TimeCode> probes;
+    for (int second = -1; second < 3700; second += 37)
+        probes.push_back(TimeCode::fromSeconds(second + 0.5));
+    const qint64 characters = twin->offsetCharsAt(twin->spanCount() - 1) + 40;
+    // What a span lookup answers, as numbers: its position and its time.
+    const auto facts = [](const TranscriptTimeSpanRef& span) {
+        return span == nullptr ? std::make_pair(qint64(-1), QString())
+                               : std::make_pair(span->offsetChars(),
+                                                span->time().propertyString() + span->time().getSource());
+    };
+    const auto answers = [&](const TranscriptDOM& index) {
+        std::vector<std::pair<qint64, QString>> all;
+        for (const TimeCode& probe : probes) {
+            all.push_back(facts(index.spanAfter(probe)));
+            all.push_back(facts(index.spanBefore(probe)));
+            all.push_back(facts(index.getClosestSpan(probe)));
+        }
+        for (qint64 position = 0; position < characters; position += 7) {
+            all.push_back(facts(index.timespanAtCharPos(position)));
+            const std::optional<TimeCode> time = index.timecodeAtCharPos(position);
+            all.emplace_back(time ? 1 : 0, time ? time->propertyString() + time->getSource() : QString());
+        }
+        for (qint64 rank = 0; rank < index.spanCount(); rank += 3)
+            all.emplace_back(index.indexByTime(rank), index.timeAt(index.indexByTime(rank)).getSource());
+        return all;
+    };
+    const auto expected = answers(*twin);
+    std::vector<std::vector<std::pair<qint64, QString>>> seen(4);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t)
+        threads.emplace_back([&, t] { seen[t] = answers(*shared); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (size_t t = 0; t < seen.size(); ++t)
+        EXPECT_TRUE(seen[t] == expected) << "thread " << t;
+    expectAnswersOfItsSpans(*shared, "shared");
 }
