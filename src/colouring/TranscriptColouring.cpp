@@ -50,6 +50,11 @@ TranscriptColouring::~TranscriptColouring()
     mManager.reset();
 }
 
+void TranscriptColouring::expectText(const QString& text)
+{
+    mMirror->expectText(text);
+}
+
 void TranscriptColouring::transcriptModified()
 {
     mManager->handleTextChanged();

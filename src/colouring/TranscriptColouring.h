@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 
 #include <memory>
@@ -64,6 +65,9 @@ public:
     void updateDOM();
     // The field's lines, kept in step with it edit by edit.
     const LineMirror& lineMirror() const { return *mMirror; }
+    // The field is about to be given this text whole: its lines then share the text's characters
+    // instead of holding a copy of them beside it.
+    void expectText(const QString& text);
 
     // Whether the lines on show are painted ahead of the parse when the view moves, and whether
     // such a paint waits for the event loop.

@@ -2,6 +2,18 @@
 
 #include <algorithm>
 
+namespace {
+
+// A line that shares the block of a much longer text (a slice of the transcript as it was opened):
+// a piece handed out from it is copied, so that a caller who keeps the piece does not keep the
+// whole text with it.
+bool isSliceOfLargerText(const QString& line)
+{
+    return line.capacity() > 2 * line.size() + 64;
+}
+
+} // namespace
+
 TranscriptSource::TranscriptSource(const QStringList& lines, const QString& delimiter)
     : mLines(lines), mDelimiter(delimiter)
 {
@@ -71,10 +83,10 @@ QString TranscriptSource::text(qsizetype from, qsizetype length) const
     const QString& first = mLines.at(static_cast<qsizetype>(line));
     const qsizetype firstStart = mLineStarts[line];
     if (to <= firstStart + first.size()) {
-        if (from == firstStart && to == firstStart + first.size()) {
+        if (from == firstStart && to == firstStart + first.size() && !isSliceOfLargerText(first)) {
             return first;
         }
-        return first.mid(from - firstStart, to - from);
+        return QString(first.constData() + (from - firstStart), to - from);
     }
     QString result;
     result.reserve(to - from);
