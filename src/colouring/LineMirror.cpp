@@ -67,9 +67,13 @@ void LineMirror::readAll(const QString& expected)
             if (end < 0)
                 end = baseView.size();
             // Only equal characters are shared; a line that differs (the document cut the text at
-            // something else as well) keeps its own, and the next lines are still compared.
-            if (!line.isEmpty() && baseView.sliced(at, end - at) == line)
-                line = sliceOf(base, at, end - at);
+            // something else as well) keeps its own, and the next lines are still compared. A
+            // carriage return before the line feed is part of the document's line break.
+            const qsizetype lineEnd =
+                end > at && baseView.at(end - 1) == QLatin1Char('\r') && line.size() == end - 1 - at ? end - 1
+                                                                                                     : end;
+            if (!line.isEmpty() && baseView.sliced(at, lineEnd - at) == line)
+                line = sliceOf(base, at, lineEnd - at);
             at = end < baseView.size() ? end + 1 : -1;
         }
         mLines.append(line);

@@ -132,7 +132,7 @@ TEST(LineMirror, LinesOfAnExpectedTextShareItsCharacters)
         const bool plain = round % 2 == 0;
         for (int i = std::uniform_int_distribution<int>(0, 30)(random); i > 0; --i)
             text +=
-                pieces[std::uniform_int_distribution<qsizetype>(0, plain ? 5 : pieces.size() - 1)(random)];
+                pieces[std::uniform_int_distribution<qsizetype>(0, plain ? 6 : pieces.size() - 1)(random)];
         // A text of one piece is that piece's static characters, which are not shared but copied
         // once: the rounds that count shares give a text of its own.
         if (plain)
@@ -142,8 +142,13 @@ TEST(LineMirror, LinesOfAnExpectedTextShareItsCharacters)
         ASSERT_TRUE(mirror.valid()) << where;
         ASSERT_EQ(mirror.lines(), blockLines(document)) << where;
         if (plain) {
-            // Cut at line feeds alone, the document's lines are the text's: each one shares it.
-            const QStringList split = text.split(QLatin1Char('\n'));
+            // Cut at line feeds alone (a carriage return before one is part of the line break), the
+            // document's lines are the text's: each one shares it.
+            QStringList split = text.split(QLatin1Char('\n'));
+            for (QString& line : split) {
+                if (line.endsWith(QLatin1Char('\r')))
+                    line.chop(1);
+            }
             ASSERT_EQ(mirror.lines().size(), split.size()) << where;
             for (qsizetype i = 0; i < split.size(); ++i) {
                 EXPECT_EQ(sharesCharactersOf(mirror.lines().at(i), text), !split.at(i).isEmpty()) << where;
