@@ -4,12 +4,6 @@
 
 namespace {
 
-// A line that shares the block of a much longer text (a slice of the transcript as it was opened).
-bool isSliceOfLargerText(const QString& line)
-{
-    return line.capacity() > 2 * line.size() + 64;
-}
-
 // Characters that the string does not own could change or go away under the index.
 bool borrows(const QString& line)
 {
@@ -39,20 +33,37 @@ TranscriptSource::TranscriptSource(const TranscriptSource& previous, const QStri
     const qsizetype count = lines.size();
     const qsizetype after = oldCount - 1 - lastOldLine;
     if (firstLine < 0 || firstLine >= count || firstLine >= oldCount || lastOldLine >= oldCount ||
-        after < 0 || after != count - 1 - lastNewLine) {
+        lastOldLine < firstLine - 1 || lastNewLine < firstLine - 1 || after < 0 ||
+        after != count - 1 - lastNewLine) {
         *this = TranscriptSource(lines, previous.mDelimiter);
         return;
     }
-    // The lines around the edited ones are the previous ones: their characters are read where the
-    // new list has them, so they must be as long.
-    for (qsizetype i = 0; i < count; ++i) {
-        const qsizetype was = i < firstLine ? i : i > lastNewLine ? i - lastNewLine + lastOldLine : -1;
-        if (was >= 0 && lines.at(i).size() != previous.lineLength(size_t(was))) {
-            *this = TranscriptSource(lines, previous.mDelimiter);
-            return;
+    if (previous.mKeepsWholeList) {
+        // The lines around the edited ones are the previous ones: their characters are read where
+        // the new list has them, so they must be as long.
+        for (qsizetype i = 0; i < count; ++i) {
+            const qsizetype was = i < firstLine ? i : i > lastNewLine ? i - lastNewLine + lastOldLine : -1;
+            if (was >= 0 && lines.at(i).size() != previous.lineLength(size_t(was))) {
+                *this = TranscriptSource(lines, previous.mDelimiter);
+                return;
+            }
         }
+        keepWholeList(lines);
+    } else {
+        // The lines around the edited ones are read where the previous source reads them, which
+        // this one holds as well; only the edited lines are taken.
+        mKept = previous.mKept;
+        mCopies = previous.mCopies;
+        // Each entry is written once: a million of them are copied while a command waits.
+        mLineData.reserve(size_t(count));
+        mLineData.insert(mLineData.end(), previous.mLineData.begin(), previous.mLineData.begin() + firstLine);
+        const void* recent = nullptr;
+        for (qsizetype i = firstLine; i <= lastNewLine; ++i) {
+            mLineData.push_back(keep(lines.at(i), recent));
+        }
+        mLineData.insert(mLineData.end(), previous.mLineData.begin() + lastOldLine + 1,
+                         previous.mLineData.end());
     }
-    keepLines(lines);
     mLineStarts.resize(size_t(count));
     std::copy(previous.mLineStarts.begin(), previous.mLineStarts.begin() + firstLine, mLineStarts.begin());
     qsizetype at = firstLine < oldCount ? previous.mLineStarts[size_t(firstLine)] : previous.mSize;
@@ -68,49 +79,61 @@ TranscriptSource::TranscriptSource(const TranscriptSource& previous, const QStri
     mSize = previous.mSize + shift;
 }
 
-void TranscriptSource::keepLines(const QStringList& lines)
+const QChar* TranscriptSource::keep(const QString& line, const void*& recent)
 {
+    if (line.isEmpty()) {
+        return nullptr;
+    }
+    if (borrows(line)) {
+        mCopies.append(QString(line.constData(), line.size()));
+        return mCopies.constLast().constData();
+    }
+    const void* block = line.data_ptr().d;
+    if (block != recent) {
+        mKept.append(line);
+        recent = block;
+    }
+    return line.constData();
+}
+
+void TranscriptSource::keepWholeList(const QStringList& lines)
+{
+    mKeepsWholeList = true;
+    mKept = lines;
     mLineData.resize(size_t(lines.size()));
-    qsizetype own = 0;
-    for (const QString& line : lines) {
-        own += !line.isEmpty() && !isSliceOfLargerText(line) ? 1 : 0;
-    }
-    if (own > lines.size() / 2) {
-        // Mostly lines of their own: the caller's list holds them all at the least cost.
-        mKept = lines;
-        for (qsizetype i = 0; i < mKept.size(); ++i) {
-            if (borrows(mKept.at(i))) {
-                mKept[i] = QString(mKept.at(i).constData(), mKept.at(i).size());
-            }
-            mLineData[size_t(i)] = mKept.at(i).isEmpty() ? nullptr : mKept.at(i).constData();
-        }
-        return;
-    }
-    mKept.reserve(own + 1);
-    // The block of the slices last kept: the slices of one text come one after another, between
-    // lines of their own.
-    const void* sharedBlock = nullptr;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString& line = lines.at(i);
-        if (line.isEmpty()) {
-            mLineData[size_t(i)] = nullptr;
-            continue;
-        }
         if (borrows(line)) {
-            mKept.append(QString(line.constData(), line.size()));
-            mLineData[size_t(i)] = mKept.constLast().constData();
-            continue;
+            mCopies.append(QString(line.constData(), line.size()));
+            mLineData[size_t(i)] = mCopies.constLast().constData();
+        } else {
+            mLineData[size_t(i)] = line.isEmpty() ? nullptr : line.constData();
         }
-        if (isSliceOfLargerText(line)) {
-            const void* block = line.data_ptr().d;
-            if (block == sharedBlock) {
-                mLineData[size_t(i)] = line.constData();
-                continue;
-            }
-            sharedBlock = block;
+    }
+}
+
+void TranscriptSource::keepLines(const QStringList& lines)
+{
+    // Consecutive lines that share a block (the slices of one text) are kept once; when most lines
+    // have blocks of their own, the caller's list holds them all at the least cost. Telling them
+    // apart reads the lists' entries alone, not the strings' blocks.
+    qsizetype blocks = 0;
+    const void* recent = nullptr;
+    for (const QString& line : lines) {
+        const void* block = line.data_ptr().d;
+        if (!line.isEmpty() && block != recent) {
+            ++blocks;
+            recent = block;
         }
-        mKept.append(line);
-        mLineData[size_t(i)] = line.constData();
+    }
+    if (blocks > lines.size() / 2) {
+        keepWholeList(lines);
+        return;
+    }
+    mLineData.resize(size_t(lines.size()));
+    recent = nullptr;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        mLineData[size_t(i)] = keep(lines.at(i), recent);
     }
 }
 

@@ -49,15 +49,23 @@ public:
 private:
     // Takes where each line's characters are and holds what keeps them.
     void keepLines(const QStringList& lines);
+    void keepWholeList(const QStringList& lines);
+    // Where the line's characters are, once held; `recent` is the block last kept.
+    const QChar* keep(const QString& line, const void*& recent);
     // The characters of a line, and how many.
     QStringView lineText(size_t line) const;
     qsizetype lineLength(size_t line) const;
 
-    // Where each line's characters start (none for an empty line), in a block that mKept holds.
+    // Where each line's characters start (none for an empty line), in a block that mKept or mCopies
+    // holds.
     std::vector<const QChar*> mLineData;
-    // Strings whose blocks hold the lines' characters: one slice of each text that lines are slices
-    // of, and every other line; or, when most lines own their characters, the caller's whole list.
+    // Strings whose blocks hold the lines' characters: one of each run of lines that share a block
+    // (the slices of one text), and every other line; or, when most lines have blocks of their own,
+    // the caller's whole list.
     QStringList mKept;
+    bool mKeepsWholeList = false;
+    // Copies of lines that did not own their characters.
+    QStringList mCopies;
     QString mDelimiter;
     std::vector<qsizetype> mLineStarts;
     qsizetype mSize = 0;
