@@ -91,6 +91,15 @@ std::unique_ptr<QPlainTextEdit> shownField(const QString& text)
     return field;
 }
 
+// The text given to a shown field that the colouring already follows, as the window gives it a
+// document's text: the colouring's lines then share the text.
+void giveText(QPlainTextEdit& field, TranscriptColouring& colouring, const QString& text)
+{
+    colouring.expectText(text);
+    field.setPlainText(text);
+    QApplication::processEvents();
+}
+
 void BM_ColouringFull30MB(benchmark::State& state)
 {
     const QString text = transcript();
@@ -227,9 +236,10 @@ BENCHMARK(BM_ColouringKeyToPaintWhileParsing)
 void BM_ColouringIndexAfterAnEdit(benchmark::State& state)
 {
     const QString text = transcript();
-    auto field = shownField(text);
+    auto field = shownField(QString());
     BenchHost host;
     TranscriptColouring colouring(*field, host);
+    giveText(*field, colouring, text);
     colouring.transcriptModified();
     colouring.updateDOM();
     QTextCursor cursor(field->document());
@@ -279,9 +289,10 @@ double loadAverage()
 void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
 {
     const QString text = transcript();
-    auto field = shownField(text);
+    auto field = shownField(QString());
     BenchHost host;
     TranscriptColouring colouring(*field, host);
+    giveText(*field, colouring, text);
     colouring.transcriptModified();
     colouring.updateDOM();
     const qint64 rate = host.document.timecodeFPS();
@@ -379,9 +390,10 @@ bool colouredAt(const QTextBlock& block, int position)
 void BM_ColouringShownAfterAnEditAndAJump(benchmark::State& state)
 {
     const QString text = transcript();
-    auto field = shownField(text);
+    auto field = shownField(QString());
     BenchHost host;
     TranscriptColouring colouring(*field, host);
+    giveText(*field, colouring, text);
     QApplication::processEvents();
     colouring.styleTick();
     while (colouring.manager().getThreadProcessing())

@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,18 +29,52 @@ bool LineMirror::lineOf(const QString& block, QString& line)
     return true;
 }
 
-void LineMirror::readAll()
+QString LineMirror::sliceOf(const QString& text, qsizetype from, qsizetype length)
+{
+    // The copy holds a reference to the text's block; it is then narrowed to the piece. The
+    // block stays as long as any slice of it, and any change to a slice (or to the text) copies
+    // first, as the block is shared.
+    QString slice = text;
+    QString::DataPointer& data = slice.data_ptr();
+    data.ptr += from;
+    data.size = length;
+    return slice;
+}
+
+void LineMirror::readAll(const QString& expected)
 {
     mLines.clear();
     mEdits.clear();
     mValid = true;
     mLines.reserve(mDocument.blockCount());
+    // Characters the string does not own (fromRawData) could go away under the slices: those are
+    // copied once, which still spares a copy per line.
+    QString base = expected;
+    if (!base.isEmpty() && !base.data_ptr().isMutable())
+        base = QString(expected.constData(), expected.size());
+    const QStringView baseView(base);
+    // Where the line that matches the next block starts in the expected text, if any is left.
+    qsizetype at = base.isEmpty() ? -1 : 0;
     for (QTextBlock block = mDocument.begin(); block.isValid(); block = block.next()) {
         QString line;
         if (!lineOf(block.text(), line)) {
             mValid = false;
             mLines.clear();
             return;
+        }
+        if (at >= 0) {
+            qsizetype end = baseView.indexOf(QLatin1Char('\n'), at);
+            if (end < 0)
+                end = baseView.size();
+            // Only equal characters are shared; a line that differs (the document cut the text at
+            // something else as well) keeps its own, and the next lines are still compared. A
+            // carriage return before the line feed is part of the document's line break.
+            const qsizetype lineEnd =
+                end > at && baseView.at(end - 1) == QLatin1Char('\r') && line.size() == end - 1 - at ? end - 1
+                                                                                                     : end;
+            if (!line.isEmpty() && baseView.sliced(at, lineEnd - at) == line)
+                line = sliceOf(base, at, lineEnd - at);
+            at = end < baseView.size() ? end + 1 : -1;
         }
         mLines.append(line);
     }
@@ -50,10 +85,12 @@ void LineMirror::contentsChange(int from, int removed, int added)
     ++mVersion;
     const int length = mDocument.characterCount();
     if (from == 0 && added >= length - 1) {
-        // The whole text replaced.
-        readAll();
+        // The whole text replaced. Setting a text empties the document first: the expected text
+        // is that of the change that brings text in.
+        readAll(length > 1 ? std::exchange(mExpected, QString()) : QString());
         return;
     }
+    mExpected = QString();
     if (!mValid) {
         return;
     }

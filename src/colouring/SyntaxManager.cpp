@@ -222,7 +222,7 @@ void SyntaxManager::parseFieldThread(QString text)
     runParse(&text, nullptr, false);
 }
 
-void SyntaxManager::parseFieldLines(const QStringList& lines)
+void SyntaxManager::parseFieldLines(QStringList lines)
 {
     runParse(nullptr, &lines, false);
 }
@@ -234,7 +234,7 @@ void SyntaxManager::abandonParse()
     fThreadProcessing.store(false, std::memory_order_release);
 }
 
-void SyntaxManager::runParse(QString* text, const QStringList* lines, bool lazy)
+void SyntaxManager::runParse(QString* text, QStringList* lines, bool lazy)
 {
     // Clearing the flag is the last write of every parse, however it ends.
     struct HandOff
@@ -257,6 +257,13 @@ void SyntaxManager::runParse(QString* text, const QStringList* lines, bool lazy)
     // The lines hold their own characters: the whole text is not needed beside them.
     if (text != nullptr)
         *text = QString();
+    // Lines taken from the mirror are the mirror's: once every record is parsed, a list of a
+    // million of them is not kept beside it.
+    if (lines != nullptr) {
+        *lines = QStringList();
+        if (!lazy)
+            mLines = QStringList();
+    }
     // On the parse's own thread, before it hands over: the main thread goes on meanwhile and
     // waits only if it needs the heap while the trim holds it.
     returnWhatTheLastParseHeld();

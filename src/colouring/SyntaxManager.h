@@ -101,10 +101,10 @@ public:
     quint64 currentVersion() const;
 
     // The worker's side.
-    // The text goes before the parse hands over: a copy of a long transcript is not kept beside
-    // the model built from it.
+    // The text or the lines go before the parse hands over: a copy of a long transcript, or a list
+    // of its million lines, is not kept beside the model and the index built from it.
     void parseFieldThread(QString text);
-    void parseFieldLines(const QStringList& lines);
+    void parseFieldLines(QStringList lines);
     // A worker whose parse was called off before it began.
     void abandonParse();
 
@@ -150,7 +150,7 @@ protected:
 private:
     void launchParsingThread();
     // Runs a parse and ends it, failed or not, with the hand-off flag cleared as the last write.
-    void runParse(QString* text, const QStringList* lines, bool lazy);
+    void runParse(QString* text, QStringList* lines, bool lazy);
     void parseField(const QString* text, const QStringList* lines, bool lazy);
     // The lines of the text, then a record for each (measured in both units).
     void splitLines(const QString& text);

@@ -38,7 +38,8 @@ void SyntaxThread::run()
     if (stopped)
         mManager.abandonParse();
     else
-        mHasLines ? mManager.parseFieldLines(mLines) : mManager.parseFieldThread(std::move(mContents));
+        mHasLines ? mManager.parseFieldLines(std::move(mLines))
+                  : mManager.parseFieldThread(std::move(mContents));
     mRunning.store(false, std::memory_order_release);
 }
 

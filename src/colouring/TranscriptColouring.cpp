@@ -66,6 +66,11 @@ bool TranscriptColouring::nearBlocksPending() const
     return mField->nearBlocksPending();
 }
 
+void TranscriptColouring::expectText(const QString& text)
+{
+    mMirror->expectText(text);
+}
+
 void TranscriptColouring::transcriptModified()
 {
     mManager->handleTextChanged();

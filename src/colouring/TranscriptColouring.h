@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTextLayout>
 #include <QTimer>
 
@@ -67,6 +68,9 @@ public:
     void updateDOM();
     // The field's lines, kept in step with it edit by edit.
     const LineMirror& lineMirror() const { return *mMirror; }
+    // The field is about to be given this text whole: its lines then share the text's characters
+    // instead of holding a copy of them beside it.
+    void expectText(const QString& text);
 
     // Whether the lines on show are painted ahead of the parse when the view moves, and whether
     // such a paint waits for the event loop.

@@ -13,9 +13,12 @@
 // content, the prologue) by their UTF-16 offsets in the lines joined by the delimiter, and reads
 // them back on demand, so that indexing a transcript neither joins nor copies it.
 //
-// QStrings are shared and copied on write: holding the lines keeps their characters alive and
-// unchanged whatever the caller does with its own copies. Lines that do not own their characters
-// are copied when the source is made.
+// QStrings are shared and copied on write: holding a line's string keeps its characters alive and
+// unchanged whatever the caller does with its own copies. The source keeps where each line's
+// characters are, and holds each block of characters once: the lines that are slices of one text
+// (as the colouring's lines of a document opened whole are) cost a pointer each, not a string, and
+// the caller's list is not kept beside the caller's own. Lines that do not own their characters are
+// copied when the source is made.
 class TranscriptSource
 {
 public:
@@ -27,7 +30,6 @@ public:
     TranscriptSource(const TranscriptSource& previous, const QStringList& lines, qsizetype firstLine,
                      qsizetype lastOldLine, qsizetype lastNewLine);
 
-    const QStringList& lines() const { return mLines; }
     const QString& delimiter() const { return mDelimiter; }
     // UTF-16 offset of each line's first character in the joined text.
     const std::vector<qsizetype>& lineStarts() const { return mLineStarts; }
@@ -45,7 +47,25 @@ public:
     std::optional<QStringView> view(qsizetype from, qsizetype length, size_t& line) const;
 
 private:
-    QStringList mLines;
+    // Takes where each line's characters are and holds what keeps them.
+    void keepLines(const QStringList& lines);
+    void keepWholeList(const QStringList& lines);
+    // Where the line's characters are, once held; `recent` is the block last kept.
+    const QChar* keep(const QString& line, const void*& recent);
+    // The characters of a line, and how many.
+    QStringView lineText(size_t line) const;
+    qsizetype lineLength(size_t line) const;
+
+    // Where each line's characters start (none for an empty line), in a block that mKept or mCopies
+    // holds.
+    std::vector<const QChar*> mLineData;
+    // Strings whose blocks hold the lines' characters: one of each run of lines that share a block
+    // (the slices of one text), and every other line; or, when most lines have blocks of their own,
+    // the caller's whole list.
+    QStringList mKept;
+    bool mKeepsWholeList = false;
+    // Copies of lines that did not own their characters.
+    QStringList mCopies;
     QString mDelimiter;
     std::vector<qsizetype> mLineStarts;
     qsizetype mSize = 0;

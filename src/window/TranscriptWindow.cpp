@@ -386,7 +386,11 @@ void TranscriptWindow::updateTranscript()
     if (fBlockUpdates)
         return;
     mTranscript->setTranscriptFont(QFont(mDocument->transcriptFont(), int(mDocument->transcriptFontSize())));
-    mTranscript->setPlainText(mDocument->transcript().toString());
+    // The colouring's lines of the field then share the document's own text.
+    const QString text = mDocument->transcript().toString();
+    if (mColouring)
+        mColouring->expectText(text);
+    mTranscript->setPlainText(text);
 }
 
 void TranscriptWindow::updateTranscriptSettings()

@@ -3,6 +3,7 @@
 #include "MediaFilesSupport.h"
 #include "TestSupport.h"
 
+#include "colouring/LineMirror.h"
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxManager.h"
 #include "controls/CP_PushButton.h"
@@ -114,6 +115,30 @@ TEST(TranscriptWindow, OpensASavedDocumentCleanWithItsTextAndNoUndoStep)
     QTest::keyClick(window->transcriptField(), 'x');
     EXPECT_TRUE(window->getDocument()->isDirty());
     EXPECT_TRUE(window->isWindowModified());
+}
+
+// The lines that the colouring keeps of the field are the document's own text, not copies of it:
+// the text of a long transcript is held once.
+TEST(TranscriptWindow, TheColouringsLinesShareTheOpenedDocumentsText)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("shared.verdoc"));
+    QString text = Smile + QStringLiteral(" Hello\n\n");
+    for (int i = 0; i < 300; ++i)
+        text += QStringLiteral("[00:%1:00.00] line %2\n").arg(i % 60, 2, 10, QLatin1Char('0')).arg(i);
+    writeTranscript(path, text);
+    std::unique_ptr<TranscriptWindow> window = openWindow(path, false);
+    const QString opened = window->getDocument()->transcript().toString();
+    ASSERT_EQ(opened, text);
+    const QStringList& lines = window->colouring().lineMirror().lines();
+    ASSERT_EQ(lines, text.split(QLatin1Char('\n')));
+    int shared = 0;
+    for (const QString& line : lines) {
+        if (!line.isEmpty() && line.constData() >= opened.constData() &&
+            line.constData() + line.size() <= opened.constData() + opened.size())
+            ++shared;
+    }
+    EXPECT_EQ(shared, 301);
 }
 
 TEST(TranscriptWindow, TypingInsertTimeAndTypingAreThreeUndoSteps)
