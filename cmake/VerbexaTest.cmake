@@ -35,6 +35,13 @@ function(verbexa_test_environment out)
     PARENT_SCOPE)
 endfunction()
 
+if(VERBEXA_PCH AND VERBEXA_TESTS)
+  verbexa_pch_target(verbexa_pch_test_core LIBS Qt6::Gui GTest::gtest GTest::gmock
+    HEADERS <gtest/gtest.h> <gmock/gmock.h> <QtCore> <QtGui>)
+  verbexa_pch_target(verbexa_pch_test_widgets LIBS Qt6::Widgets GTest::gtest GTest::gmock
+    HEADERS <gtest/gtest.h> <gmock/gmock.h> <QtCore> <QtGui> <QtWidgets>)
+endif()
+
 function(verbexa_add_test name)
   cmake_parse_arguments(ARG "WIDGETS;OWN_MAIN" "LABEL;FIXTURES" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -49,6 +56,11 @@ function(verbexa_add_test name)
     target_link_libraries(${name} PRIVATE verbexa_testmain_core)
   endif()
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test verbexa_options)
+  if(ARG_WIDGETS OR ARG_OWN_MAIN)
+    verbexa_use_pch(${name} test_widgets)
+  else()
+    verbexa_use_pch(${name} test_core)
+  endif()
   if(ARG_FIXTURES)
     get_filename_component(_fix ${ARG_FIXTURES} ABSOLUTE)
     target_compile_definitions(${name} PRIVATE VERBEXA_FIXTURES="${_fix}")
@@ -140,6 +152,7 @@ function(verbexa_add_display_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE verbexa_testmain_widgets ${ARG_LIBS} GTest::gtest GTest::gmock
     Qt6::Test verbexa_options)
+  verbexa_use_pch(${name} test_widgets)
   add_test(NAME ${name}
     COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-with-display $<TARGET_FILE:${name}>)
   verbexa_test_environment(_env)
