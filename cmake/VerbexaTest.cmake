@@ -35,7 +35,8 @@ function(verbexa_test_environment out)
     PARENT_SCOPE)
 endfunction()
 
-if(VERBEXA_PCH AND VERBEXA_TESTS)
+# The tests' precompiled headers have been tried with clang only, which builds the sanitized tests.
+if(VERBEXA_PCH AND VERBEXA_TESTS AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   verbexa_pch_target(verbexa_pch_test_core LIBS Qt6::Gui GTest::gtest GTest::gmock
     HEADERS <gtest/gtest.h> <gmock/gmock.h> <QtCore> <QtGui>)
   verbexa_pch_target(verbexa_pch_test_widgets LIBS Qt6::Widgets GTest::gtest GTest::gmock
