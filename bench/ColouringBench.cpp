@@ -91,14 +91,21 @@ std::unique_ptr<QPlainTextEdit> shownField(const QString& text)
     return field;
 }
 
-// The text given to a shown field that the colouring already follows, as the window gives it a
-// document's text: the colouring's lines then share the text.
-void giveText(QPlainTextEdit& field, TranscriptColouring& colouring, const QString& text)
+// A shown field with its colouring, given the text as the window gives it a document's text: the
+// colouring follows the field first, so that its lines share the text.
+struct ColouredField
 {
-    colouring.expectText(text);
-    field.setPlainText(text);
-    QApplication::processEvents();
-}
+    explicit ColouredField(const QString& text) : field(shownField(QString())), colouring(*field, host)
+    {
+        colouring.expectText(text);
+        field->setPlainText(text);
+        QApplication::processEvents();
+    }
+
+    std::unique_ptr<QPlainTextEdit> field;
+    BenchHost host;
+    TranscriptColouring colouring;
+};
 
 void BM_ColouringFull30MB(benchmark::State& state)
 {
@@ -236,10 +243,9 @@ BENCHMARK(BM_ColouringKeyToPaintWhileParsing)
 void BM_ColouringIndexAfterAnEdit(benchmark::State& state)
 {
     const QString text = transcript();
-    auto field = shownField(QString());
-    BenchHost host;
-    TranscriptColouring colouring(*field, host);
-    giveText(*field, colouring, text);
+    ColouredField opened(text);
+    const auto& field = opened.field;
+    TranscriptColouring& colouring = opened.colouring;
     colouring.transcriptModified();
     colouring.updateDOM();
     QTextCursor cursor(field->document());
@@ -289,10 +295,10 @@ double loadAverage()
 void BM_ColouringTimeCommandAfterAnEdit(benchmark::State& state)
 {
     const QString text = transcript();
-    auto field = shownField(QString());
-    BenchHost host;
-    TranscriptColouring colouring(*field, host);
-    giveText(*field, colouring, text);
+    ColouredField opened(text);
+    const auto& field = opened.field;
+    BenchHost& host = opened.host;
+    TranscriptColouring& colouring = opened.colouring;
     colouring.transcriptModified();
     colouring.updateDOM();
     const qint64 rate = host.document.timecodeFPS();
@@ -390,10 +396,9 @@ bool colouredAt(const QTextBlock& block, int position)
 void BM_ColouringShownAfterAnEditAndAJump(benchmark::State& state)
 {
     const QString text = transcript();
-    auto field = shownField(QString());
-    BenchHost host;
-    TranscriptColouring colouring(*field, host);
-    giveText(*field, colouring, text);
+    ColouredField opened(text);
+    const auto& field = opened.field;
+    TranscriptColouring& colouring = opened.colouring;
     QApplication::processEvents();
     colouring.styleTick();
     while (colouring.manager().getThreadProcessing())
