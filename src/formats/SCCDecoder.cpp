@@ -86,7 +86,10 @@ QString SCCDecoder::importLine(const QString& line) const
     if (!words.isEmpty()) {
         const SCCCodeTables& tables = SCCCodeTables::shared();
         qsizetype basicTail = 0;
-        for (const QString& word : words.split(u' ')) {
+        // Caption tools end many lines with a space, and some put two between words: the empty
+        // text there is no code word, and read as one it would come back as an entity that has no
+        // code when the transcript is exported again.
+        for (const QString& word : words.split(u' ', Qt::SkipEmptyParts)) {
             // The character an extended character replaces was only its stand-in for decoders
             // without the extended set; what a caption shows is the extended character alone.
             if (basicTail > 0 && tables.isExtendedCharacterWord(word) &&

@@ -25,7 +25,8 @@ public:
     // byte-order mark before it skipped).
     std::optional<QString> importSCC(const QString& content) const;
     // One caption line: the timecode is its first field, ended by a space or a tab; the words
-    // follow the run of spaces and tabs after it, split at single spaces, up to the next tab.
+    // follow the run of spaces and tabs after it, split at spaces, up to the next tab; an empty
+    // word (two spaces in a row, a space at the end) is none.
     QString importLine(const QString& line) const;
 
     // One code word: its entity; a four-digit word of two known single bytes (or one and the null

@@ -6,6 +6,9 @@
 namespace {
 
 const QString kNoPrefix = QStringLiteral("{NOP}");
+// Empty braces name no code: imports of lines that ended in a space used to leave them in the
+// text, and written as the pound sign they would show a character nobody typed.
+const QString kNoCode = QStringLiteral("{}");
 
 void addUnknown(QStringList& unknown, const QString& value)
 {
@@ -137,7 +140,7 @@ QStringList SCCEncoder::encodeText(const QString& text, QStringList& unknown) co
             const QString raw = rawWord(entity);
             if (!raw.isEmpty())
                 packer.add(raw);
-            else if (entity.compare(kNoPrefix, Qt::CaseInsensitive) != 0)
+            else if (entity.compare(kNoPrefix, Qt::CaseInsensitive) != 0 && entity != kNoCode)
                 addEntityWord(entity);
             entity.clear();
         } else if (character == u"{") {

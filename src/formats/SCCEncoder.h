@@ -11,9 +11,9 @@ class TimeRecord;
 //
 // The text (with the prefix in front, unless it holds "{NOP}") is read character by character. A
 // character stands for itself, "{name}" for a named code ("{RCL}", "{1500}", "{note}") and
-// "{#xxxx}" for a raw code word of four hexadecimal digits. Single-byte characters are packed two
-// to a word, a lone one padded with the null byte 80. Whatever has no code on the channel is
-// written as the channel's pound sign and listed as unknown.
+// "{#xxxx}" for a raw code word of four hexadecimal digits; "{}" names nothing and writes nothing.
+// Single-byte characters are packed two to a word, a lone one padded with the null byte 80. Whatever has no
+// code on the channel is written as the channel's pound sign and listed as unknown.
 class SCCEncoder
 {
 public:

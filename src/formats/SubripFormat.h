@@ -9,7 +9,8 @@ public:
     const FormatFileType* getFileType() const override { return &FormatFileType::SubripFile(); }
 
     // The text with a space inside every arrow ("-->" becomes "-- >"): a reader takes a line with
-    // the arrow after a number for the timing line of a new cue, and SubRip has no escapes.
+    // the arrow after a number for the timing line of a new cue, and SubRip has no escapes. A line
+    // holding only a number before a line that starts like a timing ends in a word joiner (U+2060).
     static QString escapeCueText(const QString& text);
 
 protected:

@@ -76,6 +76,32 @@ ToolResult ffmpegToSubrip(const QString& file, const QStringList& inputOptions)
     return result;
 }
 
+ToolResult pythonToSubrip(const QString& reader, const QString& file)
+{
+    // Debian's interpreter, where the packaged libraries are, whatever python3 comes first on PATH.
+    static const QString script = QStringLiteral(R"(
+import sys
+reader, path = sys.argv[1], sys.argv[2]
+text = open(path, encoding="utf-8-sig", newline="").read()
+if reader == "srt":
+    import srt
+    cues = [(round(s.start.total_seconds() * 1000), round(s.end.total_seconds() * 1000), s.content)
+            for s in srt.parse(text)]
+else:
+    import pysrt
+    items = pysrt.SubRipFile.from_string(text, error_handling=pysrt.SubRipFile.ERROR_RAISE)
+    cues = [(s.start.ordinal, s.end.ordinal, s.text) for s in items]
+def stamp(ms):
+    return "%02d:%02d:%02d,%03d" % (ms // 3600000, ms // 60000 % 60, ms // 1000 % 60, ms % 1000)
+out = "".join("%d\n%s --> %s\n%s\n\n" % (n + 1, stamp(a), stamp(b), t) for n, (a, b, t) in enumerate(cues))
+sys.stdout.buffer.write(out.encode("utf-8"))
+)");
+    ToolResult result =
+        runTool(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), script, reader, file});
+    result.out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return result;
+}
+
 QString withoutUtf8Mark(const QByteArray& bytes)
 {
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << bytes.left(8).toHex().toStdString();

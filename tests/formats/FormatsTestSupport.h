@@ -122,6 +122,11 @@ QString xmllintXPath(const QString& file, const QString& expression);
 // The cues ffmpeg reads from a subtitle file, as SubRip text without the byte-order mark.
 ToolResult ffmpegToSubrip(const QString& file, const QStringList& inputOptions = {});
 
+// The cues a Python SubRip library reads from a file, as SubRip text numbered from 1: reader is
+// "srt" (Debian's python3-srt) or "pysrt" (python3-pysrt). A file the library refuses gives a
+// non-zero exit code and its complaint.
+ToolResult pythonToSubrip(const QString& reader, const QString& file);
+
 // The bytes after a UTF-8 byte-order mark as text (the test fails without the mark).
 QString withoutUtf8Mark(const QByteArray& bytes);
 

@@ -67,8 +67,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, SCCDecoderLines,
     ::testing::Values(
         LineCase{"DoubledCode", u"00:00:02:00\t9420 9420 942f 942f", u"[00:00:02.00] {RCL}{RCL}{EOC}{EOC}"},
-        LineCase{"TwoSpaces", u"00:00:02:00\t9420  9420", u"[00:00:02.00] {RCL}{}{RCL}"},
-        LineCase{"TrailingSpace", u"00:00:02:00\t9420 ", u"[00:00:02.00] {RCL}{}"},
+        // Caption tools end many lines with a space; an empty word is no word.
+        LineCase{"TwoSpaces", u"00:00:02:00\t9420  9420", u"[00:00:02.00] {RCL}{RCL}"},
+        LineCase{"TrailingSpace", u"00:00:02:00\t9420 ", u"[00:00:02.00] {RCL}"},
+        LineCase{"NullPaddingAndTrailingSpace", u"00:00:01:12\t942c 942c 8080 8080 942f 942f ",
+                 u"[00:00:01.12] {EDM}{EDM}{#8080}{#8080}{EOC}{EOC}"},
         LineCase{"SecondTabEndsWords", u"00:00:02:00\t9420\tc1c2", u"[00:00:02.00] {RCL}"},
         LineCase{"NothingAfterTab", u"00:00:02:00\t", u"[00:00:02.00] "},
         // The timecode is the first field; whatever follows it is read as words.

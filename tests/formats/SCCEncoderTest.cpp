@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"BytesPairAcrossPrefix", 1, u"a", u"b", "6162", {}},
                       EncodeCase{"RawWordOnEveryChannel", 3, u"", u"{#9420}", "9420", {}},
                       EncodeCase{"RawWordLowerCased", 2, u"", u"{#94AE}", "94ae", {}},
+                      // Empty braces, as older imports of lines ending in a space gave them, hold no code.
+                      EncodeCase{"EmptyEntityIsNoWord", 1, u"{RCL}{}", u"a{}b{}", "9420 6162", {}},
                       EncodeCase{"ShortRawIsUnknown", 1, u"", u"{#94}", "91b6", {"{#94}"}},
                       // Only four hexadecimal digits make a raw word; anything else would break the line.
                       EncodeCase{"RawWithSpace", 1, u"", u"{#94 0}", "91b6", {"{#94 0}"}},

@@ -308,6 +308,48 @@ TEST_F(SCCPluginTest, AnExportReadsBackAsItsEntitiesInTheDocumentsTimecodes)
     EXPECT_FALSE(mContext.importReplacesEverything);
 }
 
+// The caption lines of an SCC file: timecode, tab and words, without line ends or blanks after them.
+QStringList captionLines(const QByteArray& bytes)
+{
+    QStringList lines;
+    for (const QString& line : QString::fromUtf8(bytes).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.contains(u':'))
+            lines.append(trimmed);
+    }
+    return lines;
+}
+
+// A file as caption tools write it: CRLF, pairs of null bytes (8080) and a space at the end of
+// most caption lines. Read into a transcript and written back it gives the same words, with no
+// warning, and ffmpeg shows the same captions at the same times.
+TEST_F(SCCPluginTest, ACaptionToolsFileComesBackWordForWord)
+{
+    const QString original = QStringLiteral(VERBEXA_FIXTURES "/caption-tool.scc");
+    contextFor(QString(), TimeCode::kRate2997);
+    const QString imported = importFile(original);
+    ASSERT_FALSE(mContext.hasErrors()) << imported.toStdString();
+    EXPECT_EQ(
+        imported.section(u'\n', 0, 0),
+        "[00:00:01.12] {RCL}{RCL}{ENM}{ENM}{1404}{1404}{TO2}{TO2}Hello{EDM}{EDM}{#8080}{#8080}{EOC}{EOC}");
+
+    contextFor(imported, TimeCode::kRate2997);
+    exportWith(1, QString(), QStringLiteral("out.scc"));
+    ASSERT_FALSE(mContext.hasErrors()) << mContext.errors().toStdString();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join(u'\n').toStdString() << "\n"
+                                      << mResponder->last().explanation.toStdString();
+    const QByteArray written = readBytes(tmp.file("out.scc"));
+    EXPECT_EQ(captionLines(written), captionLines(readBytes(original))) << written.toStdString();
+
+    const auto before = ffmpegToSubrip(original);
+    const auto after = ffmpegToSubrip(tmp.file("out.scc"));
+    ASSERT_EQ(after.exitCode, 0) << after.err.toStdString();
+    EXPECT_EQ(cueTexts(before.out),
+              (QStringList{"Hello", "Welcome to the show. / [APPLAUSE]", "Thanks, everyone!"}))
+        << before.out.toStdString();
+    EXPECT_EQ(after.out, before.out);
+}
+
 TEST_F(SCCPluginTest, ACancelledOpenDialogImportsAndReportsNothing)
 {
     contextFor(QString());
@@ -388,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(
         FixtureCase{"bom-crlf-upper.scc", u"[00:00:01;00] {RCL}{ENM}{1500}CAF\u00C9\n[00:00:03;00] {EOC}"},
         // Its last line, "note: see", a tab and 9420, has the timecode "note:" and the words up
         // to the tab.
-        FixtureCase{"damaged.scc", u"[00:00:00;00] {RCL}{}{zz}{#zzzz}{#80c8}H{9420ab}\n[00:00:00;00] \n"
+        FixtureCase{"damaged.scc", u"[00:00:00;00] {RCL}{zz}{#zzzz}{#80c8}H{9420ab}\n[00:00:00;00] \n"
                                    u"[00:00:05;00] {#1520}AB{\uFFFD\uFFFD}\n[00:00:00;00] {see}"},
         FixtureCase{"header-only.scc", u""},
         FixtureCase{"bad-header.scc", u"This does not appear to be a Scenarist_SCC V1.0 file."},

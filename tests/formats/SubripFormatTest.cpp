@@ -4,6 +4,8 @@
 
 using verbexa::test::ffmpegToSubrip;
 using verbexa::test::FormatsTest;
+using verbexa::test::pythonToSubrip;
+using verbexa::test::ToolResult;
 using verbexa::test::withoutUtf8Mark;
 
 namespace {
@@ -50,17 +52,32 @@ TEST_F(SubripFormatTest, ABlankLineInsideACaptionIsDroppedSoTheCueStaysWhole)
 }
 
 // A caption holding a number and a timing line of its own stays one cue: its arrow is broken, so
-// no reader starts a phantom cue there.
+// no reader starts a phantom cue there, and a line holding only a number before a line that starts
+// like a timing gets an invisible word joiner, since some readers start a cue at that pair alone.
 TEST_F(SubripFormatTest, ALineShapedLikeATimingLineStaysInItsCue)
 {
     SubripFormat format;
-    const QString text = withoutUtf8Mark(exportTo(
-        format, QStringLiteral("[00:00:01.00] a\n2\n00:00:05,000 --> 00:00:06,000\nfake [00:00:03.00]"),
-        QStringLiteral("out.srt")));
-    EXPECT_EQ(text, "1\n00:00:01,000 --> 00:00:03,000\na\n2\n00:00:05,000 -- > 00:00:06,000\nfake\n");
-    const auto read = ffmpegToSubrip(tmp.file("out.srt"));
-    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
-    EXPECT_EQ(read.out, "1\n00:00:01,000 --> 00:00:03,000\na\n2\n00:00:05,000 -- > 00:00:06,000\nfake\n\n");
+    const QString text =
+        withoutUtf8Mark(exportTo(format,
+                                 QStringLiteral("[00:00:01.00] a\n2\n00:00:05,000 --> 00:00:06,000\n"
+                                                "fake\n[00:00:03.00] Chapter\n12 \n10:30:00 sharp\n"
+                                                "[00:00:05.00] Count:\n3\n[00:00:07.00] -1\n2.5\n"
+                                                "1.2.3 done\n[00:00:09.00] 2\nnext [00:00:11.00]"),
+                                 QStringLiteral("out.srt")));
+    EXPECT_EQ(text, "1\n00:00:01,000 --> 00:00:02,999\na\n2\u2060\n00:00:05,000 -- > 00:00:06,000\nfake\n\n"
+                    "2\n00:00:03,000 --> 00:00:04,999\nChapter\n12 \u2060\n10:30:00 sharp\n\n"
+                    "3\n00:00:05,000 --> 00:00:06,999\nCount:\n3\n\n"
+                    "4\n00:00:07,000 --> 00:00:08,999\n-1\n2.5\u2060\n1.2.3 done\n\n"
+                    "5\n00:00:09,000 --> 00:00:11,000\n2\nnext\n");
+    // Every reader finds the five cues with their text as written; the Python readers are the
+    // strict ones about a number line before a timing.
+    const ToolResult reads[] = {ffmpegToSubrip(tmp.file("out.srt")),
+                                pythonToSubrip("srt", tmp.file("out.srt")),
+                                pythonToSubrip("pysrt", tmp.file("out.srt"))};
+    for (const ToolResult& read : reads) {
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        EXPECT_EQ(read.out, text + u'\n');
+    }
     EXPECT_EQ(SubripFormat::escapeCueText(QStringLiteral("a ---> b -->")), "a --- > b -- >");
 }
 
