@@ -1,9 +1,12 @@
 #include "formats/SubripFormat.h"
 
+#include "document/DocumentDialogs.h"
 #include "formats/CaptionText.h"
 #include "transcript/CaptionsDOM.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 void SubripFormat::configureDOM(CaptionsDOM& dom)
 {
@@ -38,6 +41,82 @@ QString SubripFormat::escapeCueText(const QString& text)
     return lines.join(u'\n');
 }
 
+namespace {
+
+// The characters a reader takes for part of a tag's name.
+bool isTagNameCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' ||
+           c == u'/';
+}
+
+// The tags SubRip readers show as formatting: bold, italic, underline, strike-through, font and
+// line break.
+bool isFormattingTag(const QString& name)
+{
+    static const QStringList names{QStringLiteral("b"),  QStringLiteral("i"),    QStringLiteral("u"),
+                                   QStringLiteral("s"),  QStringLiteral("font"), QStringLiteral("br"),
+                                   QStringLiteral("br/")};
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+// The warning lists this many captions and counts the others, so that it fits on a screen.
+constexpr qsizetype kNamedCaptions = 10;
+
+} // namespace
+
+QStringList SubripFormat::unshownTags(const QString& text)
+{
+    // The rules of ffmpeg's reader, which the players built on it share: a "<" (not one of a run of
+    // them, unless it closes a tag), an optional "/", at most 127 bytes without "<" or ">", and ">";
+    // it is a tag when the name (up to the first space) follows at once and has only letters,
+    // digits, "_" and "/". Such a tag that is no formatting tag is left out of what is shown.
+    QStringList unshown;
+    const qsizetype size = text.size();
+    for (qsizetype at = 0; at < size; ++at) {
+        if (text.at(at) != u'<')
+            continue;
+        const qsizetype first = at;
+        while (at + 1 < size && text.at(at + 1) == u'<')
+            ++at;
+        bool tag = at == first;
+        qsizetype bodyStart = at + 1;
+        if (bodyStart < size && text.at(bodyStart) == u'/') {
+            tag = true;
+            ++bodyStart;
+        }
+        qsizetype end = bodyStart;
+        while (end < size && text.at(end) != u'<' && text.at(end) != u'>')
+            ++end;
+        if (end == size || text.at(end) != u'>')
+            continue;
+        const QString body = text.mid(bodyStart, end - bodyStart);
+        const QString name = body.section(u' ', 0, 0);
+        if (!tag || body.startsWith(u' ') || body.toUtf8().size() > 127 ||
+            !std::all_of(name.begin(), name.end(), isTagNameCharacter))
+            continue;
+        if (!isFormattingTag(name))
+            unshown.append(text.mid(at, end + 1 - at));
+        at = end;
+    }
+    return unshown;
+}
+
+void SubripFormat::reportUnshownTags(const QStringList& captions, qsizetype count)
+{
+    if (captions.isEmpty())
+        return;
+    QString explanation = captions.join(u'\n');
+    if (count > captions.size())
+        explanation += QStringLiteral("\nand %1 more captions").arg(count - captions.size());
+    DocumentDialogs::displayMessage(
+        QStringLiteral("The following captions have text in angle brackets that players take for tags and "
+                       "leave out"),
+        explanation +
+            QStringLiteral("\n\nTo show such text, write it in other brackets, such as [inaudible]."),
+        QStringLiteral("SubRip Export Warning"));
+}
+
 void SubripFormat::exportDOM(CaptionsDOM& dom)
 {
     const auto format = [this](const TimeCode& time) { return formatTime(time); };
@@ -45,13 +124,26 @@ void SubripFormat::exportDOM(CaptionsDOM& dom)
         return;
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(dom.recordCount()) * 4);
+    QStringList unshownCaptions;
+    qsizetype unshownCount = 0;
     for (qint64 n = 1; n <= dom.recordCount(); ++n) {
         const TimeRecord& record = dom.getNthRecord(n);
         lines.append(QString::number(n));
         lines.append(formatTime(record.timeIN.value_or(TimeCode())) + QStringLiteral(" --> ") +
                      formatTime(record.timeOUT.value_or(record.timeIN.value_or(TimeCode()))));
-        lines.append(escapeCueText(CaptionText::cueText(record.text)));
+        const QString text = escapeCueText(CaptionText::cueText(record.text));
+        // SubRip has no way to write "<" as text: the caption keeps what was typed, which readers
+        // that show text as it stands show, and the user hears which captions players show short.
+        const QStringList unshown = unshownTags(text);
+        if (!unshown.isEmpty() && ++unshownCount <= kNamedCaptions)
+            unshownCaptions.append(QStringLiteral("Caption %1 at %2: ")
+                                       .arg(n)
+                                       .arg(formatTime(record.timeIN.value_or(TimeCode()))) +
+                                   unshown.join(QStringLiteral(", ")));
+        lines.append(text);
         lines.append(QString());
     }
     saveAs(lines.join(getLineEnding()), mExportFile);
+    if (!isError())
+        reportUnshownTags(unshownCaptions, unshownCount);
 }

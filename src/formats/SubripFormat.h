@@ -13,8 +13,17 @@ public:
     // holding only a number before a line that starts like a timing ends in a word joiner (U+2060).
     static QString escapeCueText(const QString& text);
 
+    // The tags in a cue's text that readers such as ffmpeg's (and the players built on it) do not
+    // know and leave out of what they show: "<inaudible>", "</x>", "<LAUGHING & WHOOPS!>"; not
+    // the formatting tags b, i, u, s, font and br, nor "< spaced>", "<<quoted>>" or "1 < 2".
+    static QStringList unshownTags(const QString& text);
+
 protected:
     void configureDOM(CaptionsDOM& dom) override;
     void exportDOM(CaptionsDOM& dom) override;
     virtual QString formatTime(const TimeCode& time) const;
+
+private:
+    // The warning after the export: the first captions that hold such tags, and how many do.
+    static void reportUnshownTags(const QStringList& captions, qsizetype count);
 };

@@ -81,6 +81,80 @@ TEST_F(SubripFormatTest, ALineShapedLikeATimingLineStaysInItsCue)
     EXPECT_EQ(SubripFormat::escapeCueText(QStringLiteral("a ---> b -->")), "a --- > b -- >");
 }
 
+// The text of every cue of a reader's SubRip text, its rows joined by line feeds.
+QStringList cueTexts(const QString& subrip)
+{
+    QStringList texts;
+    for (const QString& cue : subrip.split(QStringLiteral("\n\n"), Qt::SkipEmptyParts))
+        texts.append(cue.section(u'\n', 2));
+    return texts;
+}
+
+// Transcription marks in angle brackets stay in the file as typed, where the Python readers keep
+// them; ffmpeg's reader, and the players built on it, take them for tags and leave them out. The
+// warning after the export names exactly the captions that ffmpeg shows with text missing.
+TEST_F(SubripFormatTest, CaptionsWhoseMarksPlayersDropAreNamedInAWarning)
+{
+    const QStringList captions{
+        QStringLiteral("He said <inaudible> and left."),
+        QStringLiteral("Both: <crosstalk>"),
+        QStringLiteral("<LAUGHING & WHOOPS!> Thank you!"),
+        QStringLiteral("Keep <i>this</i> in italics, <b>bold</b> and <u>under</u>."),
+        QStringLiteral("Math: 1 < 2 and 3 > 2, an arrow <-> and < spaced>."),
+        QStringLiteral("Closed </inaudible>, short <x/> and empty <> marks."),
+        QStringLiteral("Guillemets <<quoted>> stay."),
+        QStringLiteral("Across <inaudible\nlines> stays."),
+        QStringLiteral("A plain caption."),
+    };
+    QString transcript;
+    for (qsizetype n = 0; n < captions.size(); ++n)
+        transcript +=
+            QStringLiteral("[00:00:%1.00] ").arg(1 + 2 * n, 2, 10, QLatin1Char('0')) + captions.at(n) + u'\n';
+    SubripFormat format;
+    exportTo(format, transcript, QStringLiteral("out.srt"), 30, 20);
+
+    ASSERT_EQ(messages(),
+              QStringList{QStringLiteral("SubRip Export Warning: The following captions have text in "
+                                         "angle brackets that players take for tags and leave out")});
+    EXPECT_EQ(mResponder->last().explanation,
+              "Caption 1 at 00:00:01,000: <inaudible>\nCaption 2 at 00:00:03,000: <crosstalk>\n"
+              "Caption 3 at 00:00:05,000: <LAUGHING & WHOOPS!>\n"
+              "Caption 6 at 00:00:11,000: </inaudible>, <x/>, <>\n\n"
+              "To show such text, write it in other brackets, such as [inaudible].");
+
+    const ToolResult ffmpeg = ffmpegToSubrip(tmp.file("out.srt"));
+    ASSERT_EQ(ffmpeg.exitCode, 0) << ffmpeg.err.toStdString();
+    const QStringList shown = cueTexts(ffmpeg.out);
+    ASSERT_EQ(shown.size(), captions.size()) << ffmpeg.out.toStdString();
+    for (qsizetype n = 0; n < captions.size(); ++n) {
+        const bool named = n == 0 || n == 1 || n == 2 || n == 5;
+        EXPECT_EQ(shown.at(n) != captions.at(n), named) << shown.at(n).toStdString();
+    }
+    for (const char* reader : {"srt", "pysrt"}) {
+        const ToolResult read = pythonToSubrip(QString::fromLatin1(reader), tmp.file("out.srt"));
+        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
+        EXPECT_EQ(cueTexts(read.out), captions) << reader;
+    }
+}
+
+// A long transcript full of marks names the first captions and counts the rest.
+TEST_F(SubripFormatTest, TheWarningNamesTenCaptionsAndCountsTheRest)
+{
+    QString transcript;
+    for (int n = 0; n < 13; ++n)
+        transcript += QStringLiteral("[00:00:%1.00] word <inaudible>\n").arg(n + 1, 2, 10, QLatin1Char('0'));
+    SubripFormat format;
+    exportTo(format, transcript, QStringLiteral("out.srt"), 30, 20);
+    ASSERT_EQ(messages().size(), 1);
+    const QString explanation = mResponder->last().explanation;
+    EXPECT_TRUE(explanation.startsWith(QStringLiteral("Caption 1 at 00:00:01,000: <inaudible>\n")))
+        << explanation.toStdString();
+    EXPECT_TRUE(explanation.contains(QStringLiteral(
+        "\nCaption 10 at 00:00:10,000: <inaudible>\nand 3 more captions\n\nTo show such text")))
+        << explanation.toStdString();
+    EXPECT_FALSE(explanation.contains(QStringLiteral("Caption 11"))) << explanation.toStdString();
+}
+
 TEST_F(SubripFormatTest, ANegativeTimeRefusesTheExportNamingTheCaption)
 {
     SubripFormat format;
