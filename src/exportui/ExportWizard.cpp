@@ -310,6 +310,7 @@ void ExportWizard::setTargetFile(const FileUtilities::OptionalItem& file)
 {
     mTarget = file;
     if (file) {
+        mTargetFolder = file->absolutePath();
         mShortFileNameField->setText(file->fileName());
         mShortFileNameField->setEnabled(true);
     } else {
@@ -322,10 +323,10 @@ void ExportWizard::setTargetFile(const FileUtilities::OptionalItem& file)
 
 QString ExportWizard::getFileNameHelpTag() const
 {
-    if (!mTarget)
+    if (!mTargetFolder)
         return QStringLiteral("Choose a file to export to.");
     return QStringLiteral("Export to '") + mShortFileNameField->text() + QStringLiteral("' in ") +
-           QDir::toNativeSeparators(mTarget->absolutePath());
+           QDir::toNativeSeparators(*mTargetFolder);
 }
 
 void ExportWizard::updateTargetFile()
@@ -371,9 +372,10 @@ void ExportWizard::updateCurrentFormat()
         options->manage(*mCurrentFormat, 2);
     // The field shows the name in the target's folder, but the user may type a path as well: it
     // names the file to export to. Text that names no file (nothing, "..") clears the target, and
-    // the export asks for one.
-    if (mTarget)
-        mTarget = ExportFileNames::typedFile(QDir(mTarget->absolutePath()), mShortFileNameField->text());
+    // the export asks for one; the field is read again every time, always in the folder it was
+    // filled for, so the next name typed is the target and a typed path is never read twice over.
+    if (mTargetFolder)
+        mTarget = ExportFileNames::typedFile(QDir(*mTargetFolder), mShortFileNameField->text());
 }
 
 const ExportWizard::OptionsPage* ExportWizard::optionsPageOf(const ForeignDataFormat& format) const

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class CP_PushButton;
@@ -114,6 +115,9 @@ private:
     std::map<QString, std::shared_ptr<ForeignDataFormat>> mFormats;
     std::map<ForeignDataFormat::ExportOptions, OptionsPage> mOptionsPages;
     FileUtilities::OptionalItem mTarget;
+    // The folder of the last file the field was filled with, in which typed names are read; none
+    // until the wizard had a file.
+    std::optional<QString> mTargetFolder;
 
     // The controls below the option panel with their designed geometry.
     std::vector<std::pair<QWidget*, QRect>> mBottomControls;

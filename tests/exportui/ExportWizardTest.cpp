@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 
 using namespace verbexa::test;
@@ -343,6 +344,77 @@ TEST_F(ExportWizardTest, TypedNameOrPathIsTheTarget)
         EXPECT_TRUE(readBytes(written).contains("Hello there.")) << written.toStdString();
     }
     EXPECT_EQ(QDir(inner).entryList(QDir::Files), QStringList{QStringLiteral("named.srt")});
+}
+
+// After text that names no file the wizard asks for a file, and then reads the field again at
+// every Export and every change of format, in the folder the field showed, however often the user
+// tries.
+TEST_F(ExportWizardTest, ANameTypedAfterAnEmptyTargetIsTheTarget)
+{
+    const QString inner = tmp.file(QStringLiteral("inner"));
+    ASSERT_TRUE(QDir().mkpath(inner + QStringLiteral("/sub")));
+    ASSERT_TRUE(writeBytes(inner + QStringLiteral("/sub/second.srt"), "old"));
+    const QString refused = QStringLiteral("Select a File: Please select a target file to export to.");
+    std::unique_ptr<ExportWizard> wizard;
+    ZanTextField* field = nullptr;
+    const auto reopen = [&](const QString& target) {
+        document->setExportFile(FileUtilities::Item(target));
+        wizard = open(QStringLiteral("subrip"));
+        wizard->show();
+        field = control<ZanTextField>(*wizard, "ShortFileNameField");
+    };
+    // Types as a user does: everything selected, deleted, the new text typed, then Export.
+    const auto exportTyped = [&](const QString& typed) {
+        mResponder->clear();
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        QTest::keyClicks(field, typed);
+        EXPECT_EQ(field->text(), typed);
+        EXPECT_TRUE(control<CP_PushButton>(*wizard, "ExportButton")->isEnabled());
+        control<CP_PushButton>(*wizard, "ExportButton")->click();
+    };
+
+    reopen(inner + QStringLiteral("/talk.srt"));
+    for (const QString& typed : {QStringLiteral(".."), QString(), QStringLiteral("sub/")}) {
+        SCOPED_TRACE(typed.toStdString());
+        exportTyped(typed);
+        EXPECT_EQ(messages(), QStringList{refused});
+        EXPECT_TRUE(wizard->isVisible());
+    }
+    exportTyped(QStringLiteral("first.srt"));
+    EXPECT_EQ(wizard->result(), QDialog::Accepted) << messages().join('\n').toStdString();
+    EXPECT_TRUE(readBytes(inner + QStringLiteral("/first.srt")).contains("Hello there."));
+
+    // A path typed after a refusal, declined once over an existing file and then confirmed, is
+    // still read from the folder the field showed.
+    reopen(inner + QStringLiteral("/first.srt"));
+    exportTyped(QStringLiteral(".."));
+    EXPECT_EQ(messages(), QStringList{refused});
+    mResponder->press(DialogAnswer::Button::Cancel);
+    exportTyped(QStringLiteral("sub/second.srt"));
+    EXPECT_EQ(mResponder->last().title, QStringLiteral("Replace This File?"));
+    EXPECT_NE(wizard->result(), QDialog::Accepted);
+    mResponder->clear();
+    mResponder->press(DialogAnswer::Button::Alternate);
+    control<CP_PushButton>(*wizard, "ExportButton")->click();
+    EXPECT_EQ(wizard->result(), QDialog::Accepted) << messages().join('\n').toStdString();
+    EXPECT_TRUE(readBytes(inner + QStringLiteral("/sub/second.srt")).contains("Hello there."));
+
+    // A name typed after a refusal takes the extension of the format chosen next.
+    reopen(inner + QStringLiteral("/sub/second.srt"));
+    exportTyped(QStringLiteral(".."));
+    EXPECT_EQ(messages(), QStringList{refused});
+    field->setText(QStringLiteral("third.srt"));
+    wizard->displayFormat(QStringLiteral("vtt"));
+    ASSERT_TRUE(wizard->target().has_value());
+    EXPECT_EQ(wizard->target()->absoluteFilePath(), inner + QStringLiteral("/sub/third.vtt"));
+    EXPECT_EQ(field->text(), QStringLiteral("third.vtt"));
+    wizard->dismiss(false);
+    EXPECT_EQ(QDir(inner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{QStringLiteral("first.srt"), QStringLiteral("sub")}));
+    EXPECT_EQ(QDir(inner + QStringLiteral("/sub")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("second.srt")});
 }
 
 // A fresh home has no Desktop folder, often no Downloads folder either: the first export of a
