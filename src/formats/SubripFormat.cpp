@@ -63,41 +63,63 @@ bool isFormattingTag(const QString& name)
 // The warning lists this many captions and counts the others, so that it fits on a screen.
 constexpr qsizetype kNamedCaptions = 10;
 
+// The end of the angle-bracket tag that starts at the "<" at (the position of its ">"), or -1 when
+// no tag starts there, by the rules of ffmpeg's reader: a "<" (not one of a run of them, unless it
+// closes a tag), an optional "/", at most 127 bytes without "<" or ">", and ">"; a tag when the
+// name (up to the first space) follows at once and has only letters, digits, "_" and "/". at moves
+// to the last "<" of a run.
+qsizetype angleTagEnd(const QString& text, qsizetype& at, QString& name)
+{
+    const qsizetype size = text.size();
+    const qsizetype first = at;
+    while (at + 1 < size && text.at(at + 1) == u'<')
+        ++at;
+    bool tag = at == first;
+    qsizetype bodyStart = at + 1;
+    if (bodyStart < size && text.at(bodyStart) == u'/') {
+        tag = true;
+        ++bodyStart;
+    }
+    qsizetype end = bodyStart;
+    while (end < size && text.at(end) != u'<' && text.at(end) != u'>')
+        ++end;
+    if (end == size || text.at(end) != u'>')
+        return -1;
+    const QString body = text.mid(bodyStart, end - bodyStart);
+    name = body.section(u' ', 0, 0);
+    if (!tag || body.startsWith(u' ') || body.toUtf8().size() > 127 ||
+        !std::all_of(name.begin(), name.end(), isTagNameCharacter))
+        return -1;
+    return end;
+}
+
 } // namespace
 
 QStringList SubripFormat::unshownTags(const QString& text)
 {
-    // The rules of ffmpeg's reader, which the players built on it share: a "<" (not one of a run of
-    // them, unless it closes a tag), an optional "/", at most 127 bytes without "<" or ">", and ">";
-    // it is a tag when the name (up to the first space) follows at once and has only letters,
-    // digits, "_" and "/". Such a tag that is no formatting tag is left out of what is shown.
+    // An angle-bracket tag that is no formatting tag is dropped by ffmpeg's reader; the text it
+    // hands on is shown by libass, which takes everything from a "{" to the next "}" for override
+    // codes and shows none of it. An alignment code such as {\an8} is kept as formatting.
+    static const QRegularExpression alignment(QStringLiteral(R"(^\{\\an[1-9]\}$)"));
     QStringList unshown;
-    const qsizetype size = text.size();
-    for (qsizetype at = 0; at < size; ++at) {
-        if (text.at(at) != u'<')
-            continue;
-        const qsizetype first = at;
-        while (at + 1 < size && text.at(at + 1) == u'<')
-            ++at;
-        bool tag = at == first;
-        qsizetype bodyStart = at + 1;
-        if (bodyStart < size && text.at(bodyStart) == u'/') {
-            tag = true;
-            ++bodyStart;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text.at(at) == u'<') {
+            QString name;
+            const qsizetype end = angleTagEnd(text, at, name);
+            if (end < 0)
+                continue;
+            if (!isFormattingTag(name))
+                unshown.append(text.mid(at, end + 1 - at));
+            at = end;
+        } else if (text.at(at) == u'{') {
+            const qsizetype end = text.indexOf(u'}', at + 1);
+            if (end < 0)
+                continue;
+            const QString block = text.mid(at, end + 1 - at);
+            if (!alignment.match(block).hasMatch())
+                unshown.append(block);
+            at = end;
         }
-        qsizetype end = bodyStart;
-        while (end < size && text.at(end) != u'<' && text.at(end) != u'>')
-            ++end;
-        if (end == size || text.at(end) != u'>')
-            continue;
-        const QString body = text.mid(bodyStart, end - bodyStart);
-        const QString name = body.section(u' ', 0, 0);
-        if (!tag || body.startsWith(u' ') || body.toUtf8().size() > 127 ||
-            !std::all_of(name.begin(), name.end(), isTagNameCharacter))
-            continue;
-        if (!isFormattingTag(name))
-            unshown.append(text.mid(at, end + 1 - at));
-        at = end;
     }
     return unshown;
 }
@@ -110,8 +132,8 @@ void SubripFormat::reportUnshownTags(const QStringList& captions, qsizetype coun
     if (count > captions.size())
         explanation += QStringLiteral("\nand %1 more captions").arg(count - captions.size());
     DocumentDialogs::displayMessage(
-        QStringLiteral("The following captions have text in angle brackets that players take for tags and "
-                       "leave out"),
+        QStringLiteral("The following captions have text in angle brackets or braces that players take for "
+                       "tags and leave out"),
         explanation +
             QStringLiteral("\n\nTo show such text, write it in other brackets, such as [inaudible]."),
         QStringLiteral("SubRip Export Warning"));

@@ -14,8 +14,9 @@ public:
     static QString escapeCueText(const QString& text);
 
     // The tags in a cue's text that readers such as ffmpeg's (and the players built on it) do not
-    // know and leave out of what they show: "<inaudible>", "</x>", "<LAUGHING & WHOOPS!>"; not
-    // the formatting tags b, i, u, s, font and br, nor "< spaced>", "<<quoted>>" or "1 < 2".
+    // know and leave out of what they show: "<inaudible>", "</x>", "<LAUGHING & WHOOPS!>",
+    // "{laughs}"; not the formatting tags b, i, u, s, font and br or an alignment code such as
+    // {\an8}, nor "< spaced>", "<<quoted>>", "1 < 2" or a lone brace.
     static QStringList unshownTags(const QString& text);
 
 protected:

@@ -2,11 +2,17 @@
 
 #include "formats/SubripFormat.h"
 
+#include <QRegularExpression>
+
 using verbexa::test::ffmpegToSubrip;
 using verbexa::test::FormatsTest;
 using verbexa::test::pythonToSubrip;
+using verbexa::test::readBytes;
+using verbexa::test::runTool;
+using verbexa::test::TempFolder;
 using verbexa::test::ToolResult;
 using verbexa::test::withoutUtf8Mark;
+using verbexa::test::writeBytes;
 
 namespace {
 
@@ -90,50 +96,108 @@ QStringList cueTexts(const QString& subrip)
     return texts;
 }
 
-// Transcription marks in angle brackets stay in the file as typed, where the Python readers keep
-// them; ffmpeg's reader, and the players built on it, take them for tags and leave them out. The
-// warning after the export names exactly the captions that ffmpeg shows with text missing.
+// The pixels of a SubRip cue of the text as libass shows it, burnt into a frame by ffmpeg's
+// subtitles filter.
+QByteArray burntIn(const TempFolder& tmp, const QString& text, const QString& name)
+{
+    const QString subrip = tmp.file(name + QStringLiteral(".srt"));
+    EXPECT_TRUE(writeBytes(subrip, ("1\n00:00:00,000 --> 00:00:05,000\n" + text + u'\n').toUtf8()));
+    const QString frame = tmp.file(name + QStringLiteral(".gray"));
+    const ToolResult burnt =
+        runTool(QStringLiteral("ffmpeg"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-nostdin"),
+                 QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("color=black:s=640x160:d=1"), QStringLiteral("-vf"),
+                 QStringLiteral("subtitles=") + subrip, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                 QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+                 QStringLiteral("gray"), frame});
+    EXPECT_EQ(burnt.exitCode, 0) << burnt.err.toStdString();
+    const QByteArray pixels = readBytes(frame);
+    EXPECT_EQ(pixels.size(), 640 * 160);
+    return pixels;
+}
+
+struct MarkCase
+{
+    const char16_t* caption;
+    QStringList unshown; // what players leave out of it
+    bool readByFfmpeg;   // ffmpeg's reader keeps the text as written (libass may still hide some)
+    QStringList shown;   // brackets players show
+};
+
+// Transcription marks stay in the file as typed, where the Python readers keep them; ffmpeg's
+// reader, and the players built on it, take them for tags and leave them out. The warning after
+// the export names exactly the captions that ffmpeg reads, or libass shows, with text missing.
 TEST_F(SubripFormatTest, CaptionsWhoseMarksPlayersDropAreNamedInAWarning)
 {
-    const QStringList captions{
-        QStringLiteral("He said <inaudible> and left."),
-        QStringLiteral("Both: <crosstalk>"),
-        QStringLiteral("<LAUGHING & WHOOPS!> Thank you!"),
-        QStringLiteral("Keep <i>this</i> in italics, <b>bold</b> and <u>under</u>."),
-        QStringLiteral("Math: 1 < 2 and 3 > 2, an arrow <-> and < spaced>."),
-        QStringLiteral("Closed </inaudible>, short <x/> and empty <> marks."),
-        QStringLiteral("Guillemets <<quoted>> stay."),
-        QStringLiteral("Across <inaudible\nlines> stays."),
-        QStringLiteral("A plain caption."),
+    const MarkCase cases[] = {
+        {u"He said <inaudible> and left.", {"<inaudible>"}, false, {}},
+        {u"Both: <crosstalk>", {"<crosstalk>"}, false, {}},
+        {u"<LAUGHING & WHOOPS!> Thank you!", {"<LAUGHING & WHOOPS!>"}, false, {}},
+        {u"Keep <i>this</i> in italics, <b>bold</b> and <u>under</u>.", {}, true, {}},
+        {u"Math: 1 < 2 and 3 > 2, an arrow <-> and < spaced>.",
+         {},
+         true,
+         {"< 2 and 3 >", "<->", "< spaced>"}},
+        {u"Closed </inaudible>, short <x/> and empty <> marks.", {"</inaudible>", "<x/>", "<>"}, false, {}},
+        {u"Guillemets <<quoted>> stay.", {}, true, {"<<quoted>>"}},
+        {u"Across <inaudible\nlines> stays.", {}, true, {"<inaudible", "lines>"}},
+        {u"Noise {laughs} here.", {"{laughs}"}, true, {}},
+        {u"Codes {RCL}{ENM}HELLO{EOC}", {"{RCL}", "{ENM}", "{EOC}"}, true, {}},
+        {u"Close } first, then a lone { brace.", {}, true, {"}", "{"}},
+        {u"A plain caption.", {}, true, {}},
     };
+    QStringList captions;
     QString transcript;
-    for (qsizetype n = 0; n < captions.size(); ++n)
-        transcript +=
-            QStringLiteral("[00:00:%1.00] ").arg(1 + 2 * n, 2, 10, QLatin1Char('0')) + captions.at(n) + u'\n';
+    QStringList named;
+    for (const MarkCase& c : cases) {
+        const QString time = QStringLiteral("00:00:%1").arg(1 + 2 * captions.size(), 2, 10, QLatin1Char('0'));
+        captions.append(QString::fromUtf16(c.caption));
+        transcript += QLatin1Char('[') + time + QStringLiteral(".00] ") + captions.last() + u'\n';
+        if (!c.unshown.isEmpty())
+            named.append(QStringLiteral("Caption %1 at %2,000: ").arg(captions.size()).arg(time) +
+                         c.unshown.join(QStringLiteral(", ")));
+    }
     SubripFormat format;
-    exportTo(format, transcript, QStringLiteral("out.srt"), 30, 20);
+    exportTo(format, transcript, QStringLiteral("out.srt"), 30, 30);
 
     ASSERT_EQ(messages(),
               QStringList{QStringLiteral("SubRip Export Warning: The following captions have text in "
-                                         "angle brackets that players take for tags and leave out")});
+                                         "angle brackets or braces that players take for tags and "
+                                         "leave out")});
     EXPECT_EQ(mResponder->last().explanation,
-              "Caption 1 at 00:00:01,000: <inaudible>\nCaption 2 at 00:00:03,000: <crosstalk>\n"
-              "Caption 3 at 00:00:05,000: <LAUGHING & WHOOPS!>\n"
-              "Caption 6 at 00:00:11,000: </inaudible>, <x/>, <>\n\n"
-              "To show such text, write it in other brackets, such as [inaudible].");
+              named.join(u'\n') +
+                  QStringLiteral("\n\nTo show such text, write it in other brackets, such as [inaudible]."));
 
     const ToolResult ffmpeg = ffmpegToSubrip(tmp.file("out.srt"));
     ASSERT_EQ(ffmpeg.exitCode, 0) << ffmpeg.err.toStdString();
-    const QStringList shown = cueTexts(ffmpeg.out);
-    ASSERT_EQ(shown.size(), captions.size()) << ffmpeg.out.toStdString();
+    const QStringList read = cueTexts(ffmpeg.out);
+    ASSERT_EQ(read.size(), captions.size()) << ffmpeg.out.toStdString();
     for (qsizetype n = 0; n < captions.size(); ++n) {
-        const bool named = n == 0 || n == 1 || n == 2 || n == 5;
-        EXPECT_EQ(shown.at(n) != captions.at(n), named) << shown.at(n).toStdString();
+        SCOPED_TRACE(captions.at(n).toStdString());
+        const MarkCase& c = cases[n];
+        EXPECT_EQ(read.at(n) == captions.at(n), c.readByFfmpeg) << read.at(n).toStdString();
+        // What libass shows of the caption is what it shows of the caption without the named
+        // marks, and the brackets it shows are there to see.
+        if (c.unshown.isEmpty() && c.shown.isEmpty())
+            continue;
+        const QByteArray shown = burntIn(tmp, captions.at(n), QStringLiteral("caption%1").arg(n));
+        QString without = captions.at(n);
+        for (const QString& mark : c.unshown)
+            without.remove(mark);
+        if (!c.unshown.isEmpty())
+            EXPECT_TRUE(shown == burntIn(tmp, without, QStringLiteral("without%1").arg(n)))
+                << without.toStdString();
+        for (qsizetype k = 0; k < c.shown.size(); ++k) {
+            EXPECT_FALSE(shown == burntIn(tmp, QString(captions.at(n)).remove(c.shown.at(k)),
+                                          QStringLiteral("shown%1-%2").arg(n).arg(k)))
+                << c.shown.at(k).toStdString();
+        }
     }
     for (const char* reader : {"srt", "pysrt"}) {
-        const ToolResult read = pythonToSubrip(QString::fromLatin1(reader), tmp.file("out.srt"));
-        ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
-        EXPECT_EQ(cueTexts(read.out), captions) << reader;
+        const ToolResult python = pythonToSubrip(QString::fromLatin1(reader), tmp.file("out.srt"));
+        ASSERT_EQ(python.exitCode, 0) << python.err.toStdString();
+        EXPECT_EQ(cueTexts(python.out), captions) << reader;
     }
 }
 
