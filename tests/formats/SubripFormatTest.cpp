@@ -185,9 +185,10 @@ TEST_F(SubripFormatTest, CaptionsWhoseMarksPlayersDropAreNamedInAWarning)
         QString without = captions.at(n);
         for (const QString& mark : c.unshown)
             without.remove(mark);
-        if (!c.unshown.isEmpty())
+        if (!c.unshown.isEmpty()) {
             EXPECT_TRUE(shown == burntIn(tmp, without, QStringLiteral("without%1").arg(n)))
                 << without.toStdString();
+        }
         for (qsizetype k = 0; k < c.shown.size(); ++k) {
             EXPECT_FALSE(shown == burntIn(tmp, QString(captions.at(n)).remove(c.shown.at(k)),
                                           QStringLiteral("shown%1-%2").arg(n).arg(k)))
