@@ -314,6 +314,8 @@ void ExportWizard::setTargetFile(const FileUtilities::OptionalItem& file)
         mShortFileNameField->setText(file->fileName());
         mShortFileNameField->setEnabled(true);
     } else {
+        // The field then holds a hint, no name to read.
+        mTargetFolder.reset();
         mShortFileNameField->setText(QStringLiteral("(click the Choose button to define a file)"));
         mShortFileNameField->setEnabled(false);
     }

@@ -410,6 +410,12 @@ TEST_F(ExportWizardTest, ANameTypedAfterAnEmptyTargetIsTheTarget)
     ASSERT_TRUE(wizard->target().has_value());
     EXPECT_EQ(wizard->target()->absoluteFilePath(), inner + QStringLiteral("/sub/third.vtt"));
     EXPECT_EQ(field->text(), QStringLiteral("third.vtt"));
+    // Without a file the field holds a hint, which names nothing to write.
+    wizard->setTargetFile(std::nullopt);
+    EXPECT_FALSE(control<CP_PushButton>(*wizard, "ExportButton")->isEnabled());
+    mResponder->clear();
+    wizard->dismiss(true);
+    EXPECT_EQ(messages(), QStringList{refused});
     wizard->dismiss(false);
     EXPECT_EQ(QDir(inner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
               (QStringList{QStringLiteral("first.srt"), QStringLiteral("sub")}));
