@@ -2,6 +2,7 @@
 
 #include "formats/CaptionText.h"
 #include "formats/TranscriptImporter.h"
+#include "timecode/TimeTextReader.h"
 #include "transcript/CaptionsDOM.h"
 
 namespace {
@@ -17,28 +18,99 @@ struct ColumnMap
     qsizetype out = -1;
     qsizetype speaker = -1;
     qsizetype text = -1;
+    // The number of a selection in a selection table, which lists each selection once per view.
+    qsizetype selection = -1;
 };
 
-// The map a header row gives, or none when the row is not a header (some field is no column name).
-std::optional<ColumnMap> headerColumns(const QStringList& fields)
+// The column names other programs give their time and text columns, besides the program's own:
+// selection tables of sound analysis programs ("Begin Time (s)"), annotation and label exports.
+enum class Column { In, Out, Duration, Speaker, Text, Selection, Other };
+
+Column columnOf(const QString& field)
+{
+    static const QStringList in{QStringLiteral("IN"),         QStringLiteral("BEGIN TIME (S)"),
+                                QStringLiteral("BEGIN TIME"), QStringLiteral("BEGIN"),
+                                QStringLiteral("START TIME"), QStringLiteral("START")};
+    static const QStringList out{QStringLiteral("OUT"), QStringLiteral("END TIME (S)"),
+                                 QStringLiteral("END TIME"), QStringLiteral("END"), QStringLiteral("STOP")};
+    static const QStringList text{QStringLiteral("TRANSCRIPT"), QStringLiteral("ANNOTATION"),
+                                  QStringLiteral("TEXT"), QStringLiteral("LABEL")};
+    const QString name = field.trimmed().toUpper();
+    if (in.contains(name))
+        return Column::In;
+    if (out.contains(name))
+        return Column::Out;
+    if (name == u"DURATION")
+        return Column::Duration;
+    if (name == u"SPEAKER")
+        return Column::Speaker;
+    if (text.contains(name))
+        return Column::Text;
+    if (name == u"SELECTION")
+        return Column::Selection;
+    return Column::Other;
+}
+
+// The map a header row gives, or none when the row is not a header. A row of the program's own
+// column names is a header when it names the text column; a row of other names is one when it
+// names a begin-time column and none of its fields is a time. Without a named text column the
+// text is the last column that is not a time.
+std::optional<ColumnMap> headerColumns(const QStringList& fields, qint64 rate)
 {
     ColumnMap map;
+    bool allKnown = true;
+    qsizetype lastOther = -1;
     for (qsizetype i = 0; i < fields.size(); ++i) {
-        const QString name = fields[i].trimmed().toUpper();
-        if (!kColumns.contains(name))
+        if (TimeTextReader::readTimeField(fields[i], rate))
             return std::nullopt;
-        if (name == u"IN")
+        switch (columnOf(fields[i])) {
+        case Column::In:
             map.in = i;
-        else if (name == u"OUT")
+            break;
+        case Column::Out:
             map.out = i;
-        else if (name == u"SPEAKER")
+            break;
+        case Column::Duration:
+            break;
+        case Column::Speaker:
             map.speaker = i;
-        else if (name == u"TRANSCRIPT")
+            break;
+        case Column::Text:
             map.text = i;
+            break;
+        case Column::Selection:
+            map.selection = i;
+            allKnown = false;
+            break;
+        case Column::Other:
+            lastOther = i;
+            allKnown = false;
+            break;
+        }
     }
-    if (map.text < 0)
+    if (allKnown && map.text >= 0)
+        return map;
+    if (map.in < 0)
         return std::nullopt;
+    if (map.text < 0)
+        map.text = lastOther;
     return map;
+}
+
+// One row of the file: its fields and the line it starts on (from 1).
+struct Row
+{
+    QStringList fields;
+    qsizetype line = 0;
+};
+
+std::vector<Row> readRows(const QString& text)
+{
+    std::vector<Row> rows;
+    qsizetype line = 0;
+    for (const QString& each : CaptionText::splitLines(text))
+        rows.push_back(Row{each.split(u'\t'), ++line});
+    return rows;
 }
 
 } // namespace
@@ -100,33 +172,44 @@ QString TabDelimitedFormat::importTranscript(TranscriptImporter& importer)
     return importText(importer, *text);
 }
 
-QString TabDelimitedFormat::importText(const TranscriptImporter& importer, const QString& text)
+QString TabDelimitedFormat::importText(TranscriptImporter& importer, const QString& text)
 {
     std::vector<TimeRecord> records;
     std::optional<ColumnMap> columns;
+    QStringList selections;
     bool first = true;
-    for (const QString& line : CaptionText::splitLines(text)) {
-        const QStringList fields = line.split(u'\t');
+    for (const Row& row : readRows(text)) {
+        const QStringList& fields = row.fields;
         const qsizetype n = fields.size();
         if (n < 2)
             continue;
+        // A sound editor's label file carries the frequency range of the label before on a line
+        // of its own, marked by a backslash in the time column.
+        if (fields[0] == u"\\")
+            continue;
         if (first) {
             first = false;
-            columns = headerColumns(fields);
+            columns = headerColumns(fields, importer.getImportedFrameRate());
             if (columns)
                 continue;
         }
         TimeRecord record;
         if (columns) {
             const auto field = [&](qsizetype at) { return at >= 0 && at < n ? fields[at] : QString(); };
-            record.timeIN = importer.parseTimeCode(field(columns->in));
-            record.timeOUT = importer.parseTimeCode(field(columns->out));
+            if (columns->selection >= 0) {
+                const QString selection = field(columns->selection).trimmed();
+                if (!selection.isEmpty() && selections.contains(selection))
+                    continue;
+                selections.append(selection);
+            }
+            record.timeIN = importer.parseTimeCode(field(columns->in), row.line);
+            record.timeOUT = importer.parseTimeCode(field(columns->out), row.line);
             record.speaker = decodeText(field(columns->speaker));
             record.text = decodeText(field(columns->text));
         } else {
-            record.timeIN = importer.parseTimeCode(fields[0]);
+            record.timeIN = importer.parseTimeCode(fields[0], row.line);
             if (n >= 3)
-                record.timeOUT = importer.parseTimeCode(fields[1]);
+                record.timeOUT = importer.parseTimeCode(fields[1], row.line);
             if (n >= 4)
                 record.speaker = decodeText(fields[2]);
             record.text = decodeText(fields[n - 1]);

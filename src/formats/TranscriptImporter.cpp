@@ -8,11 +8,33 @@
 #include "formats/ImportTextField.h"
 #include "formats/TextEncoding.h"
 #include "system/FileSystem.h"
+#include "timecode/TimeCodePatterns.h"
+#include "timecode/TimeTextReader.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptParser.h"
 #include "transcript/TranscriptWindowInterface.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
+
+namespace {
+
+// The forms of time other programs write that the transcript's own reading would misread: a
+// decimal fraction of the second after "." or "," ("00:00:06.500"), frames after a fourth ":"
+// ("00:00:01:12") and frames after "," ("00:00:08,12"). Groups: 1 an opening bracket with its
+// optional source name, 2 the time. The guards keep a time from starting or ending inside a
+// longer number, as the transcript's own search does.
+const QRegularExpression& foreignTimeExpression()
+{
+    static const QRegularExpression expression(
+        QStringLiteral("([[({<](?:") + TimeCodePatterns::sourceName() +
+        QStringLiteral(" +)?)?-?(?<![\\d:.,])(\\d\\d?(?::\\d\\d){1,2}(?:[.,]\\d{3,}|,\\d\\d?)|"
+                       "\\d\\d?:\\d\\d:\\d\\d:\\d\\d)(?![\\d:])"));
+    return expression;
+}
+
+} // namespace
 
 const TranscriptWindowInterface& TranscriptImporter::window() const
 {
@@ -42,6 +64,9 @@ bool TranscriptImporter::doImport()
         return false;
     }
     format->clearError();
+    mUnreadableTimes = 0;
+    mFirstUnreadableTime.clear();
+    mFirstUnreadableLine = 0;
     const QString text = format->importTranscript(*this);
     if (format->isError()) {
         DocumentDialogs::displayMessage(format->getErrorMessage(), format->getErrorExplanation(),
@@ -53,7 +78,24 @@ bool TranscriptImporter::doImport()
     if (mReplaceMode == ReplaceModeEverything)
         mField->selectAll();
     mField->insert(text);
+    reportUnreadableTimes();
     return true;
+}
+
+void TranscriptImporter::reportUnreadableTimes() const
+{
+    if (mUnreadableTimes == 0)
+        return;
+    const QString message =
+        mUnreadableTimes == 1
+            ? QStringLiteral("One time in the import file could not be read; it came in as zero.")
+            : QStringLiteral("%1 times in the import file could not be read; they came in as zero.")
+                  .arg(mUnreadableTimes);
+    const QString explanation = QStringLiteral("The first is \u201c%1\u201d on line %2. ")
+                                    .arg(mFirstUnreadableTime)
+                                    .arg(mFirstUnreadableLine) +
+                                TimeTextReader::describeForms();
+    DocumentDialogs::displayMessage(message, explanation, QStringLiteral("Import"));
 }
 
 QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage)
@@ -107,9 +149,35 @@ QString TranscriptImporter::parseTimeCodes(const QString& text) const
     adjuster.setOutputFrameRate(mOutputFrameRate);
     parser->frameRate = mImportedFrameRate;
     parser->parseTextRuns = true;
+    // The parser reads every number after the seconds as frames. Times in the forms other programs
+    // write are first put into the program's own form at the imported rate, where the parser will
+    // take them for timecodes: in brackets, and bare only when the document reads bare timecodes;
+    // all other text stays as it is.
+    QString prepared;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator found = foreignTimeExpression().globalMatch(text);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        if (match.capturedLength(1) == 0 && !parser->recognizeUnbracketedTimeCodes)
+            continue;
+        QString time = match.captured(2);
+        const qsizetype comma = time.indexOf(u',');
+        const qsizetype dot = time.indexOf(u'.');
+        if (comma < 0 && dot < 0) {
+            time[time.lastIndexOf(u':')] = u'.';
+        } else if (time.size() - std::max(comma, dot) - 1 <= 2) {
+            time[comma] = u'.';
+        } else {
+            time = TimeTextReader::readTimeCode(time, mImportedFrameRate)->toString(mImportedFrameRate);
+        }
+        prepared += QStringView(text).mid(done, match.capturedStart(2) - done);
+        prepared += time;
+        done = match.capturedEnd(2);
+    }
+    prepared += QStringView(text).mid(done);
     // The parser lives only inside this call and refers to the adjuster without owning it.
     parser->setTarget(std::shared_ptr<TranscriptParserTarget>(std::shared_ptr<void>(), &adjuster));
-    parser->parse(text);
+    parser->parse(prepared);
     return adjuster.getResult();
 }
 
@@ -117,9 +185,22 @@ std::optional<TimeCode> TranscriptImporter::parseTimeCode(const QString& text) c
 {
     if (text.isEmpty())
         return std::nullopt;
-    TimeCode time;
-    time.setTime(text, mImportedFrameRate);
-    return time;
+    if (std::optional<TimeCode> time = TimeTextReader::readTimeField(text, mImportedFrameRate))
+        return time;
+    return TimeCode(0, 600);
+}
+
+std::optional<TimeCode> TranscriptImporter::parseTimeCode(const QString& text, qsizetype line)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (std::optional<TimeCode> time = TimeTextReader::readTimeField(text, mImportedFrameRate))
+        return time;
+    if (mUnreadableTimes++ == 0) {
+        mFirstUnreadableTime = text.trimmed();
+        mFirstUnreadableLine = line;
+    }
+    return TimeCode(0, 600);
 }
 
 QString TranscriptImporter::formatTimeCode(const TimeCode& time) const

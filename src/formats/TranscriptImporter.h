@@ -60,13 +60,21 @@ public:
     // rate in the document's timecode style; the text between them unchanged.
     QString parseTimeCodes(const QString& text) const;
     // None for an empty text; otherwise the text's time at the imported rate (zero without one).
+    // Times are read in the forms other programs write as well as in the program's own
+    // (TimeTextReader::readTimeField): milliseconds, frames after a fourth ":", plain seconds.
     std::optional<TimeCode> parseTimeCode(const QString& text) const;
+    // The same for a time field on the given line (from 1) of the import file; a text that holds
+    // no time is noted, and once the import went in the user is told how many there were and
+    // which was the first.
+    std::optional<TimeCode> parseTimeCode(const QString& text, qsizetype line);
     QString formatTimeCode(const TimeCode& time) const;
     // Transcript text from records: IN, speaker and delimiter, text, OUT, then an empty line.
     QString exportArrayToString(const std::vector<TimeRecord>& records) const;
 
 private:
     const TranscriptWindowInterface& window() const;
+    // Tells the user about the time fields of the last import that held no time.
+    void reportUnreadableTimes() const;
 
     const TranscriptWindowInterface* mWindow = nullptr;
     ImportTextField* mField = nullptr;
@@ -79,4 +87,8 @@ private:
     qint64 mReplaceMode = 0;
     QString mSpeakerDelimiter = QStringLiteral(": ");
     bool fTimeCodesOnSeparateLines = false;
+    // Time fields of the current import that held no time: how many, and the first of them.
+    qsizetype mUnreadableTimes = 0;
+    QString mFirstUnreadableTime;
+    qsizetype mFirstUnreadableLine = 0;
 };
