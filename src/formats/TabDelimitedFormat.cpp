@@ -178,11 +178,13 @@ QString TabDelimitedFormat::importText(TranscriptImporter& importer, const QStri
     std::optional<ColumnMap> columns;
     QStringList selections;
     bool first = true;
+    bool anyTab = false;
     for (const Row& row : readRows(text)) {
         const QStringList& fields = row.fields;
         const qsizetype n = fields.size();
         if (n < 2)
             continue;
+        anyTab = true;
         // A sound editor's label file carries the frequency range of the label before on a line
         // of its own, marked by a backslash in the time column.
         if (fields[0] == u"\\")
@@ -215,6 +217,11 @@ QString TabDelimitedFormat::importText(TranscriptImporter& importer, const QStri
             record.text = decodeText(fields[n - 1]);
         }
         records.push_back(std::move(record));
+    }
+    if (records.empty()) {
+        importer.noteNothingFound(QStringLiteral("The file holds no tab-delimited records."),
+                                  anyTab ? QStringLiteral("It holds no line of fields after its header line.")
+                                         : QStringLiteral("No line of it holds fields separated by tabs."));
     }
     return importer.exportArrayToString(records);
 }

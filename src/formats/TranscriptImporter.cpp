@@ -67,10 +67,24 @@ bool TranscriptImporter::doImport()
     mUnreadableTimes = 0;
     mFirstUnreadableTime.clear();
     mFirstUnreadableLine = 0;
+    mNothingFoundMessage.clear();
+    mNothingFoundExplanation.clear();
     const QString text = format->importTranscript(*this);
     if (format->isError()) {
         DocumentDialogs::displayMessage(format->getErrorMessage(), format->getErrorExplanation(),
                                         QStringLiteral("Import Error"));
+        return false;
+    }
+    // A file that holds nothing the format reads (an empty file, a file of another kind) would
+    // otherwise replace the whole transcript with nothing.
+    if (text.trimmed().isEmpty()) {
+        const QString left = QStringLiteral("Nothing was imported; the transcript is as it was.");
+        if (mNothingFoundMessage.isEmpty())
+            DocumentDialogs::displayMessage(QStringLiteral("The import file holds no text."), left,
+                                            QStringLiteral("Import Error"));
+        else
+            DocumentDialogs::displayMessage(mNothingFoundMessage, mNothingFoundExplanation + u' ' + left,
+                                            QStringLiteral("Import Error"));
         return false;
     }
     if (mField == nullptr)
@@ -208,6 +222,12 @@ QString TranscriptImporter::formatTimeCode(const TimeCode& time) const
     const TranscriptWindowInterface& style = window();
     return time.toFormattedString(style.getTimeCodeFormat(), mOutputFrameRate, style.getIncludeSourceName(),
                                   style.getOmitFrames());
+}
+
+void TranscriptImporter::noteNothingFound(const QString& message, const QString& explanation)
+{
+    mNothingFoundMessage = message;
+    mNothingFoundExplanation = explanation;
 }
 
 QString TranscriptImporter::exportArrayToString(const std::vector<TimeRecord>& records) const

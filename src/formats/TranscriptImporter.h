@@ -68,6 +68,9 @@ public:
     // which was the first.
     std::optional<TimeCode> parseTimeCode(const QString& text, qsizetype line);
     QString formatTimeCode(const TimeCode& time) const;
+    // What a format found none of in the file, told to the user when the import yields no text
+    // (the transcript is then left as it was).
+    void noteNothingFound(const QString& message, const QString& explanation);
     // Transcript text from records: IN, speaker and delimiter, text, OUT, then an empty line.
     QString exportArrayToString(const std::vector<TimeRecord>& records) const;
 
@@ -91,4 +94,7 @@ private:
     qsizetype mUnreadableTimes = 0;
     QString mFirstUnreadableTime;
     qsizetype mFirstUnreadableLine = 0;
+    // What the current import's format found none of; empty when it said nothing.
+    QString mNothingFoundMessage;
+    QString mNothingFoundExplanation;
 };

@@ -179,6 +179,12 @@ QString XMLFormat::importText(TranscriptImporter& importer, const QString& text)
     std::vector<TimeRecord> records;
     for (const pugi::xpath_node& scene : document.select_nodes("//scene"))
         records.push_back(nodeToRecord(importer, scene.node(), lineAt(bytes, scene.node().offset_debug())));
+    if (records.empty()) {
+        importer.noteNothingFound(
+            QStringLiteral("The XML file holds no \"scene\" elements."),
+            QStringLiteral("Its root element is \"%1\"; the XML import reads the elements called \"scene\".")
+                .arg(QString::fromUtf8(document.document_element().name())));
+    }
     return prologue + importer.exportArrayToString(records);
 }
 

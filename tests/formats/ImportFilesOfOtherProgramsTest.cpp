@@ -138,4 +138,55 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirs
     EXPECT_EQ(messages(), QStringList());
 }
 
+struct NothingRow
+{
+    const char* what;
+    const char* format;
+    QByteArray bytes;
+    const char* message;
+    const char* explanation;
+};
+
+TEST_F(ImportFilesOfOtherProgramsTest, AnImportThatFindsNothingLeavesTheTranscriptAndSaysWhat)
+{
+    const NothingRow rows[] = {
+        {"timed-text captions as XML", "xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tt xmlns=\"http://www.w3.org/ns/ttml\" "
+         "xml:lang=\"en\">\n"
+         "  <body><div>\n    <p begin=\"00:00:01.000\" end=\"00:00:02.500\">Hello there</p>\n  "
+         "</div></body>\n"
+         "</tt>\n",
+         "Import Error: The XML file holds no \"scene\" elements.", "Its root element is \"tt\";"},
+        {"an exported empty transcript as XML", "xml",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?><transcript><prologue></prologue></transcript>",
+         "Import Error: The XML file holds no \"scene\" elements.", "Its root element is \"transcript\";"},
+        {"SubRip as tab-delimited text", "tabbed",
+         "1\r\n00:00:01,000 --> 00:00:02,500\r\nHello there\r\n\r\n2\r\n00:00:03,000 --> "
+         "00:00:04,000\r\nYes\r\n",
+         "Import Error: The file holds no tab-delimited records.",
+         "No line of it holds fields separated by tabs."},
+        {"a header line alone", "tabbed", "IN\tOUT\tTRANSCRIPT\n",
+         "Import Error: The file holds no tab-delimited records.",
+         "It holds no line of fields after its header line."},
+        {"an empty text file", "text", "", "Import Error: The import file holds no text.",
+         "Nothing was imported"},
+        {"blank lines", "text", "\r\n \n\t\n", "Import Error: The import file holds no text.",
+         "Nothing was imported"},
+    };
+    for (const NothingRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("the transcript");
+        field.inserts = 0;
+        EXPECT_FALSE(import(row.bytes, row.format));
+        EXPECT_EQ(field.text, "the transcript");
+        EXPECT_EQ(field.inserts, 0);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(row.message)});
+        ASSERT_EQ(explanations().size(), 1);
+        EXPECT_TRUE(explanations().first().startsWith(QString::fromUtf8(row.explanation)))
+            << explanations().first().toStdString();
+        EXPECT_TRUE(explanations().first().endsWith(QStringLiteral("the transcript is as it was.")));
+    }
+}
+
 } // namespace

@@ -123,8 +123,13 @@ TEST_F(TranscriptImporterTest, SelectionOnlyInsertsAtTheCaretAndEverythingReplac
     importer.setReplaceMode(TranscriptImporter::ReplaceModeSelectionOnly);
     ASSERT_TRUE(importer.doImport());
     EXPECT_EQ(field.text, "keep more");
-    EXPECT_EQ(importBytes(QByteArray()), "");
-    EXPECT_EQ(field.inserts, 2);
+    // An empty file replaces nothing: the transcript stays and the user is told.
+    ASSERT_TRUE(writeBytes(tmp.file("in.txt"), QByteArray()));
+    importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
+    EXPECT_FALSE(importer.doImport());
+    EXPECT_EQ(field.text, "keep more");
+    EXPECT_EQ(field.inserts, 1);
+    EXPECT_EQ(messages(), QStringList{"Import Error: The import file holds no text."});
 }
 
 TEST_F(TranscriptImporterTest, AMissingFileIsShownAndChangesNothing)
