@@ -34,6 +34,94 @@ const QRegularExpression& foreignTimeExpression()
     return expression;
 }
 
+// Whether UTF-16 text without a byte-order mark is little-endian: the high bytes of Latin text
+// are zero, and they come second in that order.
+bool looksLittleEndian(const QByteArray& bytes)
+{
+    qsizetype zeroFirst = 0;
+    qsizetype zeroSecond = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        zeroFirst += bytes[i] == 0 ? 1 : 0;
+        zeroSecond += bytes[i + 1] == 0 ? 1 : 0;
+    }
+    return zeroSecond > zeroFirst;
+}
+
+// The two bytes of every pair exchanged; a last odd byte stays where it is.
+QByteArray flipBytes(QByteArray bytes)
+{
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+// The line (from 1) of the first byte sequence that is no text in the encoding; 0 when the lines
+// cannot be told apart in its bytes (UTF-16) or every line reads.
+qsizetype firstUndecodableLine(const QByteArray& bytes, const TextEncoding& encoding)
+{
+    if (encoding.isUTF16())
+        return 0;
+    qsizetype line = 0;
+    for (const QByteArray& each : bytes.split('\n')) {
+        ++line;
+        bool valid = true;
+        (void)encoding.decode(each, valid);
+        if (!valid)
+            return line;
+    }
+    return 0;
+}
+
+// The line (from 1) on which the character at the position stands.
+qsizetype lineOf(const QString& text, qsizetype position)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < position; ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
+}
+
+QString decodeImportBytes(QByteArray bytes, const TextEncoding& chosen, bool& isError, QString& message,
+                          QString& explanation)
+{
+    // A byte-order mark names the encoding the file was written in, whatever was chosen.
+    const TextEncoding* encoding = &chosen;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        encoding = &TextEncoding::utf8();
+    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        encoding = &TextEncoding::byInternetName(QStringLiteral("UTF-16"));
+    else if (encoding->isUTF16() && looksLittleEndian(bytes))
+        bytes = flipBytes(std::move(bytes));
+    bool valid = true;
+    const QString text = encoding->decode(bytes, valid);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (valid && nul < 0)
+        return text;
+    isError = true;
+    message = QStringLiteral("The import file is not %1 text.").arg(encoding->displayName());
+    // NUL characters come first: they are what a UTF-16 file read as one byte a character shows.
+    if (nul >= 0) {
+        explanation =
+            QStringLiteral("Line %1 holds NUL characters, as a UTF-16 file read in another encoding does.")
+                .arg(lineOf(text, nul));
+    } else {
+        const qsizetype line = firstUndecodableLine(bytes, *encoding);
+        explanation =
+            line > 0
+                ? QStringLiteral("Line %1 holds bytes that are no characters of that encoding.").arg(line)
+                : QStringLiteral("It holds bytes that are no characters of that encoding.");
+    }
+    QStringList names;
+    for (const TextEncoding& each : TextEncoding::exportEncodings())
+        names.append(each.displayName());
+    explanation +=
+        QStringLiteral(" Choose the encoding it was written in under \"Imported Text Encoding\": ") +
+        names.join(QStringLiteral(", ")) + u'.';
+    return QString();
+}
+
 } // namespace
 
 const TranscriptWindowInterface& TranscriptImporter::window() const
@@ -114,8 +202,15 @@ void TranscriptImporter::reportUnreadableTimes() const
 
 QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage)
 {
+    QString explanation;
+    return getEncodedText(isError, errorMessage, explanation);
+}
+
+QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage, QString& errorExplanation)
+{
     isError = false;
     errorMessage.clear();
+    errorExplanation.clear();
     if (mEncoding == nullptr)
         mEncoding = &TextEncoding::utf8();
     if (!mFile || !mFile->exists()) {
@@ -152,7 +247,7 @@ QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage)
             QStringLiteral("The import file could not be opened. It may be open in another application.");
         return QString();
     }
-    return mEncoding->decode(bytes);
+    return decodeImportBytes(bytes, *mEncoding, isError, errorMessage, errorExplanation);
 }
 
 QString TranscriptImporter::parseTimeCodes(const QString& text) const

@@ -55,7 +55,12 @@ public:
     std::shared_ptr<ForeignDataFormat> retrieveDataFormat(const QString& id) const;
 
     // The whole import file as text, without a byte-order mark; on failure isError and the message.
+    // A file that starts with a byte-order mark is read in the encoding the mark names, whatever
+    // encoding was chosen; a UTF-16 file without one in the byte order its text shows. A file
+    // that is not text in the encoding (bytes that are no characters of it, or NUL characters) is
+    // a failure that names the encoding and the encodings to choose from.
     QString getEncodedText(bool& isError, QString& errorMessage);
+    QString getEncodedText(bool& isError, QString& errorMessage, QString& errorExplanation);
     // Every timecode the window's parser finds, rewritten from the imported rate to the output
     // rate in the document's timecode style; the text between them unchanged.
     QString parseTimeCodes(const QString& text) const;

@@ -1,10 +1,13 @@
 #include "FormatsTestSupport.h"
 
+#include "formats/TextEncoding.h"
 #include "formats/TranscriptImporter.h"
 
 using verbexa::test::DocumentWindow;
 using verbexa::test::FakeField;
 using verbexa::test::FormatsTest;
+using verbexa::test::runTool;
+using verbexa::test::ToolResult;
 using verbexa::test::writeBytes;
 
 namespace {
@@ -31,6 +34,33 @@ protected:
         importer.setFile(FileUtilities::Item(tmp.file("in.file")));
         importer.setFormatID(QString::fromLatin1(format));
         importer.setImportedFrameRate(importedRate);
+        importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
+        return importer.doImport();
+    }
+
+    // Has Python's own codecs write the text into a file of the temporary folder, in the encoding
+    // (a Python codec name: "cp1252", "utf-16", "utf-16-be", "utf-8-sig"); a byte-order mark is
+    // written when one is given (in the byte order of the encoding).
+    QString writeEncoded(const QString& name, const QString& text, const char* codec,
+                         const QByteArray& mark = {})
+    {
+        const QString path = tmp.file(name);
+        const ToolResult written = runTool(
+            QStringLiteral("python3"),
+            {QStringLiteral("-c"),
+             QStringLiteral("import sys\n"
+                            "with open(sys.argv[1], 'wb') as f:\n"
+                            "    f.write(bytes.fromhex(sys.argv[4]) + sys.argv[2].encode(sys.argv[3]))\n"),
+             path, text, QString::fromLatin1(codec), QString::fromLatin1(mark.toHex())});
+        EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+        return path;
+    }
+
+    bool importFile(const QString& path, const char* format, const char* encoding)
+    {
+        importer.setFile(FileUtilities::Item(path));
+        importer.setFormatID(QString::fromLatin1(format));
+        importer.setEncoding(&TextEncoding::byInternetName(QString::fromLatin1(encoding)));
         importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
         return importer.doImport();
     }
@@ -186,6 +216,91 @@ TEST_F(ImportFilesOfOtherProgramsTest, AnImportThatFindsNothingLeavesTheTranscri
         EXPECT_TRUE(explanations().first().startsWith(QString::fromUtf8(row.explanation)))
             << explanations().first().toStdString();
         EXPECT_TRUE(explanations().first().endsWith(QStringLiteral("the transcript is as it was.")));
+    }
+}
+
+struct EncodedRow
+{
+    const char* what;
+    const char* codec;
+    QByteArray mark;
+    const char* chosen;
+};
+
+// A text as the file's writer meant it, whatever encoding the file came in: by its byte-order mark,
+// or by the encoding chosen for it.
+TEST_F(ImportFilesOfOtherProgramsTest, ByteOrderMarksAndTheChosenEncodingAreRead)
+{
+    const QString text =
+        QStringLiteral("[00:00:01.00] Caf\u00e9 \u201cna\u00efve\u201d \u2013 d\u00e9j\u00e0 vu\r\n");
+    const EncodedRow rows[] = {
+        {"Windows Latin 1, chosen", "cp1252", {}, "windows-1252"},
+        {"UTF-16 little-endian with its mark, UTF-8 chosen", "utf-16-le", "\xFF\xFE", "UTF-8"},
+        {"UTF-16 big-endian with its mark, UTF-8 chosen", "utf-16-be", "\xFE\xFF", "UTF-8"},
+        {"UTF-16 big-endian with its mark, Latin 1 chosen", "utf-16-be", "\xFE\xFF", "ISO-8859-1"},
+        {"UTF-8 with its mark, Windows Latin 1 chosen", "utf-8", "\xEF\xBB\xBF", "windows-1252"},
+        {"UTF-16 little-endian without a mark, UTF-16 chosen", "utf-16-le", {}, "UTF-16"},
+        {"UTF-16 big-endian without a mark, UTF-16 chosen", "utf-16-be", {}, "UTF-16"},
+    };
+    for (const EncodedRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        ASSERT_TRUE(importFile(writeEncoded(QStringLiteral("in.txt"), text, row.codec, row.mark), "text",
+                               row.chosen));
+        EXPECT_EQ(field.text, text);
+        EXPECT_EQ(messages(), QStringList());
+    }
+}
+
+struct WrongEncodingRow
+{
+    const char* what;
+    const char* codec;
+    QByteArray mark;
+    const char* chosen;
+    const char* message;
+    const char* explanation;
+};
+
+// A file that is not text in the chosen encoding is refused with the encoding's name and the
+// choices, and the transcript stays as it was: nothing comes in changed.
+TEST_F(ImportFilesOfOtherProgramsTest, TextThatIsNotInTheChosenEncodingIsToldAndChangesNothing)
+{
+    const QString text =
+        QStringLiteral("00:00:01.00\tfirst line\n00:00:02.00\tCaf\u00e9 \u201cna\u00efve\u201d\n");
+    const WrongEncodingRow rows[] = {
+        {"Windows Latin 1 read as UTF-8",
+         "cp1252",
+         {},
+         "UTF-8",
+         "The import file is not Unicode\u2122 (UTF-8) text.",
+         "Line 2 holds bytes that are no characters of that encoding."},
+        {"UTF-16 without a mark read as UTF-8",
+         "utf-16-le",
+         {},
+         "UTF-8",
+         "The import file is not Unicode\u2122 (UTF-8) text.",
+         "Line 1 holds NUL characters, as a UTF-16 file read in another encoding does."},
+        {"Windows Latin 1 read as Shift JIS",
+         "cp1252",
+         {},
+         "Shift_JIS",
+         "The import file is not Japanese (Shift JIS) text.",
+         "Line 2 holds bytes that are no characters of that encoding."},
+    };
+    for (const WrongEncodingRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("the transcript");
+        EXPECT_FALSE(importFile(writeEncoded(QStringLiteral("in.txt"), text, row.codec, row.mark), "tabbed",
+                                row.chosen));
+        EXPECT_EQ(field.text, "the transcript");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Import Error: ") + QString::fromUtf8(row.message)});
+        ASSERT_EQ(explanations().size(), 1);
+        const QString explanation = explanations().first();
+        EXPECT_TRUE(explanation.startsWith(QString::fromUtf8(row.explanation))) << explanation.toStdString();
+        for (const TextEncoding& choice : TextEncoding::exportEncodings())
+            EXPECT_TRUE(explanation.contains(choice.displayName())) << choice.displayName().toStdString();
     }
 }
 
