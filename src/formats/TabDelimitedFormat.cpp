@@ -104,13 +104,94 @@ struct Row
     qsizetype line = 0;
 };
 
-std::vector<Row> readRows(const QString& text)
+// The rows of a tab-delimited text, read as spreadsheets write it: a field that starts with a
+// double quote and whose closing quote is followed by a tab, a line break or the end of the text is
+// quoted. It may hold tabs and line breaks (which come in as lineEnding), and a doubled quote in it
+// is one quote. Any other field, one that only starts with a quote among them, is taken as it
+// stands, so files written without quoting read as they always did.
+std::vector<Row> readRows(const QString& text, const QString& lineEnding)
 {
     std::vector<Row> rows;
-    qsizetype line = 0;
-    for (const QString& each : CaptionText::splitLines(text))
-        rows.push_back(Row{each.split(u'\t'), ++line});
+    const qsizetype size = text.size();
+    const auto isBreak = [&](qsizetype at) { return text[at] == u'\r' || text[at] == u'\n'; };
+    // A break is CR LF, a lone CR or a lone LF; the position after it.
+    const auto afterBreak = [&](qsizetype at) {
+        return text[at] == u'\r' && at + 1 < size && text[at + 1] == u'\n' ? at + 2 : at + 1;
+    };
+    // Where a search for a closing quote once ran to the end of the text: no later field can
+    // have one either, so a file of unclosed quotes is read in one pass.
+    qsizetype noClosingQuoteFrom = size;
+    qsizetype line = 1;
+    Row row{{}, line};
+    QString field;
+    qsizetype i = 0;
+    bool fieldStart = true;
+    while (i < size) {
+        if (fieldStart && text[i] == u'"' && i < noClosingQuoteFrom) {
+            QString value;
+            qsizetype lines = 0;
+            qsizetype j = i + 1;
+            while (j < size) {
+                if (text[j] == u'"') {
+                    if (j + 1 < size && text[j + 1] == u'"') {
+                        value += u'"';
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                if (isBreak(j)) {
+                    value += lineEnding;
+                    ++lines;
+                    j = afterBreak(j);
+                    continue;
+                }
+                value += text[j++];
+            }
+            if (j >= size)
+                noClosingQuoteFrom = i;
+            else if (j + 1 == size || text[j + 1] == u'\t' || isBreak(j + 1)) {
+                field = value;
+                line += lines;
+                i = j + 1;
+                fieldStart = false;
+                continue;
+            }
+        }
+        fieldStart = false;
+        if (text[i] == u'\t') {
+            row.fields.append(field);
+            field.clear();
+            fieldStart = true;
+            ++i;
+        } else if (isBreak(i)) {
+            row.fields.append(field);
+            field.clear();
+            rows.push_back(std::move(row));
+            row = Row{{}, ++line};
+            fieldStart = true;
+            i = afterBreak(i);
+        } else {
+            field += text[i++];
+        }
+    }
+    if (!fieldStart || !row.fields.isEmpty()) {
+        row.fields.append(field);
+        rows.push_back(std::move(row));
+    }
     return rows;
+}
+
+// A field as spreadsheets quote it: in double quotes, with every quote doubled, when it holds a
+// tab or a line break or starts with a quote (a reader would otherwise take it for a quoted field
+// and run on into the next ones); as it is otherwise.
+QString quoted(const QString& field)
+{
+    if (!field.startsWith(u'"') && !field.contains(u'\t') && !field.contains(u'\r') && !field.contains(u'\n'))
+        return field;
+    QString doubled = field;
+    doubled.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
 }
 
 } // namespace
@@ -157,8 +238,8 @@ void TabDelimitedFormat::exportDOM(CaptionsDOM& dom)
         if (duration)
             fields.append(rawTime(record.duration()));
         if (speaker)
-            fields.append(encodeText(record.speaker));
-        fields.append(encodeText(record.text));
+            fields.append(quoted(encodeText(record.speaker)));
+        fields.append(quoted(encodeText(record.text)));
         lines.append(fields.join(u'\t'));
     }
     saveAs(lines.join(getLineEnding()), mExportFile);
@@ -179,7 +260,7 @@ QString TabDelimitedFormat::importText(TranscriptImporter& importer, const QStri
     QStringList selections;
     bool first = true;
     bool anyTab = false;
-    for (const Row& row : readRows(text)) {
+    for (const Row& row : readRows(text, platformLineEnding())) {
         const QStringList& fields = row.fields;
         const qsizetype n = fields.size();
         if (n < 2)
