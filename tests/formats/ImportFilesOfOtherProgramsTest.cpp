@@ -3,9 +3,7 @@
 #include "formats/TextEncoding.h"
 #include "formats/TranscriptImporter.h"
 
-using verbexa::test::DocumentWindow;
-using verbexa::test::FakeField;
-using verbexa::test::FormatsTest;
+using verbexa::test::ImporterTest;
 using verbexa::test::runTool;
 using verbexa::test::ToolResult;
 using verbexa::test::writeBytes;
@@ -14,19 +12,9 @@ namespace {
 
 // Imports real files, in the forms other programs write them, through the whole import: the file
 // read from a temporary folder, the format chosen by its id, the text put into a transcript field.
-class ImportFilesOfOtherProgramsTest : public FormatsTest
+class ImportFilesOfOtherProgramsTest : public ImporterTest
 {
 protected:
-    void SetUp() override
-    {
-        FormatsTest::SetUp();
-        document = makeDocument(QString(), 30);
-        window = std::make_unique<DocumentWindow>(*document);
-        importer.setWindow(window.get());
-        importer.setField(&field);
-        importer.setDocument(document.get());
-    }
-
     // Whether the import went in; the field's text is then the transcript.
     bool import(const QByteArray& bytes, const char* format, qint64 importedRate = 30)
     {
@@ -73,11 +61,6 @@ protected:
             shown.append(request.explanation);
         return shown;
     }
-
-    std::unique_ptr<TranscriptDocument> document;
-    std::unique_ptr<DocumentWindow> window;
-    FakeField field;
-    TranscriptImporter importer;
 };
 
 struct FileRow

@@ -117,6 +117,18 @@ ToolResult pythonCsv(const QString& script, const QStringList& arguments)
     return runTool(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), script} + arguments);
 }
 
+// The rows Python's csv module reads from the file in its tab dialect (empty when it failed).
+QJsonArray readWithPythonCsv(const QString& file)
+{
+    const ToolResult read =
+        pythonCsv(QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
+                                 "    print(json.dumps(list(csv.reader(f, dialect='excel-tab'))))\n"),
+                  {file});
+    EXPECT_EQ(read.exitCode, 0) << read.err.toStdString();
+    return QJsonDocument::fromJson(read.out.toUtf8()).array();
+}
+
 TEST_F(TabDelimitedFormatTest, SpreadsheetQuotedFieldsReadWhole)
 {
     const QString file = tmp.file(QStringLiteral("sheet.txt"));
@@ -159,14 +171,8 @@ TEST_F(TabDelimitedFormatTest, CaptionsStartingWithAQuoteAreQuotedForSpreadsheet
                                       "00:00:01.00\t00:00:01.29\tAnn\t\"\"\"Stop,\"\" she said.\"\n"
                                       "00:00:02.00\t00:00:02.29\tBob\tThen \"what\"?\n"
                                       "00:00:03.00\t00:00:04.00\tAnn\t\"\"\"Nothing.\"\"\"");
-    const ToolResult read =
-        pythonCsv(QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                 "    print(json.dumps(list(csv.reader(f, dialect='excel-tab'))))\n"),
-                  {tmp.file(QStringLiteral("out.txt"))});
-    ASSERT_EQ(read.exitCode, 0) << read.err.toStdString();
-    const QJsonArray rows = QJsonDocument::fromJson(read.out.toUtf8()).array();
-    ASSERT_EQ(rows.size(), 4) << read.out.toStdString();
+    const QJsonArray rows = readWithPythonCsv(tmp.file(QStringLiteral("out.txt")));
+    ASSERT_EQ(rows.size(), 4) << QJsonDocument(rows).toJson().toStdString();
     EXPECT_EQ(rows[1].toArray()[3].toString(), "\"Stop,\" she said.");
     EXPECT_EQ(rows[2].toArray()[3].toString(), "Then \"what\"?");
     EXPECT_EQ(rows[3].toArray()[3].toString(), "\"Nothing.\"");
@@ -175,13 +181,8 @@ TEST_F(TabDelimitedFormatTest, CaptionsStartingWithAQuoteAreQuotedForSpreadsheet
     (void)exportTo(plain,
                    QStringLiteral("[00:00:01.00] \"Well, [00:00:02.00] then, [00:00:03.00] fine,\" he said."),
                    QStringLiteral("three.txt"), 30, 5);
-    const ToolResult three =
-        pythonCsv(QStringLiteral("import csv, json, sys\n"
-                                 "with open(sys.argv[1], newline='', encoding='utf-8-sig') as f:\n"
-                                 "    print(json.dumps(list(csv.reader(f, dialect='excel-tab'))))\n"),
-                  {tmp.file(QStringLiteral("three.txt"))});
-    const QJsonArray threeRows = QJsonDocument::fromJson(three.out.toUtf8()).array();
-    ASSERT_EQ(threeRows.size(), 4) << three.out.toStdString();
+    const QJsonArray threeRows = readWithPythonCsv(tmp.file(QStringLiteral("three.txt")));
+    ASSERT_EQ(threeRows.size(), 4) << QJsonDocument(threeRows).toJson().toStdString();
     EXPECT_EQ(threeRows[1].toArray()[2].toString(), "\"Well,");
     EXPECT_EQ(threeRows[3].toArray()[2].toString(), "fine,\" he said.");
     // And the program reads its own export back as it was.
