@@ -1,7 +1,9 @@
 #include "FormatsTestSupport.h"
 
+#include "formats/TabDelimitedFormat.h"
 #include "formats/TextEncoding.h"
 #include "formats/TranscriptImporter.h"
+#include "formats/XMLFormat.h"
 
 using verbexa::test::ImporterTest;
 using verbexa::test::runTool;
@@ -149,6 +151,44 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirs
     mResponder->clear();
     ASSERT_TRUE(import("00:00:01.00\tone\n", "tabbed"));
     EXPECT_EQ(messages(), QStringList());
+}
+
+// The program's own tab-delimited and XML exports read back with the same times at every rate:
+// milliseconds (three digits after the dot), drop-frame labels, the 29.97 and 23.976 labels.
+TEST_F(ImportFilesOfOtherProgramsTest, TheProgramsOwnExportsReadBackAtEveryRate)
+{
+    for (const qint64 rate : {24, 25, 29, -29, 30, 50, 60, 1000, 2398, 5994}) {
+        SCOPED_TRACE(rate);
+        TimeCode first(24855, 600);
+        TimeCode second(3723900, 600);
+        const QString transcript =
+            first.toFormattedString(QStringLiteral("[x]"), rate, false, false) + QStringLiteral(" one ") +
+            second.toFormattedString(QStringLiteral("[x]"), rate, false, false) + QStringLiteral(" two");
+        const QString end =
+            TimeCode(3724500, 600).toFormattedString(QStringLiteral("[x]"), rate, false, false);
+        document->setTimecodeFPS(rate);
+        TabDelimitedFormat tabbed;
+        XMLFormat xml;
+        (void)exportTo(tabbed, transcript, QStringLiteral("out.txt"), rate, 6207.5);
+        (void)exportTo(xml, transcript, QStringLiteral("out.xml"), rate, 6207.5);
+        for (const char* format : {"tabbed", "xml"}) {
+            mResponder->clear();
+            importer.setFile(
+                FileUtilities::Item(tmp.file(format == QLatin1String("xml") ? "out.xml" : "out.txt")));
+            importer.setFormatID(QString::fromLatin1(format));
+            importer.setImportedFrameRate(rate);
+            importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
+            ASSERT_TRUE(importer.doImport()) << format;
+            EXPECT_TRUE(
+                field.text.contains(transcript.left(transcript.indexOf(u']') + 1) + QStringLiteral(" one")))
+                << format << ": " << field.text.toStdString();
+            EXPECT_TRUE(
+                field.text.contains(second.toFormattedString(QStringLiteral("[x]"), rate, false, false) +
+                                    QStringLiteral(" two ") + end))
+                << format << ": " << field.text.toStdString();
+            EXPECT_EQ(messages(), QStringList());
+        }
+    }
 }
 
 struct NothingRow
