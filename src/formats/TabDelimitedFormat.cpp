@@ -172,7 +172,11 @@ std::vector<Row> readRows(const QString& text, const QString& lineEnding)
             fieldStart = true;
             i = afterBreak(i);
         } else {
-            field += text[i++];
+            qsizetype end = i + 1;
+            while (end < size && text[end] != u'\t' && !isBreak(end))
+                ++end;
+            field += QStringView(text).mid(i, end - i);
+            i = end;
         }
     }
     if (!fieldStart || !row.fields.isEmpty()) {

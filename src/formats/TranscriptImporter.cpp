@@ -197,7 +197,7 @@ void TranscriptImporter::reportUnreadableTimes() const
                                     .arg(mFirstUnreadableTime)
                                     .arg(mFirstUnreadableLine) +
                                 TimeTextReader::describeForms();
-    DocumentDialogs::displayMessage(message, explanation, QStringLiteral("Import"));
+    DocumentDialogs::displayMessage(message, explanation, QStringLiteral("Import Warning"));
 }
 
 QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage)

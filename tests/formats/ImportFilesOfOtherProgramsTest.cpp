@@ -130,8 +130,9 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirs
 {
     ASSERT_TRUE(import("00:00:01.00\tone\nsoon\ttwo\nlater\t00:00:03.00\tthree\n", "tabbed"));
     EXPECT_EQ(field.text, "[00:00:01.00] one\n\n[00:00:00.00] two\n\n[00:00:00.00] three [00:00:03.00]\n\n");
-    EXPECT_EQ(messages(),
-              QStringList{"Import: 2 times in the import file could not be read; they came in as zero."});
+    EXPECT_EQ(
+        messages(),
+        QStringList{"Import Warning: 2 times in the import file could not be read; they came in as zero."});
     ASSERT_EQ(explanations().size(), 1);
     EXPECT_TRUE(explanations().first().startsWith(QStringLiteral("The first is \u201csoon\u201d on line 2.")))
         << explanations().first().toStdString();
@@ -140,8 +141,9 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirs
     ASSERT_TRUE(import("<?xml version=\"1.0\"?>\n<transcript>\n<scene in=\"00:00:01.000\">a</scene>\n"
                        "<scene in=\"at once\">b</scene>\n</transcript>\n",
                        "xml"));
-    EXPECT_EQ(messages(),
-              QStringList{"Import: One time in the import file could not be read; it came in as zero."});
+    EXPECT_EQ(
+        messages(),
+        QStringList{"Import Warning: One time in the import file could not be read; it came in as zero."});
     ASSERT_EQ(explanations().size(), 1);
     EXPECT_TRUE(
         explanations().first().startsWith(QStringLiteral("The first is \u201cat once\u201d on line 4.")))
