@@ -267,8 +267,13 @@ QString TranscriptImporter::parseTimeCodes(const QString& text) const
     QRegularExpressionMatchIterator found = foreignTimeExpression().globalMatch(text);
     while (found.hasNext()) {
         const QRegularExpressionMatch match = found.next();
-        if (match.capturedLength(1) == 0 && !parser->recognizeUnbracketedTimeCodes)
-            continue;
+        if (!parser->recognizeUnbracketedTimeCodes) {
+            // Then a timecode has both brackets.
+            const qsizetype after = match.capturedEnd(2);
+            if (match.capturedLength(1) == 0 || after >= text.size() ||
+                !QStringView(u"])}>").contains(text[after]))
+                continue;
+        }
         QString time = match.captured(2);
         const qsizetype comma = time.indexOf(u',');
         const qsizetype dot = time.indexOf(u'.');

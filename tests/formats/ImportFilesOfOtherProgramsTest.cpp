@@ -122,8 +122,8 @@ TEST_F(ImportFilesOfOtherProgramsTest, BareCueTimesInTextAreRewrittenOnlyWhereTh
     ASSERT_TRUE(import("00:00:01.000 --> 00:00:04.000\nHello", "text"));
     EXPECT_EQ(field.text, "[00:00:01.00] --> [00:00:04.00]\nHello");
     document->setTimecodeAllowUnbracketed(false);
-    ASSERT_TRUE(import("at 00:00:01.000 and [00:00:02.500]", "text"));
-    EXPECT_EQ(field.text, "at 00:00:01.000 and [00:00:02.15]");
+    ASSERT_TRUE(import("at 00:00:01.000 and [00:00:02.500] or [00:00:03.500 open", "text"));
+    EXPECT_EQ(field.text, "at 00:00:01.000 and [00:00:02.15] or [00:00:03.500 open");
 }
 
 TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirstLine)
