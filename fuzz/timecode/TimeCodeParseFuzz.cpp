@@ -3,12 +3,14 @@
 #include "timecode/TextTimeCode.h"
 #include "timecode/TimeCode.h"
 #include "timecode/TimeCodeFormatter.h"
+#include "timecode/TimeTextReader.h"
 
 #include <QString>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 
@@ -62,6 +64,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     TextTimeCode located;
     located.setTimeFromLocation(text, qint64(data[1] >> 2), qint64(size % 40), rate);
+    // The import's reading of the same text: a value with a valid base, and every label the
+    // program writes reads back the same way.
+    if (const std::optional<TimeCode> imported = TimeTextReader::readTimeField(text, rate)) {
+        check(imported->base() > 0);
+    }
+    if (value.getSeconds() > -360000.0 && value.getSeconds() < 360000.0) {
+        const std::optional<TimeCode> own = TimeTextReader::readTimeCode(written, rate);
+        TimeCode expected;
+        expected.setTime(written, rate);
+        check(own && own->units() == expected.units() && own->base() == expected.base());
+    }
     (void)TimeCode::smpteToDottedTime(text);
     (void)TimeCode::calcFieldValue(text);
     (void)written;

@@ -214,9 +214,10 @@ std::optional<QString> ForeignDataFormat::readImportFile(TranscriptImporter& imp
 {
     bool isError = false;
     QString message;
-    QString text = importer.getEncodedText(isError, message);
+    QString explanation;
+    QString text = importer.getEncodedText(isError, message, explanation);
     if (isError) {
-        setError(message, QString());
+        setError(message, explanation);
         return std::nullopt;
     }
     return text;

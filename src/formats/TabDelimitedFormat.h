@@ -10,7 +10,7 @@ class TabDelimitedFormat : public FieldBasedFormat
 public:
     QString importTranscript(TranscriptImporter& importer) override;
     // The import of a file's decoded text.
-    QString importText(const TranscriptImporter& importer, const QString& text);
+    QString importText(TranscriptImporter& importer, const QString& text);
     QString getImportDescription() const override;
 
     // Line breaks as character 11, tabs as spaces, white space at both ends removed.

@@ -84,6 +84,12 @@ std::optional<QByteArray> TextEncoding::encode(const QString& text, qsizetype* b
 
 QString TextEncoding::decode(const QByteArray& bytes) const
 {
+    bool valid = true;
+    return decode(bytes, valid);
+}
+
+QString TextEncoding::decode(const QByteArray& bytes, bool& valid) const
+{
     QByteArrayView view(bytes);
     bool littleEndian = false;
     if (mKind == Kind::UTF16 && view.size() >= 2) {
@@ -98,6 +104,7 @@ QString TextEncoding::decode(const QByteArray& bytes) const
     }
     QStringDecoder decoder = makeDecoder(mKind, mConverterName, littleEndian);
     QString text = decoder.decode(view);
+    valid = !decoder.hasError();
     if (text.startsWith(QChar(0xFEFF)))
         text.remove(0, 1);
     return text;

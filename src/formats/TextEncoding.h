@@ -34,6 +34,9 @@ public:
     // The bytes as text. UTF-16 is big-endian unless a mark says little-endian; a leading mark is
     // removed in every encoding.
     QString decode(const QByteArray& bytes) const;
+    // The same, telling whether every byte was part of a character of the encoding (a converter
+    // puts U+FFFD in place of what it cannot read).
+    QString decode(const QByteArray& bytes, bool& valid) const;
 
     // The eight export encodings in the order the user is offered them.
     static const std::vector<TextEncoding>& exportEncodings();

@@ -8,11 +8,121 @@
 #include "formats/ImportTextField.h"
 #include "formats/TextEncoding.h"
 #include "system/FileSystem.h"
+#include "timecode/TimeCodePatterns.h"
+#include "timecode/TimeTextReader.h"
 #include "transcript/TimecodeAdjuster.h"
 #include "transcript/TranscriptParser.h"
 #include "transcript/TranscriptWindowInterface.h"
 
+#include <QRegularExpression>
+
 #include <cerrno>
+
+namespace {
+
+// The forms of time other programs write that the transcript's own reading would misread: a
+// decimal fraction of the second after "." or "," ("00:00:06.500"), frames after a fourth ":"
+// ("00:00:01:12") and frames after "," ("00:00:08,12"). Groups: 1 an opening bracket with its
+// optional source name, 2 the time. The guards keep a time from starting or ending inside a
+// longer number, as the transcript's own search does.
+const QRegularExpression& foreignTimeExpression()
+{
+    static const QRegularExpression expression(
+        QStringLiteral("([[({<](?:") + TimeCodePatterns::sourceName() +
+        QStringLiteral(" +)?)?-?(?<![\\d:.,])(\\d\\d?(?::\\d\\d){1,2}(?:[.,]\\d{3,}|,\\d\\d?)|"
+                       "\\d\\d?:\\d\\d:\\d\\d:\\d\\d)(?![\\d:])"));
+    return expression;
+}
+
+// Whether UTF-16 text without a byte-order mark is little-endian: the high bytes of Latin text
+// are zero, and they come second in that order.
+bool looksLittleEndian(const QByteArray& bytes)
+{
+    qsizetype zeroFirst = 0;
+    qsizetype zeroSecond = 0;
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2) {
+        zeroFirst += bytes[i] == 0 ? 1 : 0;
+        zeroSecond += bytes[i + 1] == 0 ? 1 : 0;
+    }
+    return zeroSecond > zeroFirst;
+}
+
+// The two bytes of every pair exchanged; a last odd byte stays where it is.
+QByteArray flipBytes(QByteArray bytes)
+{
+    for (qsizetype i = 0; i + 1 < bytes.size(); i += 2)
+        std::swap(bytes[i], bytes[i + 1]);
+    return bytes;
+}
+
+// The line (from 1) of the first byte sequence that is no text in the encoding; 0 when the lines
+// cannot be told apart in its bytes (UTF-16) or every line reads.
+qsizetype firstUndecodableLine(const QByteArray& bytes, const TextEncoding& encoding)
+{
+    if (encoding.isUTF16())
+        return 0;
+    qsizetype line = 0;
+    for (const QByteArray& each : bytes.split('\n')) {
+        ++line;
+        bool valid = true;
+        (void)encoding.decode(each, valid);
+        if (!valid)
+            return line;
+    }
+    return 0;
+}
+
+// The line (from 1) on which the character at the position stands.
+qsizetype lineOf(const QString& text, qsizetype position)
+{
+    qsizetype line = 1;
+    for (qsizetype i = 0; i < position; ++i) {
+        if (text[i] == u'\n' || (text[i] == u'\r' && (i + 1 >= text.size() || text[i + 1] != u'\n')))
+            ++line;
+    }
+    return line;
+}
+
+QString decodeImportBytes(QByteArray bytes, const TextEncoding& chosen, bool& isError, QString& message,
+                          QString& explanation)
+{
+    // A byte-order mark names the encoding the file was written in, whatever was chosen.
+    const TextEncoding* encoding = &chosen;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        encoding = &TextEncoding::utf8();
+    else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        encoding = &TextEncoding::byInternetName(QStringLiteral("UTF-16"));
+    else if (encoding->isUTF16() && looksLittleEndian(bytes))
+        bytes = flipBytes(std::move(bytes));
+    bool valid = true;
+    const QString text = encoding->decode(bytes, valid);
+    const qsizetype nul = text.indexOf(QChar(0));
+    if (valid && nul < 0)
+        return text;
+    isError = true;
+    message = QStringLiteral("The import file is not %1 text.").arg(encoding->displayName());
+    // NUL characters come first: they are what a UTF-16 file read as one byte a character shows.
+    if (nul >= 0) {
+        explanation =
+            QStringLiteral("Line %1 holds NUL characters, as a UTF-16 file read in another encoding does.")
+                .arg(lineOf(text, nul));
+    } else {
+        const qsizetype line = firstUndecodableLine(bytes, *encoding);
+        explanation =
+            line > 0
+                ? QStringLiteral("Line %1 holds bytes that are no characters of that encoding.").arg(line)
+                : QStringLiteral("It holds bytes that are no characters of that encoding.");
+    }
+    QStringList names;
+    for (const TextEncoding& each : TextEncoding::exportEncodings())
+        names.append(each.displayName());
+    explanation +=
+        QStringLiteral(" Choose the encoding it was written in under \"Imported Text Encoding\": ") +
+        names.join(QStringLiteral(", ")) + u'.';
+    return QString();
+}
+
+} // namespace
 
 const TranscriptWindowInterface& TranscriptImporter::window() const
 {
@@ -42,10 +152,27 @@ bool TranscriptImporter::doImport()
         return false;
     }
     format->clearError();
+    mUnreadableTimes = 0;
+    mFirstUnreadableTime.clear();
+    mFirstUnreadableLine = 0;
+    mNothingFoundMessage.clear();
+    mNothingFoundExplanation.clear();
     const QString text = format->importTranscript(*this);
     if (format->isError()) {
         DocumentDialogs::displayMessage(format->getErrorMessage(), format->getErrorExplanation(),
                                         QStringLiteral("Import Error"));
+        return false;
+    }
+    // A file that holds nothing the format reads (an empty file, a file of another kind) would
+    // otherwise replace the whole transcript with nothing.
+    if (text.trimmed().isEmpty()) {
+        const QString left = QStringLiteral("Nothing was imported; the transcript is as it was.");
+        if (mNothingFoundMessage.isEmpty())
+            DocumentDialogs::displayMessage(QStringLiteral("The import file holds no text."), left,
+                                            QStringLiteral("Import Error"));
+        else
+            DocumentDialogs::displayMessage(mNothingFoundMessage, mNothingFoundExplanation + u' ' + left,
+                                            QStringLiteral("Import Error"));
         return false;
     }
     if (mField == nullptr)
@@ -53,13 +180,37 @@ bool TranscriptImporter::doImport()
     if (mReplaceMode == ReplaceModeEverything)
         mField->selectAll();
     mField->insert(text);
+    reportUnreadableTimes();
     return true;
+}
+
+void TranscriptImporter::reportUnreadableTimes() const
+{
+    if (mUnreadableTimes == 0)
+        return;
+    const QString message =
+        mUnreadableTimes == 1
+            ? QStringLiteral("One time in the import file could not be read; it came in as zero.")
+            : QStringLiteral("%1 times in the import file could not be read; they came in as zero.")
+                  .arg(mUnreadableTimes);
+    const QString explanation = QStringLiteral("The first is \u201c%1\u201d on line %2. ")
+                                    .arg(mFirstUnreadableTime)
+                                    .arg(mFirstUnreadableLine) +
+                                TimeTextReader::describeForms();
+    DocumentDialogs::displayMessage(message, explanation, QStringLiteral("Import Warning"));
 }
 
 QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage)
 {
+    QString explanation;
+    return getEncodedText(isError, errorMessage, explanation);
+}
+
+QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage, QString& errorExplanation)
+{
     isError = false;
     errorMessage.clear();
+    errorExplanation.clear();
     if (mEncoding == nullptr)
         mEncoding = &TextEncoding::utf8();
     if (!mFile || !mFile->exists()) {
@@ -96,7 +247,7 @@ QString TranscriptImporter::getEncodedText(bool& isError, QString& errorMessage)
             QStringLiteral("The import file could not be opened. It may be open in another application.");
         return QString();
     }
-    return mEncoding->decode(bytes);
+    return decodeImportBytes(bytes, *mEncoding, isError, errorMessage, errorExplanation);
 }
 
 QString TranscriptImporter::parseTimeCodes(const QString& text) const
@@ -107,9 +258,40 @@ QString TranscriptImporter::parseTimeCodes(const QString& text) const
     adjuster.setOutputFrameRate(mOutputFrameRate);
     parser->frameRate = mImportedFrameRate;
     parser->parseTextRuns = true;
+    // The parser reads every number after the seconds as frames. Times in the forms other programs
+    // write are first put into the program's own form at the imported rate, where the parser will
+    // take them for timecodes: in brackets, and bare only when the document reads bare timecodes;
+    // all other text stays as it is.
+    QString prepared;
+    qsizetype done = 0;
+    QRegularExpressionMatchIterator found = foreignTimeExpression().globalMatch(text);
+    while (found.hasNext()) {
+        const QRegularExpressionMatch match = found.next();
+        if (!parser->recognizeUnbracketedTimeCodes) {
+            // Then a timecode has both brackets.
+            const qsizetype after = match.capturedEnd(2);
+            if (match.capturedLength(1) == 0 || after >= text.size() ||
+                !QStringView(u"])}>").contains(text[after]))
+                continue;
+        }
+        QString time = match.captured(2);
+        const qsizetype comma = time.indexOf(u',');
+        const qsizetype dot = time.indexOf(u'.');
+        if (comma < 0 && dot < 0) {
+            time[time.lastIndexOf(u':')] = u'.';
+        } else if (time.size() - std::max(comma, dot) - 1 <= 2) {
+            time[comma] = u'.';
+        } else {
+            time = TimeTextReader::readTimeCode(time, mImportedFrameRate)->toString(mImportedFrameRate);
+        }
+        prepared += QStringView(text).mid(done, match.capturedStart(2) - done);
+        prepared += time;
+        done = match.capturedEnd(2);
+    }
+    prepared += QStringView(text).mid(done);
     // The parser lives only inside this call and refers to the adjuster without owning it.
     parser->setTarget(std::shared_ptr<TranscriptParserTarget>(std::shared_ptr<void>(), &adjuster));
-    parser->parse(text);
+    parser->parse(prepared);
     return adjuster.getResult();
 }
 
@@ -117,9 +299,22 @@ std::optional<TimeCode> TranscriptImporter::parseTimeCode(const QString& text) c
 {
     if (text.isEmpty())
         return std::nullopt;
-    TimeCode time;
-    time.setTime(text, mImportedFrameRate);
-    return time;
+    if (std::optional<TimeCode> time = TimeTextReader::readTimeField(text, mImportedFrameRate))
+        return time;
+    return TimeCode(0, 600);
+}
+
+std::optional<TimeCode> TranscriptImporter::parseTimeCode(const QString& text, qsizetype line)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    if (std::optional<TimeCode> time = TimeTextReader::readTimeField(text, mImportedFrameRate))
+        return time;
+    if (mUnreadableTimes++ == 0) {
+        mFirstUnreadableTime = text.trimmed();
+        mFirstUnreadableLine = line;
+    }
+    return TimeCode(0, 600);
 }
 
 QString TranscriptImporter::formatTimeCode(const TimeCode& time) const
@@ -127,6 +322,12 @@ QString TranscriptImporter::formatTimeCode(const TimeCode& time) const
     const TranscriptWindowInterface& style = window();
     return time.toFormattedString(style.getTimeCodeFormat(), mOutputFrameRate, style.getIncludeSourceName(),
                                   style.getOmitFrames());
+}
+
+void TranscriptImporter::noteNothingFound(const QString& message, const QString& explanation)
+{
+    mNothingFoundMessage = message;
+    mNothingFoundExplanation = explanation;
 }
 
 QString TranscriptImporter::exportArrayToString(const std::vector<TimeRecord>& records) const

@@ -55,18 +55,34 @@ public:
     std::shared_ptr<ForeignDataFormat> retrieveDataFormat(const QString& id) const;
 
     // The whole import file as text, without a byte-order mark; on failure isError and the message.
+    // A file that starts with a byte-order mark is read in the encoding the mark names, whatever
+    // encoding was chosen; a UTF-16 file without one in the byte order its text shows. A file
+    // that is not text in the encoding (bytes that are no characters of it, or NUL characters) is
+    // a failure that names the encoding and the encodings to choose from.
     QString getEncodedText(bool& isError, QString& errorMessage);
+    QString getEncodedText(bool& isError, QString& errorMessage, QString& errorExplanation);
     // Every timecode the window's parser finds, rewritten from the imported rate to the output
     // rate in the document's timecode style; the text between them unchanged.
     QString parseTimeCodes(const QString& text) const;
     // None for an empty text; otherwise the text's time at the imported rate (zero without one).
+    // Times are read in the forms other programs write as well as in the program's own
+    // (TimeTextReader::readTimeField): milliseconds, frames after a fourth ":", plain seconds.
     std::optional<TimeCode> parseTimeCode(const QString& text) const;
+    // The same for a time field on the given line (from 1) of the import file; a text that holds
+    // no time is noted, and once the import went in the user is told how many there were and
+    // which was the first.
+    std::optional<TimeCode> parseTimeCode(const QString& text, qsizetype line);
     QString formatTimeCode(const TimeCode& time) const;
+    // What a format found none of in the file, told to the user when the import yields no text
+    // (the transcript is then left as it was).
+    void noteNothingFound(const QString& message, const QString& explanation);
     // Transcript text from records: IN, speaker and delimiter, text, OUT, then an empty line.
     QString exportArrayToString(const std::vector<TimeRecord>& records) const;
 
 private:
     const TranscriptWindowInterface& window() const;
+    // Tells the user about the time fields of the last import that held no time.
+    void reportUnreadableTimes() const;
 
     const TranscriptWindowInterface* mWindow = nullptr;
     ImportTextField* mField = nullptr;
@@ -79,4 +95,11 @@ private:
     qint64 mReplaceMode = 0;
     QString mSpeakerDelimiter = QStringLiteral(": ");
     bool fTimeCodesOnSeparateLines = false;
+    // Time fields of the current import that held no time: how many, and the first of them.
+    qsizetype mUnreadableTimes = 0;
+    QString mFirstUnreadableTime;
+    qsizetype mFirstUnreadableLine = 0;
+    // What the current import's format found none of; empty when it said nothing.
+    QString mNothingFoundMessage;
+    QString mNothingFoundExplanation;
 };

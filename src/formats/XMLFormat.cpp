@@ -3,6 +3,7 @@
 #include "formats/TranscriptImporter.h"
 #include "transcript/CaptionsDOM.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -11,6 +12,19 @@ bool restricted(char32_t c)
 {
     return c <= 8 || c == 11 || c == 12 || (c >= 14 && c <= 31) || (c >= 127 && c <= 132) ||
            (c >= 134 && c <= 159) || c == 0xFFFE || c == 0xFFFF;
+}
+
+// The line (from 1) on which the byte at the offset stands; CR LF, a lone CR and a lone LF each end
+// a line.
+qsizetype lineAt(const QByteArray& bytes, ptrdiff_t offset)
+{
+    qsizetype line = 1;
+    const qsizetype end = std::min<qsizetype>(std::max<ptrdiff_t>(offset, 0), bytes.size());
+    for (qsizetype i = 0; i < end; ++i) {
+        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')))
+            ++line;
+    }
+    return line;
 }
 
 QByteArray utf8(const QString& text)
@@ -114,17 +128,18 @@ QString XMLFormat::getChildTextNode(const pugi::xml_node& node, const QString& n
     return QString();
 }
 
-TimeRecord XMLFormat::nodeToRecord(const TranscriptImporter& importer, const pugi::xml_node& scene) const
+TimeRecord XMLFormat::nodeToRecord(TranscriptImporter& importer, const pugi::xml_node& scene,
+                                   qsizetype line) const
 {
     TimeRecord record;
     QString in = QString::fromUtf8(scene.attribute("in").value());
     if (in.isEmpty())
         in = getChildTextNode(scene, QStringLiteral("start"));
     if (!in.isEmpty())
-        record.timeIN = importer.parseTimeCode(in);
+        record.timeIN = importer.parseTimeCode(in, line);
     const QString out = QString::fromUtf8(scene.attribute("out").value());
     if (!out.isEmpty())
-        record.timeOUT = importer.parseTimeCode(out);
+        record.timeOUT = importer.parseTimeCode(out, line);
     record.speaker = QString::fromUtf8(scene.attribute("speaker").value());
     QString text = getChildTextNode(scene, QStringLiteral("notes"));
     if (text.isEmpty())
@@ -141,7 +156,7 @@ QString XMLFormat::importTranscript(TranscriptImporter& importer)
     return importText(importer, *text);
 }
 
-QString XMLFormat::importText(const TranscriptImporter& importer, const QString& text)
+QString XMLFormat::importText(TranscriptImporter& importer, const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
     pugi::xml_document document;
@@ -163,7 +178,13 @@ QString XMLFormat::importText(const TranscriptImporter& importer, const QString&
         prologue = getTextNode(prologues.first().node()) + platformLineEnding();
     std::vector<TimeRecord> records;
     for (const pugi::xpath_node& scene : document.select_nodes("//scene"))
-        records.push_back(nodeToRecord(importer, scene.node()));
+        records.push_back(nodeToRecord(importer, scene.node(), lineAt(bytes, scene.node().offset_debug())));
+    if (records.empty()) {
+        importer.noteNothingFound(
+            QStringLiteral("The XML file holds no \"scene\" elements."),
+            QStringLiteral("Its root element is \"%1\"; the XML import reads the elements called \"scene\".")
+                .arg(QString::fromUtf8(document.document_element().name())));
+    }
     return prologue + importer.exportArrayToString(records);
 }
 

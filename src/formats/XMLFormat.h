@@ -14,7 +14,7 @@ public:
     const FormatFileType* getFileType() const override { return &FormatFileType::XMLFile(); }
     QString importTranscript(TranscriptImporter& importer) override;
     // The import of a file's decoded text.
-    QString importText(const TranscriptImporter& importer, const QString& text);
+    QString importText(TranscriptImporter& importer, const QString& text);
     QString getImportDescription() const override;
 
     // The text without white space at both ends and without every character XML cannot carry or
@@ -31,7 +31,8 @@ public:
 protected:
     void exportDOM(CaptionsDOM& dom) override;
     void createXMLDocument(const CaptionsDOM& dom, pugi::xml_document& document) const;
-    TimeRecord nodeToRecord(const TranscriptImporter& importer, const pugi::xml_node& scene) const;
+    // One record from one "scene" element, which starts on the given line of the file.
+    TimeRecord nodeToRecord(TranscriptImporter& importer, const pugi::xml_node& scene, qsizetype line) const;
     static QString getChildTextNode(const pugi::xml_node& node, const QString& name);
     static QString getTextNode(const pugi::xml_node& node);
 };

@@ -151,6 +151,24 @@ TEST_F(ImportWizardTest, FailedImportStaysOpenAndKeepsTheAttempt)
     EXPECT_EQ(importer.getImportedFrameRate(), 25);
 }
 
+// A file that holds nothing the chosen format reads (timed-text captions chosen as XML) keeps the
+// wizard open and the transcript as it was, and says what was not found.
+TEST_F(ImportWizardTest, AFileWithoutRecordsReplacesNothing)
+{
+    const QString file = tmp.file(QStringLiteral("captions.ttml"));
+    ASSERT_TRUE(writeBytes(
+        file, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tt xmlns=\"http://www.w3.org/ns/ttml\">"
+              "<body><div><p begin=\"00:00:01.000\" end=\"00:00:02.000\">Hi</p></div></body></tt>\n"));
+    auto wizard = open(QStringLiteral("xml"));
+    wizard->setTarget(FileUtilities::Item(file));
+    wizard->dismiss(true);
+    EXPECT_NE(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(messages(),
+              QStringList{QStringLiteral("Import Error: The XML file holds no \"scene\" elements.")});
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("Keep this. Replace me. Keep that."));
+    EXPECT_FALSE(field.document()->isUndoAvailable());
+}
+
 TEST_F(ImportWizardTest, OptionClickOffersEveryFile)
 {
     auto wizard = open(QStringLiteral("xml"));

@@ -18,6 +18,16 @@ void FormatsTest::SetUp()
     ForeignDataFormatFactory::install();
 }
 
+void ImporterTest::SetUp()
+{
+    FormatsTest::SetUp();
+    document = makeDocument(QString(), 30);
+    window = std::make_unique<DocumentWindow>(*document);
+    importer.setWindow(window.get());
+    importer.setField(&field);
+    importer.setDocument(document.get());
+}
+
 QStringList FormatsTest::messages() const
 {
     QStringList shown;

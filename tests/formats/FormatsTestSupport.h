@@ -107,6 +107,19 @@ protected:
     std::shared_ptr<ScriptedDialogResponder> mResponder;
 };
 
+// A transcript window's import context, as the window sets it up: a document at 30 fps, its
+// timecode style and a transcript field.
+class ImporterTest : public FormatsTest
+{
+protected:
+    void SetUp() override;
+
+    std::unique_ptr<TranscriptDocument> document;
+    std::unique_ptr<DocumentWindow> window;
+    FakeField field;
+    TranscriptImporter importer;
+};
+
 // A program's standard output, or none when it could not run or failed.
 struct ToolResult
 {

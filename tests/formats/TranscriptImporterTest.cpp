@@ -8,26 +8,14 @@
 
 #include <sys/stat.h>
 
-using verbexa::test::DocumentWindow;
-using verbexa::test::FakeField;
-using verbexa::test::FormatsTest;
+using verbexa::test::ImporterTest;
 using verbexa::test::writeBytes;
 
 namespace {
 
-class TranscriptImporterTest : public FormatsTest
+class TranscriptImporterTest : public ImporterTest
 {
 protected:
-    void SetUp() override
-    {
-        FormatsTest::SetUp();
-        document = makeDocument(QString(), 30);
-        window = std::make_unique<DocumentWindow>(*document);
-        importer.setWindow(window.get());
-        importer.setField(&field);
-        importer.setDocument(document.get());
-    }
-
     // Imports the bytes as plain text and answers the field's text.
     QString importBytes(const QByteArray& bytes, const TextEncoding* encoding = nullptr)
     {
@@ -39,11 +27,6 @@ protected:
         EXPECT_TRUE(importer.doImport());
         return field.text;
     }
-
-    std::unique_ptr<TranscriptDocument> document;
-    std::unique_ptr<DocumentWindow> window;
-    FakeField field;
-    TranscriptImporter importer;
 };
 
 TEST_F(TranscriptImporterTest, RecordsBecomeTranscriptTextInBothLayouts)
@@ -123,8 +106,13 @@ TEST_F(TranscriptImporterTest, SelectionOnlyInsertsAtTheCaretAndEverythingReplac
     importer.setReplaceMode(TranscriptImporter::ReplaceModeSelectionOnly);
     ASSERT_TRUE(importer.doImport());
     EXPECT_EQ(field.text, "keep more");
-    EXPECT_EQ(importBytes(QByteArray()), "");
-    EXPECT_EQ(field.inserts, 2);
+    // An empty file replaces nothing: the transcript stays and the user is told.
+    ASSERT_TRUE(writeBytes(tmp.file("in.txt"), QByteArray()));
+    importer.setReplaceMode(TranscriptImporter::ReplaceModeEverything);
+    EXPECT_FALSE(importer.doImport());
+    EXPECT_EQ(field.text, "keep more");
+    EXPECT_EQ(field.inserts, 1);
+    EXPECT_EQ(messages(), QStringList{"Import Error: The import file holds no text."});
 }
 
 TEST_F(TranscriptImporterTest, AMissingFileIsShownAndChangesNothing)

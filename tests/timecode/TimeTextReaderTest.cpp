@@ -1,0 +1,109 @@
+#include "timecode/TimeTextReader.h"
+#include "TimeCodePrinting.h"
+#include "timecode/TimeCode.h"
+#include "timecode/TimeCodeFormatter.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const qint64 kTableRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994};
+
+struct FormRow
+{
+    const char* text;
+    qint64 rate;
+    double seconds;
+};
+
+// Times as other programs write them, read as their writers meant them.
+TEST(TimeTextReader, ForeignFormsReadAsTheirWritersMeant)
+{
+    const FormRow rows[] = {
+        // Milliseconds after a dot: WebVTT cues, ELAN and most annotation exports.
+        {"00:00:06.500", 30, 6.5},
+        {"00:00:06.500", 25, 6.5},
+        {"01:02:03.042", 30, 3723.042},
+        {"00:06.500", 30, 6.5},
+        // Clock time is clock time at 29.97 too: no label scaling.
+        {"00:00:06.500", 29, 6.5},
+        {"00:00:06.500", -29, 6.5},
+        // Milliseconds after a comma: SubRip.
+        {"00:00:08,500", 30, 8.5},
+        {"00:00:08,500", 25, 8.5},
+        // Microseconds and more: a decimal fraction of the second.
+        {"00:00:01.234567", 30, 1.234567},
+        // Frames after a fourth colon: editors' timecode exports.
+        {"00:00:01:12", 30, 1.4},
+        {"00:00:01:12", 25, 1.48},
+        {"01:00:00:00", 30, 3600},
+        // Frames after a comma, as after a dot.
+        {"00:00:01,15", 30, 1.5},
+        // Negative and with a source name.
+        {"-00:00:06.500", 30, -6.5},
+        {"reel7 00:00:06.250", 30, 6.25},
+    };
+    for (const FormRow& row : rows) {
+        const std::optional<TimeCode> time =
+            TimeTextReader::readTimeCode(QString::fromLatin1(row.text), row.rate);
+        ASSERT_TRUE(time) << row.text;
+        EXPECT_NEAR(time->getSeconds(), row.seconds, 1e-9) << row.text << " at " << row.rate;
+    }
+    EXPECT_EQ(TimeTextReader::readTimeCode(QStringLiteral("reel7 00:00:06.250"), 30)->getSource(), "reel7");
+    EXPECT_FALSE(TimeTextReader::readTimeCode(QStringLiteral("6.5"), 30));
+    EXPECT_FALSE(TimeTextReader::readTimeCode(QStringLiteral("IN"), 30));
+}
+
+TEST(TimeTextReader, ATimeColumnAlsoTakesPlainSeconds)
+{
+    const FormRow rows[] = {
+        {"1.500000", 30, 1.5}, // an audio editor's label track
+        {"12.345678", 25, 12.345678}, {"12", 30, 12},           {" 0.25 ", 30, 0.25}, {"-0.5", 30, -0.5},
+        {"00:00:06.500", 30, 6.5},    {"00:00:01.15", 30, 1.5},
+    };
+    for (const FormRow& row : rows) {
+        const std::optional<TimeCode> time =
+            TimeTextReader::readTimeField(QString::fromLatin1(row.text), row.rate);
+        ASSERT_TRUE(time) << row.text;
+        EXPECT_NEAR(time->getSeconds(), row.seconds, 1e-9) << row.text;
+    }
+    for (const char* text : {"IN", "Begin Time (s)", "Spectrogram 1", "1.5.2", "6,5", "", "12 s", "next"})
+        EXPECT_FALSE(TimeTextReader::readTimeField(QString::fromLatin1(text), 30)) << text;
+}
+
+// Every form the program writes (the timecode texts of the transcript and of every export, at
+// every rate, with and without frames and source names, negative too) reads exactly as the
+// transcript's own reading reads it.
+TEST(TimeTextReader, TheProgramsOwnFormsReadAsBefore)
+{
+    const qint64 values[] = {0, 358200, -358200, 2160000, 3723900, 24855, 4721300, 599, 1};
+    for (const qint64 rate : kTableRates) {
+        for (const qint64 units : values) {
+            TimeCode time(units, 600);
+            time.setSource(QStringLiteral("reel_7"));
+            TimeCodeFormatter formatter(rate, false);
+            formatter.defaultTemplate(true);
+            TimeCodeFormatter withoutFrames(rate, true);
+            withoutFrames.defaultTemplate(false);
+            const QString texts[] = {
+                time.toString(rate),
+                time.toString(rate, true),
+                time.toString(rate, false, true),
+                time.toFormattedString(QStringLiteral("[x]"), rate, true, false),
+                formatter.format(time),
+                withoutFrames.format(time),
+            };
+            for (const QString& text : texts) {
+                TimeCode expected;
+                expected.setTime(text, rate);
+                const std::optional<TimeCode> read = TimeTextReader::readTimeCode(text, rate);
+                ASSERT_TRUE(read) << text.toStdString();
+                EXPECT_EQ(read->units(), expected.units()) << text.toStdString() << " at " << rate;
+                EXPECT_EQ(read->base(), expected.base()) << text.toStdString() << " at " << rate;
+                EXPECT_EQ(read->getSource(), expected.getSource()) << text.toStdString();
+            }
+        }
+    }
+}
+
+} // namespace
