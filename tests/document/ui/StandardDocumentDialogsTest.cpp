@@ -77,9 +77,10 @@ TEST_F(StandardDocumentDialogsTest, AFileThatIsNoDocumentIsToldInTheStandardMess
     const QString path = home.file("Documents/Other.verdoc");
     ASSERT_TRUE(writeBytes(path, "app=SomethingElse\n"));
     EXPECT_EQ(TranscriptDocument::openFile(Item(path)), nullptr);
-    ASSERT_GE(responder->count(), 1);
+    ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(responder->requests().at(0).title, "Error Opening File");
-    EXPECT_EQ(responder->requests().at(0).message, "This does not appear to be an Verbexa file.");
+    EXPECT_EQ(responder->requests().at(0).message, "There was a problem opening file 'Other.verdoc'.");
+    EXPECT_EQ(responder->requests().at(0).explanation, "This does not appear to be a Verbexa file.");
 }
 
 } // namespace
