@@ -47,6 +47,17 @@ protected:
         EXPECT_EQ(windows.size(), 1);
         return windows.value(0);
     }
+    // Starts this test program again, running only the named test with the variable set to the
+    // download folder.
+    static void startChild(QProcess& child, const char* variable, const QString& folder, const char* test)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(variable, folder);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=UpdateCheckTest.") + QLatin1String(test)});
+    }
     // Chooses Download in the offer and waits for the download to end.
     void download(KelpUpdater& updater, KelpUpdateWindow* offer)
     {
@@ -635,11 +646,7 @@ TEST_F(UpdateCheckTest, ChildDownloader)
 TEST_F(UpdateCheckTest, AKilledDownloadLeavesNothingUnderTheUpdatesNameAndItsLeftoverGoes)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(KilledDownloadFolder, desktop);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UpdateCheckTest.ChildDownloader"});
+    startChild(child, KilledDownloadFolder, desktop, "ChildDownloader");
     ASSERT_TRUE(child.waitForStarted(10000));
     // The child is killed once most of the half it can get is on disk.
     const bool halfWritten = waitUntil(
@@ -692,11 +699,7 @@ TEST_F(UpdateCheckTest, ASecondStartLeavesARunningDownloadAloneAndItVerifies)
     const QString partial = window->downloadTarget()->absoluteFilePath();
 
     QProcess second;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(CleanUpFolder, desktop);
-    second.setProcessEnvironment(env);
-    second.setProcessChannelMode(QProcess::MergedChannels);
-    second.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UpdateCheckTest.ChildCleanUp"});
+    startChild(second, CleanUpFolder, desktop, "ChildCleanUp");
     ASSERT_TRUE(second.waitForStarted(10000));
     ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
     EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
