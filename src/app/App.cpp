@@ -379,7 +379,7 @@ DocumentWindowInterface* App::doOpenFile(const QString& path, bool addToRecent)
     try {
         document = TranscriptDocument::openFile(FileUtilities::Item(DocumentPath::canonical(path)));
     } catch (const TypeError&) {
-        OpenFailureMessage::report(Category, path, OpenFailureMessage::unknownTypeReason());
+        OpenFailureMessage::report(Category, path, OpenFailureMessage::unknownTypeReason(path));
         return nullptr;
     } catch (const ZanException& error) {
         OpenFailureMessage::report(Category, path, error.message());

@@ -35,10 +35,13 @@ QString notAFileReason(const QString& path)
            QStringLiteral(", not a document.");
 }
 
-QString unknownTypeReason()
+QString unknownTypeReason(const QString& path)
 {
-    return QStringLiteral("Verbexa does not open files of this type (unknown file type). Its documents "
-                          "have names ending in \".verdoc\" or \".verbexa3\".");
+    QString reason = QStringLiteral("Verbexa does not open files of this type (unknown file type). Its "
+                                    "documents have names ending in \".verdoc\" or \".verbexa3\".");
+    if (QFileInfo(path).suffix().compare(QLatin1String("vdc"), Qt::CaseInsensitive) == 0)
+        reason += QStringLiteral(" A copy of this file whose name ends in \".verdoc\" opens.");
+    return reason;
 }
 
 QString notOurDocumentReason()

@@ -20,8 +20,10 @@ QString missingReason(const QString& path);
 // For a name that gives something other than a regular file: "<native path> is a folder, not a
 // document." (or a FIFO, a device, ...); empty when the name gives a regular file or nothing.
 QString notAFileReason(const QString& path);
-// A file whose type the program does not open.
-QString unknownTypeReason();
+// A file whose type the program does not open. For a file of the older ".vdc" kind it adds how
+// its transcript can still be reached: such a file holds a document the ".verdoc" reader knows
+// (an earlier build also saved documents under that name).
+QString unknownTypeReason(const QString& path);
 // A readable file that holds no document of this program.
 QString notOurDocumentReason();
 

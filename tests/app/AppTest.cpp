@@ -201,6 +201,13 @@ const QList<OpenFailureCase>& openFailureCases()
              return QString("Verbexa does not open files of this type (unknown file type). Its documents "
                             "have names ending in \".verdoc\" or \".verbexa3\".");
          }},
+        // A transcript an earlier build saved under the older extension.
+        {"saved.vdc", [](const QString& path) { writeDocument(path, "Saved before."); },
+         [](const QString&) {
+             return QString("Verbexa does not open files of this type (unknown file type). Its documents "
+                            "have names ending in \".verdoc\" or \".verbexa3\". A copy of this file whose "
+                            "name ends in \".verdoc\" opens.");
+         }},
         {"empty.verdoc", [](const QString& path) { writeBytes(path, QByteArray()); },
          [](const QString&) { return QString("This does not appear to be a Verbexa file."); }},
         {"locked.verdoc",
@@ -263,6 +270,21 @@ TEST(App, EachFileThatCannotBeOpenedGivesOneMessageWithItsNameAndTheReason)
         FileSystem::readFailureHook().reset();
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+}
+
+// What the message for a ".vdc" file says holds: a copy under ".verdoc" opens with its transcript.
+TEST(App, AVdcFileThatAnEarlierBuildSavedOpensAsACopyUnderTheDocumentExtension)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    const QString saved = started.documents.file("saved.vdc");
+    writeDocument(saved, "Saved before.");
+    EXPECT_EQ(started.app->doOpenFile(saved, true), nullptr);
+    const QString copy = started.documents.file("saved.verdoc");
+    ASSERT_TRUE(QFile::copy(saved, copy));
+    DocumentWindowInterface* window = started.app->doOpenFile(copy, true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getDocument()->transcript().toString(), "Saved before.");
 }
 
 // The media goes to the window just made, not whichever window the desktop puts in front.
