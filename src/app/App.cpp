@@ -15,7 +15,9 @@
 #include "controls/MenuItemNames.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
+#include "core/OpenFailureMessage.h"
 #include "core/SafeFileSwapper.h"
+#include "core/TypeError.h"
 #include "core/ZDK_Debug.h"
 #include "core/ZDK_Message.h"
 #include "devices/InputDeviceManager.h"
@@ -157,8 +159,8 @@ void App::appOpen()
 
 void App::appOpenDocument(const QString& path)
 {
-    if (!isValidFile(path))
-        return;
+    // A file that is not a document is kept as well: opening it tells the user which file was
+    // not opened and why, and a launch that named only such files still ends in a window.
     // Until the layout is restored the services an opening needs may not exist yet: the request
     // waits and is handled with the launch documents.
     if (startupEventCapture || mStartupState < StateFinal)
@@ -359,8 +361,12 @@ DocumentWindowInterface* App::doNewFile()
 
 DocumentWindowInterface* App::doOpenFile(const QString& path, bool addToRecent)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile())
+    if (path.isEmpty())
         return nullptr;
+    if (!QFileInfo(path).isFile()) {
+        reportMissingDocument(path);
+        return nullptr;
+    }
     if (DocumentWindowInterface* open = getDocumentByFile(path)) {
         QWidget* window = open->widget();
         window->show();
@@ -372,11 +378,14 @@ DocumentWindowInterface* App::doOpenFile(const QString& path, bool addToRecent)
     std::unique_ptr<TranscriptDocument> document;
     try {
         document = TranscriptDocument::openFile(FileUtilities::Item(DocumentPath::canonical(path)));
-    } catch (const std::exception&) {
-        const QString message = QStringLiteral("There was a problem opening file '") +
-                                QFileInfo(path).fileName() + QStringLiteral("'.");
-        Logger::error(Category, message);
-        DialogUtilities::dlgDisplayMessage(message, QString(), QStringLiteral("Error Opening File"));
+    } catch (const TypeError&) {
+        OpenFailureMessage::report(Category, path, OpenFailureMessage::unknownTypeReason(path));
+        return nullptr;
+    } catch (const ZanException& error) {
+        OpenFailureMessage::report(Category, path, error.message());
+        return nullptr;
+    } catch (const std::exception& error) {
+        OpenFailureMessage::report(Category, path, QString::fromUtf8(error.what()));
         return nullptr;
     }
     if (!document)
@@ -735,12 +744,11 @@ bool App::restoreDocumentWindows() const
 
 void App::reportMissingDocument(const QString& path)
 {
-    const QString message = QStringLiteral("There was a problem opening file '") +
-                            QFileInfo(path).fileName() + QStringLiteral("'.");
-    const QString explanation =
-        QStringLiteral("The file ") + QDir::toNativeSeparators(path) + QStringLiteral(" does not exist.");
-    Logger::error(Category, message + QLatin1Char(' ') + explanation);
-    DialogUtilities::dlgDisplayMessage(message, explanation, QStringLiteral("Error Opening File"));
+    // A folder (or a FIFO) under the name is there, only not a file: the user is told what it is.
+    QString reason = OpenFailureMessage::notAFileReason(path);
+    if (reason.isEmpty())
+        reason = OpenFailureMessage::missingReason(path);
+    OpenFailureMessage::report(Category, path, reason);
 }
 
 QWidget* App::openDocumentWindow(const QString& path, bool explicitOpen)

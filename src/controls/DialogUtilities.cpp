@@ -276,7 +276,7 @@ namespace {
 FileUtilities::OptionalItem saveDocumentFrom(const QString& folder, const QString& suggestedName)
 {
     DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::SaveFile);
-    request.filters = FileDialogFilters::document();
+    request.filters = FileDialogFilters::savedDocument();
     request.title = QStringLiteral("Save Document As");
     request.suggestedName = suggestedName;
     // A document saved under a name without an extension could not be opened again.
@@ -287,8 +287,21 @@ FileUtilities::OptionalItem saveDocumentFrom(const QString& folder, const QStrin
         if (!chosen)
             return std::nullopt;
         QFileInfo file(*chosen);
-        if (file.suffix().isEmpty() && !file.isDir())
-            file = QFileInfo(file.absoluteFilePath() + QStringLiteral(".verdoc"));
+        // A document is opened again only by the extension ".verdoc": any other name (the older
+        // ".vdc" too, which the open dialog still lists) gets it added.
+        if (!file.isDir() && file.suffix().compare(QLatin1String("verdoc"), Qt::CaseInsensitive) != 0) {
+            const QFileInfo named(file.absoluteFilePath() + QStringLiteral(".verdoc"));
+            // A name typed with another extension: the dialog asked about replacing that name, not
+            // this one, so it asks again, now offering this name, rather than write over a file
+            // nobody agreed to replace. (A name without one has had the extension added by the
+            // dialog itself before its question.)
+            if (!file.suffix().isEmpty() && (named.exists() || named.isSymLink())) {
+                request.suggestedName = named.fileName();
+                request.initialFolder = named.absolutePath();
+                continue;
+            }
+            file = named;
+        }
         if (isWriteable(file)) {
             mLastSavedDocFile = file;
             return file;

@@ -33,6 +33,11 @@ QStringList defaultDocument()
     return {QStringLiteral("Verbexa Document (*.verdoc *.vdc)")};
 }
 
+QStringList defaultSavedDocument()
+{
+    return {QStringLiteral("Verbexa Document (*.verdoc)")};
+}
+
 QStringList defaultAnyFile()
 {
     return {QStringLiteral("Any File (*)")};
@@ -42,6 +47,12 @@ QStringList document()
 {
     const Source current = source();
     return current.document ? current.document() : defaultDocument();
+}
+
+QStringList savedDocument()
+{
+    const Source current = source();
+    return current.savedDocument ? current.savedDocument() : defaultSavedDocument();
 }
 
 QStringList anyFile()

@@ -14,6 +14,7 @@ namespace FileDialogFilters {
 struct Source
 {
     std::function<QStringList()> document;                  // the document type
+    std::function<QStringList()> savedDocument;             // the document type a save writes
     std::function<QStringList()> anyFile;                   // every file
     std::function<QStringList(bool anyFile)> openFileTypes; // "Any File" when true, else all media types
 };
@@ -22,11 +23,16 @@ void setSource(const Source& source);
 void resetSource();
 
 QStringList document();
+// The save dialog's: only the extension a document is opened by again, "Verbexa Document
+// (*.verdoc)". The open dialog also lists the older ".vdc", which the program names as a document
+// but cannot read, so a document saved under it could never be opened again.
+QStringList savedDocument();
 QStringList anyFile();
 QStringList openFileTypes(bool anyFile);
 
 // The built-in texts.
 QStringList defaultDocument();
+QStringList defaultSavedDocument();
 QStringList defaultAnyFile();
 
 } // namespace FileDialogFilters

@@ -26,7 +26,8 @@ DialogRequest saveDocumentAsRequest(const std::optional<QString>& startFile, con
     DialogRequest request = DialogRequest::fileDialog(DialogRequest::Kind::SaveFile);
     request.documentFile = true;
     request.title = QStringLiteral("Save Document As");
-    request.filters = QStringList{QStringLiteral("Verbexa Document (*.verdoc *.vdc)")};
+    // Only the extension the document is opened by again.
+    request.filters = QStringList{QStringLiteral("Verbexa Document (*.verdoc)")};
     request.suggestedName = suggestedName;
     // A document saved under a name without an extension could not be opened again.
     request.defaultSuffix = QStringLiteral("verdoc");

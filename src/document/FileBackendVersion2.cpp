@@ -45,8 +45,9 @@ QString FileBackendVersion2::getExtension() const
 void FileBackendVersion2::openVersion(TranscriptDocument& document)
 {
     VXDocument store;
-    if (!file() || !store.open(*file(), false)) {
-        // The reason goes with the error, so that the message the user sees can give it.
+    // Quiet: the store's reason goes with the error, and the document's opener gives the one
+    // message that names the file.
+    if (!file() || !store.open(*file(), true)) {
         if (!store.readProblem().isEmpty())
             throw ZanException(store.readProblem());
         throw ZanException(QStringLiteral("Could not open the file"));

@@ -1,6 +1,7 @@
 #include "document/FileBackendVersion3.h"
 
 #include "core/IOException.h"
+#include "core/OpenFailureMessage.h"
 #include "core/SafeFileSwapper.h"
 #include "core/ZanException.h"
 #include "document/MediaReference.h"
@@ -53,7 +54,7 @@ void FileBackendVersion3::openVersion(TranscriptDocument& document)
         throw ZanException(QStringLiteral("Could not open the file: ") + error.message());
     }
     if (loaded.getString(kTypeKey, QString()) != TypeName || loaded.getInteger(kSchemaKey, -1) != Schema)
-        throw ZanException(QStringLiteral("This does not appear to be an Verbexa file."));
+        throw ZanException(OpenFailureMessage::notOurDocumentReason());
 
     using D = TranscriptDocument;
     const QList<TypedDictionary> media = loaded.getDictArray(D::KeyMedia);

@@ -1,8 +1,7 @@
 #include "document/TranscriptDocument.h"
 
-#include "core/CoreAlert.h"
 #include "core/Globals.h"
-#include "core/Logger.h"
+#include "core/OpenFailureMessage.h"
 #include "core/TypeError.h"
 #include "core/ZanException.h"
 #include "document/DocumentEnvironment.h"
@@ -50,18 +49,9 @@ std::unique_ptr<TranscriptDocument> TranscriptDocument::openFile(const FileUtili
         document->backend().open(*document);
         document->setDirty(false, false);
     } catch (const ZanException& error) {
-        Logger::warning(QStringLiteral("file"), QStringLiteral("Could not open ") +
-                                                    FileUtilities::nativePath(file) + QStringLiteral(": ") +
-                                                    error.message());
-        // Named, with the reason, as the program's other messages about a file are: "Error
-        // opening file (0)" alone would tell the user neither.
-        CoreAlert::Alert alert;
-        alert.title = QStringLiteral("Error opening file");
-        alert.message =
-            QStringLiteral("There was a problem opening file '") + file.fileName() + QStringLiteral("'.");
-        alert.explanation = error.message();
-        alert.icon = CoreAlert::Icon::Caution;
-        CoreAlert::show(alert);
+        // Named, with the reason, in the one message every road of opening gives: "Error opening
+        // file (0)" alone would tell the user neither.
+        OpenFailureMessage::report(QStringLiteral("file"), FileUtilities::nativePath(file), error.message());
         return nullptr;
     }
     return document;

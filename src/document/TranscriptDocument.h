@@ -64,7 +64,8 @@ public:
 
     // Opens a document file, choosing the backend by extension ("verdoc", "verbexa3"; letter
     // case ignored). Throws TypeError("unknown file type") for any other extension. A file that
-    // cannot be read is shown to the user ("Error opening file") and gives none.
+    // cannot be read is shown to the user ("Error Opening File", naming the file and the reason)
+    // and gives none.
     static std::unique_ptr<TranscriptDocument> openFile(const FileUtilities::Item& file);
 
     // Saved, cancelled or failed (logged). A successful save removes the backup copy.

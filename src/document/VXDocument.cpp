@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "core/OpenFailureMessage.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
 #include "settings/AppPreferences.h"
@@ -170,10 +171,9 @@ bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
         setDirty(false, true);
         return true;
     }
-    if (!quiet) {
-        DocumentDialogs::displayMessage(QStringLiteral("This does not appear to be an Verbexa file."),
-                                        QString(), QStringLiteral("Error Opening File"));
-    }
+    mReadProblem = OpenFailureMessage::notOurDocumentReason();
+    if (!quiet)
+        DocumentDialogs::displayMessage(mReadProblem, QString(), OpenFailureMessage::title());
     return false;
 }
 

@@ -85,6 +85,11 @@ void FileTypeManager::installDialogFilters()
     source.document = [] {
         return FileTypeRegistry::instance().nameFilters(DocFileTypes::Vell2Transcript()->toFilterText());
     };
+    source.savedDocument = [] {
+        const FileType* type = DocFileTypes::Vell2Transcript();
+        return QStringList{type->name() + QStringLiteral(" (*") + type->preferredExtension() +
+                           QLatin1Char(')')};
+    };
     source.anyFile = [] {
         return FileTypeRegistry::instance().nameFilters(SubtitleFileTypes::AnyFile()->toFilterText());
     };

@@ -190,6 +190,10 @@ int FileSystem::readRegularFile(const QString& path, qint64 maxBytes, PosixFile:
                                 QByteArray& bytes)
 {
     bytes.clear();
+    if (const ReadFailure injected = readFailureHook().get()) {
+        if (const int error = injected(path))
+            return error;
+    }
     PosixFile file;
     if (const int error = file.openRegular(path, PosixFile::Access::ReadOnly, links))
         return error;
@@ -206,4 +210,10 @@ int FileSystem::readRegularFile(const QString& path, qint64 maxBytes, PosixFile:
         return TooLarge;
     bytes = std::move(read);
     return 0;
+}
+
+ProcessHook<FileSystem::ReadFailure>& FileSystem::readFailureHook()
+{
+    static ProcessHook<ReadFailure> hook;
+    return hook;
 }

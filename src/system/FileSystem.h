@@ -2,9 +2,12 @@
 
 #include "system/FileStatus.h"
 #include "system/PosixFile.h"
+#include "system/ProcessHook.h"
 
 #include <QByteArray>
 #include <QString>
+
+#include <functional>
 
 // The file-system calls of the program that work on names rather than open files. Every call
 // answers 0 or the errno value of its failure, or one of the codes below.
@@ -61,6 +64,11 @@ public:
     // holds more than maxBytes.
     static int readRegularFile(const QString& path, qint64 maxBytes, PosixFile::Links links,
                                QByteArray& bytes);
+    // Failure injection for readRegularFile: answers the errno value that reading the named file
+    // fails with, or 0 to read it. Tests make a file unreadable with it where the permission bits
+    // are no obstacle (a run as root).
+    using ReadFailure = std::function<int(const QString& path)>;
+    static ProcessHook<ReadFailure>& readFailureHook();
 
     static QByteArray nativePath(const QString& path);
 };

@@ -5,6 +5,7 @@
 #include "core/IOException.h"
 #include "core/Logger.h"
 #include "infowin/TrustedAuthorities.h"
+#include "system/FileSystem.h"
 #include "updater/KelpAppcastItem.h"
 #include "updater/UpdaterIconBadge.h"
 
@@ -24,6 +25,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 
 namespace {
@@ -244,13 +246,20 @@ void KelpTaskWindow::fetchEnclosure(const KelpUpdater::Item& item, int platform)
     for (int attempt = 0; attempt < 100 && !mDownloadTarget; ++attempt) {
         const FileUtilities::Item candidate(folder.filePath(
             PartialPrefix + QString::number(QRandomGenerator::global()->generate(), 16) + PartialSuffix));
-        auto file = std::make_unique<QFile>(candidate.absoluteFilePath());
-        if (file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            downloadFile = candidate;
-            mDownloadTarget = std::move(file);
-        } else if (!QFileInfo::exists(candidate.absoluteFilePath()) && !candidate.isSymLink()) {
+        auto file = std::make_unique<PosixFile>();
+        const int error = file->createExclusive(candidate.absoluteFilePath(), 0666);
+        if (error == EEXIST)
+            continue;
+        if (error)
             break; // not a race: the folder cannot take the file
+        // Locked at once: a clean-up that got hold of the new file first takes it for a leftover,
+        // so that name is given up for another.
+        if (file->tryLock() != 0) {
+            QFile::remove(candidate.absoluteFilePath());
+            continue;
         }
+        downloadFile = candidate;
+        mDownloadTarget = std::move(file);
     }
     show();
     if (!mDownloadTarget) {
@@ -283,7 +292,10 @@ void KelpTaskWindow::downloadReadyRead(QNetworkReply* reply)
         failDownload(KelpUpdater::DownloadTooLargeStatus);
         return;
     }
-    if (mDownloadTarget->write(bytes) != bytes.size()) {
+    if (const int error = mDownloadTarget->writeAllAt(bytes, downloadWritten)) {
+        Logger::error(QStringLiteral("update"), QStringLiteral("Cannot write the download file ") +
+                                                    downloadFile->absoluteFilePath() + QStringLiteral(": ") +
+                                                    FileSystem::errorText(error));
         failDownload(KelpUpdater::DownloadNotWrittenStatus);
         return;
     }
@@ -322,10 +334,13 @@ void KelpTaskWindow::downloadFinished(QNetworkReply* reply)
         fetchEnclosureComplete(static_cast<int>(reply->error()), std::nullopt);
         return;
     }
-    const bool written = mDownloadTarget->flush();
-    mDownloadTarget->close();
-    mDownloadTarget.reset();
-    if (!written) {
+    // Held, and so locked, until the updater has verified the file and given it its name (or
+    // removed it): a clean-up meanwhile must not take it for a leftover.
+    const std::unique_ptr<PosixFile> held = std::move(mDownloadTarget);
+    if (const int error = held->sync()) {
+        Logger::error(QStringLiteral("update"), QStringLiteral("Cannot write the download file ") +
+                                                    downloadFile->absoluteFilePath() + QStringLiteral(": ") +
+                                                    FileSystem::errorText(error));
         QFile::remove(downloadFile->absoluteFilePath());
         fetchEnclosureComplete(KelpUpdater::DownloadNotWrittenStatus, std::nullopt);
         return;
@@ -351,12 +366,11 @@ void KelpTaskWindow::fetchEnclosureComplete(int status, const FileUtilities::Opt
 
 void KelpTaskWindow::removeDownloadFile()
 {
-    if (!mDownloadTarget)
+    if (!mDownloadTarget || !downloadFile)
         return;
-    const QString path = mDownloadTarget->fileName();
-    mDownloadTarget->close();
+    // Removed while still locked, then closed.
+    QFile::remove(downloadFile->absoluteFilePath());
     mDownloadTarget.reset();
-    QFile::remove(path);
 }
 
 // ---- cancelling and state ---------------------------------------------------

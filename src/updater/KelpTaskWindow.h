@@ -1,5 +1,6 @@
 #pragma once
 
+#include "system/PosixFile.h"
 #include "updater/KelpUpdater.h"
 
 #include <QPointer>
@@ -7,7 +8,6 @@
 
 #include <memory>
 
-class QFile;
 class QLabel;
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -41,7 +41,9 @@ public:
     static ProcessHook<int>& downloadDeadline();
     // A download is written under a hidden name of this form in the download folder and takes its
     // own name only once it has been verified; what a killed download left is removed at the next
-    // start (KelpUpdater::removeDownloadLeftovers).
+    // start (KelpUpdater::removeDownloadLeftovers). The file is locked (flock) from its creation
+    // until it is verified and named or removed, so that the clean-up of a second program started
+    // meanwhile knows it for a download that is still running and leaves it alone.
     static inline const QString PartialPrefix = QStringLiteral(".verbexa-download-");
     static inline const QString PartialSuffix = QStringLiteral(".part");
 
@@ -114,5 +116,6 @@ private:
     QPointer<QNetworkReply> mFeedReply;
     QPointer<QNetworkReply> mDownloadReply;
     QTimer* mDeadline = nullptr;
-    std::unique_ptr<QFile> mDownloadTarget;
+    // The partial file, open for writing and locked while the download runs.
+    std::unique_ptr<PosixFile> mDownloadTarget;
 };

@@ -3,6 +3,9 @@
 #include "core/DialogResponder.h"
 #include "core/Logger.h"
 #include "settings/AppVersion.h"
+#include "system/FileStatus.h"
+#include "system/FileSystem.h"
+#include "system/PosixFile.h"
 #include "updater/KelpAppcast.h"
 #include "updater/KelpAppcastItem.h"
 #include "updater/KelpTaskWindow.h"
@@ -12,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+
+#include <cerrno>
 
 namespace {
 
@@ -271,8 +276,27 @@ void KelpUpdater::removeDownloadLeftovers(const QString& folder)
         dir.entryList({KelpTaskWindow::PartialPrefix + QStringLiteral("*") + KelpTaskWindow::PartialSuffix},
                       QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : leftovers) {
-        if (QFile::remove(dir.filePath(name)))
-            Logger::info(Category, QStringLiteral("Removed the partial download ") + dir.filePath(name));
+        const QString path = dir.filePath(name);
+        PosixFile file;
+        const int error = file.openRegular(path, PosixFile::Access::ReadOnly, PosixFile::Links::Refuse);
+        if (error == ENOENT)
+            continue;
+        if (!error) {
+            // A download that runs, in this program or another one started earlier, holds its
+            // file locked until it is verified and named: only what a killed one left is free.
+            if (file.tryLock() != 0) {
+                Logger::info(Category,
+                             QStringLiteral("Left the running download ") + path + QStringLiteral(" alone"));
+                continue;
+            }
+            FileStatus identity;
+            if (file.status(identity) != 0 || FileSystem::removeIfSame(path, identity) != 0)
+                continue;
+        } else if (FileSystem::remove(path) != 0) {
+            // Not a regular file (a link or a FIFO under the hidden name): only the name goes.
+            continue;
+        }
+        Logger::info(Category, QStringLiteral("Removed the partial download ") + path);
     }
 }
 

@@ -9,12 +9,16 @@
 #include "app/WindowList.h"
 #include "core/DialogResponder.h"
 #include "menus/MenuModel.h"
+#include "system/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <functional>
 #include <memory>
 
 using verbexa::test::readBytes;
@@ -168,8 +172,119 @@ TEST(App, LaunchDocumentsThatCannotBeOpenedAreNamedAndTheUntitledWindowComes)
     const DialogRequest unreadable = started.dialogs->requests().at(2);
     EXPECT_EQ(unreadable.message, "There was a problem opening file 'damaged.verdoc'.");
     EXPECT_EQ(unreadable.explanation, "The file is damaged: it is not UTF-8 text.");
-    EXPECT_EQ(unreadable.title, "Error opening file");
+    EXPECT_EQ(unreadable.title, "Error Opening File");
     EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
+}
+
+namespace {
+
+// A file that cannot be opened as a document, and the reason the message must give for it.
+struct OpenFailureCase
+{
+    const char* name;
+    std::function<void(const QString& path)> make;
+    std::function<QString(const QString& path)> reason;
+};
+
+const QList<OpenFailureCase>& openFailureCases()
+{
+    static const QList<OpenFailureCase> cases = {
+        {"folder.verdoc", [](const QString& path) { QDir().mkpath(path); },
+         [](const QString& path) -> QString { return path + " is a folder, not a document."; }},
+        {"notes.txt", [](const QString& path) { writeBytes(path, "Plain words.\n"); },
+         [](const QString&) {
+             return QString("Verbexa does not open files of this type (unknown file type). Its documents "
+                            "have names ending in \".verdoc\" or \".verbexa3\".");
+         }},
+        {"interview.mp4", [](const QString& path) { writeBytes(path, QByteArray(64, '\0')); },
+         [](const QString&) {
+             return QString("Verbexa does not open files of this type (unknown file type). Its documents "
+                            "have names ending in \".verdoc\" or \".verbexa3\".");
+         }},
+        // A transcript an earlier build saved under the older extension.
+        {"saved.vdc", [](const QString& path) { writeDocument(path, "Saved before."); },
+         [](const QString&) {
+             return QString("Verbexa does not open files of this type (unknown file type). Its documents "
+                            "have names ending in \".verdoc\" or \".verbexa3\". A copy of this file whose "
+                            "name ends in \".verdoc\" opens.");
+         }},
+        {"empty.verdoc", [](const QString& path) { writeBytes(path, QByteArray()); },
+         [](const QString&) { return QString("This does not appear to be a Verbexa file."); }},
+        {"locked.verdoc",
+         [](const QString& path) {
+             writeDocument(path, "Kept from view.");
+             QFile::setPermissions(path, QFileDevice::Permissions());
+             // The permission bits are no obstacle to root: the read itself is made to fail.
+             FileSystem::readFailureHook().install([path](const QString& read) {
+                 return QFileInfo(read).fileName() == QFileInfo(path).fileName() ? EACCES : 0;
+             });
+         },
+         [](const QString& path) -> QString { return "Could not open " + path + ": Permission denied"; }},
+        {"damaged.verdoc", [](const QString& path) { writeBytes(path, "app=Verbexa\ntext=caf\xe9\n"); },
+         [](const QString&) { return QString("The file is damaged: it is not UTF-8 text."); }},
+        {"gone.verdoc", [](const QString&) {},
+         [](const QString& path) -> QString { return "The file " + path + " does not exist."; }},
+    };
+    return cases;
+}
+
+void expectOneOpenFailure(const ScriptedDialogResponder& dialogs, qsizetype before, const QString& path,
+                          const QString& reason)
+{
+    ASSERT_EQ(dialogs.count(), before + 1);
+    const DialogRequest shown = dialogs.last();
+    EXPECT_EQ(shown.title, "Error Opening File");
+    EXPECT_EQ(shown.message, "There was a problem opening file '" + QFileInfo(path).fileName() + "'.");
+    EXPECT_EQ(shown.explanation, reason);
+}
+
+} // namespace
+
+// Whatever keeps a file from opening, the user gets one message that names the file and says why,
+// when the file is chosen to open and when it is named at launch; a launch that opened nothing
+// ends in the untitled window.
+TEST(App, EachFileThatCannotBeOpenedGivesOneMessageWithItsNameAndTheReason)
+{
+    for (const OpenFailureCase& c : openFailureCases()) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        // As the program names it in the reason: the folder's own path, links resolved.
+        const QString path = QDir(folder.path()).canonicalPath() + "/" + c.name;
+        c.make(path);
+        {
+            Started started;
+            ASSERT_TRUE(started.start());
+            const QStringList before = started.titles();
+            const qsizetype shown = started.dialogs->count();
+            EXPECT_EQ(started.app->doOpenFile(path, true), nullptr);
+            expectOneOpenFailure(*started.dialogs, shown, path, c.reason(path));
+            EXPECT_EQ(started.titles(), before);
+            EXPECT_EQ(started.app->recentFiles()->countItems(), 0);
+        }
+        {
+            Started started({path});
+            ASSERT_TRUE(started.start());
+            expectOneOpenFailure(*started.dialogs, 0, path, c.reason(path));
+            EXPECT_EQ(started.titles(), QStringList{"untitled"});
+        }
+        FileSystem::readFailureHook().reset();
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+}
+
+// What the message for a ".vdc" file says holds: a copy under ".verdoc" opens with its transcript.
+TEST(App, AVdcFileThatAnEarlierBuildSavedOpensAsACopyUnderTheDocumentExtension)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    const QString saved = started.documents.file("saved.vdc");
+    writeDocument(saved, "Saved before.");
+    EXPECT_EQ(started.app->doOpenFile(saved, true), nullptr);
+    const QString copy = started.documents.file("saved.verdoc");
+    ASSERT_TRUE(QFile::copy(saved, copy));
+    DocumentWindowInterface* window = started.app->doOpenFile(copy, true);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->getDocument()->transcript().toString(), "Saved before.");
 }
 
 // The media goes to the window just made, not whichever window the desktop puts in front.

@@ -566,8 +566,9 @@ TEST(ProgramStart, ALayoutWhoseDocumentIsGoneStillStartsToAWindow)
     }
 }
 
-// A launch document that is not there, is damaged or is of the old kind is named in a message
-// and in the log, and the untitled window comes, as at a plain launch.
+// A launch document that is not there, is damaged or is of the old kind, and a launch file that is
+// no document at all (a movie, a text, subtitles), is named in a message and in the log, and the
+// untitled window comes, as at a plain launch.
 TEST(ProgramStart, ALaunchDocumentThatCannotBeOpenedGivesTheUntitledWindow)
 {
     TempFolder documents;
@@ -579,7 +580,11 @@ TEST(ProgramStart, ALaunchDocumentThatCannotBeOpenedGivesTheUntitledWindow)
     }
     ASSERT_TRUE(writeBytes(documents.file("damaged.verdoc"), noise));
     ASSERT_TRUE(writeBytes(documents.file("old.vdc"), "app=Verbexa\ntext=Old.\n"));
-    for (const char* name : {"no-such-file.verdoc", "damaged.verdoc", "old.vdc"}) {
+    ASSERT_TRUE(writeBytes(documents.file("interview.mp4"), noise));
+    ASSERT_TRUE(writeBytes(documents.file("notes.txt"), "[00:00:01.00] Words.\n"));
+    ASSERT_TRUE(writeBytes(documents.file("talk.srt"), "1\n00:00:01,000 --> 00:00:02,000\nWords.\n"));
+    for (const char* name :
+         {"no-such-file.verdoc", "damaged.verdoc", "old.vdc", "interview.mp4", "notes.txt", "talk.srt"}) {
         SCOPED_TRACE(name);
         TempFolder home;
         ASSERT_TRUE(seedSettings(home));
@@ -589,6 +594,8 @@ TEST(ProgramStart, ALaunchDocumentThatCannotBeOpenedGivesTheUntitledWindow)
         EXPECT_TRUE(run.output.contains("first transcript window shown")) << run.output.constData();
         const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
         EXPECT_TRUE(log.contains(QLatin1String(name))) << log.toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("There was a problem opening file '%1'.").arg(name)), 1)
+            << log.toStdString();
     }
 }
 

@@ -139,7 +139,8 @@ TEST_F(FileDialogs, SaveAsFolderAndSuggestedName)
     EXPECT_EQ(r.title, "Save Document As");
     EXPECT_EQ(r.suggestedName, "untitled.verdoc");
     EXPECT_EQ(r.initialFolder, "");
-    EXPECT_EQ(r.filters, QStringList{"Verbexa Document (*.verdoc *.vdc)"});
+    // Only the extension a document is opened by again.
+    EXPECT_EQ(r.filters, QStringList{"Verbexa Document (*.verdoc)"});
 
     // Without a file: the folder of the last save; with one: that file's folder.
     dialogs.responder->cancelFile();
@@ -161,11 +162,41 @@ TEST_F(FileDialogs, SaveAsNameWithoutExtensionGetsTheDocumentExtension)
     EXPECT_EQ(saved->absoluteFilePath(), path("saved/notes.verdoc"));
     EXPECT_EQ(dialogs.responder->last().defaultSuffix, "verdoc");
 
-    // A name the user gave an extension keeps it.
+    // Any other extension, the older ".vdc" too, would give a document that cannot be opened
+    // again: the document extension is added to it.
+    for (const char* name : {"notes.vdc", "Interview 3.5", "notes.txt"}) {
+        SCOPED_TRACE(name);
+        dialogs.responder->choose(path(QStringLiteral("saved/") + name));
+        const auto other = DialogUtilities::dlgSaveDocumentAs(std::nullopt, "untitled.verdoc");
+        ASSERT_TRUE(other.has_value());
+        EXPECT_EQ(other->absoluteFilePath(), path(QStringLiteral("saved/") + name + ".verdoc"));
+    }
+    // ".verdoc" in any letter case is kept as typed.
+    dialogs.responder->choose(path("saved/LOUD.VERDOC"));
+    const auto loud = DialogUtilities::dlgSaveDocumentAs(std::nullopt, "untitled.verdoc");
+    ASSERT_TRUE(loud.has_value());
+    EXPECT_EQ(loud->absoluteFilePath(), path("saved/LOUD.VERDOC"));
+}
+
+// The name with the document extension added is one nobody was asked about replacing: the dialog
+// comes again offering it, and the file under it is left alone until the user agrees.
+TEST_F(FileDialogs, AnAddedExtensionThatNamesAFileAsksAgainWithThatName)
+{
+    const QString kept = touch("saved/notes.vdc.verdoc");
     dialogs.responder->choose(path("saved/notes.vdc"));
-    const auto older = DialogUtilities::dlgSaveDocumentAs(std::nullopt, "untitled.verdoc");
-    ASSERT_TRUE(older.has_value());
-    EXPECT_EQ(older->absoluteFilePath(), path("saved/notes.vdc"));
+    dialogs.responder->choose(kept); // the user agrees to replace it
+    const auto saved = DialogUtilities::dlgSaveDocumentAs(std::nullopt, "untitled.verdoc");
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->absoluteFilePath(), kept);
+    const auto& requests = dialogs.responder->requests();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[1].kind, Kind::SaveFile);
+    EXPECT_EQ(requests[1].suggestedName, "notes.vdc.verdoc");
+    EXPECT_EQ(requests[1].initialFolder, path("saved"));
+
+    dialogs.responder->choose(path("saved/notes.vdc"));
+    dialogs.responder->cancelFile();
+    EXPECT_FALSE(DialogUtilities::dlgSaveDocumentAs(std::nullopt, "untitled.verdoc").has_value());
 }
 
 TEST_F(FileDialogs, UnwriteableTargetIsReportedAndAskedAgain)

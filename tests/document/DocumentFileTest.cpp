@@ -516,16 +516,16 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
             }
             EXPECT_NO_THROW((void)m.getName());
         } else {
-            // Named, and with the reason where the reader knows it (a file that is not ours has
-            // been named as such by the reader already).
+            // One message, which names the file and gives the reason.
             const bool damaged = QString(c.name) == u"garbage" || QString(c.name) == u"invalid_utf8";
             ASSERT_EQ(alerts().size(), 1);
+            EXPECT_EQ(responder->count(), 1);
             EXPECT_EQ(alerts()[0],
                       QStringLiteral("There was a problem opening file '%1.verdoc'. | %2")
                           .arg(QLatin1String(c.name),
                                damaged ? QStringLiteral("The file is damaged: it is not UTF-8 text.")
-                                       : QStringLiteral("Could not open the file")));
-            EXPECT_EQ(responder->requests().last().title, "Error opening file");
+                                       : QStringLiteral("This does not appear to be a Verbexa file.")));
+            EXPECT_EQ(responder->requests().last().title, "Error Opening File");
         }
         EXPECT_EQ(readBytes(path), c.bytes) << "opening writes nothing";
     }
@@ -535,7 +535,10 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
     // A readable file that is not ours is named as such.
     responder->clear();
     EXPECT_EQ(TranscriptDocument::openFile(Item(placeFixture("not_ours.verdoc"))), nullptr);
-    EXPECT_EQ(messages(), QStringList{"Error Opening File: This does not appear to be an Verbexa file."});
+    EXPECT_EQ(responder->count(), 1);
+    EXPECT_EQ(alerts(),
+              QStringList{"There was a problem opening file 'not_ours.verdoc'. | This does not appear "
+                          "to be a Verbexa file."});
 
     // A document name that is a pipe or a folder is refused without blocking.
     ASSERT_EQ(::mkfifo(tmp.file("pipe.verdoc").toLocal8Bit().constData(), 0600), 0);

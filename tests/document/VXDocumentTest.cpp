@@ -118,7 +118,7 @@ TEST_F(VXDocumentTest, IdentificationAndUpgrade)
             EXPECT_TRUE(messages().isEmpty());
         } else {
             EXPECT_EQ(messages(),
-                      QStringList{"Error Opening File: This does not appear to be an Verbexa file."});
+                      QStringList{"Error Opening File: This does not appear to be a Verbexa file."});
             VXDocument quiet;
             responder->clear();
             EXPECT_FALSE(quiet.open(Item(fileWith(c.bytes)), true));

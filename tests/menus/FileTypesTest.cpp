@@ -281,6 +281,8 @@ TEST_F(FileTypesTest, StandardDialogsTakeTheirFiltersFromTheRegisteredTypes)
         FileTypeManager manager;
         manager.installDialogFilters();
         EXPECT_EQ(FileDialogFilters::document(), (QStringList{"Verbexa Document (*.verdoc *.vdc)"}));
+        // A save offers only the extension a document is opened by again.
+        EXPECT_EQ(FileDialogFilters::savedDocument(), (QStringList{"Verbexa Document (*.verdoc)"}));
         EXPECT_EQ(FileDialogFilters::anyFile(), (QStringList{"Any File (*)"}));
         EXPECT_EQ(FileDialogFilters::openFileTypes(true), (QStringList{"Any File (*)"}));
         const QStringList media = FileDialogFilters::openFileTypes(false);

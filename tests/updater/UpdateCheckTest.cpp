@@ -24,6 +24,7 @@ const QString Unreachable =
     QStringLiteral("The update server could not be reached. Please check your connection "
                    "to the Internet and try again later.");
 const char* const KilledDownloadFolder = "VERBEXA_TEST_KILLED_DOWNLOAD_INTO";
+const char* const CleanUpFolder = "VERBEXA_TEST_CLEAN_UP_DOWNLOADS_IN";
 
 } // namespace
 
@@ -45,6 +46,17 @@ protected:
         const QList<KelpUpdateWindow*> windows = updater.updateWindows();
         EXPECT_EQ(windows.size(), 1);
         return windows.value(0);
+    }
+    // Starts this test program again, running only the named test with the variable set to the
+    // download folder.
+    static void startChild(QProcess& child, const char* variable, const QString& folder, const char* test)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(variable, folder);
+        child.setProcessEnvironment(env);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=UpdateCheckTest.") + QLatin1String(test)});
     }
     // Chooses Download in the offer and waits for the download to end.
     void download(KelpUpdater& updater, KelpUpdateWindow* offer)
@@ -634,11 +646,7 @@ TEST_F(UpdateCheckTest, ChildDownloader)
 TEST_F(UpdateCheckTest, AKilledDownloadLeavesNothingUnderTheUpdatesNameAndItsLeftoverGoes)
 {
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(KilledDownloadFolder, desktop);
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UpdateCheckTest.ChildDownloader"});
+    startChild(child, KilledDownloadFolder, desktop, "ChildDownloader");
     ASSERT_TRUE(child.waitForStarted(10000));
     // The child is killed once most of the half it can get is on disk.
     const bool halfWritten = waitUntil(
@@ -660,4 +668,50 @@ TEST_F(UpdateCheckTest, AKilledDownloadLeavesNothingUnderTheUpdatesNameAndItsLef
     ASSERT_TRUE(writeBytes(QDir(desktop).filePath("trickle.zip.part"), "mine"));
     KelpUpdater::removeDownloadLeftovers(desktop);
     EXPECT_EQ(desktopFiles(), QStringList({"trickle.zip.part"}));
+}
+
+// The child's side of the next test: the clean-up of the download folder by a second start of the
+// program.
+TEST_F(UpdateCheckTest, ChildCleanUp)
+{
+    const QString folder = qEnvironmentVariable(CleanUpFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "runs only as the child of ASecondStartLeavesARunningDownloadAloneAndItVerifies";
+    KelpUpdater::removeDownloadLeftovers(folder);
+}
+
+// A second program started while this one downloads an update cleans up the download folder: the
+// running download's file is left alone, and the download completes and verifies.
+TEST_F(UpdateCheckTest, ASecondStartLeavesARunningDownloadAloneAndItVerifies)
+{
+    // One byte every half second: twenty seconds in all, long enough for a second start.
+    const QByteArray bytes("forty bytes of an update, fed drip by dr");
+    ASSERT_EQ(bytes.size(), 40);
+    serveUpdate("drip.zip", bytes);
+    auto updater = makeUpdater(NewerFeed);
+    check(*updater, false);
+    responder->clear();
+    responder->press(DialogAnswer::Button::Cancel); // "Close" in the installation offer
+    onlyOffer(*updater)->downloadButton()->click();
+    KelpTaskWindow* window = updater->taskWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->receivedBytes() >= 2; }, 30000));
+    ASSERT_TRUE(window->downloadTarget().has_value());
+    const QString partial = window->downloadTarget()->absoluteFilePath();
+
+    QProcess second;
+    startChild(second, CleanUpFolder, desktop, "ChildCleanUp");
+    ASSERT_TRUE(second.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] { return second.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAll().toStdString();
+    // The clean-up came while the download still ran, and left its file where it was.
+    EXPECT_TRUE(window->busy());
+    EXPECT_TRUE(QFileInfo::exists(partial)) << second.readAll().toStdString();
+
+    ASSERT_TRUE(waitIdle(*updater, 90000));
+    EXPECT_TRUE(logged("Download verified"));
+    EXPECT_FALSE(logged("mismatch"));
+    EXPECT_EQ(readBytes(QDir(desktop).filePath("drip.zip")), bytes);
+    EXPECT_EQ(desktopFiles(), QStringList{"drip.zip"});
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().title, "Download Complete");
 }

@@ -107,15 +107,17 @@ std::string describe(const QMap<QString, ShownWindow>& windows)
 class Program
 {
 public:
-    // It chooses `items` from its menus once started.
-    explicit Program(const PrivateHome& home, const QStringList& items = {}) : mHome(home)
+    // It chooses `items` from its menus once started, and is given `arguments` on its command line.
+    explicit Program(const PrivateHome& home, const QStringList& items = {},
+                     const QStringList& arguments = {})
+        : mHome(home)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         if (!items.isEmpty())
             environment.insert("VERBEXA_TEST_CHOOSE_WHEN_STARTED", items.join(','));
         mProgram.setProcessEnvironment(environment);
         mProgram.setProcessChannelMode(QProcess::MergedChannels);
-        mProgram.start(QStringLiteral(VERBEXA_PROGRAM), {});
+        mProgram.start(QStringLiteral(VERBEXA_PROGRAM), arguments);
     }
     ~Program()
     {
@@ -422,5 +424,44 @@ TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
             },
             kDeadlineMs);
         EXPECT_TRUE(reached) << "the windows stand at" << describe(windows) << "\nin " << describe(area);
+    }
+}
+
+// A launch that names only a file that is no document (a movie, a text, subtitles): a message says
+// which file was not opened, and once it is read the untitled window is there to work in.
+TEST_F(ProgramWindows, ALaunchWithAFileThatIsNoDocumentSaysSoAndGivesTheUntitledWindow)
+{
+    verbexa::test::TempFolder files;
+    const QString messageTitle = QStringLiteral("Error Opening File");
+    for (const QString& name :
+         {QStringLiteral("interview.mp4"), QStringLiteral("notes.txt"), QStringLiteral("talk.srt")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(writeBytes(files.file(name), "1\n00:00:01,000 --> 00:00:02,000\nWords.\n"));
+        Program program(mHome, {}, {files.file(name)});
+        QMap<QString, ShownWindow> windows;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                windows = shownWindows();
+                return windows.contains(messageTitle) && windows[messageTitle].framed;
+            },
+            kDeadlineMs))
+            << describe(windows) << program.output();
+        // Read and dismissed as a user does, with Return.
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                windows = shownWindows();
+                if (windows.contains(messageTitle))
+                    run(QStringLiteral(
+                        "id=$(xdotool search --onlyvisible --name '^Error Opening File$' | head -n "
+                        "1); [ -n \"$id\" ] && xdotool windowactivate --sync $id key "
+                        "--clearmodifiers Return"));
+                return !windows.contains(messageTitle) && windows.contains("untitled") &&
+                       windows["untitled"].framed;
+            },
+            kDeadlineMs))
+            << describe(windows) << program.output();
+        const QString log = QString::fromUtf8(readBytes(Program::settingsFolder(mHome) + "/verbexa_log.txt"));
+        EXPECT_TRUE(log.contains("There was a problem opening file '" + name + "'.")) << log.toStdString();
+        EXPECT_TRUE(program.quit()) << program.output();
     }
 }

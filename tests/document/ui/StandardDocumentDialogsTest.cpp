@@ -1,8 +1,15 @@
 // Documents ask through the program's standard dialogs once the user interface installs them.
 #include "BackupTestSupport.h"
 
+#include "ModalWindows.h"
 #include "controls/DialogUtilities.h"
 #include "controls/StandardDialogResponder.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include <memory>
 
 using verbexa::test::writeBytes;
 using Item = FileUtilities::Item;
@@ -72,14 +79,49 @@ TEST_F(StandardDocumentDialogsTest, SaveAsGoesThroughTheStandardSaveDialog)
     EXPECT_EQ(document->title(), "Copy.verdoc");
 }
 
+// A transcript saved through the real save dialog, under the name a user types there, opens again:
+// the dialog offers only the document extension that opens, and the older ".vdc" that a user may
+// still type gets it added.
+TEST_F(StandardDocumentDialogsTest, ADocumentSavedThroughTheRealDialogOpensAgain)
+{
+    DialogResponder::install(std::make_shared<StandardDialogResponder>());
+    for (const QString& typed : {QStringLiteral("talk.vdc"), QStringLiteral("talk")}) {
+        SCOPED_TRACE(typed.toStdString());
+        auto document = dirtyDocument("[00:00:01.00] Said once.");
+        QStringList filters;
+        bool ran = false;
+        verbexa::test::whenModal<QFileDialog>([&](QFileDialog* d) {
+            ran = true;
+            filters = d->nameFilters();
+            d->selectFile(home.file("Documents/" + typed));
+            QMetaObject::invokeMethod(d, "accept", Qt::QueuedConnection);
+        });
+        ASSERT_EQ(document->saveAs(), FileBackend::SaveResultSaved);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(filters, QStringList{"Verbexa Document (*.verdoc)"});
+        ASSERT_TRUE(document->file().has_value());
+        const QString written = document->file()->absoluteFilePath();
+        EXPECT_TRUE(written.endsWith(".verdoc")) << written.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.file("Documents/talk.vdc")));
+
+        std::unique_ptr<TranscriptDocument> reopened;
+        ASSERT_NO_THROW(reopened = TranscriptDocument::openFile(Item(written)));
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->transcript().toString(), "[00:00:01.00] Said once.");
+        document.reset();
+        ASSERT_TRUE(QFile::remove(written));
+    }
+}
+
 TEST_F(StandardDocumentDialogsTest, AFileThatIsNoDocumentIsToldInTheStandardMessage)
 {
     const QString path = home.file("Documents/Other.verdoc");
     ASSERT_TRUE(writeBytes(path, "app=SomethingElse\n"));
     EXPECT_EQ(TranscriptDocument::openFile(Item(path)), nullptr);
-    ASSERT_GE(responder->count(), 1);
+    ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(responder->requests().at(0).title, "Error Opening File");
-    EXPECT_EQ(responder->requests().at(0).message, "This does not appear to be an Verbexa file.");
+    EXPECT_EQ(responder->requests().at(0).message, "There was a problem opening file 'Other.verdoc'.");
+    EXPECT_EQ(responder->requests().at(0).explanation, "This does not appear to be a Verbexa file.");
 }
 
 } // namespace
