@@ -633,9 +633,13 @@ TEST_F(UpdateCheckTest, ChildDownloader)
 
 TEST_F(UpdateCheckTest, AKilledDownloadLeavesNothingUnderTheUpdatesNameAndItsLeftoverGoes)
 {
+    // The killed child removes none of its folders (its certificates, its desktop): they go with
+    // this one.
+    TempFolder childTemporary;
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(KilledDownloadFolder, desktop);
+    env.insert(QStringLiteral("TMPDIR"), childTemporary.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=UpdateCheckTest.ChildDownloader"});
