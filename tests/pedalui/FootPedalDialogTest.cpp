@@ -172,8 +172,8 @@ TEST_F(FootPedalDialogTest, ADeviceThatCannotBeReadIsMarkedWithTheReasonAndCanno
     QStringList offered;
     for (int row = 0; row < dialog.PedalLIst->count(); ++row)
         offered << dialog.PedalLIst->item(row)->text();
-    ASSERT_EQ(offered,
-              QStringList({"Infinity USB Foot Pedal", "Contour ShuttlePro 2", "Olympus RS31 (Not Readable)"}));
+    ASSERT_EQ(offered, QStringList({"Infinity USB Foot Pedal", "Contour ShuttlePro 2",
+                                    "Olympus RS31 (Not Readable)"}));
     const QString tip = dialog.PedalLIst->item(2)->toolTip();
     EXPECT_TRUE(tip.contains(QStringLiteral("Permission denied"))) << tip.toStdString();
     EXPECT_TRUE(tip.contains(QStringLiteral("README"))) << tip.toStdString();
