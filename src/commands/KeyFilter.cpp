@@ -127,7 +127,6 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         remember(watched, keyEvent);
         return false;
     }
-    remember(watched, keyEvent);
     const auto combo = KeyCombo::fromKeyEvent(*keyEvent);
     if (mWaitingRelease != nullptr) {
         if (type != QEvent::KeyRelease && combo && repeatsWaitingRelease(*combo, keyEvent->timestamp())) {
@@ -139,6 +138,8 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
             releaseWaitingKey();
         }
     }
+    // Remembered only now: the release handed on above may have run further events.
+    remember(watched, keyEvent);
     if (!combo)
         return false;
     switch (type) {
