@@ -14,7 +14,7 @@ public:
     // whether a press of combo would be taken. A listener that answers false here still gets the
     // press itself, after the menus had their turn.
     virtual bool wouldTakeKeyPress(const KeyCombo&) const { return false; }
-    // Whether a release of combo would end something the listener holds; asked for the repeated
-    // releases a held key produces on some systems, which release nothing.
+    // Whether a release of combo would end something the listener holds; asked, changing nothing,
+    // for the releases that a held key's repeats produce on some systems, which release nothing.
     virtual bool holdsKey(const KeyCombo&) const { return false; }
 };

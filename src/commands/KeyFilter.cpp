@@ -3,7 +3,9 @@
 #include "commands/KeyCombo.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
@@ -13,10 +15,22 @@ KeyFilter::KeyFilter(QObject* parent) : QObject(parent)
 {
     if (QCoreApplication* application = QCoreApplication::instance())
         application->installEventFilter(this);
+    mWaitingTimer.setSingleShot(true);
+    mWaitingTimer.setTimerType(Qt::PreciseTimer);
+    connect(&mWaitingTimer, &QTimer::timeout, this, [this] {
+        // On a busy machine the timer may come due behind the press it waits for: the events
+        // already queued go first.
+        const quint64 waiting = mWaitingSerial;
+        QCoreApplication::processEvents();
+        // Among them the release of a further repeat, which waits for its own press.
+        if (mWaitingSerial == waiting)
+            releaseWaitingKey();
+    });
 }
 
 KeyFilter::~KeyFilter()
 {
+    mWaitingTimer.stop();
     if (QCoreApplication* application = QCoreApplication::instance())
         application->removeEventFilter(this);
 }
@@ -78,6 +92,31 @@ void KeyFilter::remember(QObject* receiver, const QKeyEvent* event)
     mLastReceiver = receiver;
 }
 
+int KeyFilter::repeatInterval()
+{
+    // The X server's own default, 25 repeats a second, where the platform says nothing.
+    int rate = 25;
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+        rate = QGuiApplication::styleHints()->keyboardAutoRepeatRate();
+    return rate > 0 ? std::max(1, 1000 / rate) : 40;
+}
+
+bool KeyFilter::repeatsWaitingRelease(const KeyCombo& combo, quint64 timestamp) const
+{
+    return mWaitingRelease != nullptr && combo.keyCode == mWaitingRelease->keyCode &&
+           timestamp >= mWaitingTimestamp && timestamp - mWaitingTimestamp <= quint64(repeatInterval());
+}
+
+void KeyFilter::releaseWaitingKey()
+{
+    mWaitingTimer.stop();
+    // Taken out first: a listener's release may run an event loop that brings further keys.
+    const std::shared_ptr<KeyCombo> combo = std::move(mWaitingRelease);
+    mWaitingRelease.reset();
+    if (combo != nullptr)
+        filterCombo(*combo, false);
+}
+
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -88,8 +127,19 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         remember(watched, keyEvent);
         return false;
     }
-    remember(watched, keyEvent);
     const auto combo = KeyCombo::fromKeyEvent(*keyEvent);
+    if (mWaitingRelease != nullptr) {
+        if (type != QEvent::KeyRelease && combo && repeatsWaitingRelease(*combo, keyEvent->timestamp())) {
+            // The press of a repeat: the waiting release ended nothing, and the press takes the
+            // road of every repeated press.
+            mWaitingTimer.stop();
+            mWaitingRelease.reset();
+        } else {
+            releaseWaitingKey();
+        }
+    }
+    // Remembered only now: the release handed on above may have run further events.
+    remember(watched, keyEvent);
     if (!combo)
         return false;
     switch (type) {
@@ -104,6 +154,14 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
     default:
         if (keyEvent->isAutoRepeat())
             return holdsKey(*combo);
+        // An event without a time (one made inside the program) has no press to pair with.
+        if (keyEvent->timestamp() != 0 && holdsKey(*combo)) {
+            mWaitingRelease = combo;
+            mWaitingTimestamp = keyEvent->timestamp();
+            ++mWaitingSerial;
+            mWaitingTimer.start(repeatInterval());
+            return true;
+        }
         return filterCombo(*combo, false);
     }
 }

@@ -4,6 +4,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
+
+#include <memory>
 
 #include <vector>
 
@@ -18,9 +21,18 @@ class QKeyEvent;
 // Three Qt events carry a key: ShortcutOverride comes first and decides whether menu and widget
 // key bindings may act, so a key that a listener would take is claimed there; KeyPress fires;
 // KeyRelease releases. A key event that a control ignores is handed on to its parents, and each
-// time through this filter again: only its first delivery is acted on. Systems that repeat a held
-// key as release-press pairs mark both as repeats; such a release ends nothing, and is taken while
-// a shortcut on that key is held so that the control does not see it either.
+// time through this filter again: only its first delivery is acted on.
+//
+// The X server repeats a held key as a release and a press with the same server time. Qt marks
+// the pair as a repeat only when it finds the press already queued behind the release, which on a
+// busy machine it often does not: an unmarked pair would end a held shortcut and fire it again
+// (a held Cue would stop and restart, a held Skip Back would jump again at every repeat). So the
+// release of a key that a listener holds waits, for one auto-repeat interval, for the press that
+// would make it a repeat: a press of the same key within that interval of the release's time
+// makes both a repeat, and the release ends nothing. Any other key event, or the interval passing
+// (once the events queued by then have had their turn), hands the release on. A release marked as
+// a repeat ends nothing at once, and is taken while a shortcut on that key is held so that the
+// control does not see it either.
 class KeyFilter : public QObject, public KeyComboListener
 {
     Q_OBJECT
@@ -43,10 +55,23 @@ protected:
 private:
     bool isRedelivery(QObject* receiver, const QKeyEvent* event) const;
     void remember(QObject* receiver, const QKeyEvent* event);
+    // The auto-repeat interval of the platform, in milliseconds.
+    static int repeatInterval();
+    // Whether the key press of combo, at the press's time, repeats the waiting release.
+    bool repeatsWaitingRelease(const KeyCombo& combo, quint64 timestamp) const;
+    // Hands the waiting release, if any, to the listeners.
+    void releaseWaitingKey();
 
     std::vector<KeyComboListener*> mListeners;
     const QEvent* mLastEvent = nullptr;
     int mLastType = 0;
     quint64 mLastTimestamp = 0;
     QPointer<QObject> mLastReceiver;
+
+    // The release that waits for the press of a repeat, with its server time.
+    std::shared_ptr<KeyCombo> mWaitingRelease;
+    quint64 mWaitingTimestamp = 0;
+    // Counts the releases that waited, so that the timer knows its own.
+    quint64 mWaitingSerial = 0;
+    QTimer mWaitingTimer;
 };

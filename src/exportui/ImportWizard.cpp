@@ -29,7 +29,7 @@ ImportWizard::ImportWizard(QWidget* parent) : ImportWizardInterface(parent)
     mChooseFileButton = button(this, QStringLiteral("ChooseFileButton"), QStringLiteral("Choose File..."),
                                QRect(132, 323, 120, 20));
     mChooseFileButton->setToolTip(
-        QStringLiteral("Select the file to import. Hold down the option key to select files of any type."));
+        QStringLiteral("Select the file to import. Hold down the Alt key to select files of any type."));
     mFormatPopup = new QComboBox(this);
     mFormatPopup->setObjectName(QStringLiteral("FormatPopup"));
     mFormatPopup->setGeometry(132, 16, 180, 20);

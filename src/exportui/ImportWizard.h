@@ -33,7 +33,7 @@ public:
     void updateDataFormat();
     void windowToImporter();
     void dismiss(bool ok);
-    // withAnyFile: the Option key was down, so files of every type are offered as well.
+    // withAnyFile: the Alt key was down, so files of every type are offered as well.
     void chooseFile(bool withAnyFile);
 
     const FileUtilities::OptionalItem& target() const { return mTarget; }

@@ -81,7 +81,7 @@ QString MediaState::toString() const
         name = QStringLiteral("Fast Forward");
         break;
     case TransportCue:
-        name = QStringLiteral("Cue (opt-click to Fast Forward)");
+        name = QStringLiteral("Cue (Alt-click to Fast Forward)");
         break;
     case TransportPlayBackwards:
         name = QStringLiteral("Play Backwards");
@@ -90,7 +90,7 @@ QString MediaState::toString() const
         name = QStringLiteral("Rewind");
         break;
     case TransportReview:
-        name = QStringLiteral("Review (opt-click to Rewind)");
+        name = QStringLiteral("Review (Alt-click to Rewind)");
         break;
     default:
         name = QStringLiteral("INVALID LOGICAL STATE: ") + QString::number(mLogicalState);

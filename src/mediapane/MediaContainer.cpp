@@ -172,12 +172,12 @@ void MediaContainer::buildRemote()
         springy("RemoteSkipForwardBtn", G::SkipForward, {176, 33, 50, 42}, "Skip Forward");
     mRemoteStartBtn = springy("RemoteStartBtn", G::Start, {0, 104, 36, 30}, "Rewind To Beginning");
     mRemoteFastRevBtn =
-        sticky("RemoteFastRevBtn", G::Review, {38, 104, 36, 30}, "Review (opt-click to Rewind)");
+        sticky("RemoteFastRevBtn", G::Review, {38, 104, 36, 30}, "Review (Alt-click to Rewind)");
     mRemoteStepRevBtn = springy("RemoteStepRevBtn", G::StepBack, {76, 104, 36, 30},
-                                "Rewind One Second (opt-click to rewind one frame)");
+                                "Rewind One Second (Alt-click to rewind one frame)");
     mRemoteStepBtn = springy("RemoteStepBtn", G::Step, {114, 104, 36, 30},
-                             "Advance One Second (opt-click to advance one frame)");
-    mRemoteFastBtn = sticky("RemoteFastBtn", G::Cue, {152, 104, 36, 30}, "Cue (opt-click to Fast Forward)");
+                             "Advance One Second (Alt-click to advance one frame)");
+    mRemoteFastBtn = sticky("RemoteFastBtn", G::Cue, {152, 104, 36, 30}, "Cue (Alt-click to Fast Forward)");
     mRemoteEndBtn = springy("RemoteEndBtn", G::End, {190, 104, 36, 30}, "Fast Forward to End");
 
     using Id = qint64;

@@ -1,6 +1,7 @@
 #include "pedalui/FootPedalDialog.h"
 
 #include "pedalui/FootPedalIcon.h"
+#include "pedalui/ManageDevicesDialog.h"
 #include "pedalui/PedalMessages.h"
 #include "pedalui/PedalUiServices.h"
 
@@ -42,6 +43,12 @@ namespace {
 
 // The panel's place on the window: controls on its pages are placed in window coordinates.
 const QPoint kPanelOrigin(132, 7);
+
+// The device page's note; a device that cannot be read puts its reason there while it is selected.
+const QString kSelectDeviceNote =
+    QStringLiteral("If your foot pedal does not appear in the list, make sure it is plugged in. If you "
+                   "plugged in the pedal after launching Verbexa, you will need to quit Verbexa and "
+                   "re-start it for the pedal to appear.");
 
 struct OfferedCommand
 {
@@ -319,12 +326,8 @@ QWidget* FootPedalDialog::buildDevicePage()
     PedalLIst->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     fillDeviceList();
     connect(PedalLIst, &QListWidget::itemSelectionChanged, this, [this] { deviceSelectionChanged(); });
-    SelectDeviceNote = DialogControls::textLabel(
-        page,
-        QStringLiteral("If your foot pedal does not appear in the list, make sure it is plugged in. If you "
-                       "plugged in the pedal after launching Verbexa, you will need to quit Verbexa and "
-                       "re-start it for the pedal to appear."),
-        onPage(152, 289, 469, 62), DialogControls::ParagraphLook);
+    SelectDeviceNote = DialogControls::textLabel(page, kSelectDeviceNote, onPage(152, 289, 469, 62),
+                                                 DialogControls::ParagraphLook);
     return page;
 }
 
@@ -414,6 +417,11 @@ void FootPedalDialog::reject()
 
 // ---- flow ----
 
+bool FootPedalDialog::canSetUp(const InputDeviceRecord* record)
+{
+    return record != nullptr && !record->unreadable();
+}
+
 void FootPedalDialog::goStep(qint64 step)
 {
     const qint64 previous = mStep;
@@ -428,7 +436,7 @@ void FootPedalDialog::goStep(qint64 step)
         StepPanel->setCurrentIndex(0);
         break;
     case 2:
-        NextButton->setEnabled(!PedalLIst->selectedItems().isEmpty());
+        NextButton->setEnabled(canSetUp(getSelectedDeviceRecord().get()));
         StepPanel->setCurrentIndex(3);
         break;
     case 3:
@@ -502,7 +510,16 @@ void FootPedalDialog::fillDeviceList()
     for (const auto& record : mDevices->connectedDeviceRecords()) {
         if (mDevices->isInvalidDevice(record.get()))
             continue;
-        PedalLIst->addItem(record->displayName);
+        // Offered, for the user would look for it here, but marked: no pedal of it registers, and
+        // the reason says what the user can do about it.
+        if (record->unreadable()) {
+            auto* item = new QListWidgetItem(record->displayName + QStringLiteral(" (") +
+                                             ManageDevicesDialog::StatusNotReadable + QStringLiteral(")"));
+            item->setToolTip(ManageDevicesDialog::notReadableExplanation(*record));
+            PedalLIst->addItem(item);
+        } else {
+            PedalLIst->addItem(record->displayName);
+        }
         mDeviceRows.push_back(record);
     }
 }
@@ -561,8 +578,11 @@ void FootPedalDialog::deviceSelectionChanged()
         row->setText(0, shortcut->getTitle());
         row->setText(1, getShortcutButton(shortcut.get()));
     }
+    SelectDeviceNote->setText(record && !canSetUp(record.get())
+                                  ? ManageDevicesDialog::notReadableExplanation(*record)
+                                  : kSelectDeviceNote);
     if (StepPanel->currentIndex() == 3)
-        NextButton->setEnabled(record != nullptr);
+        NextButton->setEnabled(canSetUp(record.get()));
     // Triggers captured on another device do not apply to this one.
     for (auto& [step, shortcut] : mShortcuts)
         shortcut->clearTrigger();

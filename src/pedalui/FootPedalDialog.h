@@ -139,6 +139,8 @@ private:
     QWidget* buildDevicePage();
     QWidget* buildExistingPage();
     void fillDeviceList();
+    // Whether the assistant can set the device up: one that cannot be read would register nothing.
+    static bool canSetUp(const InputDeviceRecord* record);
     void deviceSelectionChanged();
     void commandChanged();
     void resetCountdown();

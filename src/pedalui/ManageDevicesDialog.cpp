@@ -247,6 +247,14 @@ void ManageDevicesDialog::addToList(const std::shared_ptr<InputDeviceRecord>& re
     updateDeviceRow(DeviceListBox->indexOfTopLevelItem(item));
 }
 
+QString ManageDevicesDialog::notReadableExplanation(const InputDeviceRecord& record)
+{
+    return QStringLiteral("Verbexa cannot read this device: %1. The README says how to get access to it: "
+                          "join the \u201Cinput\u201D group, or add a udev rule for the device, then "
+                          "quit and relaunch Verbexa.")
+        .arg(record.unreadableReason());
+}
+
 void ManageDevicesDialog::updateDeviceRow(int row)
 {
     QTreeWidgetItem* item = DeviceListBox->topLevelItem(row);
@@ -257,10 +265,7 @@ void ManageDevicesDialog::updateDeviceRow(int row)
     QString why;
     if (record->unreadable()) {
         status = StatusNotReadable;
-        why = QStringLiteral("Verbexa cannot read this device: %1. The README says how to get access to it: "
-                             "join the \u201Cinput\u201D group, or add a udev rule for the device, then "
-                             "quit and relaunch Verbexa.")
-                  .arg(record->unreadableReason());
+        why = notReadableExplanation(*record);
     } else if (record->connected()) {
         status = record->active ? StatusActive : StatusConnected;
     }

@@ -33,6 +33,8 @@ public:
     static const QString StatusDisconnected;
     // Connected, but its node could not be opened: it fires nothing, whatever its flag.
     static const QString StatusNotReadable;
+    // Why such a device fires nothing, with the system's reason, and how the user gets access.
+    static QString notReadableExplanation(const InputDeviceRecord& record);
 
     explicit ManageDevicesDialog(QWidget* parent = nullptr);
     ~ManageDevicesDialog() override;

@@ -612,6 +612,9 @@ TEST(ProgramStart, WithoutADisplayTheRunScriptSavesAPictureOfTheFirstWindow)
     for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
         env.remove(name);
     env.insert("VERBEXA_SCREENSHOT", picture);
+    // The script's X server wrapper, ended below, removes nothing of its own: its folder goes with
+    // the home folder.
+    env.insert("TMPDIR", home.path());
     QProcess script;
     script.setProcessEnvironment(env);
     script.setProcessChannelMode(QProcess::MergedChannels);

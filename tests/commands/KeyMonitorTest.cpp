@@ -58,19 +58,23 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == window.edit; }));
     }
 
-    // The road of a key press from the window system: the override check, then the press.
+    // The road of a key press from the window system: the override check, then the press. The
+    // window system's events carry its time in milliseconds; those made inside the program, none.
     static bool press(QWidget* focus, int key, quint32 scan, Qt::KeyboardModifiers mods, const QString& text,
-                      bool repeat = false)
+                      bool repeat = false, quint64 time = 0)
     {
         QKeyEvent override(QEvent::ShortcutOverride, key, mods, scan, 0, 0, text, repeat);
+        override.setTimestamp(time);
         QApplication::sendEvent(focus, &override);
         QKeyEvent event(QEvent::KeyPress, key, mods, scan, 0, 0, text, repeat);
+        event.setTimestamp(time);
         return QApplication::sendEvent(focus, &event) && event.isAccepted();
     }
     static void release(QWidget* focus, int key, quint32 scan, Qt::KeyboardModifiers mods,
-                        bool repeat = false)
+                        bool repeat = false, quint64 time = 0)
     {
         QKeyEvent event(QEvent::KeyRelease, key, mods, scan, 0, 0, QString(), repeat);
+        event.setTimestamp(time);
         QApplication::sendEvent(focus, &event);
     }
 
@@ -143,6 +147,53 @@ TEST_F(KeyMonitor, AHeldShortcutFiresOnceAndIsReleasedOnce)
     release(mWindowA.edit, Qt::Key_BracketRight, kRightBracket, Qt::NoModifier);
     EXPECT_EQ(mWindowA.sent, (std::vector<Sent>{{15, false}, {15, true}}));
     EXPECT_TRUE(mWindowA.edit->toPlainText().isEmpty());
+}
+
+// The X server repeats a held key as a release and a press at the same server time, and on a busy
+// machine Qt marks neither as a repeat: the pair must still neither release nor fire again.
+TEST_F(KeyMonitor, UnmarkedRepeatsOfAHeldKeyNeitherReleaseNorFire)
+{
+    const auto mods = Qt::ControlModifier | Qt::ShiftModifier;
+    const QString brace = QStringLiteral("}");
+    press(mWindowA.edit, Qt::Key_BraceRight, kRightBracket, mods, brace, false, 100000);
+    // The first repeat after the repeat delay, then one every 40 ms; one press comes a little
+    // after its release, as a system that stamps them apart would send it.
+    for (quint64 time : {100660, 100700, 100740, 100780}) {
+        release(mWindowA.edit, Qt::Key_BraceRight, kRightBracket, mods, false, time);
+        press(mWindowA.edit, Qt::Key_BraceRight, kRightBracket, mods, brace, false,
+              time == 100740 ? time + 10 : time);
+    }
+    EXPECT_EQ(mWindowA.sent, (std::vector<Sent>{{15, false}}));
+    // Letting go of Shift: the repeats become Ctrl+], which fires Advance One Frame once.
+    for (quint64 time : {100820, 100860}) {
+        release(mWindowA.edit, Qt::Key_BracketRight, kRightBracket, Qt::ControlModifier, false, time);
+        press(mWindowA.edit, Qt::Key_BracketRight, kRightBracket, Qt::ControlModifier, QString(), false,
+              time);
+    }
+    EXPECT_EQ(mWindowA.sent, (std::vector<Sent>{{15, false}, {12, false}}));
+    // The real release: no press follows, and both are released, newest first.
+    release(mWindowA.edit, Qt::Key_BracketRight, kRightBracket, Qt::NoModifier, false, 101500);
+    ASSERT_TRUE(waitUntil([&] { return mWindowA.sent.size() == 4; }));
+    EXPECT_EQ(mWindowA.sent, (std::vector<Sent>{{15, false}, {12, false}, {12, true}, {15, true}}));
+    EXPECT_TRUE(mManager.pressedShortcuts().empty());
+    EXPECT_TRUE(mWindowA.edit->toPlainText().isEmpty());
+}
+
+// Pressing a held shortcut's key again after a real release fires it again, and a key pressed in
+// between hands the release on before it.
+TEST_F(KeyMonitor, ARealReleaseIsHandedOnBeforeTheNextKey)
+{
+    const QString tab = QStringLiteral("\t");
+    press(mWindowA.edit, Qt::Key_Tab, kTab, Qt::NoModifier, tab, false, 5000);
+    release(mWindowA.edit, Qt::Key_Tab, kTab, Qt::NoModifier, false, 5100);
+    press(mWindowA.edit, Qt::Key_Tab, kTab, Qt::NoModifier, tab, false, 5300);
+    EXPECT_EQ(mWindowA.sent, (std::vector<Sent>{{3, false}, {3, true}, {3, false}}));
+    release(mWindowA.edit, Qt::Key_Tab, kTab, Qt::NoModifier, false, 5400);
+    press(mWindowA.edit, Qt::Key_A, kA, Qt::NoModifier, QStringLiteral("a"), false, 5410);
+    EXPECT_EQ(mWindowA.sent, (std::vector<Sent>{{3, false}, {3, true}, {3, false}, {3, true}}));
+    release(mWindowA.edit, Qt::Key_A, kA, Qt::NoModifier, false, 5450);
+    EXPECT_EQ(mWindowA.edit->toPlainText(), QStringLiteral("a"));
+    EXPECT_TRUE(mManager.pressedShortcuts().empty());
 }
 
 TEST_F(KeyMonitor, AMenuShortcutOnTheSameKeyDoesNotFire)

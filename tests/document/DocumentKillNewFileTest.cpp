@@ -41,7 +41,7 @@ protected:
     std::unique_ptr<QProcess> startChild(const QString& target, const QString& step)
     {
         return verbexa::test::startChildTest(QStringLiteral("DocumentKillNewFileTest.ChildSaver"),
-                                             {{kTargetVar, target}, {kStepVar, step}});
+                                             {{kTargetVar, target}, {kStepVar, step}}, childTemporary);
     }
 
     QByteArray expected()
@@ -54,6 +54,8 @@ protected:
     }
 
     TempFolder tmp;
+    // The children's temporary folders.
+    TempFolder childTemporary;
 };
 
 // The child side: one first save of the document; with "<step>,<occurrence>" it kills itself

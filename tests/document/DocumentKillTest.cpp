@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<QProcess> startChild(const QString& target, const QString& step)
     {
         return verbexa::test::startChildTest(QStringLiteral("DocumentKillTest.ChildSaver"),
-                                             {{kTargetVar, target}, {kStepVar, step}});
+                                             {{kTargetVar, target}, {kStepVar, step}}, childTemporary);
     }
 
     void writeOld(const QString& target)
@@ -65,6 +65,8 @@ protected:
     }
 
     TempFolder tmp;
+    // The children's temporary folders.
+    TempFolder childTemporary;
 };
 
 // The child side: saves B (then A, B, ...) over the target until it is killed. With a step given

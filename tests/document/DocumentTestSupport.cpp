@@ -12,10 +12,12 @@
 namespace verbexa::test {
 
 std::unique_ptr<QProcess> startChildTest(const QString& filter,
-                                         const QList<std::pair<QString, QString>>& variables)
+                                         const QList<std::pair<QString, QString>>& variables,
+                                         const TempFolder& temporary)
 {
     auto child = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TMPDIR"), temporary.path());
     for (const auto& [name, value] : variables) {
         if (!value.isEmpty())
             env.insert(name, value);

@@ -3,6 +3,7 @@
 #include "MessageRecorder.h"
 
 #include "ScriptedDialogResponder.h"
+#include "TestSupport.h"
 #include "settings/AppPreferences.h"
 
 #include <QProcess>
@@ -21,8 +22,11 @@ namespace verbexa::test {
 
 // Starts this test program again as a child that runs only the test named by filter (its child
 // mode), with the variables added to its environment; the child writes a line once it is under way.
+// Its temporary files go into the caller's folder temporary: a child that is killed removes
+// nothing, and the caller's folder takes its leftovers with it.
 std::unique_ptr<QProcess> startChildTest(const QString& filter,
-                                         const QList<std::pair<QString, QString>>& variables);
+                                         const QList<std::pair<QString, QString>>& variables,
+                                         const TempFolder& temporary);
 
 // In a child: when the text reads "<step>,<occurrence>", the process kills itself the occurrence-th
 // time the safe file replacement reaches that step, so a parent can check what a kill leaves.

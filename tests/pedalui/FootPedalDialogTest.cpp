@@ -158,6 +158,41 @@ TEST_F(FootPedalDialogTest, NeverOffersADeviceThatIsNeverRead)
     EXPECT_EQ(footSwitch->openCount(), 0);
 }
 
+// A connected device whose node cannot be opened would register no pedal: it is listed, as the
+// user looks for it here, but marked as Manage USB Devices marks it, with the system's reason, and
+// it cannot be chosen.
+TEST_F(FootPedalDialogTest, ADeviceThatCannotBeReadIsMarkedWithTheReasonAndCannotBeChosen)
+{
+    auto recorder = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Olympus RS31"), QStringList{QStringLiteral("BTN_0"), QStringLiteral("BTN_1")});
+    recorder->failOpening(EACCES);
+    RecordedGameInputManager::installWith({mPedal, mShuttle, mKeyboard, recorder});
+    start();
+    FootPedalDialog dialog;
+    QStringList offered;
+    for (int row = 0; row < dialog.PedalLIst->count(); ++row)
+        offered << dialog.PedalLIst->item(row)->text();
+    ASSERT_EQ(offered, QStringList({"Infinity USB Foot Pedal", "Contour ShuttlePro 2",
+                                    "Olympus RS31 (Not Readable)"}));
+    const QString tip = dialog.PedalLIst->item(2)->toolTip();
+    EXPECT_TRUE(tip.contains(QStringLiteral("Permission denied"))) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QStringLiteral("README"))) << tip.toStdString();
+    EXPECT_TRUE(dialog.PedalLIst->item(0)->toolTip().isEmpty());
+
+    dialog.nextStep();
+    const QString note = dialog.SelectDeviceNote->text();
+    dialog.PedalLIst->setCurrentRow(2);
+    EXPECT_FALSE(dialog.NextButton->isEnabled());
+    EXPECT_EQ(dialog.SelectDeviceNote->text(), tip);
+    // Back and on again: still not to be chosen.
+    dialog.prevStep();
+    dialog.nextStep();
+    EXPECT_FALSE(dialog.NextButton->isEnabled());
+    dialog.PedalLIst->setCurrentRow(kPedalRow);
+    EXPECT_TRUE(dialog.NextButton->isEnabled());
+    EXPECT_EQ(dialog.SelectDeviceNote->text(), note);
+}
+
 TEST_F(FootPedalDialogTest, CountdownFillsAtEachPollAndAssignsAfterFortyTicks)
 {
     start();

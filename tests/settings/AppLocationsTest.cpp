@@ -250,9 +250,11 @@ TEST_F(AppLocationsTest, OpenFoldersOfTheUserAreMadePrivateAgain)
 // A folder of another user's is not the program's to change.
 TEST_F(AppLocationsTest, SomeoneElsesFolderKeepsItsMode)
 {
+    // Usually "nobody"; but a suite run as that user owns the folder itself.
+    const uid_t someoneElse = ::geteuid() == 65534 ? 65533 : 65534;
     ASSERT_TRUE(QDir().mkpath(settings()));
     ASSERT_EQ(::chmod(QFile::encodeName(settings()).constData(), 0777), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(settings()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(settings()).constData(), someoneElse, someoneElse), 0);
     EXPECT_EQ(AppLocations::settingsFolder(), settings());
     EXPECT_EQ(modeOf(settings()), mode_t(0777));
     EXPECT_TRUE(logged().isEmpty());

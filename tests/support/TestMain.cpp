@@ -1,4 +1,11 @@
 #include "HookResetListener.h"
+#include "TemporaryFolderCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +28,14 @@ int main(int argc, char** argv)
     // would only complain about the missing runtime folder.
     if (::testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
+    // A temporary folder of this program's own, for it and its children, so that whatever a test
+    // leaves behind is seen (and never fills the machine's temporary folder run by run). Open to
+    // every user as the system's one is: some tests run work as another user.
+    QTemporaryDir temporary(QDir::tempPath() + QStringLiteral("/verbexa-test-run-XXXXXX"));
+    if (temporary.isValid()) {
+        ::chmod(QFile::encodeName(temporary.path()).constData(), 01777);
+        qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    }
     // Tests never need a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -31,5 +46,7 @@ int main(int argc, char** argv)
     // and every number we write need the C form.
     std::setlocale(LC_NUMERIC, "C");
     ::testing::UnitTest::GetInstance()->listeners().Append(new HookResetListener);
+    if (temporary.isValid())
+        ::testing::UnitTest::GetInstance()->listeners().Append(new TemporaryFolderCheck(temporary.path()));
     return RUN_ALL_TESTS();
 }

@@ -49,10 +49,15 @@ protected:
     }
     // Starts this test program again, running only the named test with the variable set to the
     // download folder.
-    static void startChild(QProcess& child, const char* variable, const QString& folder, const char* test)
+    // A child that is killed cannot clean up after itself: a temporary folder given here becomes its
+    // TMPDIR, and the parent removes it.
+    static void startChild(QProcess& child, const char* variable, const QString& folder, const char* test,
+                           const QString& temporary = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(variable, folder);
+        if (!temporary.isEmpty())
+            env.insert(QStringLiteral("TMPDIR"), temporary);
         child.setProcessEnvironment(env);
         child.setProcessChannelMode(QProcess::MergedChannels);
         child.start(QCoreApplication::applicationFilePath(),
@@ -645,8 +650,11 @@ TEST_F(UpdateCheckTest, ChildDownloader)
 
 TEST_F(UpdateCheckTest, AKilledDownloadLeavesNothingUnderTheUpdatesNameAndItsLeftoverGoes)
 {
+    // The killed child removes none of its folders (its certificates, its desktop): they go with
+    // this one.
+    TempFolder childTemporary;
     QProcess child;
-    startChild(child, KilledDownloadFolder, desktop, "ChildDownloader");
+    startChild(child, KilledDownloadFolder, desktop, "ChildDownloader", childTemporary.path());
     ASSERT_TRUE(child.waitForStarted(10000));
     // The child is killed once most of the half it can get is on disk.
     const bool halfWritten = waitUntil(
