@@ -549,7 +549,12 @@ std::optional<MediaTimeCodeRecord> MpvMediaProvider::getTimecodeObject() const
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    return timecodeRecord(text, mProbe.timecodeFrameRate());
+    std::optional<MediaTimeCodeRecord> record = timecodeRecord(text, mProbe.timecodeFrameRate());
+    if (record && !mProbe.timecodeFrameDuration(&record->timeScale, &record->frameDuration)) {
+        record->timeScale = 0;
+        record->frameDuration = 0;
+    }
+    return record;
 }
 
 QString MpvMediaProvider::getTrackFormat(const MediaProbeInfo::Stream& stream)

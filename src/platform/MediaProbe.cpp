@@ -278,8 +278,11 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
         AVRational rate = stream->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0)
             rate = stream->r_frame_rate;
-        if (rate.num > 0 && rate.den > 0)
+        if (rate.num > 0 && rate.den > 0) {
             s.frameRate = av_q2d(rate);
+            s.frameRateNumerator = rate.num;
+            s.frameRateDenominator = rate.den;
+        }
         s.width = codec->width;
         s.height = codec->height;
         s.sampleRate = codec->sample_rate;

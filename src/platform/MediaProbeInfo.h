@@ -20,6 +20,10 @@ struct MediaProbeInfo
                            // container has none or gives a number (a WAV format tag)
         quint32 codecTagValue = 0;
         double frameRate = 0.0; // average frames per second; 0 when unknown
+        // The same rate as a fraction, exact (24000/1001 for 23.976 fps; for a timecode track its
+        // time scale over its frame duration); 0/0 when unknown.
+        qint64 frameRateNumerator = 0;
+        qint64 frameRateDenominator = 0;
         int width = 0;
         int height = 0;
         double rotation = 0.0; // degrees counter-clockwise that the picture is to be turned
@@ -60,4 +64,8 @@ struct MediaProbeInfo
     // The frame rate that goes with timecode(): that of the first video stream, else of the
     // timecode stream; 0 when unknown.
     double timecodeFrameRate() const;
+    // The frame duration that goes with timecode(), exact: that of the timecode track itself,
+    // else of the first video stream; false when neither is known. A 23.976 fps track has a time
+    // scale of 24000 and frames of 1001 units, where a 24 fps one has 1 of 24.
+    bool timecodeFrameDuration(qint64* timeScale, qint64* frameDuration) const;
 };

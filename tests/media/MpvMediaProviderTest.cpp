@@ -228,6 +228,62 @@ TEST_F(MpvMediaProviderTest, AMovieTimecodeTrackGivesTheEmbeddedStart)
               QStringList{QStringLiteral("tmcd")});
 }
 
+TEST_F(MpvMediaProviderTest, ATimecodeTrackAtASlowOrTrueRateKeepsItsLabelsOnTheirFramesToTheEnd)
+{
+    // Timecode tracks as ffmpeg writes them. After the transcript takes the media's rate, a label
+    // near the end shows the frame whose own timecode it is: some 2,400 frames in, a rate off by
+    // 0.1 % would show a frame two or three away.
+    struct Case
+    {
+        const char* rate;
+        qint64 framesPerSecond; // timecode frames per label second
+        qint64 code;
+        QString name;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"24000/1001", 24, 2398, QStringLiteral("23.98 fps"), 104.0},
+        {"60000/1001", 60, 5994, QStringLiteral("59.94 fps"), 44.0},
+        {"30", 30, 30, QStringLiteral("30 fps"), 84.0},
+        {"30000/1001", 30, 29, QStringLiteral("29.97 fps NDF"), 84.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const QString path = folder.file(QStringLiteral("tc%1.mov").arg(c.code));
+        ASSERT_TRUE(
+            MediaFiles::makeNumberedVideo(path, QString::fromLatin1(c.rate), c.seconds,
+                                          {QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        const MediaAttributes& a = media.attrs();
+        EXPECT_EQ(a.embeddedFrameRate, c.code);
+        EXPECT_EQ(TimeCode::frameRateAsString(a.embeddedFrameRate), c.name);
+        ASSERT_TRUE(a.embeddedStartTime.has_value());
+        const qint64 rate = a.embeddedFrameRate;
+        EXPECT_EQ(a.embeddedStartTime->toString(rate, false, false, QStringLiteral(":")),
+                  QStringLiteral("01:00:00:00"));
+
+        // The label of frame n, written the way the track counts: label seconds of quanta frames.
+        const qint64 frame = qint64(c.seconds - 4.0) * c.framesPerSecond;
+        const qint64 labelSeconds = 3600 + frame / c.framesPerSecond;
+        const QString label = QStringLiteral("%1:%2:%3:%4")
+                                  .arg(labelSeconds / 3600, 2, 10, QLatin1Char('0'))
+                                  .arg(labelSeconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(labelSeconds % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(frame % c.framesPerSecond, 2, 10, QLatin1Char('0'));
+        SCOPED_TRACE(label.toStdString());
+        TimeCode at;
+        at.setTime(label, rate);
+        media.setAdjustedCurrentTime(at);
+        const int shown = RealMedia::settledFrame(media, *player);
+        const int off = int((shown - MediaFiles::frameCodeOf(frame) + 3 * MediaFiles::kFrameCodes / 2) %
+                            MediaFiles::kFrameCodes) -
+                        int(MediaFiles::kFrameCodes / 2);
+        EXPECT_LE(std::abs(off), 1) << "shown " << shown << " for frame " << frame;
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
 TEST_F(MpvMediaProviderTest, ADropFrameTimecodeTrackGivesItsRateAndTheReferenceDecidesTheStart)
 {
     const QString path = folder.file(QStringLiteral("drop.mov"));

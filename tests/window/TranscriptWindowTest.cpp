@@ -290,16 +290,24 @@ TEST(TranscriptWindow, AMediaRateThatDiffersIsOfferedOnceThroughTheDialogSeam)
         DialogAnswer::Button answer;
         qint64 expectedRate;
         QString footer;
+        QString movieRate; // of the movie and its timecode track; 25 fps unless given
     };
     const Case cases[] = {
-        {"Use Media Rate", DialogAnswer::Button::Action, 25, QStringLiteral("25 fps")},
-        {"Leave As Is", DialogAnswer::Button::Cancel, 30, QStringLiteral("30 fps (media uses 25 fps)")},
+        {"Use Media Rate", DialogAnswer::Button::Action, 25, QStringLiteral("25 fps"), QString()},
+        {"Leave As Is", DialogAnswer::Button::Cancel, 30, QStringLiteral("30 fps (media uses 25 fps)"),
+         QString()},
+        {"Use Media Rate of 23.976", DialogAnswer::Button::Action, 2398, QStringLiteral("23.98 fps"),
+         QStringLiteral("24000/1001")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         const QString movie = folder.file(QStringLiteral("reel.mov"));
-        ASSERT_TRUE(MediaFiles::makeTimecodeMovie(movie, QStringLiteral("01:00:00:00")));
+        if (c.movieRate.isEmpty())
+            ASSERT_TRUE(MediaFiles::makeTimecodeMovie(movie, QStringLiteral("01:00:00:00")));
+        else
+            ASSERT_TRUE(MediaFiles::makeNumberedVideo(
+                movie, c.movieRate, 2.0, {QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
         auto responder = std::make_shared<ScriptedDialogResponder>();
         DialogResponder::Scope scope(responder);
         responder->press(c.answer);
