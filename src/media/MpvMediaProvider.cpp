@@ -5,6 +5,7 @@
 #include "document/MediaReference.h"
 #include "media/MediaFormats.h"
 #include "media/MediaIcons.h"
+#include "media/SoundOutputWarning.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvStillFrameGrabber.h"
@@ -248,6 +249,13 @@ void MpvMediaProvider::checkLoadProgress()
     }
 }
 
+void MpvMediaProvider::checkSoundOutput(QObject* window)
+{
+    if (playerReady() && mPlayer->soundOutputMissing()) {
+        SoundOutputWarning::notifyUserOnce(window);
+    }
+}
+
 // ---- times -------------------------------------------------------------------------------------
 
 double MpvMediaProvider::mediaStartSeconds() const
@@ -346,9 +354,8 @@ void MpvMediaProvider::subSeek(const TimeCode& rawTime)
         cancelSeeks();
         return;
     }
-    // Exact at the timescale of 600.
-    const double target = std::round(rawTime.getSeconds() * 600.0) / 600.0;
-    mPlayer->seekExact(mediaStartSeconds() + target);
+    // Exact: the player shows the frame on screen at that time.
+    mPlayer->seekExact(mediaStartSeconds() + rawTime.getSeconds());
 }
 
 // ---- transport primitives ----------------------------------------------------------------------
@@ -464,9 +471,8 @@ QImage MpvMediaProvider::getFrame(const TimeCode& time)
             return QImage();
         }
     }
-    const double seconds = std::round(time.getSeconds() * 600.0) / 600.0;
     QString error;
-    return mFrameGenerator->frameAt(mediaStartSeconds() + seconds, &error);
+    return mFrameGenerator->frameAt(mediaStartSeconds() + time.getSeconds(), &error);
 }
 
 QObject* MpvMediaProvider::getMediaObject() const

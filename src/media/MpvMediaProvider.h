@@ -22,9 +22,9 @@ class StillFrameGrabber;
 //
 // A local file is described by a probe of its container when it is opened (tracks, formats,
 // rates, sizes, its timecode track and whether its timing is precise); a URL, which the probe does
-// not read, by the player's track list once it is ready. Seeks are exact at 1/600 s and complete
-// when the player restarts playback; one runs at a time and the latest request waits for it.
-// Still frames come from a second, paused player of their own, so playback is never disturbed.
+// not read, by the player's track list once it is ready. Seeks are exact (they show the frame on screen at
+// the time) and complete when the player restarts playback; one runs at a time and the latest request waits
+// for it. Still frames come from a second, paused player of their own, so playback is never disturbed.
 //
 // The load state is pulled: the media pane calls checkLoadProgress until the medium is ready or
 // has failed. Errors are shown on the pane's message canvas in place of the video.
@@ -78,6 +78,7 @@ public:
     // Also at the end when the player stands at its end of file.
     bool atMediaEnd() override;
     void updateAttributes() override;
+    void checkSoundOutput(QObject* window) override;
 
     // ---- own operations ----
     MediaPlayer* getPlayer() const { return mPlayer.data(); }

@@ -75,7 +75,7 @@ public:
     virtual void setPlayBackward(bool backward) = 0;
     virtual bool isPlayingBackward() const = 0;
 
-    // Exact seek to a time in seconds, rounded to 1/600 s. One seek runs at a time: a seek asked
+    // Exact seek to a time in seconds (to the microsecond). One seek runs at a time: a seek asked
     // while one runs is remembered (the latest wins), counted as dropped and issued when the
     // running one completes; one asked while the medium opens waits until it is ready. Completion
     // is seekCompleted().
@@ -101,6 +101,10 @@ public:
     virtual bool isEofReached() const = 0;
     // The decoded picture size; empty before the first frame and without video.
     virtual QSize videoSize() const = 0;
+
+    // True when the medium has sound and no sound device could be opened for it: it plays on
+    // silently, and its times, seeks and steps work as they do with sound.
+    virtual bool soundOutputMissing() const { return false; }
 
     virtual QVector<Track> trackList() const = 0;
     // Selects the track of that type ("video", "audio", "sub") with the id, or none with -1.

@@ -1,10 +1,12 @@
 #include "RealMediaSupport.h"
+#include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 
 #include "core/RuntimeException.h"
 #include "media/ImpreciseTiming.h"
 #include "media/MediaProviderFactory.h"
 #include "media/RemoteCommandIds.h"
+#include "media/SoundOutputWarning.h"
 #include "platform/StillFrameGrabber.h"
 
 #include <QElapsedTimer>
@@ -381,6 +383,115 @@ TEST_F(MpvMediaProviderTest, ExactSeeksLandOnTheAskedFrameAndReportTheirTime)
         EXPECT_FALSE(media.seekInProgress());
     }
     EXPECT_EQ(recorder->seekMessages.count(QStringLiteral("seek.completed")), 5);
+}
+
+TEST_F(MpvMediaProviderTest, ASeekOffTheFrameGridShowsTheFrameOnScreenThenAndReadsTheTimeAsked)
+{
+    // Frames that do not fall on the transcript's grid: the frame shown, in the pane and as a
+    // still, is the one whose interval holds the time, and the time taken there is the time asked.
+    struct Case
+    {
+        const char* what;
+        QString file;
+        std::function<bool(const QString&)> make;
+        std::function<double(qint64)> frameStart;
+        std::vector<TimeCode> times;
+    };
+    const auto seconds = [](double value) { return TimeCode::fromSeconds(value); };
+    const auto steady = [](double fps) { return [fps](qint64 n) { return double(n) / fps; }; };
+    const Case cases[] = {
+        {"29.97 fps under a 30 fps transcript",
+         QStringLiteral("ntsc.mp4"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(path, QStringLiteral("30000/1001"), 60.5);
+         },
+         steady(30000.0 / 1001.0),
+         // Besides transcript times, two 29.97 fps timecodes: each lies a few microseconds after
+         // the start of its own frame.
+         {seconds(60.0), seconds(1.0), TimeCode(301 * 20, 600), seconds(2.5), TimeCode(1799 * 100, 2997),
+          TimeCode(31 * 100, 2997)}},
+        {"23.976 fps under a 24 fps transcript",
+         QStringLiteral("film.mp4"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(path, QStringLiteral("24000/1001"), 8.0);
+         },
+         steady(24000.0 / 1001.0),
+         {seconds(1.0), seconds(5.5), TimeCode(173 * 25, 600)}},
+        {"variable rate under a 30 fps transcript",
+         QStringLiteral("variable.mp4"),
+         [](const QString& path) { return MediaFiles::makeVariableRateVideo(path, 4.0); },
+         MediaFiles::variableFrameTime,
+         {seconds(0.1), seconds(1.0), seconds(0.5), TimeCode(20 * 20, 600), seconds(3.0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.file(c.file);
+        ASSERT_TRUE(c.make(path));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        for (const TimeCode& at : c.times) {
+            SCOPED_TRACE(at.getSeconds());
+            qint64 expected = 0;
+            while (c.frameStart(expected + 1) <= at.getSeconds()) {
+                ++expected;
+            }
+            media.setRawCurrentTime(at);
+            EXPECT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+            // The reading is kept in 1/6000 s.
+            EXPECT_NEAR(media.rawCurrentTime().getSeconds(), at.getSeconds(), 1.0 / 12000.0);
+            EXPECT_EQ(MediaFiles::frameCode(media.getFrame(at)), MediaFiles::frameCodeOf(expected));
+        }
+        // Stepped on, the time is the medium's own again.
+        media.doCommand(RemoteCommand(RemoteCommandIds::AdvanceOneFrame));
+        RealMedia::settledFrame(media, *player);
+        EXPECT_NE(media.rawCurrentTime().compare(c.times.back()), 0);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, WithoutASoundDeviceSoundIsPositionedSilentlyAndTheUserIsToldOnce)
+{
+    // A sound device that cannot be opened, as on a machine without one or in a headless session.
+    MpvPlayer::Options options;
+    options.video = MpvPlayer::Options::Video::None;
+    options.audioOutput = true;
+    options.audioDevice = QStringLiteral("alsa/verbexa-no-such-device");
+    player = std::make_unique<MpvPlayer>(options);
+    ASSERT_TRUE(player->isValid());
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    for (const char* name : {"talk.flac", "talk.opus"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(QString::fromLatin1(name));
+        ASSERT_TRUE(MediaFiles::makeTone(path, 4.0));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        EXPECT_TRUE(player->soundOutputMissing());
+        media.checkSoundOutput(nullptr);
+        media.setRawCurrentTime(TimeCode::fromSeconds(2.5));
+        ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 2.5, 0.001);
+        // And it plays on, on the system clock.
+        media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+        EXPECT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > 2.7; }));
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        // Played once, the null output reads its buffered sound off the position; a seek still
+        // reads where it went.
+        media.setRawCurrentTime(TimeCode::fromSeconds(1.0));
+        ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 1.0, 0.001);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+    ASSERT_EQ(alerts->count(), 1);
+    EXPECT_EQ(alerts->last().message, QStringLiteral("No sound device could be opened"));
+    EXPECT_TRUE(SoundOutputWarning::hasWarned());
+
+    // A player told to make no sound misses nothing.
+    player = RealMedia::quietPlayer();
+    MpvMediaProvider& quiet = open(RealMedia::fileReference(folder.file(QStringLiteral("talk.opus"))));
+    EXPECT_FALSE(player->soundOutputMissing());
+    quiet.checkSoundOutput(nullptr);
+    EXPECT_EQ(alerts->count(), 1);
 }
 
 TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)
