@@ -84,9 +84,10 @@ public:
     virtual void checkLoadProgress();
     // The imprecise-timing warning, once per media source and run.
     virtual void checkImpreciseTiming(QObject* window);
-    // The notice that the medium plays without sound for want of a sound device, once per run;
-    // nothing for providers that play no sound of their own.
-    virtual void checkSoundOutput(QObject* window) { Q_UNUSED(window); }
+    // The notices of how the medium plays, once the pane has it ready: that it plays without sound
+    // for want of a sound device (once per run), that its data ends before its stated length (once
+    // per media source). Nothing for providers without a medium of their own.
+    virtual void checkPlaybackNotices(QObject* window) { Q_UNUSED(window); }
 
     // ---- messages, icons, identity ----
     virtual QImage getDisplayIcon() const { return mDisplayIcon; }

@@ -6,6 +6,7 @@
 #include "media/MediaFormats.h"
 #include "media/MediaIcons.h"
 #include "media/SoundOutputWarning.h"
+#include "media/TruncatedMediaWarning.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvStillFrameGrabber.h"
@@ -102,6 +103,8 @@ void MpvMediaProvider::connectPlayer()
                      [this](MediaPlayer::EndReason, const QString&) { cancelSeeks(); });
     QObject::connect(mPlayer.data(), &MediaPlayer::loadFailed, mConnections.get(),
                      [this](const QString&) { cancelSeeks(); });
+    QObject::connect(mPlayer.data(), &MediaPlayer::dataEndedEarly, mConnections.get(),
+                     [this] { noticeDataEnd(mNoticeWindow.data()); });
 }
 
 // ---- opening -----------------------------------------------------------------------------------
@@ -249,11 +252,37 @@ void MpvMediaProvider::checkLoadProgress()
     }
 }
 
-void MpvMediaProvider::checkSoundOutput(QObject* window)
+void MpvMediaProvider::checkPlaybackNotices(QObject* window)
 {
-    if (playerReady() && mPlayer->soundOutputMissing()) {
+    mNoticeWindow = window;
+    if (!playerReady()) {
+        return;
+    }
+    if (mPlayer->soundOutputMissing()) {
         SoundOutputWarning::notifyUserOnce(window);
     }
+    if (rawDataEnd() || mPlayer->dataEndsEarly()) {
+        noticeDataEnd(window);
+    }
+}
+
+void MpvMediaProvider::noticeDataEnd(QObject* window)
+{
+    const std::optional<double> end = rawDataEnd();
+    const double stated = mProbe.ok && mProbe.duration ? *mProbe.duration : rawEndTime().getSeconds();
+    Logger::warning(QStringLiteral("media"),
+                    QStringLiteral("the data of '%1' ends early").arg(mIsUrl ? QString() : mSource) +
+                        (end ? QStringLiteral(", at %1 s of %2 s").arg(*end, 0, 'f', 3).arg(stated, 0, 'f', 3)
+                             : QString()));
+    TruncatedMediaWarning::notifyUserOnce(mMedia->hashKey(), window, end, stated);
+}
+
+std::optional<double> MpvMediaProvider::rawDataEnd() const
+{
+    if (!mProbe.ok || !mProbe.dataEnd || !std::isfinite(*mProbe.dataEnd)) {
+        return std::nullopt;
+    }
+    return std::max(0.0, *mProbe.dataEnd - mediaStartSeconds());
 }
 
 // ---- times -------------------------------------------------------------------------------------
@@ -322,7 +351,12 @@ TimeCode MpvMediaProvider::rawEndTime()
         return TimeCode(600, 600);
     }
     // The duration runs from the container's start, which may lie before the first picture.
-    const double end = std::max(0.0, *seconds + containerStartSeconds() - mediaStartSeconds());
+    double end = std::max(0.0, *seconds + containerStartSeconds() - mediaStartSeconds());
+    // A file cut short ends where its data does, whatever length its index states: past it the
+    // picture stands on the last frame there is.
+    if (const std::optional<double> cut = rawDataEnd()) {
+        end = std::min(end, *cut);
+    }
     TimeCode time;
     time.setTime(end);
     return time;
@@ -342,6 +376,12 @@ bool MpvMediaProvider::atMediaEnd()
 void MpvMediaProvider::setRawCurrentTime(const TimeCode& time)
 {
     if (!mPlayer || !mMovieOpen) {
+        return;
+    }
+    // Past the data of a file cut short there is nothing to show: the clock stays with the last
+    // frame shown rather than reading a time no frame has.
+    if (const std::optional<double> cut = rawDataEnd(); cut && time.getSeconds() > *cut) {
+        requestSeek(TimeCode::fromSeconds(*cut));
         return;
     }
     requestSeek(time);

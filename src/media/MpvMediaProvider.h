@@ -78,7 +78,7 @@ public:
     // Also at the end when the player stands at its end of file.
     bool atMediaEnd() override;
     void updateAttributes() override;
-    void checkSoundOutput(QObject* window) override;
+    void checkPlaybackNotices(QObject* window) override;
 
     // ---- own operations ----
     MediaPlayer* getPlayer() const { return mPlayer.data(); }
@@ -126,6 +126,10 @@ private:
     // 0 loading, 1 ready, 2 failed.
     int avLoadState() const;
     bool playerReady() const;
+    // Tells the user, once per source, that the medium's data ends early.
+    void noticeDataEnd(QObject* window);
+    // The raw time where the medium's data ends before its stated length; empty for a whole one.
+    std::optional<double> rawDataEnd() const;
     // The medium's own time at its start (raw time 0): its first picture, or without pictures
     // the start of the container.
     double mediaStartSeconds() const;
@@ -146,4 +150,6 @@ private:
     // Context of the connections to the player's signals: they end with it.
     std::unique_ptr<QObject> mConnections;
     QString mReportedError;
+    // The window of the last notices, for the player's later report of a cut.
+    QPointer<QObject> mNoticeWindow;
 };

@@ -358,7 +358,7 @@ void MediaContainer::checkLoadState()
         mLoadingTimer.stop();
         updateForMediaCapabilities();
         mProvider->checkImpreciseTiming(window());
-        mProvider->checkSoundOutput(window());
+        mProvider->checkPlaybackNotices(window());
         break;
     case MediaProvider::LoadStateFailed:
         mLoadingTimer.stop();

@@ -105,6 +105,9 @@ public:
     // True when the medium has sound and no sound device could be opened for it: it plays on
     // silently, and its times, seeks and steps work as they do with sound.
     virtual bool soundOutputMissing() const { return false; }
+    // True once the engine has found the medium's data ending before its stated length (a file
+    // cut short whose index survived); dataEndedEarly() told of it.
+    virtual bool dataEndsEarly() const { return false; }
 
     virtual QVector<Track> trackList() const = 0;
     // Selects the track of that type ("video", "audio", "sub") with the id, or none with -1.
@@ -121,6 +124,8 @@ Q_SIGNALS:
     // A seek was asked while another ran: it now waits in place of any that waited before.
     void seekDropped();
     void endOfFile(MediaPlayer::EndReason reason, const QString& error);
+    // The medium's data has ended before its stated length; once per medium.
+    void dataEndedEarly();
 
     void timePositionChanged(double seconds);
     void pauseChanged(bool paused);

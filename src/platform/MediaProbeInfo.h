@@ -37,6 +37,9 @@ struct MediaProbeInfo
         // (QuickTime/MP4 index every sample), or the rate times the duration for uncompressed
         // sound; 0 when unknown.
         qint64 dataSize = 0;
+        // Where the stream's data stops when the file ends before the samples its index names;
+        // empty for a whole file (and for files without an index).
+        std::optional<double> dataEnd;
         bool attachedPicture = false; // cover art: a still picture, not a video
         QString timecode;             // the stream tag "timecode" ("01:00:00:00"), empty without
         QVariantMap tags;             // every stream tag, values as text
@@ -53,6 +56,9 @@ struct MediaProbeInfo
     qint64 fileSize = 0;
     // Whether times and seeks in the file are exact; see MediaProbe for the rule.
     bool preciseTiming = true;
+    // The earliest dataEnd of the sound and picture streams: the file holds nothing to play past
+    // it, whatever its duration says. Empty for a whole file.
+    std::optional<double> dataEnd;
     QVariantMap metadata; // container tags (a Broadcast WAV's "time_reference" among them)
     QVector<Stream> streams;
 

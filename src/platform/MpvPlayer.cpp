@@ -279,6 +279,7 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
     }
     resetSeek();
     mHeldTime.reset();
+    mDataEndsEarly = false;
     mLoadState = LoadState::Loading;
     mLoadError.clear();
     mTlsFailure.clear();
@@ -908,6 +909,12 @@ void MpvPlayer::handleEvent(const mpv_event& event)
                 Logger::error(kCategory, text);
             else
                 Logger::warning(kCategory, text);
+            // libavformat's word for samples that the index names and the file does not hold.
+            if (!mDataEndsEarly && mLoadState == LoadState::Ready &&
+                QByteArray(message->prefix).startsWith("ffmpeg/demuxer") && line.endsWith("partial file")) {
+                mDataEndsEarly = true;
+                Q_EMIT dataEndedEarly();
+            }
         }
         break;
     }

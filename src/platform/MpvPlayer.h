@@ -111,6 +111,8 @@ public:
 
     // Sound was asked for and the engine fell back to its null output.
     bool soundOutputMissing() const override;
+    // The demuxer has reported a partial file.
+    bool dataEndsEarly() const override { return mDataEndsEarly; }
 
     QVector<Track> trackList() const override;
     void selectTrack(const QString& type, qint64 id) override;
@@ -194,6 +196,7 @@ private:
     };
     std::optional<DeferredEnd> mDeferredEnd;
     bool mFileLoaded = false;
+    bool mDataEndsEarly = false;
     bool mAwaitingStart = false;
     qint64 mEntryId = -1;
     quint64 mLoadReplyId = 0;

@@ -466,7 +466,7 @@ TEST_F(MpvMediaProviderTest, WithoutASoundDeviceSoundIsPositionedSilentlyAndTheU
         ASSERT_TRUE(MediaFiles::makeTone(path, 4.0));
         MpvMediaProvider& media = open(RealMedia::fileReference(path));
         EXPECT_TRUE(player->soundOutputMissing());
-        media.checkSoundOutput(nullptr);
+        media.checkPlaybackNotices(nullptr);
         media.setRawCurrentTime(TimeCode::fromSeconds(2.5));
         ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
         EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 2.5, 0.001);
@@ -490,7 +490,42 @@ TEST_F(MpvMediaProviderTest, WithoutASoundDeviceSoundIsPositionedSilentlyAndTheU
     player = RealMedia::quietPlayer();
     MpvMediaProvider& quiet = open(RealMedia::fileReference(folder.file(QStringLiteral("talk.opus"))));
     EXPECT_FALSE(player->soundOutputMissing());
-    quiet.checkSoundOutput(nullptr);
+    quiet.checkPlaybackNotices(nullptr);
+    EXPECT_EQ(alerts->count(), 1);
+}
+
+TEST_F(MpvMediaProviderTest, AFileCutShortEndsWhereItsDataDoesAndSaysSo)
+{
+    // A movie whose index comes first and whose data was cut at 60 % of its bytes, as a copy that
+    // stopped leaves it: the index still names ten seconds.
+    const QString whole = folder.file(QStringLiteral("whole.mp4"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(whole, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
+    const QByteArray bytes = verbexa::test::readBytes(whole);
+    const QString path = folder.file(QStringLiteral("cut.mp4"));
+    ASSERT_TRUE(verbexa::test::writeBytes(path, bytes.left(bytes.size() * 6 / 10)));
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    const double end = media.rawEndTime().getSeconds();
+    EXPECT_GT(end, 2.0);
+    EXPECT_LT(end, 9.0);
+    media.checkPlaybackNotices(nullptr);
+    media.checkPlaybackNotices(nullptr);
+    ASSERT_EQ(alerts->count(), 1);
+    EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
+
+    // Asked for a time past the cut, the picture stands on the last frame there is, and the clock
+    // reads that frame's time, not the time asked nor the stated end.
+    media.setRawCurrentTime(TimeCode::fromSeconds(8.0));
+    const int shown = RealMedia::settledFrame(media, *player);
+    ASSERT_GE(shown, 0);
+    const double now = media.rawCurrentTime().getSeconds();
+    EXPECT_LE(now, end);
+    EXPECT_NEAR(now * MediaFiles::kFps, shown, 1.5) << now;
+    // Before the cut everything is as in a whole file.
+    EXPECT_EQ(seekTo(30), 30);
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 30.0 / MediaFiles::kFps, 0.001);
     EXPECT_EQ(alerts->count(), 1);
 }
 
