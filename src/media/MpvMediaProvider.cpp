@@ -1,6 +1,7 @@
 #include "media/MpvMediaProvider.h"
 
 #include "core/Logger.h"
+#include "core/NetworkUtilities.h"
 #include "core/ParsedURL.h"
 #include "document/MediaReference.h"
 #include "media/MediaFormats.h"
@@ -188,10 +189,10 @@ bool MpvMediaProvider::validateURL(const QString& url)
 
 void MpvMediaProvider::reportError(const QString& message)
 {
-    mReportedError = message;
+    mReportedError = NetworkUtilities::withoutUrlSecrets(message);
     if (MovieMessageCanvas* canvas = mMessageCanvas.get()) {
         canvas->setCanvasVisible(true);
-        canvas->setMessage(message);
+        canvas->setMessage(mReportedError);
     }
 }
 
@@ -241,7 +242,8 @@ void MpvMediaProvider::checkLoadProgress()
         if (!mFailureShown) {
             mFailureShown = true;
             Logger::warning(QStringLiteral("media"), QStringLiteral("Problem loading movie: ") +
-                                                         (mPlayer ? mPlayer->loadError() : QString()));
+                                                         NetworkUtilities::withoutUrlSecrets(
+                                                             mPlayer ? mPlayer->loadError() : QString()));
             reportError(QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie);
         }
         setLoadState(LoadStateFailed);
@@ -270,10 +272,11 @@ void MpvMediaProvider::noticeDataEnd(QObject* window)
 {
     const std::optional<double> end = rawDataEnd();
     const double stated = mProbe.ok && mProbe.duration ? *mProbe.duration : rawEndTime().getSeconds();
-    Logger::warning(QStringLiteral("media"),
-                    QStringLiteral("the data of '%1' ends early").arg(mIsUrl ? QString() : mSource) +
-                        (end ? QStringLiteral(", at %1 s of %2 s").arg(*end, 0, 'f', 3).arg(stated, 0, 'f', 3)
-                             : QString()));
+    Logger::warning(
+        QStringLiteral("media"),
+        QStringLiteral("the data of '%1' ends early").arg(NetworkUtilities::withoutUrlSecrets(mSource)) +
+            (end ? QStringLiteral(", at %1 s of %2 s").arg(*end, 0, 'f', 3).arg(stated, 0, 'f', 3)
+                 : QString()));
     TruncatedMediaWarning::notifyUserOnce(mMedia->hashKey(), window, end, stated);
 }
 

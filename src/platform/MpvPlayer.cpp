@@ -1,6 +1,7 @@
 #include "platform/MpvPlayer.h"
 
 #include "core/Logger.h"
+#include "core/NetworkUtilities.h"
 #include "platform/MpvSupport.h"
 
 #include <QFile>
@@ -297,7 +298,7 @@ void MpvPlayer::failLoad(const QString& error)
     resetSeek();
     mLoadState = LoadState::Failed;
     mLoadError = mTlsFailure.isEmpty()
-                     ? error
+                     ? NetworkUtilities::withoutUrlSecrets(error)
                      : QStringLiteral("The server's certificate could not be verified: %1.").arg(mTlsFailure);
     Q_EMIT loadFailed(mLoadError);
 }
@@ -896,15 +897,18 @@ void MpvPlayer::handleEvent(const mpv_event& event)
     case MPV_EVENT_LOG_MESSAGE: {
         const auto* message = static_cast<const mpv_event_log_message*>(event.data);
         if (message) {
-            const QString text = QStringLiteral("mpv [%1] %2")
-                                     .arg(QString::fromUtf8(message->prefix),
-                                          QString::fromUtf8(QByteArray(message->text).trimmed()));
+            // The engine names the address it opens, and a web medium's may carry a password or
+            // a token.
+            const QString text = NetworkUtilities::withoutUrlSecrets(
+                QStringLiteral("mpv [%1] %2")
+                    .arg(QString::fromUtf8(message->prefix),
+                         QString::fromUtf8(QByteArray(message->text).trimmed())));
             // The end of a failed load carries only "loading failed": the TLS layer's own
             // complaint is the reason the user needs.
             const QByteArray line = QByteArray(message->text).trimmed();
             if (mLoadState == LoadState::Loading && QByteArray(message->prefix) == "ffmpeg" &&
                 line.startsWith("tls:"))
-                mTlsFailure = QString::fromUtf8(line.mid(4).trimmed());
+                mTlsFailure = NetworkUtilities::withoutUrlSecrets(QString::fromUtf8(line.mid(4).trimmed()));
             if (message->log_level <= MPV_LOG_LEVEL_ERROR)
                 Logger::error(kCategory, text);
             else

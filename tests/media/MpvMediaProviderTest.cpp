@@ -2,7 +2,9 @@
 #include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 
+#include "core/Logger.h"
 #include "core/RuntimeException.h"
+#include "core/StatusLogModel.h"
 #include "media/ImpreciseTiming.h"
 #include "media/MediaProviderFactory.h"
 #include "media/RemoteCommandIds.h"
@@ -794,6 +796,35 @@ TEST_F(MpvMediaProviderTest, AUrlPlaysFromAnHttpServer)
     EXPECT_EQ(seekTo(175), 175);
     EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(20))), 20);
     EXPECT_GE(server.requestCount(), 1);
+}
+
+TEST_F(MpvMediaProviderTest, AUrlThatFailsToOpenLeavesItsPasswordAndTokenOutOfTheLogAndTheMessages)
+{
+    Logger::resetForTesting();
+    StatusLogModel log;
+    Logger::setLogWindow(&log);
+    HttpFileServer server(folder.path());
+    QString address = server.url(QStringLiteral("clip.wav"));
+    address.replace(QStringLiteral("http://"), QStringLiteral("http://reporter:s3cr3tpass@"));
+    address += QStringLiteral("?token=t0k3nvalue#part");
+    MpvMediaProvider& media = open(RealMedia::urlReference(address), false);
+    EXPECT_EQ(RealMedia::loadUntilSettled(media), MediaProvider::LoadStateFailed);
+    ASSERT_GT(log.rowCount(), 0);
+    bool named = false;
+    QStringList texts{media.reportedError(), player->loadError(), canvas.message};
+    for (int i = 0; i < log.rowCount(); ++i) {
+        texts << log.row(i).message;
+        named = named || log.row(i).message.contains(QStringLiteral("127.0.0.1"));
+    }
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(text.contains(QStringLiteral("s3cr3tpass")));
+        EXPECT_FALSE(text.contains(QStringLiteral("t0k3nvalue")));
+        EXPECT_FALSE(text.contains(QStringLiteral("reporter")));
+    }
+    // The address itself is still there to tell which medium failed.
+    EXPECT_TRUE(named);
+    Logger::resetForTesting();
 }
 
 TEST_F(MpvMediaProviderTest, AFileWhoseTimestampsStartLateCountsFromItsFirstFrame)
