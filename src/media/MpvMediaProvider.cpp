@@ -260,12 +260,19 @@ void MpvMediaProvider::checkPlaybackNotices(QObject* window)
     if (!playerReady()) {
         return;
     }
-    if (mPlayer->soundOutputMissing()) {
+    // Sound alone that nobody hears seems not to play at all; a picture still shows, and the
+    // pane's warning sign tells of the missing sound without stopping the work.
+    if (playsWithoutSound() && !attrs().hasVideo) {
         SoundOutputWarning::notifyUserOnce(window);
     }
     if (rawDataEnd() || mPlayer->dataEndsEarly()) {
         noticeDataEnd(window);
     }
+}
+
+bool MpvMediaProvider::playsWithoutSound() const
+{
+    return playerReady() && mPlayer->soundOutputMissing();
 }
 
 void MpvMediaProvider::noticeDataEnd(QObject* window)

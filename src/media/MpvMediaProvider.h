@@ -79,6 +79,7 @@ public:
     bool atMediaEnd() override;
     void updateAttributes() override;
     void checkPlaybackNotices(QObject* window) override;
+    bool playsWithoutSound() const override;
 
     // ---- own operations ----
     MediaPlayer* getPlayer() const { return mPlayer.data(); }

@@ -22,6 +22,11 @@ void notifyUserOnce(QObject* window)
     }
     // Remembered before it shows: a second window loading meanwhile does not show it again.
     warned() = true;
+    notifyUser(window);
+}
+
+void notifyUser(QObject* window)
+{
     CoreAlert::Alert alert;
     alert.parent = window;
     alert.icon = CoreAlert::Icon::Caution;
