@@ -15,4 +15,9 @@ QString encodeFormData(const QVariantMap& fields);
 using FormFields = QList<QPair<QString, QString>>;
 QString encodeOrderedFormData(const FormFields& fields);
 
+// The text with every address in it ("scheme://...") without its user name, password, query and
+// fragment, so that no credential or token in an address reaches a log, a message or a report.
+// Addresses escaped the JSON way ("http:\/\/") are found as well.
+QString withoutUrlSecrets(const QString& text);
+
 } // namespace NetworkUtilities

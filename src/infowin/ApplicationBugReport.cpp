@@ -2,13 +2,12 @@
 
 #include "commands/ShortcutManager.h"
 #include "core/MarkdownOutputStream.h"
+#include "core/NetworkUtilities.h"
 #include "core/ZDK_Debug.h"
 #include "infowin/ZDK_ReportBugDialog.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/TypedDictionary.h"
-
-#include <QRegularExpression>
 
 ProcessHook<ApplicationBugReport::Sources>& ApplicationBugReport::sources()
 {
@@ -18,20 +17,7 @@ ProcessHook<ApplicationBugReport::Sources>& ApplicationBugReport::sources()
 
 QString ApplicationBugReport::withoutUrlSecrets(const QString& text)
 {
-    // scheme "://" [userinfo "@"] rest-up-to-query [query] [fragment]; JSON escapes a slash as "\/".
-    static const QRegularExpression address(QStringLiteral(
-        R"(([A-Za-z][A-Za-z0-9+.\-]*:(?:\\?/){2})(?:[^\s"'<>@/\\]*@)?([^\s"'<>?#]*)(?:\?[^\s"'<>#]*)?(?:#[^\s"'<>]*)?)"));
-    QString result;
-    qsizetype from = 0;
-    auto it = address.globalMatch(text);
-    while (it.hasNext()) {
-        const auto match = it.next();
-        result += text.mid(from, match.capturedStart() - from);
-        result += match.captured(1) + match.captured(2);
-        from = match.capturedEnd();
-    }
-    result += text.mid(from);
-    return result;
+    return NetworkUtilities::withoutUrlSecrets(text);
 }
 
 QString ApplicationBugReport::applicationInformation()

@@ -84,6 +84,13 @@ public:
     virtual void checkLoadProgress();
     // The imprecise-timing warning, once per media source and run.
     virtual void checkImpreciseTiming(QObject* window);
+    // The notices of how the medium plays, once the pane has it ready: that sound alone plays
+    // without a sound device to hear it on (once per run; a medium with pictures only shows the
+    // pane's warning sign), that its data ends before its stated length (once per media source).
+    // Nothing for providers without a medium of their own.
+    virtual void checkPlaybackNotices(QObject* window) { Q_UNUSED(window); }
+    // Whether the medium has sound that no sound device plays (the pane shows its warning sign).
+    virtual bool playsWithoutSound() const { return false; }
 
     // ---- messages, icons, identity ----
     virtual QImage getDisplayIcon() const { return mDisplayIcon; }

@@ -1,10 +1,13 @@
 #include "media/MpvMediaProvider.h"
 
 #include "core/Logger.h"
+#include "core/NetworkUtilities.h"
 #include "core/ParsedURL.h"
 #include "document/MediaReference.h"
 #include "media/MediaFormats.h"
 #include "media/MediaIcons.h"
+#include "media/SoundOutputWarning.h"
+#include "media/TruncatedMediaWarning.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvStillFrameGrabber.h"
@@ -101,6 +104,8 @@ void MpvMediaProvider::connectPlayer()
                      [this](MediaPlayer::EndReason, const QString&) { cancelSeeks(); });
     QObject::connect(mPlayer.data(), &MediaPlayer::loadFailed, mConnections.get(),
                      [this](const QString&) { cancelSeeks(); });
+    QObject::connect(mPlayer.data(), &MediaPlayer::dataEndedEarly, mConnections.get(),
+                     [this] { noticeDataEnd(mNoticeWindow.data()); });
 }
 
 // ---- opening -----------------------------------------------------------------------------------
@@ -184,10 +189,10 @@ bool MpvMediaProvider::validateURL(const QString& url)
 
 void MpvMediaProvider::reportError(const QString& message)
 {
-    mReportedError = message;
+    mReportedError = NetworkUtilities::withoutUrlSecrets(message);
     if (MovieMessageCanvas* canvas = mMessageCanvas.get()) {
         canvas->setCanvasVisible(true);
-        canvas->setMessage(message);
+        canvas->setMessage(mReportedError);
     }
 }
 
@@ -237,7 +242,8 @@ void MpvMediaProvider::checkLoadProgress()
         if (!mFailureShown) {
             mFailureShown = true;
             Logger::warning(QStringLiteral("media"), QStringLiteral("Problem loading movie: ") +
-                                                         (mPlayer ? mPlayer->loadError() : QString()));
+                                                         NetworkUtilities::withoutUrlSecrets(
+                                                             mPlayer ? mPlayer->loadError() : QString()));
             reportError(QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie);
         }
         setLoadState(LoadStateFailed);
@@ -246,6 +252,47 @@ void MpvMediaProvider::checkLoadProgress()
         setLoadState(LoadStateUnknown);
         break;
     }
+}
+
+void MpvMediaProvider::checkPlaybackNotices(QObject* window)
+{
+    mNoticeWindow = window;
+    if (!playerReady()) {
+        return;
+    }
+    // Sound alone that nobody hears seems not to play at all; a picture still shows, and the
+    // pane's warning sign tells of the missing sound without stopping the work.
+    if (playsWithoutSound() && !attrs().hasVideo) {
+        SoundOutputWarning::notifyUserOnce(window);
+    }
+    if (rawDataEnd() || mPlayer->dataEndsEarly()) {
+        noticeDataEnd(window);
+    }
+}
+
+bool MpvMediaProvider::playsWithoutSound() const
+{
+    return playerReady() && mPlayer->soundOutputMissing();
+}
+
+void MpvMediaProvider::noticeDataEnd(QObject* window)
+{
+    const std::optional<double> end = rawDataEnd();
+    const double stated = mProbe.ok && mProbe.duration ? *mProbe.duration : rawEndTime().getSeconds();
+    Logger::warning(
+        QStringLiteral("media"),
+        QStringLiteral("the data of '%1' ends early").arg(NetworkUtilities::withoutUrlSecrets(mSource)) +
+            (end ? QStringLiteral(", at %1 s of %2 s").arg(*end, 0, 'f', 3).arg(stated, 0, 'f', 3)
+                 : QString()));
+    TruncatedMediaWarning::notifyUserOnce(mMedia->hashKey(), window, end, stated);
+}
+
+std::optional<double> MpvMediaProvider::rawDataEnd() const
+{
+    if (!mProbe.ok || !mProbe.dataEnd || !std::isfinite(*mProbe.dataEnd)) {
+        return std::nullopt;
+    }
+    return std::max(0.0, *mProbe.dataEnd - mediaStartSeconds());
 }
 
 // ---- times -------------------------------------------------------------------------------------
@@ -314,7 +361,12 @@ TimeCode MpvMediaProvider::rawEndTime()
         return TimeCode(600, 600);
     }
     // The duration runs from the container's start, which may lie before the first picture.
-    const double end = std::max(0.0, *seconds + containerStartSeconds() - mediaStartSeconds());
+    double end = std::max(0.0, *seconds + containerStartSeconds() - mediaStartSeconds());
+    // A file cut short ends where its data does, whatever length its index states: past it the
+    // picture stands on the last frame there is.
+    if (const std::optional<double> cut = rawDataEnd()) {
+        end = std::min(end, *cut);
+    }
     TimeCode time;
     time.setTime(end);
     return time;
@@ -336,6 +388,12 @@ void MpvMediaProvider::setRawCurrentTime(const TimeCode& time)
     if (!mPlayer || !mMovieOpen) {
         return;
     }
+    // Past the data of a file cut short there is nothing to show: the clock stays with the last
+    // frame shown rather than reading a time no frame has.
+    if (const std::optional<double> cut = rawDataEnd(); cut && time.getSeconds() > *cut) {
+        requestSeek(TimeCode::fromSeconds(*cut));
+        return;
+    }
     requestSeek(time);
 }
 
@@ -346,9 +404,8 @@ void MpvMediaProvider::subSeek(const TimeCode& rawTime)
         cancelSeeks();
         return;
     }
-    // Exact at the timescale of 600.
-    const double target = std::round(rawTime.getSeconds() * 600.0) / 600.0;
-    mPlayer->seekExact(mediaStartSeconds() + target);
+    // Exact: the player shows the frame on screen at that time.
+    mPlayer->seekExact(mediaStartSeconds() + rawTime.getSeconds());
 }
 
 // ---- transport primitives ----------------------------------------------------------------------
@@ -464,9 +521,8 @@ QImage MpvMediaProvider::getFrame(const TimeCode& time)
             return QImage();
         }
     }
-    const double seconds = std::round(time.getSeconds() * 600.0) / 600.0;
     QString error;
-    return mFrameGenerator->frameAt(mediaStartSeconds() + seconds, &error);
+    return mFrameGenerator->frameAt(mediaStartSeconds() + time.getSeconds(), &error);
 }
 
 QObject* MpvMediaProvider::getMediaObject() const
@@ -549,7 +605,12 @@ std::optional<MediaTimeCodeRecord> MpvMediaProvider::getTimecodeObject() const
     if (text.isEmpty()) {
         return std::nullopt;
     }
-    return timecodeRecord(text, mProbe.timecodeFrameRate());
+    std::optional<MediaTimeCodeRecord> record = timecodeRecord(text, mProbe.timecodeFrameRate());
+    if (record && !mProbe.timecodeFrameDuration(&record->timeScale, &record->frameDuration)) {
+        record->timeScale = 0;
+        record->frameDuration = 0;
+    }
+    return record;
 }
 
 QString MpvMediaProvider::getTrackFormat(const MediaProbeInfo::Stream& stream)

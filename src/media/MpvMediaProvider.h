@@ -22,9 +22,9 @@ class StillFrameGrabber;
 //
 // A local file is described by a probe of its container when it is opened (tracks, formats,
 // rates, sizes, its timecode track and whether its timing is precise); a URL, which the probe does
-// not read, by the player's track list once it is ready. Seeks are exact at 1/600 s and complete
-// when the player restarts playback; one runs at a time and the latest request waits for it.
-// Still frames come from a second, paused player of their own, so playback is never disturbed.
+// not read, by the player's track list once it is ready. Seeks are exact (they show the frame on screen at
+// the time) and complete when the player restarts playback; one runs at a time and the latest request waits
+// for it. Still frames come from a second, paused player of their own, so playback is never disturbed.
 //
 // The load state is pulled: the media pane calls checkLoadProgress until the medium is ready or
 // has failed. Errors are shown on the pane's message canvas in place of the video.
@@ -78,6 +78,8 @@ public:
     // Also at the end when the player stands at its end of file.
     bool atMediaEnd() override;
     void updateAttributes() override;
+    void checkPlaybackNotices(QObject* window) override;
+    bool playsWithoutSound() const override;
 
     // ---- own operations ----
     MediaPlayer* getPlayer() const { return mPlayer.data(); }
@@ -125,6 +127,10 @@ private:
     // 0 loading, 1 ready, 2 failed.
     int avLoadState() const;
     bool playerReady() const;
+    // Tells the user, once per source, that the medium's data ends early.
+    void noticeDataEnd(QObject* window);
+    // The raw time where the medium's data ends before its stated length; empty for a whole one.
+    std::optional<double> rawDataEnd() const;
     // The medium's own time at its start (raw time 0): its first picture, or without pictures
     // the start of the container.
     double mediaStartSeconds() const;
@@ -145,4 +151,6 @@ private:
     // Context of the connections to the player's signals: they end with it.
     std::unique_ptr<QObject> mConnections;
     QString mReportedError;
+    // The window of the last notices, for the player's later report of a cut.
+    QPointer<QObject> mNoticeWindow;
 };

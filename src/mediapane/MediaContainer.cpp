@@ -13,6 +13,7 @@
 #include "media/MediaProvider.h"
 #include "media/MediaProviderSubscription.h"
 #include "media/RemoteCommandIds.h"
+#include "media/SoundOutputWarning.h"
 #include "mediapane/MediaPaneHost.h"
 #include "mediapane/MediaPanePictures.h"
 #include "mediapane/MediaTimeBar.h"
@@ -358,6 +359,7 @@ void MediaContainer::checkLoadState()
         mLoadingTimer.stop();
         updateForMediaCapabilities();
         mProvider->checkImpreciseTiming(window());
+        mProvider->checkPlaybackNotices(window());
         break;
     case MediaProvider::LoadStateFailed:
         mLoadingTimer.stop();
@@ -710,11 +712,13 @@ bool MediaContainer::handleMediaRevealMediaFile()
 
 bool MediaContainer::displayWarnings() const
 {
-    return mProvider && !mProvider->attrs().hasPreciseTiming;
+    return mProvider && (!mProvider->attrs().hasPreciseTiming || mProvider->playsWithoutSound());
 }
 
 void MediaContainer::displayWarningMessages()
 {
-    if (displayWarnings())
+    if (mProvider && !mProvider->attrs().hasPreciseTiming)
         ImpreciseTiming::notifyUser(window());
+    if (mProvider && mProvider->playsWithoutSound())
+        SoundOutputWarning::notifyUser(window());
 }

@@ -75,7 +75,7 @@ public:
     virtual void setPlayBackward(bool backward) = 0;
     virtual bool isPlayingBackward() const = 0;
 
-    // Exact seek to a time in seconds, rounded to 1/600 s. One seek runs at a time: a seek asked
+    // Exact seek to a time in seconds (to the microsecond). One seek runs at a time: a seek asked
     // while one runs is remembered (the latest wins), counted as dropped and issued when the
     // running one completes; one asked while the medium opens waits until it is ready. Completion
     // is seekCompleted().
@@ -102,6 +102,13 @@ public:
     // The decoded picture size; empty before the first frame and without video.
     virtual QSize videoSize() const = 0;
 
+    // True when the medium has sound and no sound device could be opened for it: it plays on
+    // silently, and its times, seeks and steps work as they do with sound.
+    virtual bool soundOutputMissing() const { return false; }
+    // True once the engine has found the medium's data ending before its stated length (a file
+    // cut short whose index survived); dataEndedEarly() told of it.
+    virtual bool dataEndsEarly() const { return false; }
+
     virtual QVector<Track> trackList() const = 0;
     // Selects the track of that type ("video", "audio", "sub") with the id, or none with -1.
     virtual void selectTrack(const QString& type, qint64 id) = 0;
@@ -117,6 +124,8 @@ Q_SIGNALS:
     // A seek was asked while another ran: it now waits in place of any that waited before.
     void seekDropped();
     void endOfFile(MediaPlayer::EndReason reason, const QString& error);
+    // The medium's data has ended before its stated length; once per medium.
+    void dataEndedEarly();
 
     void timePositionChanged(double seconds);
     void pauseChanged(bool paused);

@@ -278,8 +278,11 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
         AVRational rate = stream->avg_frame_rate;
         if (rate.num <= 0 || rate.den <= 0)
             rate = stream->r_frame_rate;
-        if (rate.num > 0 && rate.den > 0)
+        if (rate.num > 0 && rate.den > 0) {
             s.frameRate = av_q2d(rate);
+            s.frameRateNumerator = rate.num;
+            s.frameRateDenominator = rate.den;
+        }
         s.width = codec->width;
         s.height = codec->height;
         s.sampleRate = codec->sample_rate;
@@ -297,9 +300,17 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
                 s.rotation = degrees;
         }
         const int entries = avformat_index_get_entries_count(stream);
-        for (int e = 0; e < entries; ++e)
-            if (const AVIndexEntry* entry = avformat_index_get_entry(stream, e))
-                s.dataSize += entry->size;
+        for (int e = 0; e < entries; ++e) {
+            const AVIndexEntry* entry = avformat_index_get_entry(stream, e);
+            if (!entry)
+                continue;
+            s.dataSize += entry->size;
+            // A file cut short whose index survived (a copy or a recording that stopped) names
+            // samples past its end: the first of them is where the stream's data ends.
+            if (!s.dataEnd && info.fileSize > 0 && entry->pos >= 0 &&
+                entry->pos + entry->size > info.fileSize)
+                s.dataEnd = seconds(entry->timestamp, stream->time_base);
+        }
         const bool uncompressed = avcodec_descriptor_get(codec->codec_id) &&
                                   codec->codec_type == AVMEDIA_TYPE_AUDIO &&
                                   QByteArray(avcodec_get_name(codec->codec_id)).startsWith("pcm_");
@@ -320,6 +331,10 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
     } else if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
         info.preciseTiming = false;
     }
+    for (const MediaProbeInfo::Stream& s : info.streams)
+        if (s.dataEnd && (s.type == QLatin1String("video") || s.type == QLatin1String("audio")) &&
+            (!info.dataEnd || *s.dataEnd < *info.dataEnd))
+            info.dataEnd = s.dataEnd;
     info.ok = true;
     return info;
 }

@@ -34,3 +34,20 @@ double MediaProbeInfo::timecodeFrameRate() const
             return s.frameRate;
     return 0.0;
 }
+
+bool MediaProbeInfo::timecodeFrameDuration(qint64* timeScale, qint64* frameDuration) const
+{
+    auto known = [](const Stream& s) { return s.frameRateNumerator > 0 && s.frameRateDenominator > 0; };
+    const Stream* from = nullptr;
+    for (const Stream& s : streams)
+        if (!from && s.codecTag == QLatin1String("tmcd") && known(s))
+            from = &s;
+    for (const Stream& s : streams)
+        if (!from && s.type == QLatin1String("video") && !s.attachedPicture && known(s))
+            from = &s;
+    if (!from)
+        return false;
+    *timeScale = from->frameRateNumerator;
+    *frameDuration = from->frameRateDenominator;
+    return true;
+}

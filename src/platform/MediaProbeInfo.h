@@ -20,6 +20,10 @@ struct MediaProbeInfo
                            // container has none or gives a number (a WAV format tag)
         quint32 codecTagValue = 0;
         double frameRate = 0.0; // average frames per second; 0 when unknown
+        // The same rate as a fraction, exact (24000/1001 for 23.976 fps; for a timecode track its
+        // time scale over its frame duration); 0/0 when unknown.
+        qint64 frameRateNumerator = 0;
+        qint64 frameRateDenominator = 0;
         int width = 0;
         int height = 0;
         double rotation = 0.0; // degrees counter-clockwise that the picture is to be turned
@@ -33,6 +37,9 @@ struct MediaProbeInfo
         // (QuickTime/MP4 index every sample), or the rate times the duration for uncompressed
         // sound; 0 when unknown.
         qint64 dataSize = 0;
+        // Where the stream's data stops when the file ends before the samples its index names;
+        // empty for a whole file (and for files without an index).
+        std::optional<double> dataEnd;
         bool attachedPicture = false; // cover art: a still picture, not a video
         QString timecode;             // the stream tag "timecode" ("01:00:00:00"), empty without
         QVariantMap tags;             // every stream tag, values as text
@@ -49,6 +56,9 @@ struct MediaProbeInfo
     qint64 fileSize = 0;
     // Whether times and seeks in the file are exact; see MediaProbe for the rule.
     bool preciseTiming = true;
+    // The earliest dataEnd of the sound and picture streams: the file holds nothing to play past
+    // it, whatever its duration says. Empty for a whole file.
+    std::optional<double> dataEnd;
     QVariantMap metadata; // container tags (a Broadcast WAV's "time_reference" among them)
     QVector<Stream> streams;
 
@@ -60,4 +70,8 @@ struct MediaProbeInfo
     // The frame rate that goes with timecode(): that of the first video stream, else of the
     // timecode stream; 0 when unknown.
     double timecodeFrameRate() const;
+    // The frame duration that goes with timecode(), exact: that of the timecode track itself,
+    // else of the first video stream; false when neither is known. A 23.976 fps track has a time
+    // scale of 24000 and frames of 1001 units, where a 24 fps one has 1 of 24.
+    bool timecodeFrameDuration(qint64* timeScale, qint64* frameDuration) const;
 };

@@ -1,6 +1,7 @@
 #include "platform/MpvPlayer.h"
 
 #include "core/Logger.h"
+#include "core/NetworkUtilities.h"
 #include "platform/MpvSupport.h"
 
 #include <QFile>
@@ -132,6 +133,13 @@ void MpvPlayer::create()
         MpvSupport::set(handle, "ao-pcm-file", mOptions.audioOutputFile.toUtf8().constData());
     } else if (!mOptions.audioOutput) {
         MpvSupport::set(handle, "ao", "null");
+    } else {
+        if (!mOptions.audioDevice.isEmpty())
+            MpvSupport::set(handle, "audio-device", mOptions.audioDevice.toUtf8().constData());
+        // Without a sound device (a headless session, a machine without one) the engine would drop
+        // the sound and, with nothing left to play, refuse every seek of an audio-only medium: it
+        // plays on the system clock instead, and soundOutputMissing() says so.
+        MpvSupport::set(handle, "audio-fallback-to-null", "yes");
     }
     if (!mOptions.audio)
         MpvSupport::set(handle, "aid", "no");
@@ -271,6 +279,8 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
         return false;
     }
     resetSeek();
+    mHeldTime.reset();
+    mDataEndsEarly = false;
     mLoadState = LoadState::Loading;
     mLoadError.clear();
     mTlsFailure.clear();
@@ -288,7 +298,7 @@ void MpvPlayer::failLoad(const QString& error)
     resetSeek();
     mLoadState = LoadState::Failed;
     mLoadError = mTlsFailure.isEmpty()
-                     ? error
+                     ? NetworkUtilities::withoutUrlSecrets(error)
                      : QStringLiteral("The server's certificate could not be verified: %1.").arg(mTlsFailure);
     Q_EMIT loadFailed(mLoadError);
 }
@@ -310,6 +320,7 @@ void MpvPlayer::play()
 {
     if (!mHandle)
         return;
+    mHeldTime.reset();
     int flag = 0;
     mpv_set_property(mHandle, "pause", MPV_FORMAT_FLAG, &flag);
 }
@@ -385,8 +396,9 @@ void MpvPlayer::seekExact(double seconds)
 {
     if (!mHandle || !std::isfinite(seconds))
         return;
-    // The same grid as the transcript's times: 1/600 s.
-    const double target = std::round(seconds * 600.0) / 600.0;
+    // Taken as it comes, not put on a coarser grid: a 29.97 fps timecode lies a few microseconds
+    // after its frame's start, and rounded to 1/600 s it could fall into the frame before.
+    const double target = seconds;
     // Steps asked before the seek would have moved from a position the seek now replaces.
     mWaitingSteps = 0;
     if (mSeekPhase != SeekPhase::None || (mLoadState == LoadState::Loading && !mFileLoaded)) {
@@ -402,8 +414,11 @@ void MpvPlayer::seekExact(double seconds)
 
 void MpvPlayer::issueSeek(double target)
 {
+    mHeldTime.reset();
     mSeekPhase = SeekPhase::AwaitingReply;
     mSeekKind = SeekKind::Exact;
+    mSeekTarget = target;
+    mSeekSteppedBack = false;
     mSeekReplyId = mNextReplyId++;
     mSeekClock.start();
     mSeekWatchdog.start();
@@ -439,6 +454,37 @@ void MpvPlayer::handleSeekReply(int error)
         return;
     }
     mSeekPhase = SeekPhase::AwaitingRestart;
+}
+
+void MpvPlayer::exactSeekLanded()
+{
+    const std::optional<double> shown = doubleProperty("time-pos");
+    const bool picture = hasMovingPicture();
+    if (!mSeekSteppedBack && !mPendingSeek && shown && MpvSupport::startsAfter(*shown, mSeekTarget) &&
+        picture) {
+        // Where the frames do not fall on the target's grid (25, 29.97 or 23.976 fps under a
+        // 30 fps transcript, variable rates) the engine shows the frame after the one that holds
+        // the target: step back to it, as part of the same seek.
+        mSeekSteppedBack = true;
+        mSeekPhase = SeekPhase::AwaitingReply;
+        mSeekReplyId = mNextReplyId++;
+        commandAsync(mSeekReplyId, {"frame-back-step"});
+        return;
+    }
+    // The frame shown holds the target when it starts no earlier than the engine's 5 ms before
+    // it, or when the frame after it starts past the target (the step back). Past the last frame
+    // it does not, and the time is the shown frame's own.
+    const bool onFrame =
+        mSeekTarget - shown.value_or(0.0) <= 0.005 + MpvSupport::kFrameStartTolerance || mSeekSteppedBack;
+    // Sound alone lands on its sample grid, but once it has played the engine reads the position
+    // less the sound it has buffered since (0.2 s on the null output), so the reading is not
+    // the place: within the medium, the target is.
+    const std::optional<double> length = duration();
+    const bool withinSound = !picture && (!length || mSeekTarget <= startTime().value_or(0.0) + *length +
+                                                                        MpvSupport::kFrameStartTolerance);
+    if (shown && (onFrame || withinSound))
+        mHeldTime = HeldTime{mSeekTarget, *shown};
+    finishSeek(true);
 }
 
 void MpvPlayer::finishSeek(bool finished)
@@ -499,6 +545,7 @@ void MpvPlayer::frameBackStep()
 
 void MpvPlayer::issueStep(qint64 direction)
 {
+    mHeldTime.reset();
     const char* name = direction > 0 ? "frame-step" : "frame-back-step";
     // Without a picture mpv does not step at all, and no end of the step would come.
     if (!mHandle || mLoadState != LoadState::Ready || !hasMovingPicture()) {
@@ -553,7 +600,10 @@ bool MpvPlayer::isMuted() const
 
 std::optional<double> MpvPlayer::currentTime() const
 {
-    return doubleProperty("time-pos");
+    const std::optional<double> now = doubleProperty("time-pos");
+    if (mHeldTime && now && *now == mHeldTime->shown && mSeekPhase == SeekPhase::None)
+        return mHeldTime->target;
+    return now;
 }
 
 std::optional<double> MpvPlayer::duration() const
@@ -617,6 +667,19 @@ std::optional<QString> MpvPlayer::stringProperty(const char* name) const
 bool MpvPlayer::setStringProperty(const char* name, const char* value)
 {
     return mHandle && mpv_set_property(mHandle, name, MPV_FORMAT_STRING, &value) >= 0;
+}
+
+bool MpvPlayer::soundOutputMissing() const
+{
+    if (!mHandle || !mOptions.audio || !mOptions.audioOutput || !mOptions.audioOutputFile.isEmpty() ||
+        mLoadState != LoadState::Ready)
+        return false;
+    if (stringProperty("current-ao").value_or(QString()) != QLatin1String("null"))
+        return false;
+    for (const Track& track : trackList())
+        if (track.type == QLatin1String("audio") && track.selected)
+            return true;
+    return false;
 }
 
 QVector<MediaPlayer::Track> MpvPlayer::trackList() const
@@ -735,15 +798,22 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         // Listeners may destroy the player; nothing of it is touched after that.
         QPointer<MpvPlayer> alive(this);
         const bool becameReady = mLoadState == LoadState::Loading && mFileLoaded;
-        if (becameReady)
+        if (becameReady) {
             mLoadState = LoadState::Ready;
+            if (soundOutputMissing())
+                Logger::warning(
+                    kCategory,
+                    QStringLiteral("no sound device could be opened; the medium plays without sound"));
+        }
         const bool completesSeek = mSeekPhase == SeekPhase::AwaitingRestart;
         Q_EMIT playbackRestarted();
         if (alive && becameReady)
             Q_EMIT ready();
         if (!alive)
             break;
-        if (completesSeek && mSeekPhase == SeekPhase::AwaitingRestart)
+        if (completesSeek && mSeekPhase == SeekPhase::AwaitingRestart && mSeekKind == SeekKind::Exact)
+            exactSeekLanded();
+        else if (completesSeek && mSeekPhase == SeekPhase::AwaitingRestart)
             finishSeek(true);
         else if (mSeekPhase == SeekPhase::None && (mPendingSeek || mWaitingSteps != 0) &&
                  mLoadState == LoadState::Ready)
@@ -827,19 +897,28 @@ void MpvPlayer::handleEvent(const mpv_event& event)
     case MPV_EVENT_LOG_MESSAGE: {
         const auto* message = static_cast<const mpv_event_log_message*>(event.data);
         if (message) {
-            const QString text = QStringLiteral("mpv [%1] %2")
-                                     .arg(QString::fromUtf8(message->prefix),
-                                          QString::fromUtf8(QByteArray(message->text).trimmed()));
+            // The engine names the address it opens, and a web medium's may carry a password or
+            // a token.
+            const QString text = NetworkUtilities::withoutUrlSecrets(
+                QStringLiteral("mpv [%1] %2")
+                    .arg(QString::fromUtf8(message->prefix),
+                         QString::fromUtf8(QByteArray(message->text).trimmed())));
             // The end of a failed load carries only "loading failed": the TLS layer's own
             // complaint is the reason the user needs.
             const QByteArray line = QByteArray(message->text).trimmed();
             if (mLoadState == LoadState::Loading && QByteArray(message->prefix) == "ffmpeg" &&
                 line.startsWith("tls:"))
-                mTlsFailure = QString::fromUtf8(line.mid(4).trimmed());
+                mTlsFailure = NetworkUtilities::withoutUrlSecrets(QString::fromUtf8(line.mid(4).trimmed()));
             if (message->log_level <= MPV_LOG_LEVEL_ERROR)
                 Logger::error(kCategory, text);
             else
                 Logger::warning(kCategory, text);
+            // libavformat's word for samples that the index names and the file does not hold.
+            if (!mDataEndsEarly && mLoadState == LoadState::Ready &&
+                QByteArray(message->prefix).startsWith("ffmpeg/demuxer") && line.endsWith("partial file")) {
+                mDataEndsEarly = true;
+                Q_EMIT dataEndedEarly();
+            }
         }
         break;
     }

@@ -39,6 +39,8 @@ public:
         Video video = Video::None;
         // false gives "ao=null": playback runs on the system clock without a sound device.
         bool audioOutput = true;
+        // The sound device by the engine's name ("alsa/default"); empty: the system's choice.
+        QString audioDevice;
         // When set, the sound is written to this WAV file ("ao=pcm") instead of a device, as fast
         // as it decodes (checks of what the listener would hear).
         QString audioOutputFile;
@@ -80,6 +82,9 @@ public:
     void setPlayBackward(bool backward) override;
     bool isPlayingBackward() const override;
 
+    // The frame shown is the one on screen at that time (the one whose interval holds it), also
+    // where the medium's frames do not fall on the transcript's grid; while it stays shown, the current
+    // time reads the time asked for, not the start of the frame.
     void seekExact(double seconds) override;
     bool isSeeking() const override { return mSeekPhase != SeekPhase::None; }
     qint64 droppedSeekCount() const override { return mDroppedSeeks; }
@@ -103,6 +108,11 @@ public:
     std::optional<double> duration() const override;
     std::optional<double> startTime() const override;
     bool isEofReached() const override;
+
+    // Sound was asked for and the engine fell back to its null output.
+    bool soundOutputMissing() const override;
+    // The demuxer has reported a partial file.
+    bool dataEndsEarly() const override { return mDataEndsEarly; }
 
     QVector<Track> trackList() const override;
     void selectTrack(const QString& type, qint64 id) override;
@@ -157,6 +167,8 @@ private:
     void handleEvent(const mpv_event& event);
     void setDemuxerSeekMargin(bool transportStream);
     void handleSeekReply(int error);
+    // The engine has shown the frame of an exact seek: done, or on to the frame before it.
+    void exactSeekLanded();
     void finishSeek(bool finished);
     void issueSeek(double target);
     void issueStep(qint64 direction);
@@ -184,12 +196,25 @@ private:
     };
     std::optional<DeferredEnd> mDeferredEnd;
     bool mFileLoaded = false;
+    bool mDataEndsEarly = false;
     bool mAwaitingStart = false;
     qint64 mEntryId = -1;
     quint64 mLoadReplyId = 0;
 
     SeekPhase mSeekPhase = SeekPhase::None;
     SeekKind mSeekKind = SeekKind::Exact;
+    // The target of the running exact seek, and whether it has gone on to the frame before the
+    // one the engine landed on.
+    double mSeekTarget = 0.0;
+    bool mSeekSteppedBack = false;
+    // After an exact seek: the time asked for and the engine's reading of the frame it showed,
+    // until the position moves from there.
+    struct HeldTime
+    {
+        double target;
+        double shown;
+    };
+    std::optional<HeldTime> mHeldTime;
     // Frame steps waiting behind the running seek: forward ones count up, back ones down.
     qint64 mWaitingSteps = 0;
     // The direction of the running step.

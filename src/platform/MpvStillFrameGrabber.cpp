@@ -137,7 +137,8 @@ QImage MpvStillFrameGrabber::frameAt(double seconds, QString* error)
         fail(error, QStringLiteral("The time lies outside the medium."));
         return {};
     }
-    const QByteArray text = QByteArray::number(std::round(seconds * 600.0) / 600.0, 'f', 6);
+    const double target = seconds;
+    const QByteArray text = QByteArray::number(target, 'f', 6);
     const char* seek[] = {"seek", text.constData(), "absolute+exact", nullptr};
     const int rc = mpv_command(mHandle, seek);
     if (rc < 0) {
@@ -146,6 +147,15 @@ QImage MpvStillFrameGrabber::frameAt(double seconds, QString* error)
     }
     if (!waitFor(MPV_EVENT_PLAYBACK_RESTART, mTimeoutMs, error))
         return {};
+    // The same frame as the player's own exact seek shows: the one on screen at the time, which
+    // is the one before the engine's when that starts after it.
+    const std::optional<double> landed = readDouble(mHandle, "time-pos");
+    if (landed && MpvSupport::startsAfter(*landed, target) &&
+        readDouble(mHandle, "current-tracks/video/id")) {
+        const char* back[] = {"frame-back-step", nullptr};
+        if (mpv_command(mHandle, back) < 0 || !waitFor(MPV_EVENT_PLAYBACK_RESTART, mTimeoutMs, error))
+            return {};
+    }
 
     QImage image = MpvSupport::screenshot(mHandle, error);
     if (image.isNull())

@@ -12,8 +12,8 @@ struct mpv_handle;
 //
 // The calls are synchronous: each waits on the handle's own event queue (never on the Qt event
 // loop, so no other code runs meanwhile) for at most the timeout. The frame for a time is the one
-// an exact seek of the player to that time shows: the first frame that starts at or after the time
-// less 5 ms, so a time on a frame's start gives that frame.
+// an exact seek of the player to that time shows: the one on screen at that time, whose interval
+// holds it, so a time on a frame's start gives that frame and a time within it as well.
 class MpvStillFrameGrabber : public StillFrameGrabber
 {
 public:

@@ -41,6 +41,16 @@ ProcessHook<QString>& certificateAuthoritiesHook();
 // HTTPS URL cannot be checked because no list of authorities was found.
 bool setCertificateChecks(mpv_handle* handle, const QString& url, QString* error);
 
+// An exact seek shows the first frame that starts at or after the target less 5 ms; when that
+// frame starts after the target, the frame on screen at the target is the one before it. A start
+// this close after the target still counts as on it: containers with a time base of a millisecond
+// (Matroska) round frame starts by up to half of one.
+constexpr double kFrameStartTolerance = 0.0005;
+inline bool startsAfter(double frameStart, double target)
+{
+    return frameStart > target + kFrameStartTolerance;
+}
+
 // The frame on screen now at the video's own size ("screenshot-raw"); a null image with *error
 // set when there is none.
 QImage screenshot(mpv_handle* handle, QString* error = nullptr);

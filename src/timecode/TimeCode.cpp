@@ -408,14 +408,15 @@ void TimeCode::setTime(const QString& text, qint64 rate)
 
 void TimeCode::setTime(const MediaTimeCodeRecord& record)
 {
+    const qint64 rate = AVTimeCodeFrameRate(&record);
     if (record.frameQuanta <= 0) {
         setTime(0, 600);
-    } else if (record.frameQuanta == 30 && record.isDropFrame()) {
+    } else if (rate == kRate2997Drop) {
         setTime(smpteToDottedTime(record.timecode), kRate2997Drop);
-    } else if (record.frameQuanta == 30) {
-        // A 30-quanta track without drop-frame counting runs at 29.97 fps (rate code 29): its frames
-        // last 1/29.97 s, so frame 108,000 is 01:00:00.00 at that code, 3,603.6 s of media.
-        setTime(satMul(record.frameNumber, 100), 2997);
+    } else if (rate == kRate2997 || rate == kRate23976 || rate == kRate5994) {
+        // A track at a 1000/1001 rate counts whole-rate labels, but its frames last 1.001 times
+        // as long: frame 108,000 of a 29.97 fps track is 01:00:00.00 at code 29, 3,603.6 s of media.
+        setTime(satMul(record.frameNumber, fpsFrameSize(rate)), fpsFrameBase(rate));
     } else {
         setTime(record.frameNumber, record.frameQuanta);
     }
@@ -536,15 +537,28 @@ qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)
     if (record == nullptr || record->frameQuanta == 0) {
         return -1;
     }
+    // Frame counts shared by a whole and a 1000/1001 rate: the frame duration decides, when the
+    // track gives one, which of the two lies nearer. Without it a 30-frame track is taken for
+    // 29.97 fps, the common video rate.
+    const bool durationKnown = record->timeScale > 0 && record->frameDuration > 0;
+    const double fps = durationKnown ? double(record->timeScale) / double(record->frameDuration) : 0.0;
+    const auto slower = [fps](double whole) {
+        return std::fabs(fps - whole * 1000.0 / 1001.0) < std::fabs(fps - whole);
+    };
     switch (record->frameQuanta) {
     case 24:
+        return durationKnown && slower(24.0) ? kRate23976 : kRate24;
+    case 60:
+        return durationKnown && slower(60.0) ? kRate5994 : kRate60;
     case 25:
     case 48:
     case 50:
-    case 60:
         return record->frameQuanta;
     case 30:
-        return record->isDropFrame() ? kRate2997Drop : kRate2997;
+        if (record->isDropFrame()) {
+            return kRate2997Drop;
+        }
+        return !durationKnown || slower(30.0) ? kRate2997 : kRate30;
     default:
         return kRate30;
     }

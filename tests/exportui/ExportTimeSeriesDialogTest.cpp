@@ -144,6 +144,35 @@ TEST_F(ExportTimeSeriesDialogTest, IntervalSeriesHoldsTheFramesOfItsTimes)
     EXPECT_EQ(dialog->outcome().written + dialog->outcome().skipped, 6);
 }
 
+TEST_F(ExportTimeSeriesDialogTest, StillsOfA2997VideoShowTheFramesOnScreenAtTheirTimecodes)
+{
+    // Under a 30 fps transcript the frames of 29.97 fps video do not start on the timecodes: each
+    // still is the frame whose interval holds its timecode (frame n starts at n x 1.001 / 30 s).
+    provider->prepareForRelease();
+    const QString path = tmp.file(QStringLiteral("ntsc.mp4"));
+    ASSERT_TRUE(MediaFiles::makeNumberedVideo(path, QStringLiteral("30000/1001"), 3.0));
+    provider = std::make_unique<MpvMediaProvider>(RealMedia::fileReference(path), player.get(), &canvas);
+    ASSERT_EQ(RealMedia::loadUntilSettled(*provider), MediaProvider::LoadStateReady);
+    window.provider = provider.get();
+    window.fps = 30;
+    window.timecodes = {TimeCode::fromSeconds(1.0), TimeCode::fromSeconds(1.5), TimeCode::fromSeconds(2.0)};
+    auto dialog = open();
+    dialog->setTargetFolder(FileUtilities::Item(target));
+    dialog->saveButton()->click();
+    EXPECT_TRUE(messages().isEmpty()) << messages().join('\n').toStdString();
+    const struct
+    {
+        const char* name;
+        int frame;
+    } expected[] = {{"image_00000100.jpg", 29}, {"image_00000115.jpg", 44}, {"image_00000200.jpg", 59}};
+    ASSERT_EQ(stills().size(), 3) << stills().join(' ').toStdString();
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(MediaFiles::frameCode(QImage(target + QLatin1Char('/') + QString::fromLatin1(e.name))),
+                  e.frame);
+    }
+}
+
 TEST_F(ExportTimeSeriesDialogTest, TranscriptTimecodesNameTheirImages)
 {
     window.timecodes = {TimeCode::fromSeconds(0.4), TimeCode::fromSeconds(1.2), TimeCode::fromSeconds(1.2)};

@@ -1,10 +1,14 @@
 #include "RealMediaSupport.h"
+#include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 
+#include "core/Logger.h"
 #include "core/RuntimeException.h"
+#include "core/StatusLogModel.h"
 #include "media/ImpreciseTiming.h"
 #include "media/MediaProviderFactory.h"
 #include "media/RemoteCommandIds.h"
+#include "media/SoundOutputWarning.h"
 #include "platform/StillFrameGrabber.h"
 
 #include <QElapsedTimer>
@@ -228,6 +232,62 @@ TEST_F(MpvMediaProviderTest, AMovieTimecodeTrackGivesTheEmbeddedStart)
               QStringList{QStringLiteral("tmcd")});
 }
 
+TEST_F(MpvMediaProviderTest, ATimecodeTrackAtASlowOrTrueRateKeepsItsLabelsOnTheirFramesToTheEnd)
+{
+    // Timecode tracks as ffmpeg writes them. After the transcript takes the media's rate, a label
+    // near the end shows the frame whose own timecode it is: some 2,400 frames in, a rate off by
+    // 0.1 % would show a frame two or three away.
+    struct Case
+    {
+        const char* rate;
+        qint64 framesPerSecond; // timecode frames per label second
+        qint64 code;
+        QString name;
+        double seconds;
+    };
+    const Case cases[] = {
+        {"24000/1001", 24, 2398, QStringLiteral("23.98 fps"), 104.0},
+        {"60000/1001", 60, 5994, QStringLiteral("59.94 fps"), 44.0},
+        {"30", 30, 30, QStringLiteral("30 fps"), 84.0},
+        {"30000/1001", 30, 29, QStringLiteral("29.97 fps NDF"), 84.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        const QString path = folder.file(QStringLiteral("tc%1.mov").arg(c.code));
+        ASSERT_TRUE(
+            MediaFiles::makeNumberedVideo(path, QString::fromLatin1(c.rate), c.seconds,
+                                          {QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        const MediaAttributes& a = media.attrs();
+        EXPECT_EQ(a.embeddedFrameRate, c.code);
+        EXPECT_EQ(TimeCode::frameRateAsString(a.embeddedFrameRate), c.name);
+        ASSERT_TRUE(a.embeddedStartTime.has_value());
+        const qint64 rate = a.embeddedFrameRate;
+        EXPECT_EQ(a.embeddedStartTime->toString(rate, false, false, QStringLiteral(":")),
+                  QStringLiteral("01:00:00:00"));
+
+        // The label of frame n, written the way the track counts: label seconds of quanta frames.
+        const qint64 frame = qint64(c.seconds - 4.0) * c.framesPerSecond;
+        const qint64 labelSeconds = 3600 + frame / c.framesPerSecond;
+        const QString label = QStringLiteral("%1:%2:%3:%4")
+                                  .arg(labelSeconds / 3600, 2, 10, QLatin1Char('0'))
+                                  .arg(labelSeconds / 60 % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(labelSeconds % 60, 2, 10, QLatin1Char('0'))
+                                  .arg(frame % c.framesPerSecond, 2, 10, QLatin1Char('0'));
+        SCOPED_TRACE(label.toStdString());
+        TimeCode at;
+        at.setTime(label, rate);
+        media.setAdjustedCurrentTime(at);
+        const int shown = RealMedia::settledFrame(media, *player);
+        const int off = int((shown - MediaFiles::frameCodeOf(frame) + 3 * MediaFiles::kFrameCodes / 2) %
+                            MediaFiles::kFrameCodes) -
+                        int(MediaFiles::kFrameCodes / 2);
+        EXPECT_LE(std::abs(off), 1) << "shown " << shown << " for frame " << frame;
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
 TEST_F(MpvMediaProviderTest, ADropFrameTimecodeTrackGivesItsRateAndTheReferenceDecidesTheStart)
 {
     const QString path = folder.file(QStringLiteral("drop.mov"));
@@ -325,6 +385,150 @@ TEST_F(MpvMediaProviderTest, ExactSeeksLandOnTheAskedFrameAndReportTheirTime)
         EXPECT_FALSE(media.seekInProgress());
     }
     EXPECT_EQ(recorder->seekMessages.count(QStringLiteral("seek.completed")), 5);
+}
+
+TEST_F(MpvMediaProviderTest, ASeekOffTheFrameGridShowsTheFrameOnScreenThenAndReadsTheTimeAsked)
+{
+    // Frames that do not fall on the transcript's grid: the frame shown, in the pane and as a
+    // still, is the one whose interval holds the time, and the time taken there is the time asked.
+    struct Case
+    {
+        const char* what;
+        QString file;
+        std::function<bool(const QString&)> make;
+        std::function<double(qint64)> frameStart;
+        std::vector<TimeCode> times;
+    };
+    const auto seconds = [](double value) { return TimeCode::fromSeconds(value); };
+    const auto steady = [](double fps) { return [fps](qint64 n) { return double(n) / fps; }; };
+    const Case cases[] = {
+        {"29.97 fps under a 30 fps transcript",
+         QStringLiteral("ntsc.mp4"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(path, QStringLiteral("30000/1001"), 60.5);
+         },
+         steady(30000.0 / 1001.0),
+         // Besides transcript times, two 29.97 fps timecodes: each lies a few microseconds after
+         // the start of its own frame.
+         {seconds(60.0), seconds(1.0), TimeCode(301 * 20, 600), seconds(2.5), TimeCode(1799 * 100, 2997),
+          TimeCode(31 * 100, 2997)}},
+        {"23.976 fps under a 24 fps transcript",
+         QStringLiteral("film.mp4"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(path, QStringLiteral("24000/1001"), 8.0);
+         },
+         steady(24000.0 / 1001.0),
+         {seconds(1.0), seconds(5.5), TimeCode(173 * 25, 600)}},
+        {"variable rate under a 30 fps transcript",
+         QStringLiteral("variable.mp4"),
+         [](const QString& path) { return MediaFiles::makeVariableRateVideo(path, 4.0); },
+         MediaFiles::variableFrameTime,
+         {seconds(0.1), seconds(1.0), seconds(0.5), TimeCode(20 * 20, 600), seconds(3.0)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.file(c.file);
+        ASSERT_TRUE(c.make(path));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        for (const TimeCode& at : c.times) {
+            SCOPED_TRACE(at.getSeconds());
+            qint64 expected = 0;
+            while (c.frameStart(expected + 1) <= at.getSeconds()) {
+                ++expected;
+            }
+            media.setRawCurrentTime(at);
+            EXPECT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+            // The reading is kept in 1/6000 s.
+            EXPECT_NEAR(media.rawCurrentTime().getSeconds(), at.getSeconds(), 1.0 / 12000.0);
+            EXPECT_EQ(MediaFiles::frameCode(media.getFrame(at)), MediaFiles::frameCodeOf(expected));
+        }
+        // Stepped on, the time is the medium's own again.
+        media.doCommand(RemoteCommand(RemoteCommandIds::AdvanceOneFrame));
+        RealMedia::settledFrame(media, *player);
+        EXPECT_NE(media.rawCurrentTime().compare(c.times.back()), 0);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, WithoutASoundDeviceSoundIsPositionedSilentlyAndTheUserIsToldOnce)
+{
+    // A sound device that cannot be opened, as on a machine without one or in a headless session.
+    MpvPlayer::Options options;
+    options.video = MpvPlayer::Options::Video::None;
+    options.audioOutput = true;
+    options.audioDevice = QStringLiteral("alsa/verbexa-no-such-device");
+    player = std::make_unique<MpvPlayer>(options);
+    ASSERT_TRUE(player->isValid());
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    for (const char* name : {"talk.flac", "talk.opus"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.file(QString::fromLatin1(name));
+        ASSERT_TRUE(MediaFiles::makeTone(path, 4.0));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        EXPECT_TRUE(player->soundOutputMissing());
+        media.checkPlaybackNotices(nullptr);
+        media.setRawCurrentTime(TimeCode::fromSeconds(2.5));
+        ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 2.5, 0.001);
+        // And it plays on, on the system clock.
+        media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+        EXPECT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > 2.7; }));
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        // Played once, the null output reads its buffered sound off the position; a seek still
+        // reads where it went.
+        media.setRawCurrentTime(TimeCode::fromSeconds(1.0));
+        ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 1.0, 0.001);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+    ASSERT_EQ(alerts->count(), 1);
+    EXPECT_EQ(alerts->last().message, QStringLiteral("No sound device could be opened"));
+    EXPECT_TRUE(SoundOutputWarning::hasWarned());
+
+    // A player told to make no sound misses nothing.
+    player = RealMedia::quietPlayer();
+    MpvMediaProvider& quiet = open(RealMedia::fileReference(folder.file(QStringLiteral("talk.opus"))));
+    EXPECT_FALSE(player->soundOutputMissing());
+    quiet.checkPlaybackNotices(nullptr);
+    EXPECT_EQ(alerts->count(), 1);
+}
+
+TEST_F(MpvMediaProviderTest, AFileCutShortEndsWhereItsDataDoesAndSaysSo)
+{
+    // A movie whose index comes first and whose data was cut at 60 % of its bytes, as a copy that
+    // stopped leaves it: the index still names ten seconds.
+    const QString whole = folder.file(QStringLiteral("whole.mp4"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(whole, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
+    const QByteArray bytes = verbexa::test::readBytes(whole);
+    const QString path = folder.file(QStringLiteral("cut.mp4"));
+    ASSERT_TRUE(verbexa::test::writeBytes(path, bytes.left(bytes.size() * 6 / 10)));
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    const double end = media.rawEndTime().getSeconds();
+    EXPECT_GT(end, 2.0);
+    EXPECT_LT(end, 9.0);
+    media.checkPlaybackNotices(nullptr);
+    media.checkPlaybackNotices(nullptr);
+    ASSERT_EQ(alerts->count(), 1);
+    EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
+
+    // Asked for a time past the cut, the picture stands on the last frame there is, and the clock
+    // reads that frame's time, not the time asked nor the stated end.
+    media.setRawCurrentTime(TimeCode::fromSeconds(8.0));
+    const int shown = RealMedia::settledFrame(media, *player);
+    ASSERT_GE(shown, 0);
+    const double now = media.rawCurrentTime().getSeconds();
+    EXPECT_LE(now, end);
+    EXPECT_NEAR(now * MediaFiles::kFps, shown, 1.5) << now;
+    // Before the cut everything is as in a whole file.
+    EXPECT_EQ(seekTo(30), 30);
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 30.0 / MediaFiles::kFps, 0.001);
+    EXPECT_EQ(alerts->count(), 1);
 }
 
 TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)
@@ -592,6 +796,35 @@ TEST_F(MpvMediaProviderTest, AUrlPlaysFromAnHttpServer)
     EXPECT_EQ(seekTo(175), 175);
     EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(20))), 20);
     EXPECT_GE(server.requestCount(), 1);
+}
+
+TEST_F(MpvMediaProviderTest, AUrlThatFailsToOpenLeavesItsPasswordAndTokenOutOfTheLogAndTheMessages)
+{
+    Logger::resetForTesting();
+    StatusLogModel log;
+    Logger::setLogWindow(&log);
+    HttpFileServer server(folder.path());
+    QString address = server.url(QStringLiteral("clip.wav"));
+    address.replace(QStringLiteral("http://"), QStringLiteral("http://reporter:s3cr3tpass@"));
+    address += QStringLiteral("?token=t0k3nvalue#part");
+    MpvMediaProvider& media = open(RealMedia::urlReference(address), false);
+    EXPECT_EQ(RealMedia::loadUntilSettled(media), MediaProvider::LoadStateFailed);
+    ASSERT_GT(log.rowCount(), 0);
+    bool named = false;
+    QStringList texts{media.reportedError(), player->loadError(), canvas.message};
+    for (int i = 0; i < log.rowCount(); ++i) {
+        texts << log.row(i).message;
+        named = named || log.row(i).message.contains(QStringLiteral("127.0.0.1"));
+    }
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_FALSE(text.contains(QStringLiteral("s3cr3tpass")));
+        EXPECT_FALSE(text.contains(QStringLiteral("t0k3nvalue")));
+        EXPECT_FALSE(text.contains(QStringLiteral("reporter")));
+    }
+    // The address itself is still there to tell which medium failed.
+    EXPECT_TRUE(named);
+    Logger::resetForTesting();
 }
 
 TEST_F(MpvMediaProviderTest, AFileWhoseTimestampsStartLateCountsFromItsFirstFrame)

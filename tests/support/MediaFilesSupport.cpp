@@ -102,18 +102,60 @@ bool ffmpeg(const QStringList& arguments, QString* output, const QString& level)
     return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
+namespace {
+
+// The frame-numbered pictures at the rate: frame N draws bit i of N as a white block at x = 16 i
+// in the top 40 rows.
+QString numberedFrames(const QString& rate, double seconds)
+{
+    return QStringLiteral(
+               "color=c=black:s=%1x%2:r=%3:d=%4,format=gray,"
+               "geq=lum='if(lt(Y\\,40)\\,255*mod(floor(N/pow(2\\,floor(X/16)))\\,2)\\,64)',format=yuv420p")
+        .arg(kWidth)
+        .arg(kHeight)
+        .arg(rate)
+        .arg(QString::number(seconds, 'f', 3));
+}
+
+bool encodeNumberedFrames(const QString& path, const QString& graph, const QStringList& extra)
+{
+    QString output;
+    const bool ok = ffmpeg(QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                       graph, QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                                       QStringLiteral("-preset"), QStringLiteral("ultrafast")} +
+                               extra + QStringList{path},
+                           &output);
+    if (!ok)
+        qWarning("ffmpeg failed: %s", qPrintable(output));
+    return ok;
+}
+
+} // namespace
+
+bool makeNumberedVideo(const QString& path, const QString& rate, double seconds, const QStringList& extra)
+{
+    return encodeNumberedFrames(path, numberedFrames(rate, seconds), extra);
+}
+
+double variableFrameTime(qint64 frame)
+{
+    return double(frame) / 25.0 + (frame % 2 == 1 ? 0.02 : 0.0);
+}
+
+bool makeVariableRateVideo(const QString& path, double seconds)
+{
+    // Frame times on a millisecond grid, kept as they are (no frame duplicated or dropped).
+    const QString graph = numberedFrames(QString::number(kFps), seconds) +
+                          QStringLiteral(",settb=1/1000,setpts='(N/25+mod(N\\,2)*0.02)/TB'");
+    return encodeNumberedFrames(path, graph,
+                                {QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                                 QStringLiteral("-video_track_timescale"), QStringLiteral("1000")});
+}
+
 bool makeVideo(const QString& path, double seconds, const QStringList& extra, bool withAudio)
 {
     const QString duration = QString::number(seconds, 'f', 3);
-    // Frame N draws bit i of N as a white block at x = 16 i in the top 40 rows.
-    const QString video =
-        QStringLiteral(
-            "color=c=black:s=%1x%2:r=%3:d=%4,format=gray,"
-            "geq=lum='if(lt(Y\\,40)\\,255*mod(floor(N/pow(2\\,floor(X/16)))\\,2)\\,64)',format=yuv420p")
-            .arg(kWidth)
-            .arg(kHeight)
-            .arg(kFps)
-            .arg(duration);
+    const QString video = numberedFrames(QString::number(kFps), seconds);
     QStringList args{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), video};
     if (withAudio)
         args << QStringLiteral("-f") << QStringLiteral("lavfi") << QStringLiteral("-i")

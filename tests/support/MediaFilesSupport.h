@@ -36,6 +36,14 @@ bool makeSongWithCover(const QString& path);
 bool makeBroadcastWav(const QString& path, quint64 timeReference, double seconds = 3.0);
 // A QuickTime movie of the frame-numbered test video with a timecode track starting there.
 bool makeTimecodeMovie(const QString& path, const QString& timecode, double seconds = 2.0);
+// A frame-numbered video without sound at an ffmpeg frame rate ("24000/1001", "30"); extra output
+// options go before the file name (e.g. "-timecode", "01:00:00:00" for a timecode track).
+bool makeNumberedVideo(const QString& path, const QString& rate, double seconds,
+                       const QStringList& extra = {});
+// A frame-numbered MP4 without sound whose frames last 60 and 20 ms by turns: frame n starts at
+// variableFrameTime(n).
+bool makeVariableRateVideo(const QString& path, double seconds);
+double variableFrameTime(qint64 frame);
 
 // A video that shows one plain colour for each whole second, colourOfSecond(n) during second n
 // (160 x 120, 25 fps, no sound), for checking which moment a still shows.
@@ -81,7 +89,13 @@ private:
     std::thread mThread;
 };
 
-// The frame number drawn in a test video picture, or -1 when the picture is not one of them.
+// The frame number drawn in a test video picture, or -1 when the picture is not one of them. Ten
+// bits are drawn, so the numbers repeat every kFrameCodes frames: compare with frameCodeOf(n).
 int frameCode(const QImage& image);
+constexpr qint64 kFrameCodes = 1 << (kWidth / 16);
+constexpr int frameCodeOf(qint64 frame)
+{
+    return int(frame % kFrameCodes);
+}
 
 } // namespace MediaFiles

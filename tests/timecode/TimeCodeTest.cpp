@@ -416,6 +416,46 @@ TEST(TimeCode, MediaRecordRateCodes)
     EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), 30);
 }
 
+TEST(TimeCode, AMediaRecordsFrameDurationTellsTheSlowRatesFromTheWholeOnes)
+{
+    // As timecode tracks give them: the time scale and frame duration of the track, its frames per
+    // timecode second, the drop-frame flag; and the start the track's 01:00:00:00 names.
+    struct Case
+    {
+        qint64 timeScale;
+        qint64 frameDuration;
+        qint64 quanta;
+        bool drop;
+        qint64 rate;
+        double startSeconds;
+    };
+    const Case cases[] = {
+        {24000, 1001, 24, false, 2398, 3603.6}, {24, 1, 24, false, 24, 3600.0},
+        {12288, 512, 24, false, 24, 3600.0},    {60000, 1001, 60, false, 5994, 3603.6},
+        {60, 1, 60, false, 60, 3600.0},         {15360, 512, 30, false, 30, 3600.0},
+        {30000, 1001, 30, false, 29, 3603.6},   {30000, 1001, 30, true, -29, 3600.0},
+        {25, 1, 25, false, 25, 3600.0},         {0, 0, 24, false, 24, 3600.0},
+        {0, 0, 30, false, 29, 3603.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.timeScale << "/" << c.frameDuration << " q" << c.quanta);
+        MediaTimeCodeRecord record;
+        record.timeScale = c.timeScale;
+        record.frameDuration = c.frameDuration;
+        record.frameQuanta = c.quanta;
+        record.tcFlag = c.drop ? MediaTimeCodeRecord::kDropFrameFlag : 0;
+        record.timecode = c.drop ? QStringLiteral("01:00:00;00") : QStringLiteral("01:00:00:00");
+        record.frameNumber = c.drop ? 107892 : 3600 * c.quanta;
+        EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), c.rate);
+        TimeCode start;
+        start.setTime(record);
+        // Within a frame: the rate table's 29.97 is 2997/100, a little slower than 30000/1001.
+        EXPECT_NEAR(start.getSeconds(), c.startSeconds, 0.01);
+        // The start read back at the media's own rate is the track's first timecode.
+        EXPECT_EQ(start.toString(c.rate, false, false, QStringLiteral(":")), record.timecode);
+    }
+}
+
 } // namespace
 
 namespace {

@@ -290,16 +290,24 @@ TEST(TranscriptWindow, AMediaRateThatDiffersIsOfferedOnceThroughTheDialogSeam)
         DialogAnswer::Button answer;
         qint64 expectedRate;
         QString footer;
+        QString movieRate; // of the movie and its timecode track; 25 fps unless given
     };
     const Case cases[] = {
-        {"Use Media Rate", DialogAnswer::Button::Action, 25, QStringLiteral("25 fps")},
-        {"Leave As Is", DialogAnswer::Button::Cancel, 30, QStringLiteral("30 fps (media uses 25 fps)")},
+        {"Use Media Rate", DialogAnswer::Button::Action, 25, QStringLiteral("25 fps"), QString()},
+        {"Leave As Is", DialogAnswer::Button::Cancel, 30, QStringLiteral("30 fps (media uses 25 fps)"),
+         QString()},
+        {"Use Media Rate of 23.976", DialogAnswer::Button::Action, 2398, QStringLiteral("23.98 fps"),
+         QStringLiteral("24000/1001")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         const QString movie = folder.file(QStringLiteral("reel.mov"));
-        ASSERT_TRUE(MediaFiles::makeTimecodeMovie(movie, QStringLiteral("01:00:00:00")));
+        if (c.movieRate.isEmpty())
+            ASSERT_TRUE(MediaFiles::makeTimecodeMovie(movie, QStringLiteral("01:00:00:00")));
+        else
+            ASSERT_TRUE(MediaFiles::makeNumberedVideo(
+                movie, c.movieRate, 2.0, {QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
         auto responder = std::make_shared<ScriptedDialogResponder>();
         DialogResponder::Scope scope(responder);
         responder->press(c.answer);
@@ -319,6 +327,74 @@ TEST(TranscriptWindow, AMediaRateThatDiffersIsOfferedOnceThroughTheDialogSeam)
         window->providerEvent(window->getCurrentProvider(), MediaProvider::ProviderEventLoaded);
         EXPECT_EQ(responder->count(), 1);
     }
+}
+
+TEST(TranscriptWindow, GoingToATimeOfA2997VideoShowsTheFrameThenAndInsertsTheTimeGone)
+{
+    // 29.97 fps under the usual 30 fps transcript: frame 1,798 is on screen from 59.993 s to
+    // 60.027 s, so 00:01:00.00 shows it, and the time taken there is the time gone to.
+    TempFolder folder;
+    const QString video = folder.file(QStringLiteral("ntsc.mp4"));
+    ASSERT_TRUE(MediaFiles::makeNumberedVideo(video, QStringLiteral("30000/1001"), 61.0));
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTimecodeFPS(30);
+    document->setMedia(fileMedia(video));
+    std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
+    ASSERT_TRUE(waitLoaded(*window));
+    TimeCode minute;
+    minute.setTime(QStringLiteral("00:01:00.00"), 30);
+    window->setCurrentTime(minute);
+    MediaProvider& provider = window->getCurrentProvider();
+    ASSERT_TRUE(waitUntil(
+        [&] { return !provider.seekInProgress() && std::abs(mediaSeconds(*window) - 60.0) < 0.05; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return MediaFiles::frameCode(provider.getCurrentFrame()) == MediaFiles::frameCodeOf(1798);
+    })) << MediaFiles::frameCode(provider.getCurrentFrame());
+    window->transcriptField()->setFocus();
+    window->insertCurrentTime();
+    EXPECT_TRUE(window->transcriptField()->toPlainText().contains(QStringLiteral("[00:01:00.00]")))
+        << window->transcriptField()->toPlainText().toStdString();
+}
+
+TEST(TranscriptWindow, WithoutASoundDeviceSoundAloneIsToldOfOnceAndAVideoShowsTheWarningSign)
+{
+    TempFolder folder;
+    const QString video = folder.file(QStringLiteral("talk.mp4"));
+    ASSERT_TRUE(MediaFiles::makeVideo(video, 2.0));
+    const QString first = folder.file(QStringLiteral("first.wav"));
+    const QString second = folder.file(QStringLiteral("second.wav"));
+    ASSERT_TRUE(MediaFiles::makeTone(first) && MediaFiles::makeTone(second));
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(responder);
+    const auto open = [](const QString& path) {
+        auto document = std::make_unique<TranscriptDocument>();
+        document->setMedia(fileMedia(path));
+        TranscriptWindow::Options options;
+        options.media.player.audioOutput = true;
+        options.media.player.audioDevice = QStringLiteral("alsa/verbexa-no-such-device");
+        auto window = std::make_unique<TranscriptWindow>(std::move(document), options);
+        window->show();
+        return window;
+    };
+    const auto warningSign = [](TranscriptWindow& window) {
+        return window.mediaContainer()->findChild<QWidget*>(QStringLiteral("WarningsLabel"));
+    };
+
+    // A picture still shows: the work goes on, the pane's warning sign tells of the sound.
+    std::unique_ptr<TranscriptWindow> movie = open(video);
+    ASSERT_TRUE(waitLoaded(*movie));
+    EXPECT_TRUE(waitUntil([&] { return warningSign(*movie)->isVisible(); }));
+    EXPECT_EQ(responder->count(), 0);
+
+    // Sound alone: told once in the run, however many media meet it.
+    for (const QString& path : {first, second}) {
+        std::unique_ptr<TranscriptWindow> sound = open(path);
+        ASSERT_TRUE(waitLoaded(*sound));
+        EXPECT_TRUE(waitUntil([&] { return responder->count() == 1; }));
+        EXPECT_TRUE(warningSign(*sound)->isVisible());
+    }
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message, QStringLiteral("No sound device could be opened"));
 }
 
 TEST(TranscriptWindow, AutosaveWritesABackupOnlyWhenDirtyAndWarnsOnceWhenItCannot)
