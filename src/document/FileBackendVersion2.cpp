@@ -1,5 +1,6 @@
 #include "document/FileBackendVersion2.h"
 
+#include "core/Logger.h"
 #include "core/ZanException.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
@@ -50,6 +51,13 @@ void FileBackendVersion2::openVersion(TranscriptDocument& document)
         if (!store.readProblem().isEmpty())
             throw ZanException(store.readProblem());
         throw ZanException(QStringLiteral("Could not open the file"));
+    }
+    // Opened as it is, the piece would read as a shorter transcript, and the next save would
+    // make that for good.
+    if (!store.cutShort().isEmpty()) {
+        Logger::warning(QStringLiteral("doc"),
+                        FileUtilities::nativePath(*file()) + QStringLiteral(": ") + store.cutShort());
+        throw ZanException(store.cutShort());
     }
 
     // The order matters: the media setter clears the conflict warning, which the file restores.
