@@ -14,6 +14,7 @@
 #include "controls/DialogUtilities.h"
 #include "controls/MenuItemNames.h"
 #include "core/Globals.h"
+#include "core/InPlaceWriteJournal.h"
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
 #include "core/ZDK_Debug.h"
@@ -241,6 +242,12 @@ void App::startupCore()
     } catch (const std::exception& error) {
         Logger::error(Category, QStringLiteral("Menus incomplete: ") + QString::fromUtf8(error.what()));
     }
+
+    // A file written over in place (its folder cannot be written) keeps a copy of its previous
+    // content in the backups folder until the new one is synced; a writer killed part-way left
+    // it there, and the file gets it back before anything reads it.
+    InPlaceWriteJournal::folderSource().install([] { return AppLocations::backupFolder(); });
+    InPlaceWriteJournal::restoreInterrupted();
 
     // A user coming from version 2 keeps preferences and shortcuts: the migration runs once,
     // before "settings.json" exists, so it must come before the preferences are loaded.
