@@ -2,8 +2,11 @@
 
 #include "core/FileUtilities.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 class TranscriptDocument;
 
@@ -59,6 +62,10 @@ public:
 
     // True once after the file was changed on disk since this backend last read or wrote it.
     bool fileIsModified();
+    // Whether the file on disk is no longer what this backend last read or wrote (or last told
+    // of through fileIsModified): its size differs, or its content. A file that is gone is not.
+    // Save asks before it replaces such a file.
+    bool fileChangedSinceReadOrWritten() const;
 
 protected:
     virtual void openVersion(TranscriptDocument& document);
@@ -69,11 +76,15 @@ protected:
     const OptionalItem& previousFile() const { return mPreviousFile; }
 
 private:
+    // The write itself, without asking about the file on disk.
+    SaveResult write(TranscriptDocument& document);
     void rememberFileState();
+    static std::optional<QByteArray> contentDigest(const QString& path);
 
     OptionalItem mFile;
     OptionalItem mPreviousFile;
     bool mBackup = false;
     QDateTime mKnownModified;
     qint64 mKnownSize = -1;
+    QByteArray mKnownDigest;
 };

@@ -131,6 +131,9 @@ TEST_F(InPlaceKillTest, ChildSaver)
     });
     const QString step = qEnvironmentVariable(kStepVar);
     verbexa::test::killAtReplacementStep(step);
+    // Two documents write the file by turns: each replaces the other's version on purpose.
+    responder->setHandler(
+        [](const DialogRequest&) { return DialogAnswer::pressed(DialogAnswer::Button::Alternate); });
     const Saver save = makeSaver(target);
     std::cout << "saving" << std::endl;
     for (int round = 0;; ++round) {
