@@ -36,6 +36,27 @@ protected:
         InPlaceWriteJournal::folderSource().install([this] { return mCopies.path(); });
     }
 
+    // A child process that runs the writing and kills itself at the stopAt-th step the
+    // replacement reaches; it exits with 0 when the writing ended first, 2 when it failed.
+    static pid_t writeKilledAtStepCall(int stopAt, const std::function<void()>& writing)
+    {
+        const pid_t child = ::fork();
+        if (child != 0)
+            return child;
+        int calls = 0;
+        SafeFileSwapper::stepHook().install([&](Step) {
+            if (++calls == stopAt)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        try {
+            writing();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+
     QStringList copies() const { return QDir(mCopies.path()).entryList(QDir::Files | QDir::Hidden); }
 
     void TearDown() override
@@ -429,24 +450,12 @@ TEST_F(SafeFileSwapperTest, AWriterKilledInPlaceLeavesWhatTheNextStartPutsBack)
     for (int stopAt = 1;; ++stopAt) {
         ASSERT_TRUE(writeBytes(target, oldContent));
         QFile::remove(created);
-        const pid_t child = ::fork();
+        const pid_t child = writeKilledAtStepCall(stopAt, [&] {
+            SafeFileSwapper::replaceFile(target, newContent);
+            // And a file that did not exist: it is there whole or not at all.
+            SafeFileSwapper::replaceFile(created, newContent);
+        });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            int calls = 0;
-            SafeFileSwapper::stepHook().install([&](Step) {
-                if (++calls == stopAt)
-                    ::raise(SIGKILL);
-                return 0;
-            });
-            try {
-                SafeFileSwapper::replaceFile(target, newContent);
-                // And a file that did not exist: it is there whole or not at all.
-                SafeFileSwapper::replaceFile(created, newContent);
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const QByteArray left = readBytes(target);
@@ -504,22 +513,9 @@ TEST_F(SafeFileSwapperTest, KilledAtEveryStepLeavesOldOrNewContent)
     bool sawNew = false;
     for (int stopAt = 1;; ++stopAt) {
         ASSERT_TRUE(writeBytes(target, oldContent));
-        const pid_t child = ::fork();
+        const pid_t child =
+            writeKilledAtStepCall(stopAt, [&] { SafeFileSwapper::replaceFile(target, newContent); });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            int calls = 0;
-            SafeFileSwapper::stepHook().install([&](Step) {
-                if (++calls == stopAt)
-                    ::raise(SIGKILL);
-                return 0;
-            });
-            try {
-                SafeFileSwapper::replaceFile(target, newContent);
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const QByteArray now = readBytes(target);
