@@ -19,7 +19,7 @@ const QString kPartSuffix = QStringLiteral(".part");
 
 QByteArray digest(const QByteArray& bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
 }
 
 // The copy: a header of key=value lines, an empty line, then the previous content byte for byte.
@@ -29,7 +29,7 @@ QByteArray copyBytes(const QString& target, bool existed, const QByteArray& prev
     bytes += "target=" + target.toUtf8().toBase64() + '\n';
     bytes += QByteArray("existed=") + (existed ? "1" : "0") + '\n';
     bytes += "new.size=" + QByteArray::number(next.size()) + '\n';
-    bytes += "new.sha256=" + digest(next) + '\n';
+    bytes += "new.blake2b=" + digest(next) + '\n';
     bytes += "previous.size=" + QByteArray::number(previous.size()) + '\n';
     bytes += '\n';
     bytes += previous;
@@ -64,7 +64,7 @@ bool parseCopy(const QByteArray& bytes, Copy& copy)
             copy.existed = value == "1";
         else if (key == "new.size")
             copy.newSize = value.toLongLong();
-        else if (key == "new.sha256")
+        else if (key == "new.blake2b")
             copy.newDigest = value;
         else if (key == "previous.size")
             previousSize = value.toLongLong();

@@ -9,7 +9,7 @@
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
 
-#include <QCryptographicHash>
+#include <QHash>
 
 #include <exception>
 
@@ -167,8 +167,12 @@ bool FileBackend::fileChangedSinceReadOrWritten() const
 std::optional<QByteArray> FileBackend::contentDigest(const QString& path)
 {
     try {
-        return QCryptographicHash::hash(FileUtilities::readFileBytes(path, kMaxComparedSize),
-                                        QCryptographicHash::Sha256);
+        // Two of Qt's fast hashes with different seeds: a change made by chance, not by an
+        // adversary, is what is looked for, and a cryptographic digest would take several
+        // times as long as opening a long transcript.
+        const QByteArray bytes = FileUtilities::readFileBytes(path, kMaxComparedSize);
+        const size_t hashes[] = {qHash(QByteArrayView(bytes), 0), qHash(QByteArrayView(bytes), 1)};
+        return QByteArray(reinterpret_cast<const char*>(hashes), sizeof hashes);
     } catch (const IOException&) {
         return std::nullopt;
     }
