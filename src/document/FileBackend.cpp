@@ -39,6 +39,7 @@ void FileBackend::open(TranscriptDocument& document)
     const QString path = FileUtilities::nativePath(*mFile);
     if (!QFileInfo::exists(path))
         throw ZanException(QStringLiteral("File ") + path + QStringLiteral(" does not exist"));
+    mReadDigest.reset();
     try {
         openVersion(document);
         document.setOutdatedFormat(false);
@@ -71,6 +72,7 @@ FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
 
 FileBackend::SaveResult FileBackend::write(TranscriptDocument& document)
 {
+    mReadDigest.reset();
     try {
         saveVersion(document);
     } catch (const RuntimeException& error) {
@@ -164,18 +166,27 @@ bool FileBackend::fileChangedSinceReadOrWritten() const
     return digest && *digest != mKnownDigest;
 }
 
+QByteArray FileBackend::contentDigest(const QByteArray& bytes)
+{
+    // Qt's fast hash: a change made by chance, not by an adversary, is what is looked for (the
+    // size is compared as well), and a cryptographic digest would take several times as long as
+    // opening a long transcript.
+    const size_t hash = qHash(QByteArrayView(bytes), 0);
+    return QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
+}
+
 std::optional<QByteArray> FileBackend::contentDigest(const QString& path)
 {
     try {
-        // Two of Qt's fast hashes with different seeds: a change made by chance, not by an
-        // adversary, is what is looked for, and a cryptographic digest would take several
-        // times as long as opening a long transcript.
-        const QByteArray bytes = FileUtilities::readFileBytes(path, kMaxComparedSize);
-        const size_t hashes[] = {qHash(QByteArrayView(bytes), 0), qHash(QByteArrayView(bytes), 1)};
-        return QByteArray(reinterpret_cast<const char*>(hashes), sizeof hashes);
+        return contentDigest(FileUtilities::readFileBytes(path, kMaxComparedSize));
     } catch (const IOException&) {
         return std::nullopt;
     }
+}
+
+void FileBackend::setKnownDigest(const QByteArray& digest)
+{
+    mReadDigest = digest;
 }
 
 void FileBackend::rememberFileState()
@@ -186,7 +197,13 @@ void FileBackend::rememberFileState()
     const QFileInfo info(path);
     mKnownModified = info.lastModified();
     mKnownSize = info.exists() ? info.size() : -1;
-    mKnownDigest = contentDigest(path).value_or(QByteArray());
+    // The bytes a format has just read or written need not be read again.
+    if (mReadDigest) {
+        mKnownDigest = *mReadDigest;
+        mReadDigest.reset();
+    } else {
+        mKnownDigest = contentDigest(path).value_or(QByteArray());
+    }
 }
 
 void FileBackend::openVersion(TranscriptDocument& document) {}

@@ -59,6 +59,7 @@ void FileBackendVersion2::openVersion(TranscriptDocument& document)
                         FileUtilities::nativePath(*file()) + QStringLiteral(": ") + store.cutShort());
         throw ZanException(store.cutShort());
     }
+    setKnownDigest(store.readDigest());
 
     // The order matters: the media setter clears the conflict warning, which the file restores.
     document.setMedia(createMediaReference(store));
@@ -157,6 +158,8 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
             QStringLiteral("Saving ") + (file() ? FileUtilities::nativePath(*file()) : QString()) +
             QStringLiteral(" returned error code ") + QString::number(static_cast<qint64>(result)));
     }
+    if (!isBackup())
+        setKnownDigest(store.writtenDigest());
 }
 
 void FileBackendVersion2::saveMediaReference(MediaReference& reference, VXDocument& store) const

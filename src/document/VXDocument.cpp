@@ -212,6 +212,7 @@ bool VXDocument::loadElements(const QString& path, QString& problem)
         mReadProblem = QStringLiteral("The file is damaged: ") + reader.errorString();
         return false;
     }
+    mReadDigest = FileBackend::contentDigest(bytes);
     const QString cut = cutShortReason(bytes);
     if (!cut.isEmpty())
         mCutShort = QStringLiteral("The file is damaged: ") + cut;
@@ -224,6 +225,7 @@ bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
     mElements.clear();
     mReadProblem.clear();
     mCutShort.clear();
+    mReadDigest.clear();
     QString problem;
     if (!loadElements(FileUtilities::nativePath(file), problem)) {
         Logger::warning(QStringLiteral("doc"), problem);
@@ -270,8 +272,12 @@ FileBackend::SaveResult VXDocument::saveToFile(const FileUtilities::Item& file)
 {
     ZDK_DictionaryFile writer;
     // The writer replaces the file as a whole through a synced temporary sibling.
-    if (writer.save(mElements, FileUtilities::nativePath(file), true))
+    const QByteArray bytes = writer.toBytes(mElements, true);
+    mWrittenDigest.clear();
+    if (writer.saveBytes(bytes, FileUtilities::nativePath(file))) {
+        mWrittenDigest = FileBackend::contentDigest(bytes);
         return FileBackend::SaveResultSaved;
+    }
     Logger::error(QStringLiteral("doc"), QStringLiteral("Could not write ") +
                                              FileUtilities::nativePath(file) + QStringLiteral(": ") +
                                              writer.errorString());
