@@ -3,7 +3,8 @@
 
 Real key presses come from xdotool; the program runs with a private home folder and without its test
 autosave, so that what is typed is in no backup yet. A shutdown (SIGTERM) or a closed session
-(SIGHUP) must leave the typing in a backup, and the next start must offer it in the backups window.
+(SIGHUP) must leave the typing in a backup, also while a dialog is open, and the next start must
+offer it in the backups window.
 
     shutdown.py PROGRAM OUTPUT_FOLDER
 """
@@ -16,10 +17,12 @@ import tempfile
 from session import PATIENCE, Session, StepFailed
 
 
-def shutdown_with_unsaved_typing(s, sig):
+def shutdown_with_unsaved_typing(s, sig, dialog_open=False):
     name = signal.Signals(sig).name
     words = "Typed just before the %s." % name
-    s.use_home("home-" + name)
+    s.use_home("home-" + name + ("-dialog" if dialog_open else ""))
+    if dialog_open:
+        name += " with a dialog open"
     os.makedirs(s.settings)
     s.seed_settings()
 
@@ -35,8 +38,9 @@ def shutdown_with_unsaved_typing(s, sig):
     # every word has been typed into the transcript.
     chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
     title = s.window_name(chooser)
-    s.key("Escape")
-    s.wait_until("the media file dialog to close", lambda: s.gone(title))
+    if not dialog_open:
+        s.key("Escape")
+        s.wait_until("the media file dialog to close", lambda: s.gone(title))
     if s.backup_holding(words):
         raise StepFailed("the typing is in a backup before the %s" % name)
 
@@ -51,7 +55,7 @@ def shutdown_with_unsaved_typing(s, sig):
     s.begin("%s: the next start offers the backup" % name)
     s.start_program()
     s.wait_window("^Verbexa Backups$")
-    s.screenshot("shutdown-%s-backups" % name)
+    s.screenshot("shutdown-%s-backups" % name.replace(" ", "-"))
     s.kill_program()
 
 
@@ -66,6 +70,8 @@ def main():
         s.start_xserver()
         for sig in (signal.SIGTERM, signal.SIGHUP):
             shutdown_with_unsaved_typing(s, sig)
+        # A shutdown does not wait for the user to close a dialog either.
+        shutdown_with_unsaved_typing(s, signal.SIGTERM, dialog_open=True)
         s.begin("finished")
         print("shutdown: every step passed", flush=True)
         return 0
