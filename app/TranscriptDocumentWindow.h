@@ -15,6 +15,7 @@ public:
     void setDefaultWindow() override { TranscriptWindow::setDefaultWindow(); }
     bool untouched() const override { return TranscriptWindow::untouched(); }
     void closeForQuit() override { TranscriptWindow::closeForQuit(); }
+    void writeBackup() override { TranscriptWindow::writeBackup(); }
     // The provider of the window's media pane; none while the pane has none.
     MediaProvider* currentProvider() const override;
 

@@ -14,6 +14,7 @@
 #include "controls/DialogUtilities.h"
 #include "controls/MenuItemNames.h"
 #include "core/Globals.h"
+#include "core/InPlaceWriteJournal.h"
 #include "core/Logger.h"
 #include "core/OpenFailureMessage.h"
 #include "core/SafeFileSwapper.h"
@@ -56,6 +57,7 @@
 #include "shortcutui/FloatingShortcutWindow.h"
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
+#include "system/TerminationSignals.h"
 #include "system/TickClock.h"
 #include "window/WindowServices.h"
 
@@ -244,6 +246,12 @@ void App::startupCore()
         Logger::error(Category, QStringLiteral("Menus incomplete: ") + QString::fromUtf8(error.what()));
     }
 
+    // A file written over in place (its folder cannot be written) keeps a copy of its previous
+    // content in the backups folder until the new one is synced; a writer killed part-way left
+    // it there, and the file gets it back before anything reads it.
+    InPlaceWriteJournal::folderSource().install([] { return AppLocations::backupFolder(); });
+    InPlaceWriteJournal::restoreInterrupted();
+
     // A user coming from version 2 keeps preferences and shortcuts: the migration runs once,
     // before "settings.json" exists, so it must come before the preferences are loaded.
     try {
@@ -266,6 +274,11 @@ void App::startupCore()
 
     startupRecentFiles();
     BackupManager::install(mStartupTime);
+    mTerminationSignals =
+        std::make_unique<TerminationSignals>([this](int signalNumber) { quitForSignal(signalNumber); });
+    if (!mTerminationSignals->isInstalled())
+        Logger::error(Category, QStringLiteral("A shutdown will end the program without a backup: ") +
+                                    mTerminationSignals->errorString());
 
     mWindowManager = std::make_unique<WindowLayoutRegistry>(*this);
     mWindowManager->setWindowTitleSuffix(QString());
@@ -713,6 +726,41 @@ void App::requestQuit()
 {
     if (cancelClose())
         return;
+    closeWindowsAndExit();
+}
+
+void App::quitForSignal(int signalNumber)
+{
+    if (mQuittingForSignal)
+        return;
+    mQuittingForSignal = true;
+    // A shutdown or a closed session waits for no answer: nothing is asked, and what was typed
+    // since the last autosave goes into a backup, which the next start offers as after a crash.
+    Logger::warning(Category, TerminationSignals::name(signalNumber) +
+                                  QStringLiteral(": backing up the unsaved documents and quitting"));
+    const std::shared_ptr<BackupManager> backups = BackupManager::installed();
+    for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows()) {
+        window->writeBackup();
+        TranscriptDocument* document = window->getDocument();
+        if (!document || !document->isDirty())
+            continue;
+        if (backups && backups->backupFileOf(*document)) {
+            // Closing the window would delete the backup, as it does for changes the user
+            // discards: it stays for the next start.
+            backups->forgetDocument(*document);
+        } else {
+            Logger::error(Category, QStringLiteral("No backup of ") + document->title() +
+                                        QStringLiteral(" could be written before quitting"));
+        }
+    }
+    mAppQuitting = true;
+    if (mWindowManager)
+        mWindowManager->saveUIState();
+    closeWindowsAndExit();
+}
+
+void App::closeWindowsAndExit()
+{
     for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows())
         window->closeForQuit();
     // The palettes and the status window close instead of hiding themselves now.

@@ -30,6 +30,7 @@ class QuickRefWindow;
 class RecentFileManager;
 class SearchOptions;
 class ShortcutManager;
+class TerminationSignals;
 class TipsWindow;
 class TranscriptDocument;
 
@@ -128,6 +129,9 @@ public:
     bool fileQuit();
     // Asks and, when every window agrees, closes them and ends the event loop.
     void requestQuit();
+    // SIGTERM or SIGHUP (a shutdown, a logout): backs up every unsaved document, keeps the
+    // backups for the next start and quits without asking.
+    void quitForSignal(int signalNumber);
 
     // WindowLayoutRegistry::Host
     QString uiStateFile() const override;
@@ -151,6 +155,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The end of every quit: the windows close without asking, then the event loop ends.
+    void closeWindowsAndExit();
     void startupApp();
     void startupCore();
     void startupComplete();
@@ -201,4 +207,6 @@ private:
 
     bool mInForeground = false;
     bool mAppQuitting = false;
+    bool mQuittingForSignal = false;
+    std::unique_ptr<TerminationSignals> mTerminationSignals;
 };

@@ -34,6 +34,9 @@ public:
     virtual bool untouched() const = 0;
     // Closes the window without asking about its changes: the quit has already asked.
     virtual void closeForQuit() = 0;
+    // Writes a backup of the document as it stands in the window now (the autosave's backup),
+    // when it has unsaved changes.
+    virtual void writeBackup() = 0;
     // The media the window plays now, or none (a bug report lists each window's media).
     virtual MediaProvider* currentProvider() const { return nullptr; }
 

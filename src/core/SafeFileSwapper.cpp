@@ -1,6 +1,7 @@
 #include "core/SafeFileSwapper.h"
 
 #include "core/IOException.h"
+#include "core/InPlaceWriteJournal.h"
 #include "core/Logger.h"
 #include "core/StringUtils.h"
 #include "system/FileSystem.h"
@@ -304,21 +305,17 @@ void SafeFileSwapper::writeTemporary(const QByteArray& content)
 
 void SafeFileSwapper::writeInPlace(const QByteArray& content)
 {
-    bool created = false;
     PosixFile file;
     // Never through a link that took the name since it was resolved, and never blocked by a FIFO
     // or a device put in its place: only a regular file is written over.
     int error = file.openRegular(mTargetFile, PosixFile::Access::ReadWrite, Links::Refuse);
-    if (error == ENOENT) {
-        error = file.createExclusive(mTargetFile, 0666);
-        created = !error;
-    }
-    if (error)
+    const bool existed = error != ENOENT;
+    if (error && existed)
         fail(QStringLiteral("Cannot open"), mTargetFile, error);
 
     // Kept so that a failed write can put the previous content back.
     QByteArray previous;
-    if (!created) {
+    if (existed) {
         FileStatus st;
         error = file.status(st);
         if (!error && st.size > MaxInPlaceSize)
@@ -333,6 +330,20 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
         }
     }
 
+    // A kill while the file is overwritten would leave it neither old nor new: a whole copy of
+    // the previous content is kept elsewhere until the new one is synced, and the next start
+    // puts it back if need be. Without such a copy nothing is written.
+    InPlaceWriteJournal journal(mTargetFile, existed, previous, content);
+    bool created = false;
+    if (!existed) {
+        error = file.createExclusive(mTargetFile, 0666);
+        created = !error;
+        if (error) {
+            journal.finish();
+            fail(QStringLiteral("Cannot open"), mTargetFile, error);
+        }
+    }
+
     // The old content is overwritten only by the complete new content and is cut to the new
     // length only after all of it is written.
     error = writeAllAt(file, content, Step::WriteInPlace);
@@ -343,19 +354,21 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
     }
     if (!error)
         error = syncFile(file);
+    bool whole = !error;
     if (error && !created) {
-        // Best effort: the write failed part-way, so put the previous bytes back.
-        if (file.writeAllAt(previous, 0) == 0 && file.truncate(previous.size()) == 0)
-            file.sync();
+        // The write failed part-way, so put the previous bytes back; until that is done, the copy
+        // stays for the next start.
+        whole = file.writeAllAt(previous, 0) == 0 && file.truncate(previous.size()) == 0 && file.sync() == 0;
     }
     const int closeError = closeFile(file);
     if (!error)
         error = closeError;
-    if (error) {
-        if (created)
-            FileSystem::remove(mTargetFile);
+    if (error && created)
+        whole = FileSystem::remove(mTargetFile) == 0;
+    if (whole)
+        journal.finish();
+    if (error)
         fail(QStringLiteral("Cannot write"), mTargetFile, error);
-    }
 }
 
 void SafeFileSwapper::swap()

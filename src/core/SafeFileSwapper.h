@@ -17,7 +17,10 @@
 // then puts it in place of the target, and the folder is synced. Only when the folder cannot be
 // written is the target written in place, and then the old content is overwritten only by the
 // complete new content and cut to its new length after that; only a regular file is written in
-// place, opened without blocking and never through a link that took its name since.
+// place, opened without blocking and never through a link that took its name since. While it is
+// written in place, a whole copy of its previous content is kept in the program's own folder
+// (InPlaceWriteJournal), so that a writer killed part-way leaves something whole that the next
+// start puts back; where no copy can be kept, the write is refused (IOException).
 //
 // Use:
 //     SafeFileSwapper swapper(path);

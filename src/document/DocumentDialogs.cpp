@@ -44,4 +44,36 @@ std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile, c
     return answer.file;
 }
 
+DialogRequest replaceChangedFileRequest(const QString& path)
+{
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Caution;
+    request.title = QStringLiteral("File Changed on Disk");
+    const QString name = QFileInfo(path).fileName();
+    request.message =
+        QStringLiteral("\"") + name +
+        QStringLiteral("\" was changed by another program since this window opened or saved it.");
+    request.explanation = QStringLiteral("Replace writes this window's text over the other program's version "
+                                         "of ") +
+                          path +
+                          QStringLiteral(", which is then lost. Save As keeps that version and saves this "
+                                         "window's text to another file. Cancel saves nothing.");
+    request.action = {QStringLiteral("Save As..."), true};
+    request.alternate = {QStringLiteral("Replace"), true};
+    request.cancel = {QStringLiteral("Cancel"), true};
+    return request;
+}
+
+ChangedFileAnswer askReplaceChangedFile(const QString& path)
+{
+    switch (DialogResponder::ask(replaceChangedFileRequest(path)).button) {
+    case DialogAnswer::Button::Action:
+        return ChangedFileAnswer::SaveAs;
+    case DialogAnswer::Button::Alternate:
+        return ChangedFileAnswer::Replace;
+    default:
+        return ChangedFileAnswer::Cancel;
+    }
+}
+
 } // namespace DocumentDialogs

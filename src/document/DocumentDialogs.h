@@ -23,4 +23,11 @@ DialogRequest saveDocumentAsRequest(const std::optional<QString>& startFile, con
 // The chosen absolute path, or none when the user cancelled.
 std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile, const QString& suggestedName);
 
+// Before a save replaces a file that another program changed since the document last read or
+// wrote it: the question names the file and says what each answer does. Save As is the default,
+// as it loses nothing; Escape cancels.
+enum class ChangedFileAnswer { Replace, SaveAs, Cancel };
+DialogRequest replaceChangedFileRequest(const QString& path);
+ChangedFileAnswer askReplaceChangedFile(const QString& path);
+
 } // namespace DocumentDialogs

@@ -9,7 +9,16 @@
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
 
+#include <QHash>
+
 #include <exception>
+
+namespace {
+
+// Larger files are not read to be compared: no document is as large.
+constexpr qint64 kMaxComparedSize = 512 * 1024 * 1024;
+
+} // namespace
 
 FileBackend::FileBackend(const OptionalItem& file) : mFile(file) {}
 
@@ -30,6 +39,7 @@ void FileBackend::open(TranscriptDocument& document)
     const QString path = FileUtilities::nativePath(*mFile);
     if (!QFileInfo::exists(path))
         throw ZanException(QStringLiteral("File ") + path + QStringLiteral(" does not exist"));
+    mReadDigest.reset();
     try {
         openVersion(document);
         document.setOutdatedFormat(false);
@@ -44,6 +54,25 @@ FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
 {
     if (!mFile)
         return saveAs(document);
+    // Another program may have written the file since: replacing it unasked would lose its text.
+    if (!mBackup && fileChangedSinceReadOrWritten()) {
+        switch (DocumentDialogs::askReplaceChangedFile(FileUtilities::nativePath(*mFile))) {
+        case DocumentDialogs::ChangedFileAnswer::Replace:
+            Logger::warning(QStringLiteral("file"),
+                            getTitle() + QStringLiteral(" was changed on disk; replaced as asked"));
+            break;
+        case DocumentDialogs::ChangedFileAnswer::SaveAs:
+            return saveAs(document);
+        case DocumentDialogs::ChangedFileAnswer::Cancel:
+            return SaveResultCancelled;
+        }
+    }
+    return write(document);
+}
+
+FileBackend::SaveResult FileBackend::write(TranscriptDocument& document)
+{
+    mReadDigest.reset();
     try {
         saveVersion(document);
     } catch (const RuntimeException& error) {
@@ -84,7 +113,8 @@ FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
     mFile = Item(*chosen);
     SaveResult result = SaveResultError;
     try {
-        result = save(document);
+        // The file was chosen in the save dialog, which asked before replacing anything there.
+        result = write(document);
     } catch (...) {
         mFile = oldFile;
         mPreviousFile.reset();
@@ -119,13 +149,61 @@ bool FileBackend::fileIsModified()
     return true;
 }
 
+bool FileBackend::fileChangedSinceReadOrWritten() const
+{
+    if (!mFile || mKnownSize < 0)
+        return false;
+    const QString path = FileUtilities::nativePath(*mFile);
+    const QFileInfo info(path);
+    // A file that went away takes nobody's text with it when it is written again.
+    if (!info.exists())
+        return false;
+    if (info.size() != mKnownSize)
+        return true;
+    // The same size, and perhaps the same time to the file system's precision: only the content
+    // tells. A file that was only touched, or written again with the same text, is the same.
+    const std::optional<QByteArray> digest = contentDigest(path);
+    return digest && *digest != mKnownDigest;
+}
+
+QByteArray FileBackend::contentDigest(const QByteArray& bytes)
+{
+    // Qt's fast hash: a change made by chance, not by an adversary, is what is looked for (the
+    // size is compared as well), and a cryptographic digest would take several times as long as
+    // opening a long transcript.
+    const size_t hash = qHash(QByteArrayView(bytes), 0);
+    return QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
+}
+
+std::optional<QByteArray> FileBackend::contentDigest(const QString& path)
+{
+    try {
+        return contentDigest(FileUtilities::readFileBytes(path, kMaxComparedSize));
+    } catch (const IOException&) {
+        return std::nullopt;
+    }
+}
+
+void FileBackend::setKnownDigest(const QByteArray& digest)
+{
+    mReadDigest = digest;
+}
+
 void FileBackend::rememberFileState()
 {
     if (!mFile)
         return;
-    const QFileInfo info(FileUtilities::nativePath(*mFile));
+    const QString path = FileUtilities::nativePath(*mFile);
+    const QFileInfo info(path);
     mKnownModified = info.lastModified();
     mKnownSize = info.exists() ? info.size() : -1;
+    // The bytes a format has just read or written need not be read again.
+    if (mReadDigest) {
+        mKnownDigest = *mReadDigest;
+        mReadDigest.reset();
+    } else {
+        mKnownDigest = contentDigest(path).value_or(QByteArray());
+    }
 }
 
 void FileBackend::openVersion(TranscriptDocument& document) {}

@@ -2,8 +2,11 @@
 
 #include "core/FileUtilities.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 class TranscriptDocument;
 
@@ -59,6 +62,13 @@ public:
 
     // True once after the file was changed on disk since this backend last read or wrote it.
     bool fileIsModified();
+    // What a save compares the file on disk with: a digest of its bytes.
+    static QByteArray contentDigest(const QByteArray& bytes);
+
+    // Whether the file on disk is no longer what this backend last read or wrote (or last told
+    // of through fileIsModified): its size differs, or its content. A file that is gone is not.
+    // Save asks before it replaces such a file.
+    bool fileChangedSinceReadOrWritten() const;
 
 protected:
     virtual void openVersion(TranscriptDocument& document);
@@ -67,13 +77,21 @@ protected:
     // While Save As writes to a new file: the document's file before it, else none. Media found
     // relative to the old place can then be recorded relative to the new one.
     const OptionalItem& previousFile() const { return mPreviousFile; }
+    // For openVersion and saveVersion: the contentDigest of the bytes read from or written to
+    // the file, so that they are not read again to be remembered.
+    void setKnownDigest(const QByteArray& digest);
 
 private:
+    // The write itself, without asking about the file on disk.
+    SaveResult write(TranscriptDocument& document);
     void rememberFileState();
+    static std::optional<QByteArray> contentDigest(const QString& path);
 
     OptionalItem mFile;
     OptionalItem mPreviousFile;
     bool mBackup = false;
     QDateTime mKnownModified;
     qint64 mKnownSize = -1;
+    QByteArray mKnownDigest;
+    std::optional<QByteArray> mReadDigest;
 };

@@ -1,5 +1,6 @@
 #include "document/FileBackendVersion2.h"
 
+#include "core/Logger.h"
 #include "core/ZanException.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
@@ -52,6 +53,14 @@ void FileBackendVersion2::openVersion(TranscriptDocument& document)
             throw ZanException(store.readProblem());
         throw ZanException(QStringLiteral("Could not open the file"));
     }
+    // Opened as it is, the piece would read as a shorter transcript, and the next save would
+    // make that for good.
+    if (!store.cutShort().isEmpty()) {
+        Logger::warning(QStringLiteral("doc"),
+                        FileUtilities::nativePath(*file()) + QStringLiteral(": ") + store.cutShort());
+        throw ZanException(store.cutShort());
+    }
+    setKnownDigest(store.readDigest());
 
     // The order matters: the media setter clears the conflict warning, which the file restores.
     document.setMedia(createMediaReference(store));
@@ -150,6 +159,8 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
             QStringLiteral("Saving ") + (file() ? FileUtilities::nativePath(*file()) : QString()) +
             QStringLiteral(" returned error code ") + QString::number(static_cast<qint64>(result)));
     }
+    if (!isBackup())
+        setKnownDigest(store.writtenDigest());
 }
 
 void FileBackendVersion2::saveMediaReference(MediaReference& reference, VXDocument& store) const

@@ -46,6 +46,7 @@ void FileBackendVersion3::openVersion(TranscriptDocument& document)
     const QString path = FileUtilities::nativePath(*file());
     // Only a regular file of a real file system, never more than a document can be (IOException).
     const QByteArray bytes = FileUtilities::readFileBytes(path, kMaxFileSize);
+    setKnownDigest(contentDigest(bytes));
 
     TypedDictionary loaded;
     try {
@@ -104,5 +105,8 @@ void FileBackendVersion3::saveVersion(TranscriptDocument& document)
     }
     content.setString(kTypeKey, TypeName);
     content.setInteger(kSchemaKey, Schema);
-    SafeFileSwapper::replaceFile(FileUtilities::nativePath(*file()), content.toJSONBytes());
+    const QByteArray bytes = content.toJSONBytes();
+    SafeFileSwapper::replaceFile(FileUtilities::nativePath(*file()), bytes);
+    if (!isBackup())
+        setKnownDigest(contentDigest(bytes));
 }

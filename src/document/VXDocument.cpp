@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+
 namespace {
 
 const QString kStartDefault = QStringLiteral("0:00:00.00");
@@ -38,6 +40,65 @@ bool isOneOf(const QString& value, std::initializer_list<const char*> choices)
             return true;
     }
     return false;
+}
+
+// The keys of the file's lines in their order, when every line is of the form the writer gives
+// them (a plain key before "=", lines ended by LF) and the first is "app"; else empty.
+QList<QByteArrayView> writtenKeys(const QByteArray& bytes)
+{
+    QList<QByteArrayView> keys;
+    if (!bytes.startsWith("app="))
+        return keys;
+    const char* const data = bytes.constData();
+    const qsizetype size = bytes.size();
+    qsizetype start = 0;
+    while (start < size) {
+        const void* lineEnd = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
+        const qsizetype end = lineEnd ? static_cast<const char*>(lineEnd) - data : size;
+        const void* equals = std::memchr(data + start, '=', static_cast<size_t>(end - start));
+        // A last line cut before its "=" has no key yet; any other line without one, or a key
+        // with a CR in it, is not the writer's.
+        if (!equals)
+            return end == size ? keys : QList<QByteArrayView>();
+        const QByteArrayView key(data + start, static_cast<const char*>(equals) - data - start);
+        if (key.contains('\r'))
+            return {};
+        keys.append(key);
+        start = end + 1;
+    }
+    return keys;
+}
+
+// Why a document's bytes are only the first part of what was written, or empty. A copy, a sync or
+// a write that stopped early (a full disk, a pulled stick) leaves the first part of a file; read
+// as it is, it would open as a shorter transcript, and the next save would make that for good.
+//
+// Only a file of the writer's own form can show it: its keys in the writer's sorted order, "app"
+// first. Every line the writer writes ends with a line break (one inside a value is written
+// escaped), so such a file cut within a line (and the transcript's line is nearly all of a
+// document) does not end with one; and once it has come as far as "font.name" it always ends
+// with "warned.fpsconflict", the last of the keys the writer always writes, so a cut just after a
+// line break shows too. Hand-made files and files of other systems, whose keys come in other
+// orders, are read as before.
+QString cutShortReason(const QByteArray& bytes)
+{
+    const QList<QByteArrayView> keys = writtenKeys(bytes);
+    if (keys.isEmpty())
+        return QString();
+    bool hasFont = false;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (i > 0 && qstrnicmp(keys[i - 1].data(), keys[i - 1].size(), keys[i].data(), keys[i].size()) >= 0)
+            return QString();
+        hasFont = hasFont || keys[i] == "font.name";
+    }
+    const char last = bytes.back();
+    if (last != '\n' && last != '\r')
+        return QStringLiteral("it was cut short (it ends in the middle of a line), for instance by a "
+                              "copy that stopped or a full disk.");
+    if (hasFont && keys.back() != "warned.fpsconflict")
+        return QStringLiteral("it was cut short (its last lines are missing), for instance by a copy "
+                              "that stopped or a full disk.");
+    return QString();
 }
 
 } // namespace
@@ -152,6 +213,10 @@ bool VXDocument::loadElements(const QString& path, QString& problem)
         mReadProblem = QStringLiteral("The file is damaged: ") + reader.errorString();
         return false;
     }
+    mReadDigest = FileBackend::contentDigest(bytes);
+    const QString cut = cutShortReason(bytes);
+    if (!cut.isEmpty())
+        mCutShort = QStringLiteral("The file is damaged: ") + cut;
     return true;
 }
 
@@ -160,6 +225,8 @@ bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
     setFile(file);
     mElements.clear();
     mReadProblem.clear();
+    mCutShort.clear();
+    mReadDigest.clear();
     QString problem;
     if (!loadElements(FileUtilities::nativePath(file), problem)) {
         Logger::warning(QStringLiteral("doc"), problem);
@@ -205,8 +272,12 @@ FileBackend::SaveResult VXDocument::saveToFile(const FileUtilities::Item& file)
 {
     ZDK_DictionaryFile writer;
     // The writer replaces the file as a whole through a synced temporary sibling.
-    if (writer.save(mElements, FileUtilities::nativePath(file), true))
+    const QByteArray bytes = writer.toBytes(mElements, true);
+    mWrittenDigest.clear();
+    if (writer.saveBytes(bytes, FileUtilities::nativePath(file))) {
+        mWrittenDigest = FileBackend::contentDigest(bytes);
         return FileBackend::SaveResultSaved;
+    }
     Logger::error(QStringLiteral("doc"), QStringLiteral("Could not write ") +
                                              FileUtilities::nativePath(file) + QStringLiteral(": ") +
                                              writer.errorString());

@@ -32,6 +32,15 @@ public:
     bool open(const FileUtilities::Item& file, bool quiet);
     // Why the last open could not read the file, in words for the user; empty when it could.
     const QString& readProblem() const { return mReadProblem; }
+    // After an open: why the file is only the first part of a document the program wrote (a copy
+    // or a write that stopped early), in words for the user; empty when it shows no cut. Its
+    // elements are still read, so that a piece of a backup can be listed; a document is never
+    // opened from it.
+    const QString& cutShort() const { return mCutShort; }
+    // After an open: FileBackend::contentDigest of the bytes read; empty when none were.
+    const QByteArray& readDigest() const { return mReadDigest; }
+    // After a successful save: FileBackend::contentDigest of the bytes written; else empty.
+    const QByteArray& writtenDigest() const { return mWrittenDigest; }
     // Writes the stored elements to the file: saved, cancelled (no file and the dialog was
     // cancelled) or failed. Clean after a successful write only.
     FileBackend::SaveResult save();
@@ -89,4 +98,7 @@ private:
     bool mDirty = false;
     bool mLocked = false;
     QString mReadProblem;
+    QString mCutShort;
+    QByteArray mReadDigest;
+    QByteArray mWrittenDigest;
 };

@@ -365,9 +365,14 @@ QByteArray ZDK_DictionaryFile::toBytes(const QVariantMap& dictionary, bool sorte
 bool ZDK_DictionaryFile::save(const QVariantMap& dictionary, const QString& file, bool sorted)
 {
     requireFile(file);
-    mError.clear();
     // The whole content is made before the file is touched, and replaces it in one step.
-    const QByteArray bytes = toBytes(dictionary, sorted);
+    return saveBytes(toBytes(dictionary, sorted), file);
+}
+
+bool ZDK_DictionaryFile::saveBytes(const QByteArray& bytes, const QString& file)
+{
+    requireFile(file);
+    mError.clear();
     try {
         SafeFileSwapper::replaceFile(file, bytes);
     } catch (const IOException& error) {

@@ -44,6 +44,8 @@ public:
     // dictionary unchanged) only for text that is not UTF-8.
     bool parse(QVariantMap& dictionary, const QByteArray& bytes);
     QByteArray toBytes(const QVariantMap& dictionary, bool sorted) const;
+    // What save() does with the bytes of toBytes(): replaces the file with them as a whole.
+    bool saveBytes(const QByteArray& bytes, const QString& file);
 
     QString errorString() const { return mError; }
 

@@ -90,9 +90,19 @@ void DocumentSaver::autoSave()
 
 void DocumentSaver::checkFileStatus()
 {
-    if (mWindow.getDocument()->fileIsModified())
-        DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), QString(),
+    TranscriptDocument* document = mWindow.getDocument();
+    if (document->fileIsModified()) {
+        // Told once: a save after this notice replaces the other program's version unasked.
+        const auto file = document->file();
+        const QString explanation =
+            file ? QStringLiteral("\"") + file->fileName() + QStringLiteral("\" (") +
+                       FileUtilities::nativePath(*file) +
+                       QStringLiteral(") was changed by another program. Saving now replaces that version "
+                                      "with the text in this window; File > Save As... keeps both.")
+                 : QString();
+        DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), explanation,
                                            QString());
+    }
     mWindow.updateTitle();
 }
 

@@ -286,6 +286,14 @@ void TranscriptWindow::closeEvent(QCloseEvent* event)
         mDocument->close();
 }
 
+void TranscriptWindow::writeBackup()
+{
+    if (!mDocument)
+        return;
+    updateDocument();
+    mDocument->saveBackup();
+}
+
 void TranscriptWindow::setDefaultWindow()
 {
     mDefaultNewWindow = true;

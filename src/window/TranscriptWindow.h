@@ -219,6 +219,9 @@ public:
         mSaver->saveAsWarning(message, explanation, title);
     }
     void autoSave() { mSaver->autoSave(); }
+    // A backup of the document as the window shows it, whatever the autosave preference: for a
+    // quit that cannot ask about the changes.
+    void writeBackup();
     void checkFileStatus() { mSaver->checkFileStatus(); }
     const QTimer& autoSaveTimer() const { return mSaver->timer(); }
     bool closeWindow() { return close(); }

@@ -34,6 +34,11 @@ public:
     void setDefaultWindow() override;
     bool untouched() const override;
     void closeForQuit() override { close(); }
+    void writeBackup() override
+    {
+        if (getDocument())
+            getDocument()->saveBackup();
+    }
 
     bool isDefault() const { return mDefault; }
     int saves = 0;

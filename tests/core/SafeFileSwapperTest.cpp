@@ -1,5 +1,6 @@
 #include "core/SafeFileSwapper.h"
 #include "core/IOException.h"
+#include "core/InPlaceWriteJournal.h"
 
 #include "TestSupport.h"
 
@@ -28,6 +29,36 @@ namespace {
 class SafeFileSwapperTest : public ::testing::Test
 {
 protected:
+    // The copies of what a write in place overwrites go to a folder of their own, as the
+    // program's go to its backups folder.
+    void SetUp() override
+    {
+        InPlaceWriteJournal::folderSource().install([this] { return mCopies.path(); });
+    }
+
+    // A child process that runs the writing and kills itself at the stopAt-th step the
+    // replacement reaches; it exits with 0 when the writing ended first, 2 when it failed.
+    static pid_t writeKilledAtStepCall(int stopAt, const std::function<void()>& writing)
+    {
+        const pid_t child = ::fork();
+        if (child != 0)
+            return child;
+        int calls = 0;
+        SafeFileSwapper::stepHook().install([&](Step) {
+            if (++calls == stopAt)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        try {
+            writing();
+        } catch (...) {
+            ::_exit(2);
+        }
+        ::_exit(0);
+    }
+
+    QStringList copies() const { return QDir(mCopies.path()).entryList(QDir::Files | QDir::Hidden); }
+
     void TearDown() override
     {
         SafeFileSwapper::stepHook().reset();
@@ -68,6 +99,7 @@ protected:
     }
 
     TempFolder mFolder;
+    TempFolder mCopies;
 };
 
 TEST_F(SafeFileSwapperTest, ReplacesThroughTemporarySiblingAndLeavesOnlyTheTarget)
@@ -381,6 +413,95 @@ TEST_F(SafeFileSwapperTest, FailedInPlaceWriteRestoresTheOldContent)
     }
 }
 
+TEST_F(SafeFileSwapperTest, InPlaceWriteWithoutAFolderForThePreviousContentIsRefused)
+{
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
+    for (const QString& folder : {QString(), mFolder.file("missing")}) {
+        SCOPED_TRACE(folder.toStdString());
+        InPlaceWriteJournal::folderSource().install([folder] { return folder; });
+        try {
+            SafeFileSwapper::replaceFile(target, "new");
+            ADD_FAILURE() << "written in place without a copy of the old content";
+        } catch (const IOException& error) {
+            EXPECT_EQ(error.message(), "Cannot write " + target +
+                                           " in place (its folder cannot be written): there is no folder "
+                                           "to keep its previous content in meanwhile");
+        }
+        EXPECT_EQ(readBytes(target), "old");
+    }
+    EXPECT_EQ(entries(), QStringList{"notes.verdoc"});
+}
+
+// A child writing in place is killed at every step of the write in turn, the file torn part-way
+// included; what the next start does with the copy it left must give the whole old or the whole
+// new content each time.
+TEST_F(SafeFileSwapperTest, AWriterKilledInPlaceLeavesWhatTheNextStartPutsBack)
+{
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
+    const QString target = mFolder.file("settings.json");
+    const QByteArray oldContent = bigContent('o', 500 * 1024);
+    const QByteArray newContent = bigContent('n', 300 * 1024);
+    const QString created = mFolder.file("new.json");
+    int tornSeen = 0;
+    int putBack = 0;
+    bool sawNew = false;
+    for (int stopAt = 1;; ++stopAt) {
+        ASSERT_TRUE(writeBytes(target, oldContent));
+        QFile::remove(created);
+        const pid_t child = writeKilledAtStepCall(stopAt, [&] {
+            SafeFileSwapper::replaceFile(target, newContent);
+            // And a file that did not exist: it is there whole or not at all.
+            SafeFileSwapper::replaceFile(created, newContent);
+        });
+        ASSERT_GE(child, 0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const QByteArray left = readBytes(target);
+        tornSeen += left != oldContent && left != newContent ? 1 : 0;
+        tornSeen += QFileInfo::exists(created) && readBytes(created) != newContent ? 1 : 0;
+        putBack += InPlaceWriteJournal::restoreInterrupted();
+        const QByteArray now = readBytes(target);
+        ASSERT_TRUE(now == oldContent || now == newContent) << "stopped at step call " << stopAt;
+        EXPECT_TRUE(!QFileInfo::exists(created) || readBytes(created) == newContent) << stopAt;
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+        sawNew = sawNew || now == newContent;
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0);
+            EXPECT_EQ(now, newContent);
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        ASSERT_LT(stopAt, 100);
+    }
+    EXPECT_GE(tornSeen, 4) << "the writer was killed with the files half written";
+    EXPECT_EQ(putBack, tornSeen);
+    EXPECT_TRUE(sawNew);
+}
+
+// A copy that a live writer holds is never taken for a killed writer's.
+TEST_F(SafeFileSwapperTest, TheCopyOfALiveWriterIsLeftAlone)
+{
+    SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
+    const QString target = mFolder.file("notes.verdoc");
+    ASSERT_TRUE(writeBytes(target, bigContent('o')));
+    int chunks = 0;
+    SafeFileSwapper::stepHook().install([&](Step step) {
+        if (step == Step::WriteInPlace && ++chunks == 3) {
+            // Another copy of the program starts now.
+            EXPECT_EQ(copies().size(), 1);
+            EXPECT_EQ(InPlaceWriteJournal::restoreInterrupted(), 0);
+            EXPECT_EQ(copies().size(), 1);
+        }
+        return 0;
+    });
+    SafeFileSwapper::replaceFile(target, bigContent('n'));
+    EXPECT_GE(chunks, 3);
+    EXPECT_EQ(readBytes(target), bigContent('n'));
+    EXPECT_TRUE(copies().isEmpty());
+}
+
 // The writing child is killed at every step of the save in turn; the file must hold the whole old
 // or the whole new content each time, never a mixture or nothing.
 TEST_F(SafeFileSwapperTest, KilledAtEveryStepLeavesOldOrNewContent)
@@ -392,22 +513,9 @@ TEST_F(SafeFileSwapperTest, KilledAtEveryStepLeavesOldOrNewContent)
     bool sawNew = false;
     for (int stopAt = 1;; ++stopAt) {
         ASSERT_TRUE(writeBytes(target, oldContent));
-        const pid_t child = ::fork();
+        const pid_t child =
+            writeKilledAtStepCall(stopAt, [&] { SafeFileSwapper::replaceFile(target, newContent); });
         ASSERT_GE(child, 0);
-        if (child == 0) {
-            int calls = 0;
-            SafeFileSwapper::stepHook().install([&](Step) {
-                if (++calls == stopAt)
-                    ::raise(SIGKILL);
-                return 0;
-            });
-            try {
-                SafeFileSwapper::replaceFile(target, newContent);
-            } catch (...) {
-                ::_exit(2);
-            }
-            ::_exit(0);
-        }
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         const QByteArray now = readBytes(target);

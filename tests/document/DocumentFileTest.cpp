@@ -480,7 +480,7 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
         bool opens;
     };
     const std::vector<Case> cases{
-        {"truncated", goodBytes.left(goodBytes.size() / 2), true},
+        {"truncated", goodBytes.left(goodBytes.size() / 2), false},
         {"garbage", QByteArray("\x00\x01\xff\xfe\x80garbage\x00=\xc3", 13), false},
         {"invalid_utf8", QByteArray("app=Verbexa\ntext=caf\xe9\n"), false},
         {"wrong_keys", QByteArray("hello=world\n=\n==\nno equals sign\n"), false},
@@ -518,13 +518,17 @@ TEST_F(DocumentFileTest, DamagedDocumentsGiveAMessageAndWriteNothing)
         } else {
             // One message, which names the file and gives the reason.
             const bool damaged = QString(c.name) == u"garbage" || QString(c.name) == u"invalid_utf8";
+            const bool cut = QString(c.name) == u"truncated";
             ASSERT_EQ(alerts().size(), 1);
             EXPECT_EQ(responder->count(), 1);
             EXPECT_EQ(alerts()[0],
                       QStringLiteral("There was a problem opening file '%1.verdoc'. | %2")
                           .arg(QLatin1String(c.name),
                                damaged ? QStringLiteral("The file is damaged: it is not UTF-8 text.")
-                                       : QStringLiteral("This does not appear to be a Verbexa file.")));
+                               : cut ? QStringLiteral("The file is damaged: it was cut short (it ends in the "
+                                                      "middle of a line), for instance by a copy that "
+                                                      "stopped or a full disk.")
+                                     : QStringLiteral("This does not appear to be a Verbexa file.")));
             EXPECT_EQ(responder->requests().last().title, "Error Opening File");
         }
         EXPECT_EQ(readBytes(path), c.bytes) << "opening writes nothing";

@@ -78,6 +78,9 @@ TEST_F(DocumentKillTest, ChildSaver)
         GTEST_SKIP() << "runs only as the child of the other tests";
     const QString step = qEnvironmentVariable(kStepVar);
     verbexa::test::killAtReplacementStep(step);
+    // Two documents write the file by turns: each replaces the other's version on purpose.
+    responder->setHandler(
+        [](const DialogRequest&) { return DialogAnswer::pressed(DialogAnswer::Button::Alternate); });
     auto a = makeDocument('A');
     auto b = makeDocument('B');
     a->backend().setFile(Item(target));

@@ -3,6 +3,7 @@
 // a log line, the autosave logs and goes on, and nothing half-written is left.
 #include "BackupTestSupport.h"
 
+#include "core/InPlaceWriteJournal.h"
 #include "core/SafeFileSwapper.h"
 
 #include <cerrno>
@@ -16,6 +17,14 @@ namespace {
 class UnwritableFolderTest : public verbexa::test::BackupTestBase
 {
 protected:
+    // As the program does at start-up: what a write in place overwrites is kept in the backups
+    // folder meanwhile.
+    void SetUp() override
+    {
+        BackupTestBase::SetUp();
+        InPlaceWriteJournal::folderSource().install([] { return AppLocations::backupFolder(); });
+    }
+
     void TearDown() override
     {
         SafeFileSwapper::stepHook().reset();

@@ -150,3 +150,35 @@ TEST(TranscriptSaving, ADocumentDirtyWhenItsWindowIsBuiltStaysDirty)
     EXPECT_TRUE(window->representsFile(std::nullopt));
     EXPECT_FALSE(window->representsFile(QStringLiteral("/tmp/other.verdoc")));
 }
+
+// The window stays in front while another program writes its file: it has not noticed, and its
+// save must ask, naming the file, rather than replace the other program's text.
+TEST(TranscriptSaving, ASaveAsksWhenAnotherProgramChangedTheFileUnnoticed)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("shared.verdoc"));
+    writeTranscript(path, QStringLiteral("Old."));
+    std::unique_ptr<TranscriptWindow> window = openWindow(path, false);
+    window->transcriptField()->setPlainText(QStringLiteral("Typed in this window."));
+    writeTranscript(path, QStringLiteral("Written by another program meanwhile."));
+    const QByteArray theirs = readBytes(path);
+
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(responder);
+    responder->press(DialogAnswer::Button::Cancel);
+    window->doSave(false);
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().title, QStringLiteral("File Changed on Disk"));
+    EXPECT_EQ(responder->last().message,
+              QStringLiteral("\"shared.verdoc\" was changed by another program since this window opened or "
+                             "saved it."));
+    EXPECT_TRUE(responder->last().explanation.contains(path));
+    EXPECT_EQ(readBytes(path), theirs);
+    EXPECT_TRUE(window->getDocument()->isDirty());
+
+    responder->press(DialogAnswer::Button::Alternate);
+    window->doSave(false);
+    EXPECT_EQ(responder->count(), 2);
+    EXPECT_TRUE(readBytes(path).contains("Typed in this window."));
+    EXPECT_FALSE(window->getDocument()->isDirty());
+}

@@ -1,0 +1,185 @@
+// Another program writes a document's file while the document is open and before its window
+// has noticed: a save must ask, naming the file, before it replaces the other program's text, and
+// must not ask when the file on disk is still what the document last read or wrote.
+#include "DocumentTestSupport.h"
+#include "TestSupport.h"
+
+#include "document/FileBackendVersion3.h"
+#include "document/TranscriptDocument.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using verbexa::test::writeBytes;
+using Item = FileUtilities::Item;
+using Button = DialogAnswer::Button;
+
+namespace {
+
+class ChangedOnDiskSaveTest : public verbexa::test::DocumentTestBase
+{
+protected:
+    // A document saved to the file, then edited.
+    std::unique_ptr<TranscriptDocument> savedAndEdited(const QString& path)
+    {
+        auto doc = std::make_unique<TranscriptDocument>();
+        if (path.endsWith(QStringLiteral(".verbexa3")))
+            doc->setBackend(std::make_unique<FileBackendVersion3>(Item(path)));
+        else
+            doc->backend().setFile(Item(path));
+        doc->setTranscript(TranscriptContent::fromString(QStringLiteral("As saved by this window.")));
+        EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+        doc->setTranscript(TranscriptContent::fromString(QStringLiteral("Edited in this window since.")));
+        EXPECT_TRUE(doc->isDirty());
+        return doc;
+    }
+
+    static QString transcriptOf(const QString& path)
+    {
+        auto doc = TranscriptDocument::openFile(Item(path));
+        return doc ? doc->transcript().toString() : QStringLiteral("<not a document>");
+    }
+
+    // What another program does to the file.
+    struct Change
+    {
+        const char* what;
+        std::function<void(const QString& path)> make;
+        bool asks;
+    };
+
+    std::vector<Change> changes() const
+    {
+        return {
+            {"appended to",
+             [](const QString& path) {
+                 QFile file(path);
+                 ASSERT_TRUE(file.open(QIODevice::Append));
+                 file.write("\n");
+             },
+             true},
+            {"rewritten at the same size and time",
+             [](const QString& path) {
+                 const QDateTime time = QFileInfo(path).lastModified();
+                 QByteArray bytes = readBytes(path);
+                 const qsizetype at = bytes.indexOf("window");
+                 ASSERT_GE(at, 0);
+                 bytes.replace(at, 6, "editor");
+                 ASSERT_TRUE(writeBytes(path, bytes));
+                 QFile file(path);
+                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                 ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+                 file.close();
+                 ASSERT_EQ(QFileInfo(path).lastModified(), time);
+             },
+             true},
+            {"replaced by another file",
+             [](const QString& path) {
+                 const QString other = path + QStringLiteral(".new");
+                 QByteArray bytes = readBytes(path);
+                 bytes.replace("As saved by this window.", "Saved by another program.");
+                 ASSERT_TRUE(writeBytes(other, bytes));
+                 ASSERT_TRUE(QFile::remove(path));
+                 ASSERT_TRUE(QFile::rename(other, path));
+             },
+             true},
+            {"only touched",
+             [](const QString& path) {
+                 QFile file(path);
+                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                 ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                                              QFileDevice::FileModificationTime));
+             },
+             false},
+            {"written again with the same bytes",
+             [](const QString& path) {
+                 const QString other = path + QStringLiteral(".new");
+                 ASSERT_TRUE(writeBytes(other, readBytes(path)));
+                 ASSERT_TRUE(QFile::remove(path));
+                 ASSERT_TRUE(QFile::rename(other, path));
+             },
+             false},
+            {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, false},
+        };
+    }
+
+    TempFolder tmp;
+};
+
+TEST_F(ChangedOnDiskSaveTest, ASaveAsksBeforeItReplacesAnotherProgramsVersion)
+{
+    for (const char* name : {"Talk.verdoc", "Talk.verbexa3"}) {
+        for (const Change& change : changes()) {
+            SCOPED_TRACE(std::string(name) + ", " + change.what);
+            const QString path = tmp.file(QLatin1String(name));
+            auto doc = savedAndEdited(path);
+            change.make(path);
+            const QByteArray theirs = readBytes(path);
+            responder->clear();
+            // Cancel: nothing is written.
+            responder->press(Button::Cancel);
+            const FileBackend::SaveResult result = doc->save();
+            if (!change.asks) {
+                EXPECT_EQ(responder->count(), 0) << "nothing to ask";
+                EXPECT_EQ(result, FileBackend::SaveResultSaved);
+                EXPECT_EQ(transcriptOf(path), "Edited in this window since.");
+                QFile::remove(path);
+                continue;
+            }
+            ASSERT_EQ(responder->count(), 1);
+            const DialogRequest asked = responder->last();
+            EXPECT_EQ(asked.title, "File Changed on Disk");
+            EXPECT_EQ(asked.message, QStringLiteral("\"%1\" was changed by another program since this window "
+                                                    "opened or saved it.")
+                                         .arg(QLatin1String(name)));
+            EXPECT_EQ(asked.explanation,
+                      "Replace writes this window's text over the other program's version of " + path +
+                          ", which is then lost. Save As keeps that version and saves this window's text to "
+                          "another file. Cancel saves nothing.");
+            EXPECT_EQ(asked.action.caption, "Save As...");
+            EXPECT_EQ(asked.alternate.caption, "Replace");
+            EXPECT_TRUE(asked.alternate.visible);
+            EXPECT_TRUE(asked.cancel.visible);
+            EXPECT_EQ(result, FileBackend::SaveResultCancelled);
+            EXPECT_TRUE(doc->isDirty());
+            EXPECT_EQ(readBytes(path), theirs) << "the other program's version stays";
+
+            // Closed without an answer: the same.
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultCancelled);
+            EXPECT_EQ(readBytes(path), theirs);
+
+            // Save As: the other version stays, this window's text goes to the file chosen.
+            const QString elsewhere = tmp.file(QStringLiteral("Mine-") + QLatin1String(name));
+            responder->press(Button::Action);
+            responder->choose(elsewhere);
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(readBytes(path), theirs);
+            EXPECT_EQ(transcriptOf(elsewhere), "Edited in this window since.");
+            EXPECT_EQ(doc->file(), Item(elsewhere));
+            EXPECT_FALSE(doc->isDirty());
+
+            // Replace: written over, as asked.
+            auto again = savedAndEdited(path);
+            change.make(path);
+            responder->clear();
+            responder->press(Button::Alternate);
+            EXPECT_EQ(again->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(responder->count(), 1);
+            EXPECT_EQ(transcriptOf(path), "Edited in this window since.");
+            // And the next save has nothing to ask: the file is what it wrote.
+            again->setDirty(true, false);
+            EXPECT_EQ(again->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(responder->count(), 1);
+            QFile::remove(path);
+            QFile::remove(elsewhere);
+        }
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
+}
+
+} // namespace

@@ -1,0 +1,196 @@
+// Saves into a folder that cannot be written (simulated: permission bits do not stop root) write
+// the file in place. A child process saves documents of both formats and a settings file over
+// older ones that way and is killed with SIGKILL: at a point where the file is half written, and
+// at random moments. After what the next start does, the file must always hold one of the two
+// contents whole.
+#include "DocumentTestSupport.h"
+#include "TestSupport.h"
+
+#include "core/InPlaceWriteJournal.h"
+#include "core/SafeFileSwapper.h"
+#include "document/FileBackendVersion3.h"
+#include "document/TranscriptDocument.h"
+#include "settings/TypedDictionary.h"
+#include "timecode/TimeCode.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <optional>
+
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using Item = FileUtilities::Item;
+
+namespace {
+
+const char* kTargetVar = "VERBEXA_IN_PLACE_KILL_TARGET";
+const char* kCopiesVar = "VERBEXA_IN_PLACE_KILL_COPIES";
+const char* kStepVar = "VERBEXA_IN_PLACE_KILL_STEP";
+
+// Writes content A or B to the target the way the program writes files of that kind: a document
+// of either format by its extension, else a settings file.
+using Saver = std::function<void(char variant)>;
+
+Saver makeSaver(const QString& target)
+{
+    if (target.endsWith(QStringLiteral(".json"))) {
+        return [target](char variant) {
+            TypedDictionary settings;
+            settings.setString(QStringLiteral("__type__"), QStringLiteral("settings"));
+            settings.setString(QStringLiteral("transcriptFont"), QStringLiteral("Variant ") + QChar(variant));
+            QStringList words;
+            for (int i = 0; i < 20'000; ++i)
+                words.append(QStringLiteral("%1-%2").arg(QChar(variant)).arg(i));
+            settings.setStringArray(QStringLiteral("words"), words);
+            settings.toJSONFile(target);
+        };
+    }
+    auto documents = std::make_shared<std::vector<std::unique_ptr<TranscriptDocument>>>();
+    for (const char variant : {'A', 'B'}) {
+        auto doc = std::make_unique<TranscriptDocument>();
+        if (target.endsWith(QStringLiteral(".verbexa3")))
+            doc->setBackend(std::make_unique<FileBackendVersion3>(Item(target)));
+        else
+            doc->backend().setFile(Item(target));
+        const QString line =
+            QStringLiteral("[00:01:00.00] a line of variant %1 = \\ text\n").arg(QChar(variant));
+        doc->setTranscript(TranscriptContent::fromString(line.repeated(variant == 'A' ? 30'000 : 20'000)));
+        doc->setTimecodeFPS(variant == 'A' ? TimeCode::kRate25 : TimeCode::kRate30);
+        documents->push_back(std::move(doc));
+    }
+    return [documents](char variant) {
+        TranscriptDocument& doc = *(*documents)[variant == 'A' ? 0 : 1];
+        doc.setDirty(true, false);
+        if (doc.save() != FileBackend::SaveResultSaved)
+            throw std::runtime_error("the save failed");
+    };
+}
+
+class InPlaceKillTest : public verbexa::test::DocumentTestBase
+{
+protected:
+    void SetUp() override
+    {
+        DocumentTestBase::SetUp();
+        // A child makes no folders of its own: killed, it could not remove them.
+        if (!qEnvironmentVariable(kTargetVar).isEmpty())
+            return;
+        tmp.emplace();
+        copies.emplace();
+        // The next start: the program looks in its backups folder.
+        InPlaceWriteJournal::folderSource().install([this] { return copies->path(); });
+    }
+
+    std::unique_ptr<QProcess> startChild(const QString& target, const QString& step)
+    {
+        return verbexa::test::startChildTest(
+            QStringLiteral("InPlaceKillTest.ChildSaver"),
+            {{kTargetVar, target}, {kCopiesVar, copies->path()}, {kStepVar, step}});
+    }
+
+    // The bytes of variant A and B of the kind of file, and how long one save takes.
+    std::pair<QByteArray, QByteArray> contents(const QString& name, qint64& saveMicroseconds)
+    {
+        const QString target = tmp->file(name);
+        const Saver save = makeSaver(target);
+        save('B');
+        const QByteArray b = readBytes(target);
+        QElapsedTimer timer;
+        timer.start();
+        save('A');
+        saveMicroseconds = timer.nsecsElapsed() / 1000;
+        EXPECT_NE(readBytes(target), b);
+        return {readBytes(target), b};
+    }
+
+    QStringList leftInCopies() const { return QDir(copies->path()).entryList(QDir::Files | QDir::Hidden); }
+
+    std::optional<TempFolder> tmp;
+    std::optional<TempFolder> copies;
+};
+
+// The child side: with its folder taken for unwritable, saves B, A, B, ... over the target until
+// it is killed; with a step given as "<step>,<occurrence>" it kills itself right there.
+TEST_F(InPlaceKillTest, ChildSaver)
+{
+    const QString target = qEnvironmentVariable(kTargetVar);
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs only as the child of the other tests";
+    const QString copiesFolder = qEnvironmentVariable(kCopiesVar);
+    InPlaceWriteJournal::folderSource().install([copiesFolder] { return copiesFolder; });
+    const QString targetFolder = QFileInfo(target).absolutePath();
+    SafeFileSwapper::folderWritableCheck().install([targetFolder](const QString& folder) {
+        return QFileInfo(folder).absoluteFilePath() != targetFolder;
+    });
+    const QString step = qEnvironmentVariable(kStepVar);
+    verbexa::test::killAtReplacementStep(step);
+    // Two documents write the file by turns: each replaces the other's version on purpose.
+    responder->setHandler(
+        [](const DialogRequest&) { return DialogAnswer::pressed(DialogAnswer::Button::Alternate); });
+    const Saver save = makeSaver(target);
+    std::cout << "saving" << std::endl;
+    for (int round = 0;; ++round) {
+        save(round % 2 == 0 ? 'B' : 'A');
+        if (!step.isEmpty())
+            break;
+    }
+}
+
+TEST_F(InPlaceKillTest, KilledWhileTheFileIsHalfWrittenOrAtRandomTheFileIsOldOrNewWhole)
+{
+    for (const QString& name :
+         {QStringLiteral("Talk.verdoc"), QStringLiteral("Talk.verbexa3"), QStringLiteral("settings.json")}) {
+        SCOPED_TRACE(name.toStdString());
+        qint64 saveMicroseconds = 0;
+        const auto [a, b] = contents(name, saveMicroseconds);
+        const QString target = tmp->file(name);
+        ASSERT_EQ(readBytes(target), a);
+
+        // Killed after the first chunks of B are written over A: the file is torn on disk.
+        const QString step =
+            QStringLiteral("%1,3").arg(static_cast<int>(SafeFileSwapper::Step::WriteInPlace));
+        auto child = startChild(target, step);
+        ASSERT_TRUE(child->waitForFinished(60000));
+        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAll().toStdString();
+        const QByteArray torn = readBytes(target);
+        EXPECT_NE(torn, a);
+        EXPECT_NE(torn, b);
+        EXPECT_EQ(leftInCopies().size(), 1) << "a whole copy of the old content is kept";
+        EXPECT_EQ(InPlaceWriteJournal::restoreInterrupted(), 1);
+        EXPECT_EQ(readBytes(target), a) << "the next start puts the old content back";
+        EXPECT_TRUE(leftInCopies().isEmpty());
+
+        // Kills spread over about three saves, so that some land before, during and after one.
+        const int window = static_cast<int>(std::max<qint64>(20'000, saveMicroseconds * 3));
+        QRandomGenerator random(20261227);
+        int sawNew = 0;
+        int putBack = 0;
+        for (int round = 0; round < 25; ++round) {
+            SCOPED_TRACE(round);
+            child = startChild(target, QString());
+            ASSERT_TRUE(child->waitForReadyRead(60000));
+            QThread::usleep(static_cast<unsigned long>(random.bounded(window)));
+            child->kill();
+            ASSERT_TRUE(child->waitForFinished(10000));
+            ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << "a save failed";
+            putBack += InPlaceWriteJournal::restoreInterrupted();
+            const QByteArray now = readBytes(target);
+            ASSERT_TRUE(now == a || now == b) << "size " << now.size();
+            EXPECT_TRUE(leftInCopies().isEmpty());
+            sawNew += now == b ? 1 : 0;
+        }
+        std::cout << name.toStdString() << ": rounds ending with the new content " << sawNew
+                  << " of 25, put back " << putBack << std::endl;
+        EXPECT_EQ(QDir(tmp->path()).entryList(QDir::Files), QStringList{name}) << "nothing beside the file";
+        QFile::remove(target);
+    }
+}
+
+} // namespace

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""A shutdown or a logout with unsaved typing, with the real program under a virtual X server.
+
+Real key presses come from xdotool; the program runs with a private home folder and without its test
+autosave, so that what is typed is in no backup yet. A shutdown (SIGTERM) or a closed session
+(SIGHUP) must leave the typing in a backup, also while a dialog is open, and the next start must
+offer it in the backups window.
+
+    shutdown.py PROGRAM OUTPUT_FOLDER
+"""
+import os
+import shutil
+import signal
+import sys
+import tempfile
+
+from session import PATIENCE, Session, StepFailed
+
+
+def shutdown_with_unsaved_typing(s, sig, dialog_open=False):
+    name = signal.Signals(sig).name
+    words = "Typed just before the %s." % name
+    s.use_home("home-" + name + ("-dialog" if dialog_open else ""))
+    if dialog_open:
+        name += " with a dialog open"
+    os.makedirs(s.settings)
+    s.seed_settings()
+
+    s.begin("%s: typing in the untitled window, and no autosave since" % name)
+    # A test period of 0 leaves the program's own autosave, which waits at least a minute.
+    s.start_program(extra_env={"VERBEXA_TEST_AUTOSAVE_EVERY_MS": "0"})
+    window = s.wait_window("^untitled")
+    x, y, _, _ = s.geometry(window)
+    s.focus(window)
+    s.click(x + 600, y + 400)
+    s.type(words)
+    # The keys reach the program in order: once the media dialog that the last key opens is up,
+    # every word has been typed into the transcript.
+    chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
+    title = s.window_name(chooser)
+    if not dialog_open:
+        s.key("Escape")
+        s.wait_until("the media file dialog to close", lambda: s.gone(title))
+    if s.backup_holding(words):
+        raise StepFailed("the typing is in a backup before the %s" % name)
+
+    s.begin("%s: the program backs up the typing and quits" % name)
+    s.program.send_signal(sig)
+    status = s.wait_program_end()
+    if status != 0:
+        raise StepFailed("the program ended with status %s after %s" % (status, name))
+    if not s.backup_holding(words):
+        raise StepFailed("no backup holds the typing after %s" % name)
+
+    s.begin("%s: the next start offers the backup" % name)
+    s.start_program()
+    s.wait_window("^Verbexa Backups$")
+    s.screenshot("shutdown-%s-backups" % name.replace(" ", "-"))
+    s.kill_program()
+
+
+def main():
+    for tool in ("Xvfb", "xdotool", "ffmpeg"):
+        if shutil.which(tool) is None:
+            print("shutdown: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
+            return 1
+    work = tempfile.mkdtemp(prefix="verbexa-shutdown-", dir=os.environ.get("TMPDIR"))
+    s = Session(work)
+    try:
+        s.start_xserver()
+        for sig in (signal.SIGTERM, signal.SIGHUP):
+            shutdown_with_unsaved_typing(s, sig)
+        # A shutdown does not wait for the user to close a dialog either.
+        shutdown_with_unsaved_typing(s, signal.SIGTERM, dialog_open=True)
+        s.begin("finished")
+        print("shutdown: every step passed", flush=True)
+        return 0
+    except (StepFailed, OSError) as failure:
+        print("shutdown: step %s FAILED: %s" % (s.step, failure), file=sys.stderr)
+        print(s.log(), file=sys.stderr)
+        return 1
+    finally:
+        s.kill_program()
+        if s.xserver:
+            s.xserver.terminate()
+            s.xserver.wait(PATIENCE)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
