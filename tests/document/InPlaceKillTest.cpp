@@ -84,6 +84,7 @@ protected:
             return;
         tmp.emplace();
         copies.emplace();
+        childTemporary.emplace();
         // The next start: the program looks in its backups folder.
         InPlaceWriteJournal::folderSource().install([this] { return copies->path(); });
     }
@@ -92,7 +93,7 @@ protected:
     {
         return verbexa::test::startChildTest(
             QStringLiteral("InPlaceKillTest.ChildSaver"),
-            {{kTargetVar, target}, {kCopiesVar, copies->path()}, {kStepVar, step}});
+            {{kTargetVar, target}, {kCopiesVar, copies->path()}, {kStepVar, step}}, *childTemporary);
     }
 
     // The bytes of variant A and B of the kind of file, and how long one save takes.
@@ -114,6 +115,8 @@ protected:
 
     std::optional<TempFolder> tmp;
     std::optional<TempFolder> copies;
+    // The children's temporary folders: a killed child removes nothing of its own.
+    std::optional<TempFolder> childTemporary;
 };
 
 // The child side: with its folder taken for unwritable, saves B, A, B, ... over the target until
