@@ -208,13 +208,16 @@ bool VXDocument::loadElements(const QString& path, QString& problem)
     // A damaged document is refused whole rather than read with its bad bytes replaced: the next
     // save would then lose them for good.
     ZDK_DictionaryFile reader;
+    const QString cut = cutShortReason(bytes);
     if (!reader.parse(mElements, bytes)) {
-        problem = QStringLiteral("The file ") + path + QStringLiteral(" is damaged: ") + reader.errorString();
-        mReadProblem = QStringLiteral("The file is damaged: ") + reader.errorString();
+        // A cut that splits a character leaves bytes that are not UTF-8 at the end: the cut is
+        // the reason to give.
+        const QString reason = cut.isEmpty() ? reader.errorString() : cut;
+        problem = QStringLiteral("The file ") + path + QStringLiteral(" is damaged: ") + reason;
+        mReadProblem = QStringLiteral("The file is damaged: ") + reason;
         return false;
     }
     mReadDigest = FileBackend::contentDigest(bytes);
-    const QString cut = cutShortReason(bytes);
     if (!cut.isEmpty())
         mCutShort = QStringLiteral("The file is damaged: ") + cut;
     return true;

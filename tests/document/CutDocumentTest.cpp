@@ -105,7 +105,8 @@ TEST_F(CutDocumentTest, ADocumentCutAtAnyTenthIsRefusedByName)
             const auto [opened, alert] = open(cut);
             EXPECT_FALSE(opened);
             const QString reason = cut.endsWith('\n') ? kCutAtLine : kCutInLine;
-            EXPECT_EQ(alert, QStringLiteral("There was a problem opening file 'cut.verdoc'. | ") + reason);
+            EXPECT_EQ(alert, QStringLiteral("There was a problem opening file 'cut.verdoc'. | ") + reason)
+                << alert.toStdString();
         }
         // The last byte alone, the line break of the last line.
         EXPECT_EQ(open(bytes.chopped(1)).second,
