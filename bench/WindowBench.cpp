@@ -6,6 +6,7 @@
 // another count; VERBEXA_BENCH_NO_EVENTS types without letting the timers run between keys.
 #include "BenchMediaFile.h"
 #include "colouring/TranscriptColouring.h"
+#include "colouring/TranscriptSyntaxManager.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "editing/TranscriptField.h"
@@ -481,7 +482,8 @@ void BM_WindowTimeCommandsAfterAnEdit(benchmark::State& state)
 BENCHMARK(BM_WindowTimeCommandsAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
 
 // The first of those commands after the window opened: a window of its own each round, measured as
-// soon as its first parse has given it an index (its lines are still being coloured). Even rounds
+// soon as its first parse has ended (its lines are still being coloured; a command while it runs
+// waits for it). Even rounds
 // run Ctrl+K first, odd ones a key and Go to Next Timecode; then each runs the other command after
 // a key.
 void BM_WindowFirstTimeCommandsAfterOpening(benchmark::State& state)
@@ -511,7 +513,10 @@ void BM_WindowFirstTimeCommandsAfterOpening(benchmark::State& state)
         window->show();
         QElapsedTimer waited;
         waited.start();
-        while (window->domHolder()->current() == nullptr && waited.elapsed() < 600000)
+        const SyntaxManager& manager = window->colouring().manager();
+        while ((manager.getThreadProcessing() || manager.state() == SyntaxManager::Invalid ||
+                manager.state() == SyntaxManager::ThreadOutdated) &&
+               waited.elapsed() < 600000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
         window->doRemoteCommand(RemoteCommand(10));
         QApplication::processEvents();
