@@ -5,6 +5,7 @@
 // (Ctrl+K, Go to Next Timecode) right after a key and first after opening. VERBEXA_BENCH_TIMECODES sets
 // another count; VERBEXA_BENCH_NO_EVENTS types without letting the timers run between keys.
 #include "BenchMediaFile.h"
+#include "BenchSamples.h"
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxManager.h"
 #include "document/MediaReference.h"
@@ -49,6 +50,17 @@ void waitForTheColouring(TranscriptWindow& window)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// A window on the text with the benchmark video, without sound.
+std::unique_ptr<TranscriptWindow> windowOn(const QString& text)
+{
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(text));
+    document->setMedia(MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
+    TranscriptWindow::Options options;
+    options.media.player.audioOutput = false;
+    return std::make_unique<TranscriptWindow>(std::move(document), options);
+}
+
 // One window for all three figures: building it and colouring 30 MB takes a while.
 struct BenchWindow
 {
@@ -56,14 +68,7 @@ struct BenchWindow
     {
         if (!windowBenchVideo().ok)
             return;
-        const QString text = windowBenchTranscript(timecodeCount());
-        auto document = std::make_unique<TranscriptDocument>();
-        document->setTranscript(TranscriptContent::fromString(text));
-        document->setMedia(
-            MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
-        TranscriptWindow::Options options;
-        options.media.player.audioOutput = false;
-        window = std::make_unique<TranscriptWindow>(std::move(document), options);
+        window = windowOn(windowBenchTranscript(timecodeCount()));
         window->show();
         waitForTheColouring(*window);
         // Playing while measured, as a transcriber would be.
@@ -392,24 +397,6 @@ BENCHMARK(BM_WindowHitTestParts)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 namespace {
 
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().split(' ').value(0).toDouble();
-}
-
-// Median and 95th percentile of samples in milliseconds, under a name.
-void reportSamples(benchmark::State& state, const std::string& name, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    state.counters[name + "_median_ms"] = samples[samples.size() / 2];
-    state.counters[name + "_p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-}
-
 double yardstick(TranscriptField* field)
 {
     const auto start = std::chrono::steady_clock::now();
@@ -503,13 +490,7 @@ void BM_WindowFirstTimeCommandsAfterOpening(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto document = std::make_unique<TranscriptDocument>();
-        document->setTranscript(TranscriptContent::fromString(text));
-        document->setMedia(
-            MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
-        TranscriptWindow::Options options;
-        options.media.player.audioOutput = false;
-        auto window = std::make_unique<TranscriptWindow>(std::move(document), options);
+        std::unique_ptr<TranscriptWindow> window = windowOn(text);
         window->show();
         QElapsedTimer waited;
         waited.start();
