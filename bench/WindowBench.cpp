@@ -390,7 +390,8 @@ BENCHMARK(BM_WindowHitTestParts)->Unit(benchmark::kMillisecond)->Iterations(50);
 //
 // Sync Transcript with Current Time (Ctrl+K) and Go to Next Timecode through the window's own
 // command path (the menu item's handler, the remote command), each right after one key typed in
-// the words of a line anywhere in the text, and Ctrl+K again without an edit. Beside them in every
+// the words of a line anywhere in the text, Ctrl+K again without an edit, and Ctrl+K right after
+// a digit typed over one in a timecode (the order by time then changes). Beside them in every
 // round, the yardstick: one copy of the field's whole text, the least that any command over the
 // whole text does. The load average is kept with the figures; the ratios are what compare across
 // runs. Goal: every such command at most 50 ms at the median and 100 ms at the 95th percentile.
@@ -414,6 +415,19 @@ void typeInALine(TranscriptField* field, std::mt19937& random)
     cursor.setPosition(block.position() + std::min(20, block.length() - 1));
     field->setTextCursor(cursor);
     typeKey(field);
+}
+
+// A digit typed over the last digit of the seconds of a line's timecode: its time changes.
+void typeInATimecode(TranscriptField* field, std::mt19937& random)
+{
+    const int line = std::uniform_int_distribution<int>(0, field->document()->blockCount() - 2)(random);
+    QTextCursor cursor = field->textCursor();
+    const QTextBlock block = field->document()->findBlockByNumber(line);
+    cursor.setPosition(block.position() + 8);
+    cursor.setPosition(block.position() + 9, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    const int digit = std::uniform_int_distribution<int>(0, 9)(random);
+    typeKey(field, Qt::Key(Qt::Key_0 + digit), QString::number(digit));
 }
 
 double syncToTheMedia(TranscriptWindow& window)
@@ -442,6 +456,7 @@ void BM_WindowTimeCommandsAfterAnEdit(benchmark::State& state)
     std::vector<double> sync;
     std::vector<double> next;
     std::vector<double> unedited;
+    std::vector<double> retimed;
     std::vector<double> ruler;
     std::vector<double> ratios;
     double load = 0;
@@ -454,6 +469,9 @@ void BM_WindowTimeCommandsAfterAnEdit(benchmark::State& state)
         letTimersRun();
         typeInALine(field, random);
         next.push_back(goToNextTimecode(window));
+        letTimersRun();
+        typeInATimecode(field, random);
+        retimed.push_back(syncToTheMedia(window));
         ruler.push_back(yardstick(field));
         ratios.push_back(std::max(sync.back(), next.back()) / ruler.back());
         letTimersRun();
@@ -462,6 +480,7 @@ void BM_WindowTimeCommandsAfterAnEdit(benchmark::State& state)
     reportSamples(state, "sync_after_edit", sync);
     reportSamples(state, "next_after_edit", next);
     reportSamples(state, "sync_unedited", unedited);
+    reportSamples(state, "sync_after_timecode_edit", retimed);
     reportSamples(state, "yardstick", ruler);
     reportSamples(state, "ratio", ratios);
     state.counters["load_max"] = load;
