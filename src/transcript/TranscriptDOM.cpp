@@ -6,6 +6,7 @@
 #include "transcript/StringCounter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -679,8 +680,22 @@ void TranscriptDOM::makeOrder() const
         for (size_t at = 0; at < count; ++at) {
             (*order)[at] = static_cast<quint32>(at);
         }
+        // The comparison of two times at the frame base, as TimeCode::compare computes it, from
+        // values read once: a million times are compared some forty million times.
+        std::vector<double> keys(count, std::numeric_limits<double>::quiet_NaN());
+        const double base = double(mTimeBase);
+        for (size_t at = 0; at < count; ++at) {
+            if (times.units[at] != Times::kApart) {
+                keys[at] = double(times.units[at]) / base * base;
+            }
+        }
         ArraySorter<quint32> sorter;
-        sorter.setCompareHandler([&](const quint32& a, const quint32& b) {
+        sorter.setCompareHandler([&](const quint32& a, const quint32& b) -> qint64 {
+            const double first = keys[a];
+            const double second = keys[b];
+            if (!std::isnan(first) && !std::isnan(second)) {
+                return first == second ? 0 : (first > second ? 1 : -1);
+            }
             return times.at(a, mTimeBase).compare(times.at(b, mTimeBase));
         });
         sorter.introSort(*order);
