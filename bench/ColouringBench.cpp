@@ -5,7 +5,10 @@
 // colouring minus before, over the lines, and the line model's own bytes), a key press to its paint
 // while the worker parses, the index made current after an edit (what the navigation commands wait
 // for), a command by time after an edit beside a yardstick in the same rounds, and the lines on
-// show coloured after an edit and after a jump.
+// show coloured after an edit and after a jump; and the main thread's share of making the
+// colouring over a field that already holds a long text.
+#include "BenchSamples.h"
+#include "colouring/LineMirror.h"
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxHost.h"
 #include "colouring/TranscriptSyntaxManager.h"
@@ -26,6 +29,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QThread>
 
@@ -264,24 +268,6 @@ void BM_ColouringIndexAfterAnEdit(benchmark::State& state)
 }
 BENCHMARK(BM_ColouringIndexAfterAnEdit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Median and 95th percentile of samples in milliseconds, under a name.
-void reportSamples(benchmark::State& state, const std::string& name, std::vector<double> samples)
-{
-    if (samples.empty())
-        return;
-    std::sort(samples.begin(), samples.end());
-    state.counters[name + "_median_ms"] = samples[samples.size() / 2];
-    state.counters[name + "_p95_ms"] = samples[std::min(samples.size() - 1, samples.size() * 95 / 100)];
-}
-
-double loadAverage()
-{
-    QFile file(QStringLiteral("/proc/loadavg"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    return file.readAll().split(' ').value(0).toDouble();
-}
-
 // A command by time right after an edit of the fully coloured transcript (Go to Next Timecode,
 // scrolling or syncing to a time, the timecode list): a one-key edit, the index made current, the
 // first span after a time, and the times in time order as the timecode list takes them. The index
@@ -452,5 +438,72 @@ BENCHMARK(BM_ColouringShownAfterAnEditAndAJump)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(15);
+
+// The colouring made over a field that already holds a long text (10 or 30 MB, 1,000,000 lines at
+// 30 MB), and the same colouring when a text is set into the field from outside: the main thread's
+// time in making the colouring (made) and in the colouring's share of the text's arrival (set,
+// between two handlers of the document's change, one before the colouring's and one after), the
+// time until the colouring's lines of the text are ready (lines, read meanwhile on a worker), and
+// the yardstick: one copy of the field's whole text, in the same rounds.
+void BM_ColouringOverAFieldThatHoldsText(benchmark::State& state)
+{
+    const QString whole = transcript();
+    const qsizetype cut = whole.lastIndexOf(QLatin1Char('\n'), whole.size() * state.range(0) / 30);
+    const QString text = whole.left(cut);
+    auto field = shownField(text);
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::chrono::steady_clock::time_point changeStart;
+    double changeMs = 0;
+    QObject::connect(field->document(), &QTextDocument::contentsChange, field.get(),
+                     [&] { changeStart = std::chrono::steady_clock::now(); });
+    std::vector<double> made;
+    std::vector<double> set;
+    std::vector<double> lines;
+    std::vector<double> yardstick;
+    double load = 0;
+    const auto waitForLines = [&](TranscriptColouring& colouring) {
+        const auto start = std::chrono::steady_clock::now();
+        while (!colouring.lineMirror().valid() && since(start) < 60000)
+            QApplication::processEvents(QEventLoop::AllEvents, 1);
+    };
+    for (auto _ : state) {
+        BenchHost host;
+        auto start = std::chrono::steady_clock::now();
+        auto colouring = std::make_unique<TranscriptColouring>(*field, host);
+        made.push_back(since(start));
+        state.SetIterationTime(made.back() / 1000.0);
+        waitForLines(*colouring);
+        lines.push_back(since(start));
+
+        // The handler after the colouring's ends the time of its share.
+        const QMetaObject::Connection after =
+            QObject::connect(field->document(), &QTextDocument::contentsChange, field.get(),
+                             [&] { changeMs = since(changeStart); });
+        field->setPlainText(text);
+        set.push_back(changeMs);
+        waitForLines(*colouring);
+        QObject::disconnect(after);
+        colouring.reset();
+
+        start = std::chrono::steady_clock::now();
+        const QString copy = field->document()->toPlainText();
+        benchmark::DoNotOptimize(copy.constData());
+        yardstick.push_back(since(start));
+        load = std::max(load, loadAverage());
+    }
+    reportSamples(state, "made", made);
+    reportSamples(state, "set", set);
+    reportSamples(state, "lines", lines);
+    reportSamples(state, "yardstick", yardstick);
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_ColouringOverAFieldThatHoldsText)
+    ->Arg(10)
+    ->Arg(30)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(7);
 
 } // namespace

@@ -1,22 +1,27 @@
 // Figures of the transcript window on a long transcript: 1,000,000 timecodes (about 30 MB) with the
 // colouring done and a video playing. Key press to the text changed and painted (median and p99;
 // the goal is a p99 of at most 16 ms), the Insert Current Time command to the timecode painted (also
-// right after a key press), and a click on a timecode to the seek issued. VERBEXA_BENCH_TIMECODES sets
+// right after a key press), a click on a timecode to the seek issued, and the commands by time
+// (Ctrl+K, Go to Next Timecode) right after a key and first after opening. VERBEXA_BENCH_TIMECODES sets
 // another count; VERBEXA_BENCH_NO_EVENTS types without letting the timers run between keys.
 #include "BenchMediaFile.h"
+#include "BenchSamples.h"
 #include "colouring/TranscriptColouring.h"
+#include "colouring/TranscriptSyntaxManager.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "editing/TranscriptField.h"
 #include "media/RemoteCommand.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
+#include "transcript/TranscriptDOMHolder.h"
 #include "window/TranscriptWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
@@ -24,6 +29,8 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -43,6 +50,17 @@ void waitForTheColouring(TranscriptWindow& window)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
+// A window on the text with the benchmark video, without sound.
+std::unique_ptr<TranscriptWindow> windowOn(const QString& text)
+{
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTranscript(TranscriptContent::fromString(text));
+    document->setMedia(MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
+    TranscriptWindow::Options options;
+    options.media.player.audioOutput = false;
+    return std::make_unique<TranscriptWindow>(std::move(document), options);
+}
+
 // One window for all three figures: building it and colouring 30 MB takes a while.
 struct BenchWindow
 {
@@ -50,14 +68,7 @@ struct BenchWindow
     {
         if (!windowBenchVideo().ok)
             return;
-        const QString text = windowBenchTranscript(timecodeCount());
-        auto document = std::make_unique<TranscriptDocument>();
-        document->setTranscript(TranscriptContent::fromString(text));
-        document->setMedia(
-            MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
-        TranscriptWindow::Options options;
-        options.media.player.audioOutput = false;
-        window = std::make_unique<TranscriptWindow>(std::move(document), options);
+        window = windowOn(windowBenchTranscript(timecodeCount()));
         window->show();
         waitForTheColouring(*window);
         // Playing while measured, as a transcriber would be.
@@ -373,4 +384,173 @@ void BM_WindowHitTestParts(benchmark::State& state)
     state.counters["lookup_ms"] = lookup / n;
 }
 BENCHMARK(BM_WindowHitTestParts)->Unit(benchmark::kMillisecond)->Iterations(50);
+} // namespace
+
+// ---- commands by time after an edit --------------------------------------------------------
+//
+// Sync Transcript with Current Time (Ctrl+K) and Go to Next Timecode through the window's own
+// command path (the menu item's handler, the remote command), each right after one key typed in
+// the words of a line anywhere in the text, Ctrl+K again without an edit, and Ctrl+K right after
+// a digit typed over one in a timecode (the order by time then changes). Beside them in every
+// round, the yardstick: one copy of the field's whole text, the least that any command over the
+// whole text does. The load average is kept with the figures; the ratios are what compare across
+// runs. Goal: every such command at most 50 ms at the median and 100 ms at the 95th percentile.
+
+namespace {
+
+double yardstick(TranscriptField* field)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const QString copy = field->document()->toPlainText();
+    benchmark::DoNotOptimize(copy.constData());
+    return since(start);
+}
+
+// One key typed in the words of a line anywhere in the text.
+void typeInALine(TranscriptField* field, std::mt19937& random)
+{
+    const int line = std::uniform_int_distribution<int>(0, field->document()->blockCount() - 1)(random);
+    QTextCursor cursor = field->textCursor();
+    const QTextBlock block = field->document()->findBlockByNumber(line);
+    cursor.setPosition(block.position() + std::min(20, block.length() - 1));
+    field->setTextCursor(cursor);
+    typeKey(field);
+}
+
+// A digit typed over the last digit of the seconds of a line's timecode: its time changes.
+void typeInATimecode(TranscriptField* field, std::mt19937& random)
+{
+    const int line = std::uniform_int_distribution<int>(0, field->document()->blockCount() - 2)(random);
+    QTextCursor cursor = field->textCursor();
+    const QTextBlock block = field->document()->findBlockByNumber(line);
+    cursor.setPosition(block.position() + 8);
+    cursor.setPosition(block.position() + 9, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    const int digit = std::uniform_int_distribution<int>(0, 9)(random);
+    typeKey(field, Qt::Key(Qt::Key_0 + digit), QString::number(digit));
+}
+
+double syncToTheMedia(TranscriptWindow& window)
+{
+    const auto start = std::chrono::steady_clock::now();
+    window.handleMenuItem(QStringLiteral("TranscriptSyncOnce"));
+    window.transcriptField()->viewport()->repaint();
+    return since(start);
+}
+
+double goToNextTimecode(TranscriptWindow& window)
+{
+    const auto start = std::chrono::steady_clock::now();
+    window.doRemoteCommand(RemoteCommand(62));
+    window.transcriptField()->viewport()->repaint();
+    return since(start);
+}
+
+void BM_WindowTimeCommandsAfterAnEdit(benchmark::State& state)
+{
+    if (!windowReady(state))
+        return;
+    TranscriptWindow& window = *bench().window;
+    TranscriptField* field = window.transcriptField();
+    std::mt19937 random(17);
+    std::vector<double> sync;
+    std::vector<double> next;
+    std::vector<double> unedited;
+    std::vector<double> retimed;
+    std::vector<double> ruler;
+    std::vector<double> ratios;
+    double load = 0;
+    for (auto _ : state) {
+        typeInALine(field, random);
+        sync.push_back(syncToTheMedia(window));
+        state.SetIterationTime(sync.back() / 1000.0);
+        letTimersRun();
+        unedited.push_back(syncToTheMedia(window));
+        letTimersRun();
+        typeInALine(field, random);
+        next.push_back(goToNextTimecode(window));
+        letTimersRun();
+        typeInATimecode(field, random);
+        retimed.push_back(syncToTheMedia(window));
+        ruler.push_back(yardstick(field));
+        ratios.push_back(std::max(sync.back(), next.back()) / ruler.back());
+        letTimersRun();
+        load = std::max(load, loadAverage());
+    }
+    reportSamples(state, "sync_after_edit", sync);
+    reportSamples(state, "next_after_edit", next);
+    reportSamples(state, "sync_unedited", unedited);
+    reportSamples(state, "sync_after_timecode_edit", retimed);
+    reportSamples(state, "yardstick", ruler);
+    reportSamples(state, "ratio", ratios);
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_WindowTimeCommandsAfterAnEdit)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(40);
+
+// The first of those commands after the window opened: a window of its own each round, measured as
+// soon as its first parse has ended (its lines are still being coloured; a command while it runs
+// waits for it). Even rounds
+// run Ctrl+K first, odd ones a key and Go to Next Timecode; then each runs the other command after
+// a key.
+void BM_WindowFirstTimeCommandsAfterOpening(benchmark::State& state)
+{
+    if (!windowBenchVideo().ok) {
+        state.SkipWithError("no video");
+        return;
+    }
+    const QString text = windowBenchTranscript(timecodeCount());
+    std::mt19937 random(23);
+    std::vector<double> firstSync;
+    std::vector<double> firstNext;
+    std::vector<double> sync;
+    std::vector<double> next;
+    std::vector<double> ruler;
+    double load = 0;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<TranscriptWindow> window = windowOn(text);
+        window->show();
+        QElapsedTimer waited;
+        waited.start();
+        const SyntaxManager& manager = window->colouring().manager();
+        while ((manager.getThreadProcessing() || manager.state() == SyntaxManager::Invalid ||
+                manager.state() == SyntaxManager::ThreadOutdated) &&
+               waited.elapsed() < 600000)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        window->doRemoteCommand(RemoteCommand(10));
+        QApplication::processEvents();
+        TranscriptField* field = window->transcriptField();
+        const bool syncFirst = round++ % 2 == 0;
+        if (!syncFirst)
+            typeInALine(field, random);
+        state.ResumeTiming();
+        const double first = syncFirst ? syncToTheMedia(*window) : goToNextTimecode(*window);
+        (syncFirst ? firstSync : firstNext).push_back(first);
+        state.SetIterationTime(first / 1000.0);
+        state.PauseTiming();
+        letTimersRun();
+        typeInALine(field, random);
+        if (syncFirst)
+            next.push_back(goToNextTimecode(*window));
+        else
+            sync.push_back(syncToTheMedia(*window));
+        ruler.push_back(yardstick(field));
+        load = std::max(load, loadAverage());
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+    reportSamples(state, "first_sync", firstSync);
+    reportSamples(state, "first_next_after_edit", firstNext);
+    reportSamples(state, "then_sync_after_edit", sync);
+    reportSamples(state, "then_next_after_edit", next);
+    reportSamples(state, "yardstick", ruler);
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_WindowFirstTimeCommandsAfterOpening)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(6);
+
 } // namespace

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class QTextDocument;
@@ -21,13 +25,36 @@ class QTextDocument;
 //
 // A block holding a line separator would be more than one line: the mirror then gives up until the whole text
 // is replaced, and callers read the text instead. Main thread only.
+//
+// A whole long text (the document's text when the mirror is made, a paste, an import, a text set
+// from outside) is read on a worker: the main thread takes one copy of the document's text, the
+// worker cuts it into lines (slices of the expected text where they match it, else of the copy)
+// and the lines are taken on the main thread, by a queued call or by whoever needs them first.
+// Until then the lines are not valid, and edits meanwhile are read into the lines once they are
+// taken (edits far apart have the text read again on a worker). The worker is joined, never killed: before
+// the next reading and when the mirror goes.
 class LineMirror
 {
 public:
     explicit LineMirror(const QTextDocument& document);
+    ~LineMirror();
+
+    LineMirror(const LineMirror&) = delete;
+    LineMirror& operator=(const LineMirror&) = delete;
+
+    // Whole texts of at least this many UTF-16 units are read on a worker.
+    static constexpr qsizetype ReadAloneFrom = 1024 * 1024;
 
     // Whether the lines match the document.
     bool valid() const { return mValid; }
+    // Whether a whole text is being read on a worker; the lines are valid once it is taken.
+    bool reading() const { return mReading != nullptr; }
+    // Takes the worker's lines when it has finished; whether no reading is left.
+    bool takeReadingIfDone();
+    // Waits for the worker and takes its lines.
+    void finishReading();
+    // Called on the main thread each time a worker's lines were taken by the queued call.
+    void setReadHandler(std::function<void()> handler) { mReadHandler = std::move(handler); }
     const QStringList& lines() const { return mLines; }
     // Grows by one with every change of the text.
     quint64 version() const { return mVersion; }
@@ -52,8 +79,23 @@ private:
         qsizetype lastNew;
     };
 
-    // Reads every line again; those equal to their place in `expected` become slices of it.
+    struct Reading;
+
+    // Reads every line again; those equal to their place in `expected` become slices of it. A long
+    // text is read on a worker.
     void readAll(const QString& expected = QString());
+    // The lines of the document's raw text (blocks apart at paragraph separators), those equal to
+    // their place in `expected` as slices of it and, when `sliceText` holds, the others as slices
+    // of the text; false when a block holds a line separator or a stop was asked for.
+    static bool readLines(const QString& text, const QString& expected, bool sliceText, QStringList& lines,
+                          const std::atomic<bool>* stop);
+    // Reads again the lines from the block at `from` to the block at `from + added` and answers
+    // which lines they were and are; false when the lines were read whole again or given up.
+    bool readStretch(int from, int added, qsizetype& first, qsizetype& lastOld, qsizetype& lastNew);
+    void startReading(QString text, const QString& expected);
+    // Takes the finished reading's lines, then reads the lines that edits since changed.
+    void takeReading();
+    void stopReading();
     // The text of a block as the plain text has it, or false when it is more than one line there.
     static bool lineOf(const QString& block, QString& line);
     // A string of `length` units of the text from `from` that shares the text's characters.
@@ -67,4 +109,13 @@ private:
     std::vector<Edit> mEdits;
     // The text given by expectText, until the next replacement of the whole text reads it.
     QString mExpected;
+    // The reading on a worker, with what edits changed since it began: the first point they
+    // touched and the number of points at the end that none touched.
+    std::unique_ptr<Reading> mReading;
+    quint64 mReadings = 0;
+    qint64 mChangedFrom = 0;
+    qint64 mUnchangedTail = 0;
+    std::function<void()> mReadHandler;
+    // The receiver of the worker's queued call; the call goes with it when the mirror goes.
+    QObject mReceiver;
 };

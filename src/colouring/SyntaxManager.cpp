@@ -105,6 +105,10 @@ void SyntaxManager::updateField(qint64 budget)
     switch (mState) {
     case Invalid:
     case ThreadOutdated:
+        // A long text that arrived whole is still being cut into lines on a worker: the parse
+        // takes them once they are ready, rather than a copy of the text made now.
+        if (mMirror != nullptr && !mMirror->takeReadingIfDone())
+            break;
         mState = PendingThread;
         launchParsingThread();
         break;
@@ -134,6 +138,8 @@ void SyntaxManager::parseImmediately()
         takeParseFailure();
     if (mState != Invalid && mState != ThreadOutdated)
         return;
+    if (mMirror != nullptr)
+        mMirror->finishReading();
     const qint64 kind = threadType;
     mState = PendingThread;
     threadType = MainThread;

@@ -94,7 +94,7 @@ public:
 
     // Lines kept in step with the field's text, which parses then take instead of a copy of the
     // text; none, or lines that do not match, and the text is copied.
-    void setLineMirror(const LineMirror* mirror) { mMirror = mirror; }
+    void setLineMirror(LineMirror* mirror) { mMirror = mirror; }
     // The mirror's lines when it has them; the version of the text a parse launched now reads (0
     // when it reads a copy).
     bool currentLines(QStringList& lines) const;
@@ -173,5 +173,5 @@ private:
     bool mParseFailed = false;
     QString mParseFailure;
     qint64 mCachedFieldLengthPoints = 0;
-    const LineMirror* mMirror = nullptr;
+    LineMirror* mMirror = nullptr;
 };

@@ -16,6 +16,12 @@ TranscriptColouring::TranscriptColouring(QPlainTextEdit& field, TranscriptSyntax
       mManager(std::make_unique<TranscriptSyntaxManager>(*mField, window)), mEditor(&field)
 {
     mManager->setLineMirror(mMirror.get());
+    // Lines read on a worker: the parse that waited for them starts at once.
+    mMirror->setReadHandler([this] {
+        if (mTimer.isActive() && (mManager->state() == SyntaxManager::Invalid ||
+                                  mManager->state() == SyntaxManager::ThreadOutdated))
+            styleTick();
+    });
     // Blocks that come near the view of a long text get their colours from the manager.
     mField->setColourSource(
         [this](qint64 fromPoints, qint64 toPoints, std::vector<SyntaxField::ColourSpan>& spans) {
@@ -52,6 +58,7 @@ TranscriptColouring::~TranscriptColouring()
         disconnect(mEditor->document(), nullptr, this, nullptr);
     }
     mField->setColourSource({});
+    mMirror->setReadHandler({});
     // The manager joins its worker before the field adapter it paints through goes.
     mManager.reset();
 }

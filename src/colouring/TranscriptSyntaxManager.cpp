@@ -101,6 +101,8 @@ void TranscriptSyntaxManager::parseLinesArray()
         if (const std::shared_ptr<const TranscriptDOM> previous = mSnapshot.holder->current())
             built->reuseTimesOf(*previous);
     }
+    // Here on the parse's thread rather than on the main thread by the first command by time.
+    built->prepareOrderByTime();
     std::shared_ptr<const TranscriptDOM> dom = std::move(built);
     if (mSnapshot.holder != nullptr) {
         if (mSnapshot.version != 0)

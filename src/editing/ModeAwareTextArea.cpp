@@ -21,12 +21,37 @@ QString withLineFeeds(QString text)
 
 ModeAwareTextArea::ModeAwareTextArea(QWidget* parent) : QPlainTextEdit(parent)
 {
+    // The document reports each change before the view reports the text changed.
+    connect(document(), &QTextDocument::contentsChange, this, &ModeAwareTextArea::contentsChange);
     connect(this, &QPlainTextEdit::textChanged, this, &ModeAwareTextArea::textChanged);
+}
+
+void ModeAwareTextArea::contentsChange(int from, int removed, int added)
+{
+    if (mCounter && (added > FollowedChange || !followEdit(from, removed, added)))
+        mCounter.reset();
+}
+
+bool ModeAwareTextArea::followEdit(qint64 from, qint64 removed, qint64 added)
+{
+    // The new text from the character before the edit to the one after it, where pairs of
+    // surrogates may have been made or cut.
+    const qint64 length = textLengthPoints();
+    const qint64 aroundFrom = std::clamp<qint64>(from - 1, 0, length);
+    const qint64 aroundTo = std::clamp<qint64>(from + added + 1, aroundFrom, length);
+    QTextCursor cursor(document());
+    cursor.setPosition(int(aroundFrom));
+    cursor.setPosition(int(aroundTo), QTextCursor::KeepAnchor);
+    const QString around = cursor.selectedText();
+    return around.size() == aroundTo - aroundFrom &&
+           mCounter->replace(from, removed, added, around, aroundFrom) && mCounter->lengthPoints() == length;
 }
 
 void ModeAwareTextArea::textChanged()
 {
-    mCounter.reset();
+    // A change the document did not report (its signals blocked) leaves the counter's length behind.
+    if (mCounter && mCounter->lengthPoints() != textLengthPoints())
+        mCounter.reset();
     Q_EMIT subTextChange();
 }
 
@@ -38,6 +63,11 @@ QString ModeAwareTextArea::text() const
 void ModeAwareTextArea::setText(const QString& text)
 {
     setPlainText(text);
+    // The view keeps every unit of the text unless it merged line ends (a carriage return before a
+    // line feed): then it is read back when needed. Line ends are no surrogates, so a text of the
+    // view's length has its surrogate pairs where the view has them.
+    if (textLengthPoints() == text.size())
+        mCounter.emplace(text);
 }
 
 QString ModeAwareTextArea::selectedText() const
@@ -47,7 +77,7 @@ QString ModeAwareTextArea::selectedText() const
 
 const StringCounter& ModeAwareTextArea::getCounter() const
 {
-    if (!mCounter)
+    if (!mCounter || mCounter->lengthPoints() != textLengthPoints())
         mCounter.emplace(text());
     return *mCounter;
 }

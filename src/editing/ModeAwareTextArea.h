@@ -16,9 +16,12 @@
 // 0 (read as 2) or 2. Asking for mode 0 is a programming error and raises RuntimeException; any
 // other unknown mode answers 0.
 //
-// The area keeps a StringCounter of its current text, built when a conversion first needs one and
-// dropped at every change of the text; subTextChange is raised after the counter was dropped, so a
-// receiver that converts positions already works on the new text.
+// The area keeps a StringCounter of its current text, built when a conversion first needs one (or
+// from the text given to setText) and brought up to date with every edit from the edited stretch
+// alone, so that a conversion right after a key in a long text does not read the whole text
+// again. A change too long to follow that way drops it, to be counted afresh when next needed.
+// subTextChange is raised after the counter followed the change, so a receiver that converts
+// positions already works on the new text.
 class ModeAwareTextArea : public QPlainTextEdit
 {
     Q_OBJECT
@@ -27,6 +30,9 @@ public:
     static constexpr int ModeDefault = 0;
     static constexpr int ModeCharacters = 1;
     static constexpr int ModePoints = 2;
+    // Changes that bring in more UTF-16 units than this drop the counter instead of it following
+    // them: reading them is reading much of the text anyway.
+    static constexpr int FollowedChange = 64 * 1024;
 
     explicit ModeAwareTextArea(QWidget* parent = nullptr);
 
@@ -36,6 +42,7 @@ public:
     // The whole text as its characters stand, line ends as LF (the view's paragraph separators
     // become LF; a no-break space stays one, unlike toPlainText()).
     QString text() const;
+    // Replaces the whole text; the counter is then that of the given text, counted at once.
     void setText(const QString& text);
     // The selected text in the same form.
     QString selectedText() const;
@@ -68,6 +75,9 @@ protected:
 private:
     int ownMode() const { return mUnicodeMode == ModeDefault ? ModePoints : mUnicodeMode; }
     void textChanged();
+    void contentsChange(int from, int removed, int added);
+    // Brings the counter up to date with an edit of the document; false when it cannot follow it.
+    bool followEdit(qint64 from, qint64 removed, qint64 added);
 
     int mUnicodeMode = ModeDefault;
     mutable std::optional<StringCounter> mCounter;

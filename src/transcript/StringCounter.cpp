@@ -22,6 +22,13 @@ StringCounter::StringCounter(const QString& text) : mStringValue(text)
 {
     const char16_t* units = QStringView(text).utf16();
     const qint64 size = text.size();
+    // Most texts hold nothing beyond the first plane: one vectorised look tells, and one row says it.
+    if (size > 0 && !containsSurrogates(text)) {
+        mRows.push_back(Row{0, 0, 1, 1});
+        mLengthChars = size;
+        mLengthPoints = size;
+        return;
+    }
     qint64 chars = 0;
     qint64 point = 0;
     while (point < size) {
@@ -35,6 +42,53 @@ StringCounter::StringCounter(const QString& text) : mStringValue(text)
     }
     mLengthChars = chars;
     mLengthPoints = size;
+}
+
+bool StringCounter::replace(qint64 from, qint64 removed, qint64 added, QStringView around, qint64 aroundFrom)
+{
+    const qint64 oldLength = mLengthPoints;
+    const qint64 length = oldLength - removed + added;
+    const qint64 scanFrom = std::max<qint64>(0, from - 1);
+    const qint64 scanTo = std::min(length, from + added + 1);
+    if (from < 0 || removed < 0 || added < 0 || from + removed > oldLength || aroundFrom > scanFrom ||
+        aroundFrom + around.size() < scanTo)
+        return false;
+    // The pairs, by where they start: the first row stands for the first character whatever it is,
+    // every other row for a pair.
+    std::vector<qint64> pairs;
+    pairs.reserve(mRows.size());
+    for (const Row& row : mRows) {
+        if (row.pointLength == 2)
+            pairs.push_back(row.pointStart);
+    }
+    // A pair is a high half followed by a low one wherever it stands, so only pairs that start from
+    // the point before the edit to its last removed point can have changed: they are read again
+    // from the new text, and the pairs after them move with the edit.
+    const auto cutFrom = std::lower_bound(pairs.begin(), pairs.end(), from - 1);
+    const auto cutTo = std::lower_bound(cutFrom, pairs.end(), from + removed);
+    std::vector<qint64> read;
+    const char16_t* units = around.utf16();
+    for (qint64 point = scanFrom; point + 1 < scanTo; ++point) {
+        if (isHigh(units[point - aroundFrom]) && isLow(units[point + 1 - aroundFrom]))
+            read.push_back(point);
+    }
+    std::vector<qint64> placed;
+    placed.reserve(pairs.size() + read.size());
+    placed.insert(placed.end(), pairs.begin(), cutFrom);
+    placed.insert(placed.end(), read.begin(), read.end());
+    for (auto pair = cutTo; pair != pairs.end(); ++pair)
+        placed.push_back(*pair + added - removed);
+
+    mStringValue = QString();
+    mRows.clear();
+    mRows.reserve(placed.size() + 1);
+    if (length > 0 && (placed.empty() || placed.front() != 0))
+        mRows.push_back(Row{0, 0, 1, 1});
+    for (size_t i = 0; i < placed.size(); ++i)
+        mRows.push_back(Row{placed[i] - qint64(i), placed[i], 1, 2});
+    mLengthPoints = length;
+    mLengthChars = length - qint64(placed.size());
+    return true;
 }
 
 namespace {

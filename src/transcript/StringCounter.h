@@ -19,8 +19,9 @@
 //
 // The counter keeps one row for the first character and one for each code point above U+FFFF, in
 // text order; between rows both units advance one for one, so a conversion is a binary search over
-// the rows and a plain ASCII or BMP text needs a single row. A counter never changes after its
-// constructor: it may be built on one thread and read on others without a lock.
+// the rows and a plain ASCII or BMP text needs a single row. A counter changes only through
+// replace, which its owner calls as its text changes; one that is not replaced may be built on one
+// thread and read on others without a lock.
 //
 // The static helpers count a stretch of text without building a counter; the parsers use them to
 // turn the UTF-16 offsets of their matches into character positions in one forward pass.
@@ -38,6 +39,7 @@ public:
     StringCounter() = default;
     explicit StringCounter(const QString& text);
 
+    // The text the counter was built from; empty once replace has changed it.
     const QString& stringValue() const { return mStringValue; }
     // Length of the text in characters (code points).
     qint64 lengthChars() const { return mLengthChars; }
@@ -52,6 +54,15 @@ public:
     // Point position -> character position. A point inside a surrogate pair gives the position of
     // that pair's character. An empty text answers 0.
     qint64 codepointToCharacter(qint64 position) const;
+
+    // The counter of the text after an edit that replaced the `removed` points from `from` by
+    // `added` new ones, without reading the rest of the text: a long text's counter follows each
+    // key in a few steps per character beyond the first plane instead of reading the whole text
+    // again. `around` is the new text from point `aroundFrom`, from at least the point before the
+    // new ones to the point after them (less at the ends of the text), where pairs may have been
+    // made or cut. Answers false, leaving the counter as it was, when the stretch does not fit
+    // the counter's text or `around` does not cover it; the owner then counts the text afresh.
+    bool replace(qint64 from, qint64 removed, qint64 added, QStringView around, qint64 aroundFrom);
 
     // The number of characters (code points) in a stretch of UTF-16 text. A surrogate pair cut by
     // either end of the stretch counts its half as one character, so callers cut only where no pair

@@ -6,6 +6,7 @@
 #include "transcript/StringCounter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -674,16 +675,36 @@ void TranscriptDOM::makeOrder() const
     }
     if (!inOrder) {
         // The introspective sort of the span sorter, over the spans' indexes: the same comparisons
-        // in the same order, so the same order, equal times included.
-        auto order = std::make_shared<std::vector<quint32>>(count);
+        // in the same order, so the same order, equal times included. Each index is sorted with its
+        // time at the frame base as TimeCode::compare computes it, read once, beside it: a million
+        // times are compared some forty million times, and a comparison then reads only the two
+        // entries it compares.
+        struct Entry
+        {
+            double key;
+            quint32 at;
+            // The sorter counts distinct elements by equality; each entry is its own span.
+            bool operator==(const Entry& other) const { return at == other.at; }
+        };
+        constexpr double kOtherTime = std::numeric_limits<double>::quiet_NaN();
+        const double base = double(mTimeBase);
+        std::vector<Entry> entries(count);
         for (size_t at = 0; at < count; ++at) {
-            (*order)[at] = static_cast<quint32>(at);
+            const qint64 units = times.units[at];
+            entries[at] = {units != Times::kApart ? double(units) / base * base : kOtherTime, quint32(at)};
         }
-        ArraySorter<quint32> sorter;
-        sorter.setCompareHandler([&](const quint32& a, const quint32& b) {
-            return times.at(a, mTimeBase).compare(times.at(b, mTimeBase));
+        ArraySorter<Entry> sorter;
+        sorter.setCompareHandler([&](const Entry& a, const Entry& b) -> qint64 {
+            if (!std::isnan(a.key) && !std::isnan(b.key)) {
+                return a.key == b.key ? 0 : (a.key > b.key ? 1 : -1);
+            }
+            return times.at(a.at, mTimeBase).compare(times.at(b.at, mTimeBase));
         });
-        sorter.introSort(*order);
+        sorter.introSort(entries);
+        auto order = std::make_shared<std::vector<quint32>>(count);
+        for (size_t rank = 0; rank < count; ++rank) {
+            (*order)[rank] = entries[rank].at;
+        }
         mOrderByTime = std::move(order);
     }
     mByTimeReady.store(true, std::memory_order_release);

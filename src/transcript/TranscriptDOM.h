@@ -108,6 +108,9 @@ public:
     const TranscriptTimeSpanList& spansByTime() const;
     // The times of the spans in time order, without the spans.
     std::vector<TimeCode> timesByTime() const;
+    // Reads every time and sorts them now, as the first lookup by time would: a parse on a worker
+    // does it before it shares the index, so that no command by time waits for a million times.
+    void prepareOrderByTime() const { makeOrder(); }
 
     // The span at the time, else the last span before it, else the first span; none when empty.
     TranscriptTimeSpanRef getClosestSpan(const TimeCode& time) const;

@@ -398,7 +398,7 @@ void TranscriptWindow::updateTranscript()
     const QString text = mDocument->transcript().toString();
     if (mColouring)
         mColouring->expectText(text);
-    mTranscript->setPlainText(text);
+    mTranscript->setText(text);
 }
 
 void TranscriptWindow::updateTranscriptSettings()

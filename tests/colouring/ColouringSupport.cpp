@@ -1,6 +1,7 @@
 #include "ColouringSupport.h"
 
 #include "TestSupport.h"
+#include "colouring/LineMirror.h"
 #include "colouring/PlainTextSyntaxField.h"
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxManager.h"
@@ -127,7 +128,9 @@ int lastShownLine(const QPlainTextEdit& editor)
 void colourFully(TranscriptColouring& colouring)
 {
     for (int tick = 0; tick < 100 && colouring.styleTimer().isActive(); ++tick) {
-        ASSERT_TRUE(waitUntil([&] { return !colouring.manager().getThreadProcessing(); }));
+        // A long text that arrived whole is cut into lines on a worker before the parse.
+        ASSERT_TRUE(waitUntil(
+            [&] { return !colouring.manager().getThreadProcessing() && !colouring.lineMirror().reading(); }));
         colouring.styleTick();
     }
     ASSERT_TRUE(colouring.manager().updateComplete());

@@ -1,4 +1,5 @@
 #include "colouring/LineMirror.h"
+#include "TestSupport.h"
 #include "timecode/TimeCode.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParser.h"
@@ -14,8 +15,11 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
+
+using verbexa::test::waitUntil;
 
 namespace {
 
@@ -105,6 +109,105 @@ TEST(LineMirror, FollowsRandomEditsAndTellsWhichLinesChanged)
             saved = mirror.lines();
         }
     }
+}
+
+namespace {
+
+// A text long enough to be read on a worker: lines with timecodes, characters above U+FFFF and
+// no-break spaces, now and then an empty one.
+QString longText()
+{
+    QString text;
+    for (int i = 0; text.size() < LineMirror::ReadAloneFrom + 5000; ++i) {
+        if (i % 11 == 0)
+            text += QStringLiteral("\n");
+        else
+            text += QStringLiteral("[00:00:%1.00] \U0001F600 words\u00A0%2\n")
+                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                        .arg(i);
+    }
+    text += QStringLiteral("the end");
+    return text;
+}
+
+} // namespace
+
+// A long text is cut into lines on a worker, whether the mirror is made over it, given it expected
+// or given it from outside, and the lines it then holds are the document's, edits made while the
+// worker read included; the lines of an expected text share its characters. A text replaced while
+// being read is read again, a text with a line separator is given up, and the lines follow edits
+// as before once read.
+TEST(LineMirror, ALongTextIsReadOnAWorkerIntoTheDocumentsLines)
+{
+    QTextDocument document;
+    document.documentLayout();
+    QString text = longText();
+    text.detach();
+    document.setPlainText(text);
+    LineMirror mirror(document);
+    QObject::connect(&document, &QTextDocument::contentsChange,
+                     [&](int from, int removed, int added) { mirror.contentsChange(from, removed, added); });
+    int taken = 0;
+    mirror.setReadHandler([&] { ++taken; });
+    EXPECT_TRUE(mirror.reading());
+    EXPECT_FALSE(mirror.valid());
+    ASSERT_TRUE(waitUntil([&] { return mirror.valid(); }));
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(mirror.lines(), blockLines(document));
+
+    // Given expected, with a few keys in the middle while it is read: the lines share the text.
+    mirror.expectText(text);
+    document.setPlainText(text);
+    EXPECT_TRUE(mirror.reading());
+    QTextCursor cursor(&document);
+    cursor.setPosition(document.characterCount() / 2);
+    cursor.insertText(QStringLiteral("\U0001F600 middle\nline"));
+    cursor.insertText(QStringLiteral("s"));
+    ASSERT_TRUE(waitUntil([&] { return mirror.valid(); }));
+    EXPECT_EQ(mirror.lines(), blockLines(document));
+    qsizetype shared = 0;
+    for (const QString& line : mirror.lines())
+        shared += sharesCharactersOf(line, text) ? 1 : 0;
+    EXPECT_GT(shared, mirror.lines().size() * 9 / 10);
+
+    // Edits at the start, in the middle and at the end while it is read.
+    mirror.expectText(text);
+    document.setPlainText(text);
+    EXPECT_TRUE(mirror.reading());
+    cursor.setPosition(0);
+    cursor.insertText(QStringLiteral("first\n"));
+    cursor.setPosition(document.characterCount() / 2);
+    cursor.insertText(QStringLiteral("\U0001F600 middle\nline"));
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral(" and more"));
+    ASSERT_TRUE(waitUntil([&] { return mirror.valid(); }));
+    EXPECT_EQ(mirror.lines(), blockLines(document));
+    const quint64 read = mirror.version();
+    cursor.setPosition(10);
+    cursor.insertText(QStringLiteral("x\ny"));
+    EXPECT_EQ(mirror.lines(), blockLines(document));
+    qsizetype first = 0;
+    qsizetype lastOld = 0;
+    qsizetype lastNew = 0;
+    ASSERT_TRUE(mirror.changedSince(read, first, lastOld, lastNew));
+    EXPECT_EQ(std::make_tuple(first, lastOld, lastNew),
+              std::make_tuple(qsizetype(2), qsizetype(2), qsizetype(3)));
+
+    // From outside, replaced again while it is read, then taken by whoever needs it first.
+    document.setPlainText(text + QStringLiteral("\nfirst"));
+    document.setPlainText(QStringLiteral("second\n") + text);
+    EXPECT_TRUE(mirror.reading());
+    mirror.finishReading();
+    EXPECT_TRUE(mirror.valid());
+    EXPECT_EQ(mirror.lines(), blockLines(document));
+
+    // A block that holds a line separator is more than one line of the plain text.
+    document.setPlainText(text + QChar(QChar::LineSeparator) + QStringLiteral("after"));
+    ASSERT_TRUE(waitUntil([&] { return !mirror.reading(); }));
+    EXPECT_FALSE(mirror.valid());
+    document.setPlainText(text);
+    ASSERT_TRUE(waitUntil([&] { return mirror.valid(); }));
+    EXPECT_EQ(mirror.lines(), blockLines(document));
 }
 
 // The lines that a whole text given beforehand makes share its characters wherever the document

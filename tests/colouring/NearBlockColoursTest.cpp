@@ -3,6 +3,7 @@
 // view hold none.
 #include "ColouringSupport.h"
 #include "TestSupport.h"
+#include "colouring/LineMirror.h"
 #include "colouring/PlainTextSyntaxField.h"
 #include "colouring/TranscriptColouring.h"
 #include "colouring/TranscriptSyntaxManager.h"
@@ -206,6 +207,43 @@ TEST(NearBlockColours, AfterRandomEditsTheLinesShownHaveTheColoursOfTheEditedTex
     expectOnlyNearBlocksColoured(colouring, *editor, reference);
     bar->setValue(bar->maximum() / 4);
     expectShownAsReference(*editor, reference, "after the parse");
+}
+
+// Every block's colours as the colouring gives them, whether its layout keeps them or not.
+std::vector<BlockColours> allColours(TranscriptColouring& colouring, const QPlainTextEdit& editor)
+{
+    std::vector<BlockColours> all;
+    for (QTextBlock block = editor.document()->firstBlock(); block.isValid(); block = block.next()) {
+        BlockColours colours;
+        for (const QTextLayout::FormatRange& range : colouring.blockColours(block))
+            colours.emplace_back(range.start, range.length, range.format.foreground().color().rgba());
+        all.push_back(colours);
+    }
+    return all;
+}
+
+// A colouring made over a field that already holds a long text, and the same colouring when a long
+// text is set from outside, cut the text into lines on a worker and colour it as a colouring of the
+// text alone does.
+TEST(NearBlockColours, ALongTextAlreadyInTheFieldIsColouredAsAnyColouringOfIt)
+{
+    ColouringWindow window;
+    auto editor = makeEditor();
+    const QString text = mixedLines(60000);
+    ASSERT_GE(text.size(), LineMirror::ReadAloneFrom);
+    editor->setPlainText(text);
+    TranscriptColouring colouring(*editor, window);
+    EXPECT_TRUE(colouring.lineMirror().reading());
+    colouring.transcriptModified();
+    colourFully(colouring);
+    EXPECT_TRUE(colouring.lineMirror().valid());
+    EXPECT_EQ(allColours(colouring, *editor), referenceColours(text));
+
+    const QString other = QStringLiteral("[00:00:01.00] set from outside\n") + mixedLines(50000);
+    editor->setPlainText(other);
+    EXPECT_TRUE(colouring.lineMirror().reading());
+    colourFully(colouring);
+    EXPECT_EQ(allColours(colouring, *editor), referenceColours(other));
 }
 
 } // namespace

@@ -2,8 +2,13 @@
 
 #include "core/RuntimeException.h"
 
+#include <QStringList>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
+
+#include <random>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +93,59 @@ TEST(ModeAwareTextArea, HitTestsAnswerTheFirstPositionsUnconverted)
     area.setText(kGrin + kGrin + QStringLiteral("abc"));
     EXPECT_LE(area.getCharacterPositionAtXY(0, 0, ModeAwareTextArea::ModeCharacters), 1);
     EXPECT_EQ(area.getCharacterPositionAtXY(290, 5, ModeAwareTextArea::ModeCharacters), 5);
+}
+
+// Conversions after every kind of edit answer as a counter of the text counted afresh: keys typed
+// and deleted beside and between the halves of pairs, lines pasted and cut, undo and redo, a text
+// replaced whole. A key in a text given whole is followed from the edited stretch alone: the
+// counter is not read again from the text.
+TEST(ModeAwareTextArea, ConversionsAfterEditsAnswerAsTheTextCountedAfresh)
+{
+    ModeAwareTextArea area;
+    area.setText(QStringLiteral("one ") + kGrin + QStringLiteral(" two\nthree ") + kGrin + kGrin);
+    EXPECT_EQ(area.convertInternalIndexTo(6, ModeAwareTextArea::ModeCharacters), 5);
+    QTextCursor typing(area.document());
+    typing.setPosition(2);
+    typing.insertText(QStringLiteral("x"));
+    EXPECT_TRUE(area.getCounter().stringValue().isEmpty()) << "the counter was counted afresh";
+    EXPECT_EQ(area.convertInternalIndexTo(7, ModeAwareTextArea::ModeCharacters), 6);
+
+    const QStringList pieces = {QStringLiteral("a"),    kGrin,
+                                QStringLiteral("\n"),   QStringLiteral("b\nc"),
+                                QString(QChar(0xD83D)), QString(QChar(0xDE00))};
+    std::mt19937 random(1227);
+    for (int round = 0; round < 400; ++round) {
+        const int length = area.document()->characterCount() - 1;
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        QTextCursor cursor(area.document());
+        cursor.setPosition(std::uniform_int_distribution<int>(0, length)(random));
+        if (kind == 0) {
+            area.undo();
+        } else if (kind == 1) {
+            area.redo();
+        } else if (kind == 2) {
+            cursor.setPosition(
+                std::min(length, cursor.position() + std::uniform_int_distribution<int>(1, 4)(random)),
+                QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+        } else if (kind == 3 && round % 50 == 3) {
+            area.setText(QStringLiteral("new ") + kGrin);
+        } else {
+            cursor.insertText(
+                pieces.at(std::uniform_int_distribution<qsizetype>(0, pieces.size() - 1)(random)));
+        }
+        const StringCounter fresh(area.text());
+        const std::string where = "round " + std::to_string(round);
+        ASSERT_EQ(area.getCounter().lengthChars(), fresh.lengthChars()) << where;
+        for (qint64 p = 0; p <= fresh.lengthPoints(); ++p) {
+            EXPECT_EQ(area.convertInternalIndexTo(p, ModeAwareTextArea::ModeCharacters),
+                      fresh.codepointToCharacter(p))
+                << where;
+            EXPECT_EQ(area.convertExternalIndex(p, ModeAwareTextArea::ModeCharacters),
+                      fresh.characterToCodepoint(p))
+                << where;
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <QStringList>
 
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -131,6 +134,92 @@ TEST(StringCounterTest, FindsAndReplacesUnpairedSurrogates)
         if (!c.unpaired) {
             EXPECT_EQ(replaced, c.text);
         }
+    }
+}
+
+// A counter that follows edits answers as one counted afresh from the edited text: its lengths, its
+// rows and every conversion, through edits that make pairs, cut them (halves typed, deleted or
+// pasted one at a time), empty the text and fill it again.
+TEST(StringCounterTest, ReplacedCounterAnswersAsOneCountedAfresh)
+{
+    const QStringList pieces = {QStringLiteral("a"), QStringLiteral("xyz"), kGrin,        kNote, loneHigh(),
+                                loneLow(),           QStringLiteral("\n"),  kGrin + kGrin};
+    std::mt19937 random(20261227);
+    QString text = QStringLiteral("start ") + kGrin + QStringLiteral(" end");
+    StringCounter counter(text);
+    qint64 replaced = 0;
+    for (int round = 0; round < 3000; ++round) {
+        const qint64 from = std::uniform_int_distribution<qint64>(0, text.size())(random);
+        const qint64 removed =
+            round % 97 == 0
+                ? text.size() - from
+                : std::min<qint64>(text.size() - from, std::uniform_int_distribution<int>(0, 3)(random));
+        QString added;
+        for (int n = std::uniform_int_distribution<int>(0, 2)(random); n > 0; --n)
+            added += pieces.at(std::uniform_int_distribution<qsizetype>(0, pieces.size() - 1)(random));
+        text.replace(from, removed, added);
+        // Sometimes more of the new text than the edit needs.
+        const qint64 margin = std::uniform_int_distribution<int>(1, 3)(random);
+        const qint64 aroundFrom = std::max<qint64>(0, from - margin);
+        const qint64 aroundTo = std::min<qint64>(text.size(), from + added.size() + margin);
+        const std::string where = "round " + std::to_string(round);
+        ASSERT_TRUE(counter.replace(from, removed, added.size(),
+                                    QStringView(text).sliced(aroundFrom, aroundTo - aroundFrom), aroundFrom))
+            << where;
+        ++replaced;
+        const StringCounter fresh(text);
+        ASSERT_EQ(counter.lengthChars(), fresh.lengthChars()) << where;
+        ASSERT_EQ(counter.lengthPoints(), fresh.lengthPoints()) << where;
+        ASSERT_EQ(counter.rowCount(), fresh.rowCount()) << where;
+        for (qint64 i = 0; i < fresh.rowCount(); ++i) {
+            const StringCounter::Row& mine = counter.rows()[size_t(i)];
+            const StringCounter::Row& theirs = fresh.rows()[size_t(i)];
+            EXPECT_EQ(mine.charStart, theirs.charStart) << where;
+            EXPECT_EQ(mine.pointStart, theirs.pointStart) << where;
+            EXPECT_EQ(mine.charLength, theirs.charLength) << where;
+            EXPECT_EQ(mine.pointLength, theirs.pointLength) << where;
+        }
+        for (qint64 p = -1; p <= text.size() + 1; ++p) {
+            EXPECT_EQ(counter.codepointToCharacter(p), fresh.codepointToCharacter(p)) << where;
+            EXPECT_EQ(counter.characterToCodepoint(p), fresh.characterToCodepoint(p)) << where;
+        }
+        // Short texts, so that every round's conversions are checked at every point.
+        if (text.size() > 60) {
+            text.clear();
+            counter = StringCounter(text);
+        }
+    }
+    EXPECT_GT(replaced, 2000);
+}
+
+// A stretch that does not fit the text, or new text that does not cover it, leaves the counter as
+// it was.
+TEST(StringCounterTest, ReplaceThatDoesNotFitChangesNothing)
+{
+    const QString text = QStringLiteral("ab") + kGrin + QStringLiteral("cd");
+    struct Case
+    {
+        const char* name;
+        qint64 from;
+        qint64 removed;
+        qint64 added;
+        qint64 aroundFrom;
+        qint64 aroundLength;
+    };
+    const std::vector<Case> cases = {
+        {"removes past the end", 4, 3, 0, 3, 1},
+        {"starts before the text", -1, 0, 1, 0, 4},
+        {"around starts too late", 2, 0, 1, 2, 4},
+        {"around ends too early", 1, 0, 2, 0, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        StringCounter counter(text);
+        const QString around(int(c.aroundLength), QLatin1Char('x'));
+        EXPECT_FALSE(counter.replace(c.from, c.removed, c.added, around, c.aroundFrom));
+        EXPECT_EQ(counter.lengthPoints(), 6);
+        EXPECT_EQ(counter.lengthChars(), 5);
+        EXPECT_EQ(counter.stringValue(), text);
     }
 }
 

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -280,6 +281,58 @@ TEST(TranscriptWindow, NextAndPreviousTimecodesInTextAndInTime)
     ASSERT_TRUE(seekTo(window, 7.0));
     window.syncTranscriptToMedia();
     EXPECT_EQ(selection(), std::make_pair(qint64(1), qint64(13)));
+}
+
+// Sync and Go to Next Timecode right after a key answer from the text as edited: the positions
+// of timecodes that a character above U+FFFF moved, and the times of timecodes typed over, in a
+// text out of time order, after the order by time was made.
+TEST(TranscriptWindow, CommandsByTimeRightAfterAKeyAnswerFromTheEditedText)
+{
+    // [00:00:08.00] at character 1 (point 2), [00:00:02.00] at 19 (22), [00:00:05.00] at 35 (38).
+    VideoWindow real(Smile + QStringLiteral("[00:00:08.00] c\n") + Smile + Smile +
+                     QStringLiteral("[00:00:02.00] a\n[00:00:05.00] b"));
+    TranscriptWindow& window = *real.window;
+    ASSERT_TRUE(waitLoaded(window));
+    ASSERT_TRUE(waitUntil([&] { return !window.colouring().styleTimer().isActive(); }, 30000));
+    int beeps = 0;
+    countBeeps(&beeps);
+    TranscriptField* field = window.transcriptField();
+    // The selection in the view's own units and its text, which no conversion of the window's
+    // answers back.
+    const auto selection = [&] {
+        const QTextCursor cursor = field->textCursor();
+        return std::make_pair(qint64(cursor.selectionStart()), cursor.selectedText());
+    };
+    ASSERT_TRUE(seekTo(window, 6.0));
+    window.handleMenuItem(QStringLiteral("TranscriptSyncOnce"));
+    EXPECT_EQ(selection(), std::make_pair(qint64(38), QStringLiteral("[00:00:05.00]")));
+
+    // A character above U+FFFF typed at the start moves every timecode by one character.
+    caretAt(window, 0);
+    QKeyEvent typed(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, Smile);
+    QApplication::sendEvent(field, &typed);
+    window.handleMenuItem(QStringLiteral("TranscriptSyncOnce"));
+    EXPECT_EQ(selection(), std::make_pair(qint64(40), QStringLiteral("[00:00:05.00]")));
+
+    // The first timecode typed over to 6 seconds: now the closest at or before the media.
+    field->setSelection(10, 1, ModeAwareTextArea::ModeCharacters);
+    QTest::keyClick(field, '6');
+    window.handleMenuItem(QStringLiteral("TranscriptSyncOnce"));
+    EXPECT_EQ(selection(), std::make_pair(qint64(4), QStringLiteral("[00:00:06.00]")));
+
+    // From 3 seconds the next is 5, until that timecode is typed over to 4.
+    ASSERT_TRUE(seekTo(window, 3.0));
+    field->setSelection(44, 1, ModeAwareTextArea::ModeCharacters);
+    QTest::keyClick(field, '4');
+    window.doRemoteCommand(RemoteCommand(62));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(window) - 4.0) <= 0.041; }, 15000))
+        << mediaSeconds(window);
+    field->setSelection(10, 1, ModeAwareTextArea::ModeCharacters);
+    QTest::keyClick(field, '3');
+    window.doRemoteCommand(RemoteCommand(62));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(field->text(), Smile + Smile + QStringLiteral("[00:00:03.00] c\n") + Smile + Smile +
+                                 QStringLiteral("[00:00:02.00] a\n[00:00:04.00] b"));
 }
 
 TEST(TranscriptWindow, AMediaRateThatDiffersIsOfferedOnceThroughTheDialogSeam)
