@@ -415,7 +415,7 @@ DocumentWindowInterface* App::createWindow(std::unique_ptr<TranscriptDocument> d
     // Showing puts the window in front of the list, unless the desktop restacks it.
     if (mStartupState == StateFinal)
         widget->show();
-    // Marked once shown, so the place the desktop gives a new window does not count as a move.
+    // Marked once shown; the place and frame the window manager gives it as it maps are no move.
     if (isDefault)
         window->setDefaultWindow();
     return window;

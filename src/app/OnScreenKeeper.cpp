@@ -1,5 +1,7 @@
 #include "app/OnScreenKeeper.h"
 
+#include "app/DocumentWindowInterface.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -123,6 +125,10 @@ void OnScreenKeeper::lookAgain()
             mPending.removeAt(i);
         } else if (isFramed(window)) {
             keepOnScreen(window, false);
+            // Brought inside by the program, not moved by the user: the blank start-up window is
+            // still the one an opened document replaces.
+            if (DocumentWindowInterface* document = DocumentWindowInterface::of(window))
+                document->keepPlacement();
             mPending.removeAt(i);
         }
     }

@@ -7,6 +7,8 @@
 #include "WindowManagerProcess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -137,16 +139,18 @@ public:
     }
     QString layoutFile() const { return settingsFolder(mHome) + "/uistate.json"; }
 
-    // Ctrl+Q in its untitled window, as often as needed, until it has ended.
-    bool quit()
+    // Ctrl+Q in its window of that title (a regular expression), as often as needed, until it
+    // has ended.
+    bool quit(const QString& window = QStringLiteral("^untitled"))
     {
         return waitUntil(
-            [this] {
+            [this, window] {
                 if (mProgram.state() == QProcess::NotRunning)
                     return true;
-                run(QStringLiteral("id=$(xdotool search --onlyvisible --name '^untitled' | head -n 1); "
+                run(QStringLiteral("id=$(xdotool search --onlyvisible --name '%1' | head -n 1); "
                                    "[ -n \"$id\" ] && xdotool windowactivate --sync $id key --clearmodifiers "
-                                   "ctrl+q"));
+                                   "ctrl+q")
+                        .arg(window));
                 return mProgram.waitForFinished(5000);
             },
             kDeadlineMs);
@@ -422,5 +426,84 @@ TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
             },
             kDeadlineMs);
         EXPECT_TRUE(reached) << "the windows stand at" << describe(windows) << "\nin " << describe(area);
+    }
+}
+
+namespace {
+
+// Opens a document through File > Open in the window of that title, as a user does: Ctrl+O, the
+// file's path typed into the dialog and Return, again while the dialog stays up (its completer can
+// take the keys while the folder is still being read).
+bool openThroughTheDialog(const QString& window, const QString& path)
+{
+    return waitUntil(
+        [&] {
+            if (shownWindows().contains(QFileInfo(path).fileName()))
+                return true;
+            run(QStringLiteral(
+                    "id=$(xdotool search --onlyvisible --name '^%1$' | head -n 1); "
+                    "[ -n \"$id\" ] && xdotool windowactivate --sync $id key --clearmodifiers ctrl+o; "
+                    "for i in $(seq 100); do "
+                    "  dialog=$(xdotool search --onlyvisible --name '^Select a Verbexa Document$' "
+                    "| head -n 1); [ -n \"$dialog\" ] && break; sleep 0.1; done; "
+                    "[ -n \"$dialog\" ] && xdotool windowactivate --sync $dialog && sleep 0.5 && "
+                    "xdotool key --clearmodifiers ctrl+a && "
+                    "xdotool type --clearmodifiers --delay 20 '%2' && "
+                    "xdotool key --clearmodifiers Return")
+                    .arg(window, path));
+            return waitUntil([&] { return shownWindows().contains(QFileInfo(path).fileName()); }, 10000);
+        },
+        kDeadlineMs);
+}
+
+struct BlankWindowCase
+{
+    const char* what;
+    bool movedByTheUser; // xdotool moves it, as a user drags its title bar
+    bool staysOpen;
+};
+
+const BlankWindowCase kBlankWindowCases[] = {
+    {"the blank window as the window manager placed it", false, false},
+    {"the blank window moved by the user", true, true},
+};
+
+} // namespace
+
+// The blank untitled window of a plain start gives way to the first document opened, though the
+// window manager placed and framed it after the program had shown it; one the user has moved
+// stays.
+TEST_F(ProgramWindows, TheBlankStartWindowGivesWayToTheFirstOpenedDocument)
+{
+    verbexa::test::TempFolder documents;
+    const QString talk = documents.file("talk.verdoc");
+    writeDocument(talk, QStringLiteral("Opened words."));
+    for (const BlankWindowCase& blank : kBlankWindowCases) {
+        SCOPED_TRACE(blank.what);
+        // A plain start, with no layout that brings a document back.
+        QFile::remove(Program::settingsFolder(mHome) + "/uistate.json");
+        Program program(mHome);
+        QMap<QString, ShownWindow> windows;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                windows = shownWindows();
+                return palettesFramed(windows);
+            },
+            kDeadlineMs))
+            << "the windows stand at" << describe(windows) << program.output();
+        if (blank.movedByTheUser) {
+            const QRect frame = windows.value("untitled").frame;
+            run(QStringLiteral("xdotool windowmove --sync $(xdotool search --onlyvisible --name '^untitled$' "
+                               "| head -n 1) %1 %2")
+                    .arg(frame.x() + 40)
+                    .arg(frame.y() + 30));
+            ASSERT_TRUE(
+                waitUntil([&] { return shownWindows().value("untitled").frame != frame; }, kDeadlineMs));
+        }
+        ASSERT_TRUE(openThroughTheDialog("untitled", talk)) << program.output();
+        // The blank window goes as the document's window is made, before that one shows.
+        windows = shownWindows();
+        EXPECT_EQ(windows.contains("untitled"), blank.staysOpen) << describe(windows);
+        EXPECT_TRUE(program.quit(QStringLiteral("^talk")));
     }
 }
