@@ -405,6 +405,15 @@ DocumentWindowInterface* App::createWindow(std::unique_ptr<TranscriptDocument> d
         closeDefaultWindow(window);
     QWidget* widget = window->widget();
     widget->setAttribute(Qt::WA_DeleteOnClose);
+    // Staggered from the front window: a window manager that does not place windows itself (or
+    // none at all) would otherwise open each new one exactly over the last. A saved layout that
+    // restores the window moves it afterwards.
+    for (DocumentWindowInterface* other : WindowLayoutRegistry::getTranscriptWindows()) {
+        if (other != window && other->widget()->isVisible()) {
+            WindowPlacement::cascadeFrom(widget, other->widget());
+            break;
+        }
+    }
     if (mWindowManager)
         mWindowManager->addWindow(widget);
     connect(widget, &QObject::destroyed, this, [this, widget] {

@@ -48,6 +48,37 @@ bool WindowPlacement::IsWindowOnScreen(int left, int top, int width, int height,
     return false;
 }
 
+QPoint WindowPlacement::cascadedFramePosition(const QRect& frontFrame, const QSize& frameSize,
+                                              const QRect& available)
+{
+    const QPoint next = frontFrame.topLeft() + QPoint(CascadeStep, CascadeStep);
+    if (QRect(next, frameSize).bottomRight().x() > available.right() ||
+        QRect(next, frameSize).bottomRight().y() > available.bottom()) {
+        // Wrapped round to the corner; a front window that stands there already is stepped from.
+        const QPoint corner = available.topLeft();
+        return corner == frontFrame.topLeft() ? corner + QPoint(CascadeStep, CascadeStep) : corner;
+    }
+    return next;
+}
+
+void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
+{
+    if (!window || !front || !front->isVisible())
+        return;
+    const QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frontFrame = front->frameGeometry();
+    // The new window will have the frame the front one has.
+    const QMargins margins(
+        front->geometry().left() - frontFrame.left(), front->geometry().top() - frontFrame.top(),
+        frontFrame.right() - front->geometry().right(), frontFrame.bottom() - front->geometry().bottom());
+    const QSize frameSize = window->size().grownBy(margins);
+    const QPoint frame = cascadedFramePosition(frontFrame, frameSize, screen->availableGeometry());
+    // A top-level window moves by its outer frame, title bar included.
+    window->move(frame);
+}
+
 void WindowPlacement::placeFloatingWindow(QWidget* window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using verbexa::test::PrivateHome;
 using verbexa::test::readBytes;
@@ -147,9 +148,10 @@ public:
             [this, window] {
                 if (mProgram.state() == QProcess::NotRunning)
                     return true;
+                // Without a window manager to activate it, the window is given the focus.
                 run(QStringLiteral("id=$(xdotool search --onlyvisible --name '%1' | head -n 1); "
-                                   "[ -n \"$id\" ] && xdotool windowactivate --sync $id key --clearmodifiers "
-                                   "ctrl+q")
+                                   "[ -n \"$id\" ] && { xdotool windowactivate --sync $id 2>/dev/null || "
+                                   "xdotool windowfocus --sync $id; } && xdotool key --clearmodifiers ctrl+q")
                         .arg(window));
                 return mProgram.waitForFinished(5000);
             },
@@ -505,5 +507,76 @@ TEST_F(ProgramWindows, TheBlankStartWindowGivesWayToTheFirstOpenedDocument)
         windows = shownWindows();
         EXPECT_EQ(windows.contains("untitled"), blank.staysOpen) << describe(windows);
         EXPECT_TRUE(program.quit(QStringLiteral("^talk")));
+    }
+}
+
+namespace {
+
+// The untitled windows shown, by title, each as the X server has it.
+QMap<QString, ShownWindow> untitledWindows()
+{
+    QMap<QString, ShownWindow> windows = shownWindows();
+    for (auto it = windows.begin(); it != windows.end();) {
+        if (it.key().startsWith(QLatin1String("untitled")))
+            ++it;
+        else
+            it = windows.erase(it);
+    }
+    return windows;
+}
+
+} // namespace
+
+// File > New twice after a plain start, by its keys: three windows, none lying exactly over
+// another, with a window manager and without one (where nothing else would place them).
+TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    for (const bool withWindowManager : {false, true}) {
+        SCOPED_TRACE(withWindowManager ? "under openbox" : "without a window manager");
+        std::optional<WindowManagerProcess> manager;
+        if (withWindowManager) {
+            manager.emplace();
+            if (!manager->running())
+                GTEST_SKIP() << "no window manager (openbox) to run";
+            ASSERT_TRUE(manager->framesWindows()) << "the window manager frames nothing";
+        }
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home);
+        QMap<QString, ShownWindow> windows;
+        for (const char* made : {"untitled 2", "untitled 3"}) {
+            // The newest window (the last listed) has the focus, as a window manager would give it.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    run(QStringLiteral("id=$(xdotool search --onlyvisible --name '^untitled' | tail -n 1); "
+                                       "[ -n \"$id\" ] && xdotool windowfocus --sync $id && "
+                                       "xdotool key --clearmodifiers ctrl+n"));
+                    return waitUntil([&] { return untitledWindows().contains(made); }, 5000);
+                },
+                kDeadlineMs))
+                << made << describe(untitledWindows()) << program.output();
+        }
+        const bool shown = waitUntil(
+            [&] {
+                windows = untitledWindows();
+                if (windows.size() != 3)
+                    return false;
+                for (const ShownWindow& window : std::as_const(windows)) {
+                    if (withWindowManager && !window.framed)
+                        return false;
+                }
+                return true;
+            },
+            kDeadlineMs);
+        ASSERT_TRUE(shown) << "the windows stand at" << describe(windows) << program.output();
+        for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+            for (auto other = std::next(it); other != windows.cend(); ++other)
+                EXPECT_NE(it->frame.topLeft(), other->frame.topLeft())
+                    << it.key().toStdString() << " lies over " << other.key().toStdString()
+                    << describe(windows);
+        }
+        EXPECT_TRUE(program.quit()) << program.output();
     }
 }
