@@ -64,6 +64,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -558,8 +559,41 @@ TipsWindow* App::tipsWindow()
 
 void App::doHelpTips()
 {
-    if (TipsWindow* window = tipsWindow())
-        window->show();
+    showPalette(QStringLiteral("tips"));
+}
+
+void App::showPalette(const QString& kind)
+{
+    QWidget* window = palette(kind);
+    if (!window)
+        return;
+    if (DocumentWindowInterface* front = frontTranscriptWindow())
+        keepPalettesAbove(front->widget());
+    window->show();
+    // Asked for by the user: it comes to the front, over any window it lay under.
+    window->raise();
+    window->activateWindow();
+}
+
+void App::keepPalettesAbove(QWidget* front)
+{
+    QWindow* owner = front ? front->windowHandle() : nullptr;
+    if (!owner)
+        return;
+    for (const QString& kind :
+         {QStringLiteral("snippets"), QStringLiteral("shortcuts"), QStringLiteral("tips")}) {
+        QWidget* window = mPalettes.value(kind);
+        if (!window)
+            continue;
+        window->winId();
+        QWindow* handle = window->windowHandle();
+        if (!handle || handle->transientParent() == owner)
+            continue;
+        handle->setTransientParent(owner);
+        // The window system takes the owner from a window as it is mapped: a shown palette is
+        // mapped again, without taking the keyboard.
+        WindowPlacement::restoreFloatingWindow(window);
+    }
 }
 
 bool App::isSnippetWindowActive() const
@@ -666,6 +700,11 @@ bool App::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+    } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        // The document window the user works in now is the one the palettes stay above.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && DocumentWindowInterface::of(widget))
+            keepPalettesAbove(widget);
     }
     return LaunchEventQueue::eventFilter(watched, event);
 }
@@ -885,16 +924,14 @@ void App::registerMenuHandlers()
          {}},
         {Names::WindowShowSnippets,
          [this] {
-             if (QWidget* window = snippetsWindow())
-                 window->show();
+             showPalette(QStringLiteral("snippets"));
              return true;
          },
          {},
          {}},
         {Names::WindowShowQuickRef,
          [this] {
-             if (QWidget* window = shortcutsWindow())
-                 window->show();
+             showPalette(QStringLiteral("shortcuts"));
              return true;
          },
          {},

@@ -21,7 +21,7 @@ PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/test/bin
 OUTPUT = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.getcwd()
 SCREEN = (1280, 1024)
 # Generous: other builds and tests share the machine.
-PATIENCE = 30.0
+PATIENCE = float(os.environ.get("E2E_PATIENCE", "90"))
 
 
 class StepFailed(Exception):

@@ -503,9 +503,15 @@ TEST_F(ProgramWindows, TheBlankStartWindowGivesWayToTheFirstOpenedDocument)
                 waitUntil([&] { return shownWindows().value("untitled").frame != frame; }, kDeadlineMs));
         }
         ASSERT_TRUE(openThroughTheDialog("untitled", talk)) << program.output();
-        // The blank window goes as the document's window is made, before that one shows.
-        windows = shownWindows();
-        EXPECT_EQ(windows.contains("untitled"), blank.staysOpen) << describe(windows);
+        // The blank window goes as the document's window is made, before that one shows. A listing
+        // can miss a window while another one comes or goes (a palette shown again): seen in any
+        // of three, it is there.
+        bool blankShown = false;
+        for (int listing = 0; listing < 3 && !blankShown; ++listing) {
+            windows = shownWindows();
+            blankShown = windows.contains("untitled");
+        }
+        EXPECT_EQ(blankShown, blank.staysOpen) << describe(windows) << program.output();
         EXPECT_TRUE(program.quit(QStringLiteral("^talk")));
     }
 }
@@ -541,6 +547,9 @@ TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
             if (!manager->running())
                 GTEST_SKIP() << "no window manager (openbox) to run";
             ASSERT_TRUE(manager->framesWindows()) << "the window manager frames nothing";
+        } else {
+            // The work area a window manager of an earlier test left on the screen is gone with it.
+            run(QStringLiteral("xprop -root -remove _NET_WORKAREA"));
         }
         PrivateHome home;
         ASSERT_TRUE(Program::seed(home));
@@ -577,6 +586,137 @@ TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
                     << it.key().toStdString() << " lies over " << other.key().toStdString()
                     << describe(windows);
         }
+        EXPECT_TRUE(program.quit()) << program.output();
+    }
+}
+
+namespace {
+
+// The titles of the window manager's client windows in the X server's stacking order, the
+// bottom one first.
+QStringList stackingOrder()
+{
+    return run(QStringLiteral(R"sh(
+for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed -e 's/^[^#]*#//' -e 's/,/ /g'); do
+  xdotool getwindowname $id
+done
+)sh"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Every palette lies above every one of the document windows.
+bool palettesAbove(const QStringList& order, const QStringList& documents)
+{
+    for (const QString& palette : kPalettes) {
+        for (const QString& document : documents) {
+            if (!order.contains(palette) || !order.contains(document) ||
+                order.indexOf(palette) < order.indexOf(document))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string describe(const QStringList& order)
+{
+    return "\n  bottom to top: " + order.join(QStringLiteral(", ")).toStdString();
+}
+
+struct PaletteStackingCase
+{
+    const char* what;
+    QSize area;          // the screen's area left to windows, as a panel or a dock would leave it
+    bool secondDocument; // File > New once the first window is up
+};
+
+const PaletteStackingCase kPaletteStackings[] = {
+    {"a screen of 800 by 600 at the first start", {800, 600}, false},
+    {"a screen of 1024 by 768 at the first start", {1024, 768}, false},
+    {"the whole screen with a second document window", {1280, 1024}, true},
+};
+
+} // namespace
+
+// The palettes stay above the document windows, which would otherwise cover them: at the first
+// start on a small screen, with a second document window, when the user works in a document
+// window again; Window > Show Shortcuts brings its palette to the front and gives it the keyboard.
+TEST(ProgramWindowPlaces, ThePalettesStayAboveTheDocumentWindows)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    verbexa::test::TempFolder folder;
+    for (const PaletteStackingCase& screen : kPaletteStackings) {
+        SCOPED_TRACE(screen.what);
+        const QString config = folder.file(QStringLiteral("rc-%1.xml").arg(screen.area.width()));
+        ASSERT_TRUE(writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
+</openbox_config>
+)")
+                                           .arg(1280 - screen.area.width())
+                                           .arg(1024 - screen.area.height())
+                                           .toUtf8()));
+        WindowManagerProcess manager({"--config-file", config});
+        if (!manager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home);
+        QMap<QString, ShownWindow> windows;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                windows = shownWindows();
+                return palettesFramed(windows);
+            },
+            kDeadlineMs))
+            << "the windows stand at" << describe(windows) << program.output();
+        QStringList documents = {"untitled"};
+        if (screen.secondDocument) {
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    run(QStringLiteral("xdotool windowactivate --sync $(xdotool search --onlyvisible --name "
+                                       "'^untitled$' | head -n 1) key --clearmodifiers ctrl+n"));
+                    return waitUntil([&] { return shownWindows().value("untitled 2").framed; }, 5000);
+                },
+                kDeadlineMs))
+                << program.output();
+            documents.append("untitled 2");
+        }
+        QStringList order;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                order = stackingOrder();
+                return palettesAbove(order, documents);
+            },
+            kDeadlineMs))
+            << describe(order);
+
+        // Back to work in the first window, which the window manager raises.
+        run(QStringLiteral(
+            "xdotool windowactivate --sync $(xdotool search --onlyvisible --name '^untitled$' | "
+            "head -n 1)"));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                order = stackingOrder();
+                return palettesAbove(order, documents);
+            },
+            kDeadlineMs))
+            << describe(order);
+
+        // Window > Show Shortcuts, by the menu's keys.
+        run(QStringLiteral(
+            "xdotool windowactivate --sync $(xdotool search --onlyvisible --name '^untitled$' | "
+            "head -n 1) key --clearmodifiers alt+w key s"));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                order = stackingOrder();
+                return order.value(order.size() - 1) == "Shortcuts" &&
+                       run(QStringLiteral("xdotool getwindowname $(xdotool getactivewindow)")).trimmed() ==
+                           "Shortcuts";
+            },
+            kDeadlineMs))
+            << describe(order);
         EXPECT_TRUE(program.quit()) << program.output();
     }
 }
