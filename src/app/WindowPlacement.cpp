@@ -90,8 +90,13 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
 {
     if (!window)
         return;
-    if (mPlaced.isEmpty())
+    if (mPlaced.isEmpty()) {
         mAvailable = available;
+        if (QScreen* screen = QGuiApplication::primaryScreen();
+            screen && screen->availableGeometry() == available)
+            mConnections.append(QObject::connect(screen, &QScreen::availableGeometryChanged, screen,
+                                                 [this](const QRect& area) { availableAreaChanged(area); }));
+    }
     if (available.width() < 1100)
         window->resize(180, window->height());
     // Made now, so that a frame the platform knows before the window shows counts already.
@@ -202,6 +207,27 @@ void WindowPlacement::frameMayHaveArrived()
     }
     if (restack)
         stack();
+}
+
+void WindowPlacement::availableAreaChanged(const QRect& available)
+{
+    if (available == mAvailable || available.isEmpty())
+        return;
+    mAvailable = available;
+    // A palette the restored layout put where the area now ends is stacked afresh with the others;
+    // one the user moved stays where the user put it.
+    bool misplacedFound = false;
+    for (const Placed& placed : std::as_const(mPlaced)) {
+        if (placed.window && placed.kept && placed.framed && misplaced(placed.window))
+            misplacedFound = true;
+    }
+    if (misplacedFound) {
+        for (Placed& placed : mPlaced) {
+            placed.kept = false;
+            placed.framePosition.reset();
+        }
+    }
+    stack();
 }
 
 bool WindowPlacement::misplaced(const QWidget* window) const

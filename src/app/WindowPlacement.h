@@ -72,6 +72,9 @@ private:
         bool kept = false;                   // put elsewhere before it was first shown
     };
     void stack();
+    // The screen's available area changed (a panel or dock came or went, or the window manager
+    // told its struts only after the palettes were placed): the stack follows it.
+    void availableAreaChanged(const QRect& available);
     // Stacks again when a palette's frame has become known since the last stacking.
     void frameMayHaveArrived();
     void shown();
