@@ -31,16 +31,26 @@ bool framed(const QWidget& window)
 // then one that the screen's height below them cannot hold.
 const QSize kSizes[] = {{240, 200}, {240, 200}, {240, 160}, {240, 500}};
 
-TEST(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
+// On the X server, with the window manager running for the test.
+class PaletteStack : public testing::Test
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "no X server for this run (platform " << QGuiApplication::platformName().toStdString()
-                     << ")";
-    WindowManagerProcess manager;
-    if (!manager.running())
-        GTEST_SKIP() << "no window manager (openbox) to run";
-    // The window manager is up once it frames a window.
-    ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server for this run (platform "
+                         << QGuiApplication::platformName().toStdString() << ")";
+        if (!mManager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        // The window manager is up once it frames a window.
+        ASSERT_TRUE(mManager.framesWindows()) << "the window manager frames nothing";
+    }
+
+    WindowManagerProcess mManager;
+};
+
+TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
+{
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     WindowPlacement placement;
     std::vector<std::unique_ptr<QWidget>> palettes;
@@ -141,15 +151,8 @@ std::string describe(const std::vector<std::unique_ptr<QWidget>>& palettes, cons
 // The window manager learns of a dock's struts only after the palettes were stacked (as when the
 // desktop's panel comes up after the program): the screen's available area shrinks, and the stack
 // moves with it, back inside the area, rather than being left under the dock or off the screen.
-TEST(PaletteStack, TheStackFollowsTheAvailableAreaWhenStrutsArriveLate)
+TEST_F(PaletteStack, TheStackFollowsTheAvailableAreaWhenStrutsArriveLate)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "no X server for this run (platform " << QGuiApplication::platformName().toStdString()
-                     << ")";
-    WindowManagerProcess manager;
-    if (!manager.running())
-        GTEST_SKIP() << "no window manager (openbox) to run";
-    ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect before = screen->availableGeometry();
     WindowPlacement placement;

@@ -355,6 +355,22 @@ struct ScreenCase
     QSize area;
 };
 
+// An openbox configuration, written in the folder, whose margins leave windows that area at the
+// screen's top left; empty when it cannot be written.
+QString marginsConfig(const verbexa::test::TempFolder& folder, const QSize& area)
+{
+    const QString config = folder.file(QStringLiteral("rc-%1x%2.xml").arg(area.width()).arg(area.height()));
+    const bool written = writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
+</openbox_config>
+)")
+                                                .arg(1280 - area.width())
+                                                .arg(1024 - area.height())
+                                                .toUtf8());
+    return written ? config : QString();
+}
+
 const ScreenCase kScreens[] = {
     {"the whole screen", {1280, 1024}},
     {"a screen of 1024 by 768", {1024, 768}},
@@ -389,15 +405,8 @@ TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
     for (const ScreenCase& screen : kScreens) {
         SCOPED_TRACE(screen.what);
         const QRect area(QPoint(0, 0), screen.area);
-        const QString config = folder.file(QStringLiteral("rc-%1.xml").arg(screen.area.width()));
-        ASSERT_TRUE(writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
-</openbox_config>
-)")
-                                           .arg(1280 - screen.area.width())
-                                           .arg(1024 - screen.area.height())
-                                           .toUtf8()));
+        const QString config = marginsConfig(folder, screen.area);
+        ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
         WindowManagerProcess manager({"--config-file", config});
         if (!manager.running())
             GTEST_SKIP() << "no window manager (openbox) to run";
@@ -647,15 +656,8 @@ TEST(ProgramWindowPlaces, ThePalettesStayAboveTheDocumentWindows)
     verbexa::test::TempFolder folder;
     for (const PaletteStackingCase& screen : kPaletteStackings) {
         SCOPED_TRACE(screen.what);
-        const QString config = folder.file(QStringLiteral("rc-%1.xml").arg(screen.area.width()));
-        ASSERT_TRUE(writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
-</openbox_config>
-)")
-                                           .arg(1280 - screen.area.width())
-                                           .arg(1024 - screen.area.height())
-                                           .toUtf8()));
+        const QString config = marginsConfig(folder, screen.area);
+        ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
         WindowManagerProcess manager({"--config-file", config});
         if (!manager.running())
             GTEST_SKIP() << "no window manager (openbox) to run";
