@@ -580,6 +580,11 @@ void App::keepPalettesAbove(QWidget* front)
     QWindow* owner = front ? front->windowHandle() : nullptr;
     if (!owner)
         return;
+    // Mapping a window again puts it in front of the program's own list of windows, which the saved
+    // layout and the Window menu follow: the list keeps the order it had.
+    const QList<QWidget*> order = WindowList::instance().windows();
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    bool reshown = false;
     for (const QString& kind :
          {QStringLiteral("snippets"), QStringLiteral("shortcuts"), QStringLiteral("tips")}) {
         QWidget* window = mPalettes.value(kind);
@@ -590,9 +595,18 @@ void App::keepPalettesAbove(QWidget* front)
         if (!handle || handle->transientParent() == owner)
             continue;
         handle->setTransientParent(owner);
-        // The window system takes the owner from a window as it is mapped: a shown palette is
-        // mapped again, without taking the keyboard.
-        WindowPlacement::restoreFloatingWindow(window);
+        // The X window system takes the owner from a window as it is mapped: a shown palette is
+        // mapped again, without taking the keyboard (elsewhere showing a palette again would
+        // give it the keyboard, and no window manager stacks by owner). One the user is working
+        // in is in front already, and keeps the keyboard; it takes its owner when shown next.
+        if (onX && window->isVisible() && !window->isActiveWindow()) {
+            WindowPlacement::restoreFloatingWindow(window);
+            reshown = true;
+        }
+    }
+    if (reshown) {
+        for (auto it = order.crbegin(); it != order.crend(); ++it)
+            WindowList::instance().bringToFront(*it);
     }
 }
 
