@@ -182,10 +182,24 @@ QSize frameSize(const QWidget* window, const QMargins& known)
 }
 } // namespace
 
+bool WindowPlacement::mostlyOutside(const QWidget* window) const
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = frame & mAvailable;
+    return qint64(inside.width()) * inside.height() * 2 < qint64(frame.width()) * frame.height();
+}
+
 void WindowPlacement::frameMayHaveArrived()
 {
     bool restack = false;
     bool misplacedFound = false;
+    // A window manager that answers the stack's moves late, or shoves windows out of a dock's way
+    // on its own, can leave a palette mostly off the area: it goes back into the stack.
+    for (const Placed& placed : std::as_const(mPlaced)) {
+        if (placed.window && !placed.kept && placed.framed && placed.window->isVisible() &&
+            mostlyOutside(placed.window))
+            restack = true;
+    }
     for (Placed& placed : mPlaced) {
         if (!placed.window || placed.framed || !isFramed(placed.window))
             continue;
@@ -268,7 +282,7 @@ void WindowPlacement::stack()
         const bool newlyFramed = !placed.framed && isFramed(window);
         placed.framed = isFramed(window);
         if (!newlyFramed && placed.framePosition &&
-            window->frameGeometry().topLeft() != *placed.framePosition)
+            window->frameGeometry().topLeft() != *placed.framePosition && !mostlyOutside(window))
             continue;
         const QSize frame = frameSize(window, known);
         const int y = std::max(mAvailable.top(), std::min(top, mAvailable.bottom() + 1 - frame.height()));

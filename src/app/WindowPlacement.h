@@ -82,6 +82,8 @@ private:
     void lookForFrames();
     // Whether a kept palette's frame, now known, covers another palette's or leaves the area.
     bool misplaced(const QWidget* window) const;
+    // Whether less than half of the window's frame lies inside the available area.
+    bool mostlyOutside(const QWidget* window) const;
     bool awaitingFrame() const;
 
     int mNextFloaterTop = 0;
