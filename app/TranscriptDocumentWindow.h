@@ -14,6 +14,7 @@ public:
     void saveDocument() override { doSave(false); }
     void setDefaultWindow() override { TranscriptWindow::setDefaultWindow(); }
     bool untouched() const override { return TranscriptWindow::untouched(); }
+    void keepPlacement() override { TranscriptWindow::keepPlacement(); }
     void closeForQuit() override { TranscriptWindow::closeForQuit(); }
     void writeBackup() override { TranscriptWindow::writeBackup(); }
     // The provider of the window's media pane; none while the pane has none.

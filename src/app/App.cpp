@@ -68,6 +68,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -427,6 +428,15 @@ DocumentWindowInterface* App::createWindow(std::unique_ptr<TranscriptDocument> d
         closeDefaultWindow(window);
     QWidget* widget = window->widget();
     widget->setAttribute(Qt::WA_DeleteOnClose);
+    // Staggered from the front window: a window manager that does not place windows itself (or
+    // none at all) would otherwise open each new one exactly over the last. A saved layout that
+    // restores the window moves it afterwards.
+    for (DocumentWindowInterface* other : WindowLayoutRegistry::getTranscriptWindows()) {
+        if (other != window && other->widget()->isVisible()) {
+            WindowPlacement::cascadeFrom(widget, other->widget());
+            break;
+        }
+    }
     if (mWindowManager)
         mWindowManager->addWindow(widget);
     connect(widget, &QObject::destroyed, this, [this, widget] {
@@ -437,7 +447,7 @@ DocumentWindowInterface* App::createWindow(std::unique_ptr<TranscriptDocument> d
     // Showing puts the window in front of the list, unless the desktop restacks it.
     if (mStartupState == StateFinal)
         widget->show();
-    // Marked once shown, so the place the desktop gives a new window does not count as a move.
+    // Marked once shown; the place and frame the window manager gives it as it maps are no move.
     if (isDefault)
         window->setDefaultWindow();
     return window;
@@ -571,8 +581,55 @@ TipsWindow* App::tipsWindow()
 
 void App::doHelpTips()
 {
-    if (TipsWindow* window = tipsWindow())
-        window->show();
+    showPalette(QStringLiteral("tips"));
+}
+
+void App::showPalette(const QString& kind)
+{
+    QWidget* window = palette(kind);
+    if (!window)
+        return;
+    if (DocumentWindowInterface* front = frontTranscriptWindow())
+        keepPalettesAbove(front->widget());
+    window->show();
+    // Asked for by the user: it comes to the front, over any window it lay under.
+    window->raise();
+    window->activateWindow();
+}
+
+void App::keepPalettesAbove(QWidget* front)
+{
+    QWindow* owner = front ? front->windowHandle() : nullptr;
+    if (!owner)
+        return;
+    // Mapping a window again puts it in front of the program's own list of windows, which the saved
+    // layout and the Window menu follow: the list keeps the order it had.
+    const QList<QWidget*> order = WindowList::instance().windows();
+    const bool onX = QGuiApplication::platformName() == QLatin1String("xcb");
+    bool reshown = false;
+    for (const QString& kind :
+         {QStringLiteral("snippets"), QStringLiteral("shortcuts"), QStringLiteral("tips")}) {
+        QWidget* window = mPalettes.value(kind);
+        if (!window)
+            continue;
+        window->winId();
+        QWindow* handle = window->windowHandle();
+        if (!handle || handle->transientParent() == owner)
+            continue;
+        handle->setTransientParent(owner);
+        // The X window system takes the owner from a window as it is mapped: a shown palette is
+        // mapped again, without taking the keyboard (elsewhere showing a palette again would
+        // give it the keyboard, and no window manager stacks by owner). One the user is working
+        // in is in front already, and keeps the keyboard; it takes its owner when shown next.
+        if (onX && window->isVisible() && !window->isActiveWindow()) {
+            WindowPlacement::restoreFloatingWindow(window);
+            reshown = true;
+        }
+    }
+    if (reshown) {
+        for (auto it = order.crbegin(); it != order.crend(); ++it)
+            WindowList::instance().bringToFront(*it);
+    }
 }
 
 bool App::isSnippetWindowActive() const
@@ -679,6 +736,11 @@ bool App::eventFilter(QObject* watched, QEvent* event)
         default:
             break;
         }
+    } else if (event->type() == QEvent::WindowActivate && watched->isWidgetType()) {
+        // The document window the user works in now is the one the palettes stay above.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && DocumentWindowInterface::of(widget))
+            keepPalettesAbove(widget);
     }
     return LaunchEventQueue::eventFilter(watched, event);
 }
@@ -932,16 +994,14 @@ void App::registerMenuHandlers()
          {}},
         {Names::WindowShowSnippets,
          [this] {
-             if (QWidget* window = snippetsWindow())
-                 window->show();
+             showPalette(QStringLiteral("snippets"));
              return true;
          },
          {},
          {}},
         {Names::WindowShowQuickRef,
          [this] {
-             if (QWidget* window = shortcutsWindow())
-                 window->show();
+             showPalette(QStringLiteral("shortcuts"));
              return true;
          },
          {},

@@ -111,6 +111,12 @@ public:
     QuickRefWindow* shortcutsWindow();
     TipsWindow* tipsWindow();
     void doHelpTips();
+    // Shows the palette of that kind in front of the document windows and gives it the keyboard.
+    void showPalette(const QString& kind);
+    // The palettes belong to the front document window, so that the window manager keeps them
+    // above it: a palette that belongs to no window is stacked as any other window, and the
+    // document windows cover it.
+    void keepPalettesAbove(QWidget* front);
     // The snippet chooser is shown and its list has the keyboard focus.
     bool isSnippetWindowActive() const;
 

@@ -31,7 +31,11 @@ public:
     // geometry then.
     virtual void setDefaultWindow() = 0;
     // Marked, document clean and without a file, neither moved nor resized since it was marked.
+    // The place and frame the window manager gives the window as it maps are no move.
     virtual bool untouched() const = 0;
+    // The program has put the window where it stands now (to keep it on the screen): no move of
+    // the user's.
+    virtual void keepPlacement() {}
     // Closes the window without asking about its changes: the quit has already asked.
     virtual void closeForQuit() = 0;
     // Writes a backup of the document as it stands in the window now (the autosave's backup),

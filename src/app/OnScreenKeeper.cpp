@@ -1,5 +1,7 @@
 #include "app/OnScreenKeeper.h"
 
+#include "app/DocumentWindowInterface.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -47,45 +49,50 @@ bool kept(const QWidget* window)
 }
 
 // A window larger than the area's room is made as large as the room allows.
-void fitSize(QWidget* window, const QRect& area, const QMargins& margins)
+bool fitSize(QWidget* window, const QRect& area, const QMargins& margins)
 {
     const QSize room = area.size().shrunkBy(margins);
     const QSize size = window->size();
     const QSize fitted(std::max(window->minimumWidth(), std::min(size.width(), room.width())),
                        std::max(window->minimumHeight(), std::min(size.height(), room.height())));
-    if (fitted != size)
-        window->resize(fitted);
+    if (fitted == size)
+        return false;
+    window->resize(fitted);
+    return true;
 }
 
 // A window whose frame leaves the area is moved in; one larger than the area keeps its title bar
 // at the area's top left.
-void moveInside(QWidget* window, const QRect& area, const QMargins& margins, bool framed)
+bool moveInside(QWidget* window, const QRect& area, const QMargins& margins, bool framed)
 {
     const QRect frame = window->geometry().marginsAdded(margins);
     const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
     const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
     if (left == frame.left() && top == frame.top())
-        return;
+        return false;
     // A framed window moves by its frame; one not yet framed by its own area.
     if (framed)
         window->move(left, top);
     else
         window->move(left + margins.left(), top + margins.top());
+    return true;
 }
 
 // Sent before the window is mapped: a window placed by the program is moved in now; one the
-// window manager places keeps its place until its frame shows where it is.
-void keepOnScreen(QWidget* window, bool placedByWindowManager)
+// window manager places keeps its place until its frame shows where it is. True when it moved or
+// resized the window.
+bool keepOnScreen(QWidget* window, bool placedByWindowManager)
 {
     const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     if (!screen)
-        return;
+        return false;
     const QRect area = screen->availableGeometry();
     const bool framed = isFramed(window);
     const QMargins margins = framed ? frameMargins(window) : expectedMargins(window);
-    fitSize(window, area, margins);
+    bool changed = fitSize(window, area, margins);
     if (framed || !placedByWindowManager)
-        moveInside(window, area, margins, framed);
+        changed = moveInside(window, area, margins, framed) || changed;
+    return changed;
 }
 
 } // namespace
@@ -122,7 +129,12 @@ void OnScreenKeeper::lookAgain()
         if (!window || !window->isVisible() || !kept(window) || --pending.checksLeft <= 0) {
             mPending.removeAt(i);
         } else if (isFramed(window)) {
-            keepOnScreen(window, false);
+            // Brought inside by the program, not moved by the user: the blank start-up window is
+            // still the one an opened document replaces.
+            if (keepOnScreen(window, false)) {
+                if (DocumentWindowInterface* document = DocumentWindowInterface::of(window))
+                    document->keepPlacement();
+            }
             mPending.removeAt(i);
         }
     }

@@ -48,6 +48,37 @@ bool WindowPlacement::IsWindowOnScreen(int left, int top, int width, int height,
     return false;
 }
 
+QPoint WindowPlacement::cascadedFramePosition(const QRect& frontFrame, const QSize& frameSize,
+                                              const QRect& available)
+{
+    const QPoint next = frontFrame.topLeft() + QPoint(CascadeStep, CascadeStep);
+    if (QRect(next, frameSize).bottomRight().x() > available.right() ||
+        QRect(next, frameSize).bottomRight().y() > available.bottom()) {
+        // Wrapped round to the corner; a front window that stands there already is stepped from.
+        const QPoint corner = available.topLeft();
+        return corner == frontFrame.topLeft() ? corner + QPoint(CascadeStep, CascadeStep) : corner;
+    }
+    return next;
+}
+
+void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
+{
+    if (!window || !front || !front->isVisible())
+        return;
+    const QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect frontFrame = front->frameGeometry();
+    // The new window will have the frame the front one has.
+    const QMargins margins(
+        front->geometry().left() - frontFrame.left(), front->geometry().top() - frontFrame.top(),
+        frontFrame.right() - front->geometry().right(), frontFrame.bottom() - front->geometry().bottom());
+    const QSize frameSize = window->size().grownBy(margins);
+    const QPoint frame = cascadedFramePosition(frontFrame, frameSize, screen->availableGeometry());
+    // A top-level window moves by its outer frame, title bar included.
+    window->move(frame);
+}
+
 void WindowPlacement::placeFloatingWindow(QWidget* window)
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
@@ -59,8 +90,13 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
 {
     if (!window)
         return;
-    if (mPlaced.isEmpty())
+    if (mPlaced.isEmpty()) {
         mAvailable = available;
+        if (QScreen* screen = QGuiApplication::primaryScreen();
+            screen && screen->availableGeometry() == available)
+            mConnections.append(QObject::connect(screen, &QScreen::availableGeometryChanged, screen,
+                                                 [this](const QRect& area) { availableAreaChanged(area); }));
+    }
     if (available.width() < 1100)
         window->resize(180, window->height());
     // Made now, so that a frame the platform knows before the window shows counts already.
@@ -146,10 +182,24 @@ QSize frameSize(const QWidget* window, const QMargins& known)
 }
 } // namespace
 
+bool WindowPlacement::mostlyOutside(const QWidget* window) const
+{
+    const QRect frame = window->frameGeometry();
+    const QRect inside = frame & mAvailable;
+    return qint64(inside.width()) * inside.height() * 2 < qint64(frame.width()) * frame.height();
+}
+
 void WindowPlacement::frameMayHaveArrived()
 {
     bool restack = false;
     bool misplacedFound = false;
+    // A window manager that answers the stack's moves late, or shoves windows out of a dock's way
+    // on its own, can leave a palette mostly off the area: it goes back into the stack.
+    for (const Placed& placed : std::as_const(mPlaced)) {
+        if (placed.window && !placed.kept && placed.framed && placed.window->isVisible() &&
+            mostlyOutside(placed.window))
+            restack = true;
+    }
     for (Placed& placed : mPlaced) {
         if (!placed.window || placed.framed || !isFramed(placed.window))
             continue;
@@ -171,6 +221,27 @@ void WindowPlacement::frameMayHaveArrived()
     }
     if (restack)
         stack();
+}
+
+void WindowPlacement::availableAreaChanged(const QRect& available)
+{
+    if (available == mAvailable || available.isEmpty())
+        return;
+    mAvailable = available;
+    // A palette the restored layout put where the area now ends is stacked afresh with the others;
+    // one the user moved stays where the user put it.
+    bool misplacedFound = false;
+    for (const Placed& placed : std::as_const(mPlaced)) {
+        if (placed.window && placed.kept && placed.framed && misplaced(placed.window))
+            misplacedFound = true;
+    }
+    if (misplacedFound) {
+        for (Placed& placed : mPlaced) {
+            placed.kept = false;
+            placed.framePosition.reset();
+        }
+    }
+    stack();
 }
 
 bool WindowPlacement::misplaced(const QWidget* window) const
@@ -211,7 +282,7 @@ void WindowPlacement::stack()
         const bool newlyFramed = !placed.framed && isFramed(window);
         placed.framed = isFramed(window);
         if (!newlyFramed && placed.framePosition &&
-            window->frameGeometry().topLeft() != *placed.framePosition)
+            window->frameGeometry().topLeft() != *placed.framePosition && !mostlyOutside(window))
             continue;
         const QSize frame = frameSize(window, known);
         const int y = std::max(mAvailable.top(), std::min(top, mAvailable.bottom() + 1 - frame.height()));

@@ -28,6 +28,15 @@ public:
     // where it was made, on the main screen.
     static std::optional<QRect> savedRectangle(qint64 left, qint64 top, qint64 width, qint64 height);
 
+    // Where a new document window's frame goes: below and to the right of the front document
+    // window's frame by CascadeStep, so that no window lies exactly over another and hides it;
+    // back at the area's top left corner once it would leave the available area.
+    static QPoint cascadedFramePosition(const QRect& frontFrame, const QSize& frameSize,
+                                        const QRect& available);
+    // Moves a new, not yet shown window there, going by the program's front window.
+    static void cascadeFrom(QWidget* window, const QWidget* front);
+    static constexpr int CascadeStep = 28;
+
     // Stacks palettes down the right edge of the main screen's available area as they open;
     // on a main screen narrower than 1100 points a palette becomes 180 wide. Each palette's outer
     // frame, title bar included, lies inside the area, below the one placed before it. A window
@@ -63,6 +72,9 @@ private:
         bool kept = false;                   // put elsewhere before it was first shown
     };
     void stack();
+    // The screen's available area changed (a panel or dock came or went, or the window manager
+    // told its struts only after the palettes were placed): the stack follows it.
+    void availableAreaChanged(const QRect& available);
     // Stacks again when a palette's frame has become known since the last stacking.
     void frameMayHaveArrived();
     void shown();
@@ -70,6 +82,8 @@ private:
     void lookForFrames();
     // Whether a kept palette's frame, now known, covers another palette's or leaves the area.
     bool misplaced(const QWidget* window) const;
+    // Whether less than half of the window's frame lies inside the available area.
+    bool mostlyOutside(const QWidget* window) const;
     bool awaitingFrame() const;
 
     int mNextFloaterTop = 0;

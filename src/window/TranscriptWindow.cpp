@@ -47,8 +47,10 @@
 #include <QDropEvent>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QUrl>
+#include <QWindow>
 
 namespace {
 
@@ -247,6 +249,13 @@ void TranscriptWindow::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     layoutControls();
     mFooter->updateLabel();
+    placementMayHaveMoved();
+}
+
+void TranscriptWindow::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    placementMayHaveMoved();
 }
 
 bool TranscriptWindow::handleCancelClose()
@@ -300,6 +309,30 @@ void TranscriptWindow::setDefaultWindow()
     mDefaultGeometry = windowGeometry();
 }
 
+void TranscriptWindow::keepPlacement()
+{
+    if (mDefaultNewWindow)
+        mDefaultGeometry = windowGeometry();
+}
+
+bool TranscriptWindow::beingPlaced() const
+{
+    // A window manager places and frames a window before it maps it, and gives it the focus only
+    // after that; the user can move it only once it is mapped. Without a window manager nothing
+    // frames or moves a shown window but the program.
+    const QWindow* handle = windowHandle();
+    if (!isVisible() || !handle)
+        return false;
+    const bool framed = frameGeometry().size() != size();
+    return !handle->isExposed() || (!framed && !mEverActive);
+}
+
+void TranscriptWindow::placementMayHaveMoved()
+{
+    if (mDefaultNewWindow && beingPlaced())
+        mDefaultGeometry = windowGeometry();
+}
+
 bool TranscriptWindow::untouched() const
 {
     return mDocument && !mDocument->isDirty() && !mDocument->file().has_value() && mDefaultNewWindow &&
@@ -329,9 +362,10 @@ void TranscriptWindow::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange)
         return;
-    if (isActiveWindow())
+    if (isActiveWindow()) {
+        mEverActive = true;
         windowActivated();
-    else
+    } else
         windowDeactivated();
 }
 

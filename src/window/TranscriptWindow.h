@@ -119,6 +119,9 @@ public:
     void setDefaultWindow();
     bool untouched() const;
     QString windowGeometry() const;
+    // The program itself has put the window where it stands now (keeping it on the screen), which
+    // is no move of the user's.
+    void keepPlacement();
     // Activation: the window becomes the target of shortcuts and checks its file.
     void windowActivated();
     void windowDeactivated();
@@ -314,6 +317,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -372,6 +376,11 @@ private:
 
     bool mDefaultNewWindow = false;
     QString mDefaultGeometry;
+    // Whether the window manager is still placing the shown window: the place it gives the window,
+    // and its frame, are not a move of the user's.
+    bool beingPlaced() const;
+    void placementMayHaveMoved();
+    bool mEverActive = false;
     bool fBlockUpdates = false;
     bool mClosingForQuit = false;
     bool mClosed = false;

@@ -125,6 +125,30 @@ TEST(WindowState, ScreenTestTable)
     EXPECT_FALSE(WindowPlacement::IsWindowOnScreen(500, 1200, 100, 100, two));
 }
 
+// A new document window's frame steps down and right from the front window's, and goes back to
+// the corner of the available area once it would leave it.
+TEST(WindowState, NewWindowsCascadeFromTheFrontWindow)
+{
+    const QRect area(0, 25, 1280, 999);
+    const int step = WindowPlacement::CascadeStep;
+    const struct
+    {
+        const char* what;
+        QRect front;
+        QPoint expected;
+    } cases[] = {
+        {"a front window at the corner", {0, 25, 1026, 825}, {step, 25 + step}},
+        {"one stepped already", {step, 25 + step, 1026, 825}, {2 * step, 25 + 2 * step}},
+        {"one whose step would pass the right edge", {260, 60, 1026, 825}, {0, 25}},
+        {"one whose step would pass the bottom", {40, 190, 1026, 825}, {0, 25}},
+        {"one as large as the area, at the corner", {0, 25, 1280, 999}, {step, 25 + step}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowPlacement::cascadedFramePosition(c.front, c.front.size(), area), c.expected);
+    }
+}
+
 // Edges near the limits of int: the test answers without overflowing (a sanitizer build stops on
 // an overflow), and a rectangle whose far edge would wrap round onto the screen is off it.
 TEST(WindowState, ScreenTestAtTheLimitsOfInt)

@@ -21,7 +21,7 @@ PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else "build/test/bin
 OUTPUT = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else os.getcwd()
 SCREEN = (1280, 1024)
 # Generous: other builds and tests share the machine.
-PATIENCE = 30.0
+PATIENCE = float(os.environ.get("E2E_PATIENCE", "90"))
 
 
 class StepFailed(Exception):
@@ -297,7 +297,9 @@ class Session:
                                           stderr=subprocess.DEVNULL)
         self.clipboard.stdin.write(text.encode())
         self.clipboard.stdin.close()
-        time.sleep(0.2)
+        self.wait_until("the clipboard to hold the path", lambda: subprocess.run(
+            ["xclip", "-o", "-selection", "clipboard"], env=self.xenv(), capture_output=True,
+            timeout=PATIENCE).stdout == text.encode())
 
     def gone(self, name):
         """Whether no window named name shows for a moment (a search can miss a window that is
@@ -308,8 +310,25 @@ class Session:
             time.sleep(0.1)
         return True
 
-    def focus(self, window):
-        self.xdo("windowfocus", "--sync", window)
+    def focus(self, window, title=None):
+        """Raises the window and gives it the keyboard, by its X id, and waits until the X server
+        has the focus there: a window that the program activates as another closes (the parent of
+        a dialog) can take the focus back a moment later on a busy machine. With title (a regular
+        expression) the window must be showing under it, so that keys never go to a window that
+        took its place."""
+        def focused():
+            if title is not None and not re.search(title, self.window_name(window)):
+                return False
+            self.xdo("windowraise", window, check=False)
+            self.xdo("windowfocus", "--sync", window, check=False)
+            return self.xdo("getwindowfocus", check=False) == window
+        what = "window %s%s to have the keyboard" % (window, " (%s)" % title if title else "")
+        self.wait_until(what, focused)
+
+    def keys_to(self, window, title, *keys):
+        """The keys, sent once window (with title) has the keyboard."""
+        self.focus(window, title)
+        self.key(*keys)
 
     def key(self, *keys):
         self.xdo("key", "--clearmodifiers", "--delay", "30", *keys)
@@ -445,15 +464,48 @@ def transcript_of(path):
     return ""
 
 
-def window_with_video(s):
-    """The untitled window that shows the video. The untouched untitled window takes the media, or
-    a new one opens for it. The media pane's picture is blue while no media is chosen or it loads,
-    then the video."""
-    for candidate in s.windows("^untitled"):
+def window_with_video(s, title):
+    """The window of that title (a regular expression), by its X id, once it shows the video: a new
+    document with media opens a window of its own. The media pane's picture is blue while no media
+    is chosen or it loads, then the video. The window is raised first, so that the pixel read is
+    its own and not one of a window over it."""
+    for candidate in s.windows(title):
+        s.xdo("windowraise", candidate, check=False)
         left, top, _, _ = s.geometry(candidate)
         if is_video(s.pixel(left + 21, top + 63)):
             return candidate
     return None
+
+
+def transient_for(s, window):
+    """The X id of the window that window (a dialog) belongs to, or None."""
+    out = subprocess.run(["xprop", "-id", window, "WM_TRANSIENT_FOR"], env=s.xenv(), capture_output=True,
+                         text=True, timeout=PATIENCE).stdout
+    found = re.search(r"window id # (0x[0-9a-f]+)", out)
+    return str(int(found.group(1), 16)) if found else None
+
+
+def open_export_wizard(s, window, title, format_name):
+    """The export wizard for the window (by its X id and title), opened through File > Export by
+    keys; a wizard that opened for another window is cancelled and the keys sent again."""
+    for attempt in range(3):
+        s.focus(window, title)
+        before = s.all_windows()
+        s.choose_export_format(format_name)
+        # The menus' own popup windows come and go on the way.
+        wizard = s.wait_until("the export wizard", lambda: next(
+            (w for w in s.all_windows() - before if s.window_name(w) == "Export Settings"), None))
+        # A dialog without a parent window belongs to the program's hidden leader window: only a
+        # shown owner tells which window the wizard came from.
+        owner = transient_for(s, wizard)
+        if owner in (None, window) or owner not in s.all_windows():
+            return wizard
+        print("session: the export wizard opened for window %s (%s), not %s; again"
+              % (owner, s.window_name(owner), window), flush=True)
+        s.focus(wizard)
+        s.key("Escape")
+        s.wait_until("the export wizard to close", lambda: s.gone("Export Settings"))
+    raise StepFailed("the export wizard opened for another window each time")
 
 
 def exported_text(home):
@@ -480,7 +532,7 @@ def first_start(s, video):
     # The assistant has no default or cancel button (Return and Escape do nothing there): the space
     # bar presses the button that has the focus as it opens, Close. The window goes once the
     # start-up has made the windows that follow it.
-    s.focus(welcome)
+    s.focus(welcome, "^Welcome to Verbexa$")
     s.key("space")
     s.wait_until("the welcome assistant to close after the space bar", lambda: s.gone("Welcome to Verbexa"))
     first = s.wait_window("^untitled")
@@ -496,12 +548,12 @@ def first_start(s, video):
         except StepFailed:
             return None
     skip_back = xdotool_keys(s.wait_until("the Shortcuts palette's rows", palette_keys))
-    s.focus(first)
-    chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
+    chooser = s.new_window("the media file dialog", lambda: s.keys_to(first, "^untitled$", "ctrl+shift+n"))
     s.answer_file_dialog(chooser, video)
-    window = s.wait_until("a window showing the video", lambda: window_with_video(s))
+    window = s.wait_until("the new window showing the video", lambda: window_with_video(s, "^untitled 2"))
     x, y, _, _ = s.geometry(window)
     clock = (x + 36, y + 185, 170, 26)
+    s.focus(window, "^untitled 2")
     s.click(x + 600, y + 400)
     s.type("[00:00:20.00] First start. ")
     spot = s.wait_until("the coloured timecode in the transcript",
@@ -519,14 +571,11 @@ def first_start(s, video):
     s.screenshot("0-skipped")
 
     s.begin("0: the first export goes to the target the export wizard offers")
-    s.focus(window)
-    wizard = s.new_window("the export wizard", lambda: s.choose_export_format("Plain Text"))
-    if s.window_name(wizard) != "Export Settings":
-        raise StepFailed("the export menu opened %r, not the export wizard" % s.window_name(wizard))
+    wizard = open_export_wizard(s, window, "^untitled 2", "Plain Text")
     s.wait_until("the export wizard to be drawn", lambda: s.stopped(s.geometry(wizard)))
     s.screenshot("0-wizard")
     # Export is the wizard's default button; its target is left as offered.
-    s.focus(wizard)
+    s.focus(wizard, "^Export Settings$")
     s.key("Return")
     s.wait_until("the export wizard to close", lambda: s.gone("Export Settings"))
     exported = s.wait_until("the exported text in the home folder", lambda: exported_text(s.home))
@@ -556,12 +605,12 @@ def session(s):
     s.screenshot("1-start")
 
     s.begin("2: a new document with the video; play, type, insert the time, type, pause")
-    s.focus(first)
-    chooser = s.new_window("the media file dialog", lambda: s.key("ctrl+shift+n"))
+    chooser = s.new_window("the media file dialog", lambda: s.keys_to(first, "^untitled$", "ctrl+shift+n"))
     s.answer_file_dialog(chooser, video)
-    window = s.wait_until("a window showing the video", lambda: window_with_video(s))
+    window = s.wait_until("the new window showing the video", lambda: window_with_video(s, "^untitled 2"))
     x, y, _, _ = s.geometry(window)
     clock = (x + 36, y + 185, 170, 26)
+    s.focus(window, "^untitled 2")
     s.click(x + 600, y + 400)
     s.screenshot("2-media")
     still = s.grab(clock)
@@ -585,7 +634,7 @@ def session(s):
     s.screenshot("3-clicked")
 
     s.begin("4: save with Ctrl+S through the save dialog, quit with Ctrl+Q")
-    saver = s.new_window("the save dialog", lambda: s.key("ctrl+s"))
+    saver = s.new_window("the save dialog", lambda: s.keys_to(window, "^untitled 2", "ctrl+s"))
     s.answer_file_dialog(saver, document)
     s.wait_until("the saved document", lambda: os.path.exists(document))
     s.wait_until("the window titled after its document", lambda: s.windows("^session"))
@@ -600,7 +649,8 @@ def session(s):
     # The player lands on the clicked frame, so that timecode most often reads as the clicked one,
     # and a caption that ends where it starts is refused by the export. The words get an end of
     # their own: the last timecode gives way to one taken after playing on, saved again.
-    s.focus(s.windows("^session")[0])
+    window = s.wait_window("^session")
+    s.focus(window, "^session")
     s.key("ctrl+End")
     for _ in range(len(text) - text.rindex("[")):
         s.key("BackSpace")
@@ -617,7 +667,7 @@ def session(s):
     if not played_on.startswith(text[:text.rindex("[")]) or len(times) != 2 or seconds(times[1]) <= clicked:
         raise StepFailed("the transcript saved after playing on is %r" % played_on)
     text, reported = played_on, seconds(times[1])
-    s.focus(s.windows("^session")[0])
+    s.focus(window, "^session")
     s.key("ctrl+q")
     if s.wait_program_end() != 0:
         raise StepFailed("the program ended with status %d" % s.program.returncode)
@@ -627,20 +677,23 @@ def session(s):
     s.begin("5: the next start brings the window back with its text and media")
     s.start_program()
     window = s.wait_window("^session")
+    # The window is shown before the saved layout puts it back where it stood: where it is is
+    # read again while waiting.
+    def media_open():
+        left, top, _, _ = s.geometry(window)
+        # The pane leaves its blue "no media" and "loading" pictures once the media is open (its
+        # picture stays black until the player draws a frame).
+        return not is_blue(s.pixel(left + 21, top + 63)) and not is_blue(s.pixel(left + 120, top + 150))
+    s.wait_until("the media open in the media pane", media_open)
+    def timecode_shown():
+        left, top, _, _ = s.geometry(window)
+        return s.find_colour((left + 250, top + 50, 760, 30), is_timecode_blue)
+    s.wait_until("the coloured timecode in the transcript", timecode_shown)
     x, y, _, _ = s.geometry(window)
-    # The pane leaves its blue "no media" and "loading" pictures once the media is open (its
-    # picture stays black until the player draws a frame).
-    s.wait_until("the media open in the media pane", lambda: not is_blue(s.pixel(x + 21, y + 63)) and
-                 not is_blue(s.pixel(x + 120, y + 150)))
-    s.wait_until("the coloured timecode in the transcript",
-                 lambda: s.find_colour((x + 250, y + 50, 760, 30), is_timecode_blue))
     s.screenshot("5-back")
 
     s.begin("5: export SubRip through File > Export, its wizard and the save dialog")
-    s.focus(window)
-    wizard = s.new_window("the export wizard", lambda: s.choose_export_format("SubRip"))
-    if s.window_name(wizard) != "Export Settings":
-        raise StepFailed("the export menu opened %r, not the export wizard" % s.window_name(wizard))
+    wizard = open_export_wizard(s, window, "^session", "SubRip")
     s.wait_until("the export wizard to be drawn", lambda: s.stopped(s.geometry(wizard)))
     wx, wy, _, wh = s.geometry(wizard)
     # The wizard shortens itself to the chosen format's page; its bottom controls keep their
@@ -652,7 +705,7 @@ def session(s):
     chooser = s.new_window("the export destination dialog", lambda: s.click(wx + 580, wy + wh - 124))
     s.answer_file_dialog(chooser, subtitles)
     # Export is the wizard's default button.
-    s.focus(wizard)
+    s.focus(wizard, "^Export Settings$")
     s.key("Return")
     s.wait_until("the export wizard to close", lambda: s.gone("Export Settings"))
     s.wait_until("the exported subtitles", lambda: os.path.exists(subtitles) and os.path.getsize(subtitles))
@@ -660,7 +713,7 @@ def session(s):
     check_subtitles(subtitles, clicked, reported)
 
     s.begin("6: unsaved typing, an autosave, a kill; the recovery window gives the text back")
-    s.focus(window)
+    s.focus(window, "^session")
     s.click(x + 600, y + 400)
     s.key("ctrl+End")
     s.type(" Typed after saving.")
@@ -684,7 +737,7 @@ def session(s):
 
 
 def main():
-    for tool in ("Xvfb", "xdotool", "xclip", "ffmpeg"):
+    for tool in ("Xvfb", "xdotool", "xclip", "xprop", "ffmpeg"):
         if shutil.which(tool) is None:
             print("session: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
             return 1

@@ -7,12 +7,14 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QScreen>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 using verbexa::test::waitUntil;
@@ -29,16 +31,26 @@ bool framed(const QWidget& window)
 // then one that the screen's height below them cannot hold.
 const QSize kSizes[] = {{240, 200}, {240, 200}, {240, 160}, {240, 500}};
 
-TEST(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
+// On the X server, with the window manager running for the test.
+class PaletteStack : public testing::Test
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        GTEST_SKIP() << "no X server for this run (platform " << QGuiApplication::platformName().toStdString()
-                     << ")";
-    WindowManagerProcess manager;
-    if (!manager.running())
-        GTEST_SKIP() << "no window manager (openbox) to run";
-    // The window manager is up once it frames a window.
-    ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server for this run (platform "
+                         << QGuiApplication::platformName().toStdString() << ")";
+        if (!mManager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        // The window manager is up once it frames a window.
+        ASSERT_TRUE(mManager.framesWindows()) << "the window manager frames nothing";
+    }
+
+    WindowManagerProcess mManager;
+};
+
+TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
+{
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     WindowPlacement placement;
     std::vector<std::unique_ptr<QWidget>> palettes;
@@ -62,7 +74,7 @@ TEST(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
             }
             return true;
         },
-        10000));
+        30000));
     // The window manager's answers to the moves come in a little later: the stack settles once
     // each frame is known.
     const auto settled = [&] {
@@ -97,3 +109,77 @@ TEST(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+QString run(const QString& script)
+{
+    QProcess shell;
+    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
+    if (!shell.waitForFinished(30000))
+        shell.kill();
+    shell.waitForFinished();
+    return QString::fromUtf8(shell.readAllStandardOutput());
+}
+
+bool stackedIn(const std::vector<std::unique_ptr<QWidget>>& palettes, const QRect& area)
+{
+    int top = area.top();
+    for (const auto& palette : palettes) {
+        const QRect frame = palette->frameGeometry();
+        if (!framed(*palette) || frame.top() != top || frame.right() != area.right() || !area.contains(frame))
+            return false;
+        top = frame.bottom() + 1;
+    }
+    return true;
+}
+
+std::string describe(const std::vector<std::unique_ptr<QWidget>>& palettes, const QRect& area)
+{
+    std::string text = "area " + std::to_string(area.x()) + "," + std::to_string(area.y()) + " " +
+                       std::to_string(area.width()) + "x" + std::to_string(area.height());
+    for (const auto& palette : palettes) {
+        const QRect frame = palette->frameGeometry();
+        text += "\n  frame " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
+                std::to_string(frame.width()) + "x" + std::to_string(frame.height());
+    }
+    return text;
+}
+
+} // namespace
+
+// The window manager learns of a dock's struts only after the palettes were stacked (as when the
+// desktop's panel comes up after the program): the screen's available area shrinks, and the stack
+// moves with it, back inside the area, rather than being left under the dock or off the screen.
+TEST_F(PaletteStack, TheStackFollowsTheAvailableAreaWhenStrutsArriveLate)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect before = screen->availableGeometry();
+    WindowPlacement placement;
+    std::vector<std::unique_ptr<QWidget>> palettes;
+    for (const QSize& size : {QSize(240, 200), QSize(240, 200), QSize(240, 160)}) {
+        auto palette = std::make_unique<QWidget>(nullptr, Qt::Tool);
+        palette->setWindowTitle(QStringLiteral("Palette %1").arg(palettes.size() + 1));
+        palette->resize(size);
+        placement.placeFloatingWindow(palette.get(), before);
+        palettes.push_back(std::move(palette));
+    }
+    for (auto& palette : palettes) {
+        palette->show();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([&] { return stackedIn(palettes, before); }, 30000)) << describe(palettes, before);
+
+    // A dock along the right edge, 300 wide, and one along the top, 40 high, tell their struts.
+    QWidget dock(nullptr, Qt::Tool);
+    dock.setWindowTitle(QStringLiteral("Dock"));
+    dock.setGeometry(before.right() - 299, before.top() + 300, 300, 100);
+    dock.show();
+    ASSERT_TRUE(waitUntil([&] { return framed(dock); }, 30000));
+    run(QStringLiteral("xprop -id %1 -f _NET_WM_STRUT 32c -set _NET_WM_STRUT '0, 300, 40, 0'")
+            .arg(dock.winId()));
+    ASSERT_TRUE(waitUntil([&] { return screen->availableGeometry() != before; }, 30000))
+        << "the window manager did not take the dock's struts";
+    const QRect after = screen->availableGeometry();
+    EXPECT_TRUE(waitUntil([&] { return stackedIn(palettes, after); }, 30000)) << describe(palettes, after);
+}

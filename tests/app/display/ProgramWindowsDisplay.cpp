@@ -7,6 +7,8 @@
 #include "WindowManagerProcess.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using verbexa::test::PrivateHome;
 using verbexa::test::readBytes;
@@ -139,16 +142,19 @@ public:
     }
     QString layoutFile() const { return settingsFolder(mHome) + "/uistate.json"; }
 
-    // Ctrl+Q in its untitled window, as often as needed, until it has ended.
-    bool quit()
+    // Ctrl+Q in its window of that title (a regular expression), as often as needed, until it
+    // has ended.
+    bool quit(const QString& window = QStringLiteral("^untitled"))
     {
         return waitUntil(
-            [this] {
+            [this, window] {
                 if (mProgram.state() == QProcess::NotRunning)
                     return true;
-                run(QStringLiteral("id=$(xdotool search --onlyvisible --name '^untitled' | head -n 1); "
-                                   "[ -n \"$id\" ] && xdotool windowactivate --sync $id key --clearmodifiers "
-                                   "ctrl+q"));
+                // Without a window manager to activate it, the window is given the focus.
+                run(QStringLiteral("id=$(xdotool search --onlyvisible --name '%1' | head -n 1); "
+                                   "[ -n \"$id\" ] && { xdotool windowactivate --sync $id 2>/dev/null || "
+                                   "xdotool windowfocus --sync $id; } && xdotool key --clearmodifiers ctrl+q")
+                        .arg(window));
                 return mProgram.waitForFinished(5000);
             },
             kDeadlineMs);
@@ -351,6 +357,22 @@ struct ScreenCase
     QSize area;
 };
 
+// An openbox configuration, written in the folder, whose margins leave windows that area at the
+// screen's top left; empty when it cannot be written.
+QString marginsConfig(const verbexa::test::TempFolder& folder, const QSize& area)
+{
+    const QString config = folder.file(QStringLiteral("rc-%1x%2.xml").arg(area.width()).arg(area.height()));
+    const bool written = writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
+</openbox_config>
+)")
+                                                .arg(1280 - area.width())
+                                                .arg(1024 - area.height())
+                                                .toUtf8());
+    return written ? config : QString();
+}
+
 const ScreenCase kScreens[] = {
     {"the whole screen", {1280, 1024}},
     {"a screen of 1024 by 768", {1024, 768}},
@@ -385,15 +407,8 @@ TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
     for (const ScreenCase& screen : kScreens) {
         SCOPED_TRACE(screen.what);
         const QRect area(QPoint(0, 0), screen.area);
-        const QString config = folder.file(QStringLiteral("rc-%1.xml").arg(screen.area.width()));
-        ASSERT_TRUE(writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
-</openbox_config>
-)")
-                                           .arg(1280 - screen.area.width())
-                                           .arg(1024 - screen.area.height())
-                                           .toUtf8()));
+        const QString config = marginsConfig(folder, screen.area);
+        ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
         WindowManagerProcess manager({"--config-file", config});
         if (!manager.running())
             GTEST_SKIP() << "no window manager (openbox) to run";
@@ -462,6 +477,289 @@ TEST_F(ProgramWindows, ALaunchWithAFileThatIsNoDocumentSaysSoAndGivesTheUntitled
             << describe(windows) << program.output();
         const QString log = QString::fromUtf8(readBytes(Program::settingsFolder(mHome) + "/verbexa_log.txt"));
         EXPECT_TRUE(log.contains("There was a problem opening file '" + name + "'.")) << log.toStdString();
+        EXPECT_TRUE(program.quit()) << program.output();
+    }
+}
+
+namespace {
+
+// Opens a document through File > Open in the window of that title, as a user does: Ctrl+O, the
+// file's path typed into the dialog and Return, again while the dialog stays up (its completer can
+// take the keys while the folder is still being read).
+bool openThroughTheDialog(const QString& window, const QString& path)
+{
+    return waitUntil(
+        [&] {
+            if (shownWindows().contains(QFileInfo(path).fileName()))
+                return true;
+            run(QStringLiteral(
+                    "id=$(xdotool search --onlyvisible --name '^%1$' | head -n 1); "
+                    "[ -n \"$id\" ] && xdotool windowactivate --sync $id key --clearmodifiers ctrl+o; "
+                    "for i in $(seq 100); do "
+                    "  dialog=$(xdotool search --onlyvisible --name '^Select a Verbexa Document$' "
+                    "| head -n 1); [ -n \"$dialog\" ] && break; sleep 0.1; done; "
+                    "[ -n \"$dialog\" ] && xdotool windowactivate --sync $dialog && sleep 0.5 && "
+                    "xdotool key --clearmodifiers ctrl+a && "
+                    "xdotool type --clearmodifiers --delay 20 '%2' && "
+                    "xdotool key --clearmodifiers Return")
+                    .arg(window, path));
+            return waitUntil([&] { return shownWindows().contains(QFileInfo(path).fileName()); }, 10000);
+        },
+        kDeadlineMs);
+}
+
+struct BlankWindowCase
+{
+    const char* what;
+    bool movedByTheUser; // xdotool moves it, as a user drags its title bar
+    bool staysOpen;
+};
+
+const BlankWindowCase kBlankWindowCases[] = {
+    {"the blank window as the window manager placed it", false, false},
+    {"the blank window moved by the user", true, true},
+};
+
+} // namespace
+
+// The blank untitled window of a plain start gives way to the first document opened, though the
+// window manager placed and framed it after the program had shown it; one the user has moved
+// stays.
+TEST_F(ProgramWindows, TheBlankStartWindowGivesWayToTheFirstOpenedDocument)
+{
+    verbexa::test::TempFolder documents;
+    const QString talk = documents.file("talk.verdoc");
+    writeDocument(talk, QStringLiteral("Opened words."));
+    for (const BlankWindowCase& blank : kBlankWindowCases) {
+        SCOPED_TRACE(blank.what);
+        // A plain start, with no layout that brings a document back.
+        QFile::remove(Program::settingsFolder(mHome) + "/uistate.json");
+        Program program(mHome);
+        QMap<QString, ShownWindow> windows;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                windows = shownWindows();
+                return palettesFramed(windows);
+            },
+            kDeadlineMs))
+            << "the windows stand at" << describe(windows) << program.output();
+        if (blank.movedByTheUser) {
+            const QRect frame = windows.value("untitled").frame;
+            run(QStringLiteral("xdotool windowmove --sync $(xdotool search --onlyvisible --name '^untitled$' "
+                               "| head -n 1) %1 %2")
+                    .arg(frame.x() + 40)
+                    .arg(frame.y() + 30));
+            ASSERT_TRUE(
+                waitUntil([&] { return shownWindows().value("untitled").frame != frame; }, kDeadlineMs));
+        }
+        ASSERT_TRUE(openThroughTheDialog("untitled", talk)) << program.output();
+        // The blank window goes as the document's window is made, before that one shows. A listing
+        // can miss a window while another one comes or goes (a palette shown again): seen in any
+        // of three, it is there.
+        bool blankShown = false;
+        for (int listing = 0; listing < 3 && !blankShown; ++listing) {
+            windows = shownWindows();
+            blankShown = windows.contains("untitled");
+        }
+        EXPECT_EQ(blankShown, blank.staysOpen) << describe(windows) << program.output();
+        EXPECT_TRUE(program.quit(QStringLiteral("^talk")));
+    }
+}
+
+namespace {
+
+// The untitled windows shown, by title, each as the X server has it.
+QMap<QString, ShownWindow> untitledWindows()
+{
+    QMap<QString, ShownWindow> windows = shownWindows();
+    for (auto it = windows.begin(); it != windows.end();) {
+        if (it.key().startsWith(QLatin1String("untitled")))
+            ++it;
+        else
+            it = windows.erase(it);
+    }
+    return windows;
+}
+
+} // namespace
+
+// File > New twice after a plain start, by its keys: three windows, none lying exactly over
+// another, with a window manager and without one (where nothing else would place them).
+TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    for (const bool withWindowManager : {false, true}) {
+        SCOPED_TRACE(withWindowManager ? "under openbox" : "without a window manager");
+        std::optional<WindowManagerProcess> manager;
+        if (withWindowManager) {
+            manager.emplace();
+            if (!manager->running())
+                GTEST_SKIP() << "no window manager (openbox) to run";
+            ASSERT_TRUE(manager->framesWindows()) << "the window manager frames nothing";
+        } else {
+            // The work area a window manager of an earlier test left on the screen is gone with it.
+            run(QStringLiteral("xprop -root -remove _NET_WORKAREA"));
+        }
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home);
+        QMap<QString, ShownWindow> windows;
+        for (const char* made : {"untitled 2", "untitled 3"}) {
+            // The newest window (the last listed) has the focus, as a window manager would give it.
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    run(QStringLiteral("id=$(xdotool search --onlyvisible --name '^untitled' | tail -n 1); "
+                                       "[ -n \"$id\" ] && xdotool windowfocus --sync $id && "
+                                       "xdotool key --clearmodifiers ctrl+n"));
+                    return waitUntil([&] { return untitledWindows().contains(made); }, 5000);
+                },
+                kDeadlineMs))
+                << made << describe(untitledWindows()) << program.output();
+        }
+        const bool shown = waitUntil(
+            [&] {
+                windows = untitledWindows();
+                if (windows.size() != 3)
+                    return false;
+                for (const ShownWindow& window : std::as_const(windows)) {
+                    if (withWindowManager && !window.framed)
+                        return false;
+                }
+                return true;
+            },
+            kDeadlineMs);
+        ASSERT_TRUE(shown) << "the windows stand at" << describe(windows) << program.output();
+        for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
+            for (auto other = std::next(it); other != windows.cend(); ++other)
+                EXPECT_NE(it->frame.topLeft(), other->frame.topLeft())
+                    << it.key().toStdString() << " lies over " << other.key().toStdString()
+                    << describe(windows);
+        }
+        EXPECT_TRUE(program.quit()) << program.output();
+    }
+}
+
+namespace {
+
+// The titles of the window manager's client windows in the X server's stacking order, the
+// bottom one first.
+QStringList stackingOrder()
+{
+    return run(QStringLiteral(R"sh(
+for id in $(xprop -root _NET_CLIENT_LIST_STACKING | sed -e 's/^[^#]*#//' -e 's/,/ /g'); do
+  xdotool getwindowname $id
+done
+)sh"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Every palette lies above every one of the document windows.
+bool palettesAbove(const QStringList& order, const QStringList& documents)
+{
+    for (const QString& palette : kPalettes) {
+        for (const QString& document : documents) {
+            if (!order.contains(palette) || !order.contains(document) ||
+                order.indexOf(palette) < order.indexOf(document))
+                return false;
+        }
+    }
+    return true;
+}
+
+std::string describe(const QStringList& order)
+{
+    return "\n  bottom to top: " + order.join(QStringLiteral(", ")).toStdString();
+}
+
+struct PaletteStackingCase
+{
+    const char* what;
+    QSize area;          // the screen's area left to windows, as a panel or a dock would leave it
+    bool secondDocument; // File > New once the first window is up
+};
+
+const PaletteStackingCase kPaletteStackings[] = {
+    {"a screen of 800 by 600 at the first start", {800, 600}, false},
+    {"a screen of 1024 by 768 at the first start", {1024, 768}, false},
+    {"the whole screen with a second document window", {1280, 1024}, true},
+};
+
+} // namespace
+
+// The palettes stay above the document windows, which would otherwise cover them: at the first
+// start on a small screen, with a second document window, when the user works in a document
+// window again; Window > Show Shortcuts brings its palette to the front and gives it the keyboard.
+TEST(ProgramWindowPlaces, ThePalettesStayAboveTheDocumentWindows)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    verbexa::test::TempFolder folder;
+    for (const PaletteStackingCase& screen : kPaletteStackings) {
+        SCOPED_TRACE(screen.what);
+        const QString config = marginsConfig(folder, screen.area);
+        ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
+        WindowManagerProcess manager({"--config-file", config});
+        if (!manager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home);
+        QMap<QString, ShownWindow> windows;
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                windows = shownWindows();
+                return palettesFramed(windows);
+            },
+            kDeadlineMs))
+            << "the windows stand at" << describe(windows) << program.output();
+        QStringList documents = {"untitled"};
+        if (screen.secondDocument) {
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    run(QStringLiteral("xdotool windowactivate --sync $(xdotool search --onlyvisible --name "
+                                       "'^untitled$' | head -n 1) key --clearmodifiers ctrl+n"));
+                    return waitUntil([&] { return shownWindows().value("untitled 2").framed; }, 5000);
+                },
+                kDeadlineMs))
+                << program.output();
+            documents.append("untitled 2");
+        }
+        QStringList order;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                order = stackingOrder();
+                return palettesAbove(order, documents);
+            },
+            kDeadlineMs))
+            << describe(order);
+
+        // Back to work in the first window, which the window manager raises.
+        run(QStringLiteral(
+            "xdotool windowactivate --sync $(xdotool search --onlyvisible --name '^untitled$' | "
+            "head -n 1)"));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                order = stackingOrder();
+                return palettesAbove(order, documents);
+            },
+            kDeadlineMs))
+            << describe(order);
+
+        // Window > Show Shortcuts, by the menu's keys.
+        run(QStringLiteral(
+            "xdotool windowactivate --sync $(xdotool search --onlyvisible --name '^untitled$' | "
+            "head -n 1) key --clearmodifiers alt+w key s"));
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                order = stackingOrder();
+                return order.value(order.size() - 1) == "Shortcuts" &&
+                       run(QStringLiteral("xdotool getwindowname $(xdotool getactivewindow)")).trimmed() ==
+                           "Shortcuts";
+            },
+            kDeadlineMs))
+            << describe(order);
         EXPECT_TRUE(program.quit()) << program.output();
     }
 }
