@@ -15,8 +15,8 @@
 #include "core/Logger.h"
 #include "core/OutOfBoundsException.h"
 #include "media/RemoteCommandIds.h"
+#include "migration/Version2to3Migrator.h"
 #include "settings/TypedDictionary.h"
-#include "settings/migration/Version2to3Migrator.h"
 #include "system/ProcessHook.h"
 
 #include <QDateTime>

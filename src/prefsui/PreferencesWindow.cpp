@@ -5,11 +5,11 @@
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/ZDK_Message.h"
+#include "migration/Version2to3Migrator.h"
 #include "prefsui/GeneralPrefsContainer.h"
 #include "prefsui/TranscriptSettingsContainer.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
-#include "settings/migration/Version2to3Migrator.h"
 #include "system/DesktopServices.h"
 
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "settings/migration/VXPreferences.h"
+#include "migration/VXPreferences.h"
 
 #include "core/Globals.h"
 #include "core/Logger.h"

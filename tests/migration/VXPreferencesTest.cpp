@@ -4,7 +4,7 @@
 #include "core/Globals.h"
 #include "core/NilObjectException.h"
 #include "core/ZDK_Debug.h"
-#include "settings/migration/VXPreferences.h"
+#include "migration/VXPreferences.h"
 #include "timecode/TimeCode.h"
 
 #include <gtest/gtest.h>
