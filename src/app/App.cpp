@@ -15,6 +15,7 @@
 #include "controls/MenuItemNames.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/SafeFileSwapper.h"
 #include "core/ZDK_Debug.h"
 #include "core/ZDK_Message.h"
@@ -185,8 +186,8 @@ void App::appOpenComplete()
 
 void App::startupApp()
 {
-    if (!Globals::gBroadcaster)
-        Globals::gBroadcaster = std::make_unique<AppBroadcaster>();
+    // The broadcaster comes first: every service started below announces through it.
+    Globals::broadcaster();
     startupDebugger();
     startupLogging();
     // Written at the start-up level, so every log shows which version ran.
@@ -614,8 +615,8 @@ void App::activate()
 
 void App::appearanceChanged()
 {
-    if (Globals::gBroadcaster)
-        Globals::gBroadcaster->broadcastMessage(this, QStringLiteral("darkmode.changed"));
+    if (Globals::hasBroadcaster())
+        Globals::broadcaster().broadcastMessage(this, MessageTypes::DarkModeChanged);
 }
 
 bool App::unhandledException(std::exception_ptr error)

@@ -13,6 +13,7 @@
 #include "core/Globals.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/OutOfBoundsException.h"
 #include "media/RemoteCommandIds.h"
 #include "migration/Version2to3Migrator.h"
@@ -111,7 +112,7 @@ QString ShortcutManager::getShortcutTriggerName(const VX_Shortcut* shortcut) con
 
 void ShortcutManager::broadcastChange()
 {
-    Globals::broadcaster().broadcastMessage(this, QStringLiteral("shortcut.change"));
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::ShortcutChange);
 }
 
 QString ShortcutManager::toString() const

@@ -4,6 +4,7 @@
 #include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "core/ZDK_Message.h"
 #include "migration/Version2to3Migrator.h"
 #include "prefsui/GeneralPrefsContainer.h"
@@ -46,7 +47,7 @@ void announceChangedKeys(AppPreferences& preferences, const QJsonObject& before)
         if (key.startsWith(QStringLiteral("__")) || before.value(key) == after.value(key))
             continue;
         Globals::broadcaster().broadcastMessage(
-            ZDK_Message::create(&preferences, AppPreferences::ChangedMessageType, {key}));
+            ZDK_Message::create(&preferences, MessageTypes::PreferenceChanged, {key}));
     }
 }
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "core/NilObjectException.h"
 #include "core/ZDK_Debug.h"
 #include "migration/VXPreferences.h"
@@ -39,7 +40,7 @@ protected:
 
     void listenTo(const VXPreferences& prefs)
     {
-        Globals::broadcaster().addTypeListener(&mRecorder, &prefs, VXPreferences::ChangedMessageType);
+        Globals::broadcaster().addTypeListener(&mRecorder, &prefs, MessageTypes::PrefsChanged);
     }
 
     TempFolder mTemp;
