@@ -119,7 +119,7 @@ endfunction()
 # executable for each *Test.cpp file in the calling tests/<folder>/, named
 # <area>_<File>, labelled <area>, linked to LIBS, with tests/<folder>/fixtures
 # as its fixture folder when present. The area is the folder's path under tests/
-# with "_" for "/" (settings/legacyinput gives settings_legacyinput). The folder's *Support.cpp files make one
+# with "_" for "/" (a/b gives a_b). The folder's *Support.cpp files make one
 # library, verbexa_test_<area>, built once and linked by each of its tests; its
 # headers are found by name from the folder and from its ui/ subfolder. Each
 # tests/<folder>/ui/*Test.cpp becomes a widgets test of the same kind, linked to

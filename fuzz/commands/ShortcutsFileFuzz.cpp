@@ -4,7 +4,7 @@
 #include "commands/ShortcutManager.h"
 #include "commands/VX_Shortcut.h"
 #include "core/DialogResponder.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
 
 #include <QCoreApplication>
 #include <QFile>

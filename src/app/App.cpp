@@ -16,6 +16,7 @@
 #include "core/Globals.h"
 #include "core/InPlaceWriteJournal.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/OpenFailureMessage.h"
 #include "core/SafeFileSwapper.h"
 #include "core/TypeError.h"
@@ -44,6 +45,7 @@
 #include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
 #include "menus/StartupMenus.h"
+#include "migration/Version2to3Migrator.h"
 #include "pedalui/PedalWindows.h"
 #include "prefsui/PreferencesWindow.h"
 #include "settings/AppLocations.h"
@@ -52,7 +54,6 @@
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
 #include "settings/ZanWeb.h"
-#include "settings/migration/Version2to3Migrator.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/FloatingShortcutWindow.h"
 #include "shortcutui/QuickRefWindow.h"
@@ -190,8 +191,8 @@ void App::appOpenComplete()
 
 void App::startupApp()
 {
-    if (!Globals::gBroadcaster)
-        Globals::gBroadcaster = std::make_unique<AppBroadcaster>();
+    // The broadcaster comes first: every service started below announces through it.
+    Globals::broadcaster();
     startupDebugger();
     startupLogging();
     // Written at the start-up level, so every log shows which version ran.
@@ -693,8 +694,8 @@ void App::activate()
 
 void App::appearanceChanged()
 {
-    if (Globals::gBroadcaster)
-        Globals::gBroadcaster->broadcastMessage(this, QStringLiteral("darkmode.changed"));
+    if (Globals::hasBroadcaster())
+        Globals::broadcaster().broadcastMessage(this, MessageTypes::DarkModeChanged);
 }
 
 bool App::unhandledException(std::exception_ptr error)

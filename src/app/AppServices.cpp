@@ -25,10 +25,6 @@
 
 void AppServices::install()
 {
-    ShortcutUiServices::managerSource.install([] {
-        App* app = App::instance();
-        return app ? app->shortcuts() : nullptr;
-    });
     ShortcutUiServices::transcriptSource.install([]() -> FrontTranscriptWindow* {
         App* app = App::instance();
         DocumentWindowInterface* front = app ? app->frontTranscriptWindow() : nullptr;

@@ -1,26 +1,53 @@
 #pragma once
 
-// Installs the hooks through which the windows of the lower layers ask the running application,
-// which they cannot name. Each answer is looked up when asked, so a hook never outlives the
-// application object it reads; before the application exists (and after it has gone) each hook
-// answers as its layer does without one.
+// The wiring page: every hook through which the program's parts reach the running application, and
+// the one place that installs it. No hook is installed in two places. The hooks of
+// AppServices::install look the application up when asked, so none outlives the application
+// object it reads; before the application exists (and after it has gone) each answers as its
+// layer does without one.
 //
-// Hook                                         Answered by
-// ShortcutUiServices::managerSource            the application's shortcut set
-// ShortcutUiServices::transcriptSource         the front transcript window
-// ShortcutUiServices::beeper                   the program's alert sound (SystemBeep)
-// WelcomeWizard::shortcuts                     the application's shortcut set
-// TipsWindow::randomizer                       the application's random generator
-// TipsWindow::placement                        the application's palette placement
-// ExceptionDialog::quitRequest                 the application's quit sequence, from the event loop
-// MediaInfoWindow::windowRegistrar             the Window menu's window manager
-// ShortcutManager foreground source            whether the application is in the foreground
-// ApplicationBugReport::sources                the preferences, shortcuts, input devices and
-//                                              transcript windows of the application
+// AppServices::install, from the application's constructor:
+//   ShortcutUiServices::transcriptSource         the front transcript window
+//   ShortcutUiServices::beeper                   the program's alert sound (SystemBeep)
+//   WelcomeWizard::shortcuts                     the application's shortcut set
+//   TipsWindow::randomizer                       the application's random generator
+//   TipsWindow::placement                        the application's palette placement
+//   ExceptionDialog::quitRequest                 the application's quit sequence, from the event loop
+//   MediaInfoWindow::windowRegistrar             the Window menu's window manager
+//   ShortcutManager foreground source            whether the application is in the foreground
+//   ApplicationBugReport::sources                the preferences, shortcuts, input devices and
+//                                                transcript windows of the application
 //
-// The program's start (main) installs the rest: the update checks and the updater's quit, the
-// transcript window factory, the transcript windows' find options, Snippets window and floating
-// layer, and the windows that lower layers open by name.
+// The application's start-up (App), as each service comes to exist; the destructor puts back the
+// recent-file hook and the preferences:
+//   PedalWindows::install (startupShortcuts)     the foot-pedal assistant and "Manage USB Devices"
+//                                                windows (ShortcutUiServices::deviceWindow), the
+//                                                device registry (InputDeviceRegistry),
+//                                                PedalUiServices::deviceManagerSource, and
+//                                                ShortcutUiServices::managerSource, deviceSensor
+//                                                and deviceList: the application's shortcut set
+//                                                and input devices
+//   startupPreferences                           InstalledPreferences, DocumentEnvironment's
+//                                                preferences
+//   startupRecentFiles                           DocumentEnvironment's recent-file hook
+//   BackupManager::install                       the backup manager
+//   FileTypeManager::installDialogFilters        the file dialogs' filters
+//
+// The program's start (app/main.cpp), before the application exists:
+//   DialogUtilities::installStandardResponder    the DialogResponder
+//   SystemBeep::setBeeper                        the alert sound
+//   ForeignDataFormatFactory::install            DocumentEnvironment's data format factory
+//   the windows' registerWindow / install        the windows that lower layers open by name
+//                                                (DialogFactory<...>::make, the SCC and DFXP
+//                                                export dialogs)
+//   EvdevGameInputManager::installAsFactory      the input devices under /dev/input
+// and once it exists:
+//   App::automaticVersionCheck, manualVersionCheck, KelpUpdater::quitRequest,
+//   KelpUpdateWindow::appQuitting                the update checks and the updater's quit
+//   TranscriptDocumentWindow::installFactory     DocumentWindowInterface::factory
+//   DialogUtilities::setSearchOptionsSource      the transcript windows' find options
+//   WindowServices::snippetsWindowSource,
+//   WindowServices::floatingLayer                the Snippets window and the floating layer
 class AppServices
 {
 public:

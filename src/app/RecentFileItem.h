@@ -21,7 +21,6 @@ public:
     explicit RecentFileItem(RecentFileManager& owner, QObject* parent = nullptr);
 
     Type type() const { return mType; }
-    bool isEntry() const { return mType == Type::File || mType == Type::Unresolved; }
 
     void setFile(const QString& path);
     void setSeparator();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/migration/Version2ShortcutImporter.h"
+#include "migration/Version2ShortcutImporter.h"
 
 #include <memory>
 

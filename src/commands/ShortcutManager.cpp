@@ -13,10 +13,11 @@
 #include "core/Globals.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/OutOfBoundsException.h"
 #include "media/RemoteCommandIds.h"
+#include "migration/Version2to3Migrator.h"
 #include "settings/TypedDictionary.h"
-#include "settings/migration/Version2to3Migrator.h"
 #include "system/ProcessHook.h"
 
 #include <QDateTime>
@@ -111,7 +112,7 @@ QString ShortcutManager::getShortcutTriggerName(const VX_Shortcut* shortcut) con
 
 void ShortcutManager::broadcastChange()
 {
-    Globals::broadcaster().broadcastMessage(this, QStringLiteral("shortcut.change"));
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::ShortcutChange);
 }
 
 QString ShortcutManager::toString() const

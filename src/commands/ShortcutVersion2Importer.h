@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/migration/Version2ShortcutImporter.h"
+#include "migration/Version2ShortcutImporter.h"
 
 // Writes the shortcuts of the version-2 preferences into the version-3 shortcuts file: the set
 // import of the older line formats, saved through the shortcut set's own file writer.

@@ -7,10 +7,10 @@
 #include "commands/ShortcutMessages.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
 #include "media/RemoteCommandIds.h"
 #include "settings/StorageUtilities.h"
 #include "settings/TypedDictionary.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,6 +1,7 @@
 #include "core/AppBroadcaster.h"
 
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 
 void AppBroadcaster::handleMessage(const ZDK_MessagePtr& message)
 {
@@ -9,10 +10,10 @@ void AppBroadcaster::handleMessage(const ZDK_MessagePtr& message)
 
 void AppBroadcaster::seekCompleted(double seconds)
 {
-    broadcastMessage(ZDK_Message::create(this, QStringLiteral("seek.completed"), {QVariant(seconds)}));
+    broadcastMessage(ZDK_Message::create(this, MessageTypes::SeekCompleted, {QVariant(seconds)}));
 }
 
 void AppBroadcaster::seekDropped()
 {
-    broadcastMessage(ZDK_Message::create(this, QStringLiteral("seek.dropped")));
+    broadcastMessage(ZDK_Message::create(this, MessageTypes::SeekDropped));
 }

@@ -7,3 +7,8 @@ AppBroadcaster& Globals::broadcaster()
     }
     return *gBroadcaster;
 }
+
+bool Globals::hasBroadcaster()
+{
+    return gBroadcaster != nullptr;
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-// Developer entry points the start-up calls once, after the floating windows exist. Both do
-// nothing: the self-checks run in the test suite instead.
+// Developer entry points. The program does not call them, and both do nothing: the self-checks
+// run in the test suite instead.
 namespace Tests {
 
 void runDebugTestSuite();

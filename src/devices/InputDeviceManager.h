@@ -2,7 +2,7 @@
 
 #include "devices/DeviceCombination.h"
 #include "devices/InputDeviceRecord.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/TextUtilities.h"
 #include "core/ZanException.h"
 #include "document/DocumentDialogs.h"
@@ -132,7 +133,7 @@ FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
 
 void FileBackend::sendFileChangeEvent(TranscriptDocument& document)
 {
-    Globals::broadcaster().broadcastMessage(&document, TranscriptDocument::MessageChange,
+    Globals::broadcaster().broadcastMessage(&document, MessageTypes::TranscriptChange,
                                             {TranscriptDocument::VirtualFileKey});
 }
 

@@ -1,6 +1,8 @@
 #include "document/TranscriptDocument.h"
 
 #include "core/Globals.h"
+#include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/OpenFailureMessage.h"
 #include "core/TypeError.h"
 #include "core/ZanException.h"
@@ -138,12 +140,12 @@ void TranscriptDocument::setDataFormat(const DocumentDataFormat& format)
 
 void TranscriptDocument::sendChangeEvent(const QString& key)
 {
-    Globals::broadcaster().broadcastMessage(this, MessageChange, {key});
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::TranscriptChange, {key});
 }
 
 void TranscriptDocument::sendDirtyEvent(bool dirty)
 {
-    Globals::broadcaster().broadcastMessage(this, MessageDirty, {dirty});
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::TranscriptDirty, {dirty});
 }
 
 QRectF TranscriptDocument::newPrintMargins(double top, double left, double bottom, double right)
@@ -206,7 +208,7 @@ void TranscriptDocument::setMedia(const MediaReference& reference)
         setAlreadyWarnedFPSConflict(false);
     MediaReference stored = reference;
     setDictArray(KeyMedia, {stored.toDict()});
-    Globals::broadcaster().broadcastMessage(this, MessageMediaChange, {reload});
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::TranscriptMediaChange, {reload});
     setDirty(true, false);
 }
 

@@ -51,9 +51,6 @@ public:
     static inline const QString KeyAlreadyWarnedFPSConflict = QStringLiteral("already.warned.fps.conflict");
     static inline const QString KeyBackupName = QStringLiteral("backup.name");
 
-    static inline const QString MessageChange = QStringLiteral("transcript.change");
-    static inline const QString MessageDirty = QStringLiteral("transcript.dirty");
-    static inline const QString MessageMediaChange = QStringLiteral("transcript.media.change");
     static inline const QString VirtualFileKey = QStringLiteral("virtual.file");
 
     // Empty, clean, with a version-2 backend that has no file yet.

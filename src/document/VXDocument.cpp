@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/OpenFailureMessage.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
@@ -393,14 +394,14 @@ void VXDocument::setDirty(bool dirty, bool force)
     if (dirty == mDirty && !force)
         return;
     mDirty = dirty;
-    Globals::broadcaster().broadcastMessage(this, QStringLiteral("document.dirty"), {mDirty});
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::DocumentDirty, {mDirty});
 }
 
 void VXDocument::docElementChanged(const QString& key, bool markDirty)
 {
     if (markDirty)
         setDirty(true, false);
-    Globals::broadcaster().broadcastMessage(this, QStringLiteral("element.changed"), {key});
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::ElementChanged, {key});
 }
 
 bool VXDocument::isOurDocument()

@@ -47,8 +47,6 @@ public:
 
     qint64 start() const { return mStart; }
     qint64 length() const { return mLength; }
-    const QString& newText() const { return mNewText; }
-    const QString& replacedText() const { return mSelection; }
 
 private:
     void saveSelection();

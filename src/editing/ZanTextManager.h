@@ -66,7 +66,6 @@ public:
 
     // Set by an action while it performs or undoes, so its own selection changes are not taken
     // for drags.
-    bool modificationFlag() const { return mModificationFlag; }
     void setModificationFlag(bool on) { mModificationFlag = on; }
 
     static void registerManager(ZanTextManager* manager);

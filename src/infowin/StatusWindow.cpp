@@ -5,6 +5,7 @@
 #include "controls/DialogControls.h"
 #include "controls/MenuItemNames.h"
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "core/StatusLogModel.h"
 
 #include <QAction>
@@ -88,8 +89,8 @@ StatusWindow::StatusWindow(QWidget* parent) : FloatingWindow(parent, Qt::Window)
 
     resetSeekData();
     AppBroadcaster& broadcaster = Globals::broadcaster();
-    broadcaster.addTypeListener(this, ZDK_Sender(), QStringLiteral("seek.completed"));
-    broadcaster.addTypeListener(this, ZDK_Sender(), QStringLiteral("seek.dropped"));
+    broadcaster.addTypeListener(this, ZDK_Sender(), MessageTypes::SeekCompleted);
+    broadcaster.addTypeListener(this, ZDK_Sender(), MessageTypes::SeekDropped);
 }
 
 StatusWindow::~StatusWindow()
@@ -180,9 +181,9 @@ void StatusWindow::handleMessage(const ZDK_MessagePtr& message)
         return;
     }
     const QString type = message->getType();
-    if (type.compare(QLatin1String("seek.completed"), Qt::CaseInsensitive) == 0)
+    if (type.compare(MessageTypes::SeekCompleted, Qt::CaseInsensitive) == 0)
         seekTime(message->getParam(1).toDouble());
-    else if (type.compare(QLatin1String("seek.dropped"), Qt::CaseInsensitive) == 0)
+    else if (type.compare(MessageTypes::SeekDropped, Qt::CaseInsensitive) == 0)
         droppedSeek();
 }
 

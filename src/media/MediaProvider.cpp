@@ -2,6 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/ZDK_Message.h"
 #include "document/MediaReference.h"
 #include "media/ImpreciseTiming.h"
@@ -221,7 +222,8 @@ void MediaProvider::resetAttributes()
 
 void MediaProvider::notify(qint64 code)
 {
-    Globals::broadcaster().broadcastMessage(ZDK_Message::create(this, kMessageType, QVariantList{code}));
+    Globals::broadcaster().broadcastMessage(
+        ZDK_Message::create(this, MessageTypes::MediaProviderEvent, QVariantList{code}));
 }
 
 void MediaProvider::setClock(std::shared_ptr<MediaClock> clock)

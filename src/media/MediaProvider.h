@@ -43,7 +43,6 @@ public:
     static constexpr qint64 ProviderEventStateChanged = 21;
     static constexpr qint64 ProviderEventRateChanged = 22;
 
-    static inline const QString kMessageType = QStringLiteral("media.provider");
     static const QString& UNKNOWN_PROVIDER() { return MediaAttributes::kUnknownProvider; }
 
     // Without a reference the provider plays an empty, undefined one. Starts in

@@ -30,7 +30,15 @@ std::unique_ptr<MediaProvider> createProvider(std::shared_ptr<MediaReference> me
             return std::make_unique<OfflineNoneProvider>(std::move(media), canvas);
         }
     }
-    return std::make_unique<UndefinedProvider>(std::move(media), canvas);
+    // A recording is made elsewhere; there is nothing to play.
+    if (media->isType(QStringLiteral("recording"))) {
+        return nullptr;
+    }
+    // Anything else plays as undefined media, on a copy, so that the caller's reference keeps what
+    // it says.
+    auto undefined = std::make_shared<MediaReference>(*media);
+    undefined->type = MediaReference::TypeUndefined;
+    return std::make_unique<UndefinedProvider>(std::move(undefined), canvas);
 }
 
 } // namespace MediaProviderFactory

@@ -1,19 +1,20 @@
 #include "media/MediaProviderSubscription.h"
 
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "media/MediaProvider.h"
 
 MediaProviderSubscription::MediaProviderSubscription(const MediaProvider& provider,
                                                      std::function<void(qint64)> onEvent)
     : mOnEvent(std::move(onEvent))
 {
-    Globals::broadcaster().addTypeListener(this, &provider, MediaProvider::kMessageType);
+    Globals::broadcaster().addTypeListener(this, &provider, MessageTypes::MediaProviderEvent);
 }
 
 MediaProviderSubscription::~MediaProviderSubscription()
 {
-    if (Globals::gBroadcaster) {
-        Globals::gBroadcaster->removeListener(this);
+    if (Globals::hasBroadcaster()) {
+        Globals::broadcaster().removeListener(this);
     }
 }
 

@@ -243,14 +243,9 @@ void MediaContainer::showEvent(QShowEvent* event)
 void MediaContainer::initializeAfterEmbed()
 {
     Logger::assertCondition(parentWidget() != nullptr, QStringLiteral("Call after embedding the container"));
-    if (mMedia->isType(MediaReference::TypeFile) || mMedia->isType(MediaReference::TypeURL))
-        createNativeProvider();
-    else if (mMedia->isType(MediaReference::TypeOffline))
-        createOfflineProvider();
-    else if (mMedia->isType(QStringLiteral("recording")))
-        ; // No provider records here.
-    else
-        createUndefinedProvider();
+    mProvider = MediaProviderFactory::createProvider(
+        mMedia, mMessageCanvas,
+        [this](std::shared_ptr<MediaReference> media) { return createNativeProvider(std::move(media)); });
 
     mTitleLabel->setCompleteText(mMedia->getName());
     mTitleLabel->show();
@@ -275,19 +270,21 @@ void MediaContainer::initializeAfterEmbed()
     resizeContainer();
 }
 
-void MediaContainer::createNativeProvider()
+std::unique_ptr<MediaProvider> MediaContainer::createNativeProvider(std::shared_ptr<MediaReference> media)
 {
+    std::unique_ptr<MediaProvider> provider;
     if (mOptions.fileProviderMaker) {
-        mProvider = mOptions.fileProviderMaker(mMedia, mMessageCanvas);
+        provider = mOptions.fileProviderMaker(std::move(media), mMessageCanvas);
     } else {
         MpvPlayer::Options playerOptions = mOptions.player;
         playerOptions.video = MpvPlayer::Options::Video::Render;
         mPlayer = std::make_unique<MpvPlayer>(playerOptions);
         createVideoView();
-        mProvider =
-            std::make_unique<MpvMediaProvider>(mMedia, mPlayer.get(), mMessageCanvas, mOptions.services);
+        provider = std::make_unique<MpvMediaProvider>(std::move(media), mPlayer.get(), mMessageCanvas,
+                                                      mOptions.services);
     }
-    Logger::assertCondition(mProvider != nullptr, QStringLiteral("Assign a valid provider subclass"));
+    Logger::assertCondition(provider != nullptr, QStringLiteral("Assign a valid provider subclass"));
+    return provider;
 }
 
 void MediaContainer::createVideoView()
@@ -321,23 +318,6 @@ void MediaContainer::setVideoKeepAspect(bool keep)
         mSoftwareView->setKeepAspect(keep);
     if (mOpenGLView)
         mOpenGLView->setKeepAspect(keep);
-}
-
-void MediaContainer::createOfflineProvider()
-{
-    if (mMedia->method.compare(MediaReference::MethodClock, Qt::CaseInsensitive) == 0 ||
-        mMedia->method.compare(MediaReference::MethodStopwatch, Qt::CaseInsensitive) == 0 ||
-        mMedia->method.compare(MediaReference::MethodNone, Qt::CaseInsensitive) == 0)
-        mProvider = MediaProviderFactory::createProvider(mMedia, mMessageCanvas);
-    else
-        createUndefinedProvider();
-}
-
-void MediaContainer::createUndefinedProvider()
-{
-    auto undefined = std::make_shared<MediaReference>(*mMedia);
-    undefined->type = MediaReference::TypeUndefined;
-    mProvider = MediaProviderFactory::createProvider(undefined, mMessageCanvas);
 }
 
 bool MediaContainer::loading() const

@@ -154,9 +154,8 @@ protected:
 private:
     void buildControls();
     void buildRemote();
-    void createNativeProvider();
-    void createOfflineProvider();
-    void createUndefinedProvider();
+    // The file and URL provider, for the provider factory.
+    std::unique_ptr<MediaProvider> createNativeProvider(std::shared_ptr<MediaReference> media);
     void createVideoView();
     void setVideoKeepAspect(bool keep);
     void followWidths();

@@ -46,7 +46,6 @@ public:
     QString timecodeToString(const TimeCode& time) const;
     // The text height the ruler's font gives, fraction dropped (the band's top).
     int textHeight() const;
-    const TimeCode& mouseTime() const { return mMouseTime; }
 
     static const QImage& getCurrentWedge();
     static const QImage& getMouseoverWedge();

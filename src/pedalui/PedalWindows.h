@@ -17,9 +17,9 @@ public:
 
     // The whole wiring, once at start-up after the device manager and the shortcut set exist:
     // registers the windows; puts the device manager behind the registry that device triggers
-    // and the shortcut set consult; gives the shortcut windows the devices (the held combination,
-    // the active devices) and the device window; and returns the poller that fires the shortcut
-    // set's device triggers every 50 milliseconds while the application is active. The caller
-    // keeps the poller as long as both managers live; both are borrowed.
+    // and the shortcut set consult; gives the shortcut windows the shortcut set, the devices (the
+    // held combination, the active devices) and the device window; and returns the poller that
+    // fires the shortcut set's device triggers every 50 milliseconds while the application is
+    // active. The caller keeps the poller as long as both managers live; both are borrowed.
     static std::unique_ptr<DevicePoller> install(InputDeviceManager& devices, ShortcutManager& shortcuts);
 };

@@ -2,6 +2,7 @@
 
 #include "controls/DialogControls.h"
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "core/ZDK_Message.h"
 #include "prefsui/PreferenceCheckRows.h"
 #include "prefsui/TextColorSwatch.h"
@@ -143,7 +144,7 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
             [this] { whenLive([this](AppPreferences& p) { p.setMediaAspectRatio(getAspectRatio()); }); });
 
     updateDarkMode();
-    Globals::broadcaster().addTypeListener(this, nullptr, QStringLiteral("darkmode.changed"));
+    Globals::broadcaster().addTypeListener(this, nullptr, MessageTypes::DarkModeChanged);
 }
 
 GeneralPrefsContainer::~GeneralPrefsContainer()
@@ -181,7 +182,7 @@ void GeneralPrefsContainer::initialize(AppPreferences& preferences)
 
 void GeneralPrefsContainer::handleMessage(const ZDK_MessagePtr& message)
 {
-    if (message->getType().compare(QStringLiteral("darkmode.changed"), Qt::CaseInsensitive) == 0)
+    if (message->getType().compare(MessageTypes::DarkModeChanged, Qt::CaseInsensitive) == 0)
         updateDarkMode();
 }
 

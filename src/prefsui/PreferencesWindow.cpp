@@ -4,12 +4,13 @@
 #include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "core/ZDK_Message.h"
+#include "migration/Version2to3Migrator.h"
 #include "prefsui/GeneralPrefsContainer.h"
 #include "prefsui/TranscriptSettingsContainer.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
-#include "settings/migration/Version2to3Migrator.h"
 #include "system/DesktopServices.h"
 
 #include <QCloseEvent>
@@ -46,7 +47,7 @@ void announceChangedKeys(AppPreferences& preferences, const QJsonObject& before)
         if (key.startsWith(QStringLiteral("__")) || before.value(key) == after.value(key))
             continue;
         Globals::broadcaster().broadcastMessage(
-            ZDK_Message::create(&preferences, AppPreferences::ChangedMessageType, {key}));
+            ZDK_Message::create(&preferences, MessageTypes::PreferenceChanged, {key}));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/ZDK_Message.h"
 #include "settings/AppVersion.h"
 #include "settings/PrintMargins.h"
@@ -131,7 +132,8 @@ bool AppPreferences::resetToDefaults()
 
 void AppPreferences::keyChanged(const QString& key)
 {
-    Globals::broadcaster().broadcastMessage(ZDK_Message::create(this, ChangedMessageType, {key}));
+    Globals::broadcaster().broadcastMessage(
+        ZDK_Message::create(this, MessageTypes::PreferenceChanged, {key}));
 }
 
 // ---- devices, hidden preferences, update check -------------------------------

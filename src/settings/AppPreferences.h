@@ -31,7 +31,6 @@ class AppPreferences : public TypedDictionary
 public:
     static constexpr qint64 Schema = 30;
     static inline const QString TypeName = QStringLiteral("settings");
-    static inline const QString ChangedMessageType = QStringLiteral("preference.changed");
 
     // The keys of "settings.json".
     static inline const QString KeyType = QStringLiteral("__type__");

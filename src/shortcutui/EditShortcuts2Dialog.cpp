@@ -17,7 +17,7 @@
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
 #include "media/RemoteCommandIds.h"
-#include "settings/migration/Version2to3Migrator.h"
+#include "migration/Version2to3Migrator.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -23,7 +23,6 @@ public:
     void dismiss();
     void typeahead(const QString& key);
     QString typeAheadPrefix() const { return mTypeAhead; }
-    bool wasVisible() const { return mWasVisible; }
 
     static bool isEnterKey(const QString& key);
     static bool isCloseKey(const QString& key);

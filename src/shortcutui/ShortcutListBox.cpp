@@ -1,5 +1,6 @@
 #include "shortcutui/ShortcutListBox.h"
 
+#include "core/MessageTypes.h"
 #include "shortcutui/ShortcutUiServices.h"
 
 #include "commands/ShortcutManager.h"
@@ -72,7 +73,7 @@ ShortcutListBox::ShortcutListBox(QWidget* parent) : QListWidget(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setUniformItemSizes(true);
     if (mManager != nullptr)
-        Globals::broadcaster().addTypeListener(this, mManager, QStringLiteral("shortcut.change"));
+        Globals::broadcaster().addTypeListener(this, mManager, MessageTypes::ShortcutChange);
     connect(this, &QListWidget::itemSelectionChanged, this, &ShortcutListBox::selectionChange);
 }
 

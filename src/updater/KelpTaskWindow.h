@@ -56,7 +56,6 @@ public:
 
     bool busy() const;
     QString task() const { return currentTask; }
-    bool silentCheck() const { return checkSilently; }
     void fetchAppcast(bool silent, const KelpUpdater::Fields& fields);
     // The user asked while a silent feed request runs: it shows its progress from now on.
     void checkAloud();

@@ -8,6 +8,7 @@
 #include "controls/WindowUtilities.h"
 #include "core/Globals.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "editing/SearchOptions.h"
@@ -84,9 +85,9 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
     const bool dirty = mDocument->isDirty();
     ZDK_Broadcaster& broadcaster = Globals::broadcaster();
     const TranscriptDocument* sender = mDocument.get();
-    broadcaster.addTypeListener(this, sender, TranscriptDocument::MessageChange);
-    broadcaster.addTypeListener(this, sender, TranscriptDocument::MessageDirty);
-    broadcaster.addTypeListener(this, sender, TranscriptDocument::MessageMediaChange);
+    broadcaster.addTypeListener(this, sender, MessageTypes::TranscriptChange);
+    broadcaster.addTypeListener(this, sender, MessageTypes::TranscriptDirty);
+    broadcaster.addTypeListener(this, sender, MessageTypes::TranscriptMediaChange);
 
     updateMediaContainer(mDocument->media(), true);
     updateTitle();
@@ -188,10 +189,10 @@ void TranscriptWindow::open()
     fBlockUpdates = false;
     mColouring = std::make_unique<TranscriptColouring>(*mTranscript, *mSyntaxHost);
     ZDK_Broadcaster& broadcaster = Globals::broadcaster();
-    broadcaster.addTypeListener(this, &InstalledPreferences::get(), AppPreferences::ChangedMessageType);
+    broadcaster.addTypeListener(this, &InstalledPreferences::get(), MessageTypes::PreferenceChanged);
     // The appearance change is announced by the application object, which this layer does not
     // know: any sender is taken.
-    broadcaster.addTypeListener(this, nullptr, QStringLiteral("darkmode.changed"));
+    broadcaster.addTypeListener(this, nullptr, MessageTypes::DarkModeChanged);
     updateDarkMode();
     updatePreferences();
 }
@@ -399,19 +400,19 @@ std::unique_ptr<TranscriptParser> TranscriptWindow::createTranscriptParser() con
 void TranscriptWindow::handleMessage(const ZDK_MessagePtr& message)
 {
     const QString type = message->getType();
-    if (sameType(type, AppPreferences::ChangedMessageType)) {
+    if (sameType(type, MessageTypes::PreferenceChanged)) {
         updatePreferences();
-    } else if (sameType(type, QStringLiteral("darkmode.changed"))) {
+    } else if (sameType(type, MessageTypes::DarkModeChanged)) {
         updateDarkMode();
-    } else if (sameType(type, TranscriptDocument::MessageChange)) {
+    } else if (sameType(type, MessageTypes::TranscriptChange)) {
         const QString key = message->getParam(1).toString();
         if (sameType(key, TranscriptDocument::VirtualFileKey))
             updateTitle();
         else if (sameType(key, TranscriptDocument::KeyTimecodeFPS))
             updateFrameRate();
-    } else if (sameType(type, TranscriptDocument::MessageDirty)) {
+    } else if (sameType(type, MessageTypes::TranscriptDirty)) {
         setModifiedIndicator(mDocument->isDirty());
-    } else if (sameType(type, TranscriptDocument::MessageMediaChange)) {
+    } else if (sameType(type, MessageTypes::TranscriptMediaChange)) {
         updateMediaContainer(mDocument->media(), message->getParam(1).toBool());
     }
 }

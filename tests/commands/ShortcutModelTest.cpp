@@ -12,12 +12,12 @@
 #include "commands/VX_Shortcut.h"
 #include "core/DialogResponder.h"
 #include "core/SafeFileSwapper.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
+#include "migration/Version2to3Migrator.h"
 #include "platform/XkbKeyboardLayout.h"
 #include "settings/AppLocations.h"
 #include "settings/StorageUtilities.h"
 #include "settings/TypedDictionary.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
-#include "settings/migration/Version2to3Migrator.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "RecordedGameInputManager.h"
 #include "RecordedInputDevice.h"
 #include "devices/InputDeviceManager.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
 #include "settings/AppPreferences.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
 
 #include <QFile>
 

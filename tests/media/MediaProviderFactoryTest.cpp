@@ -39,6 +39,30 @@ TEST(MediaProviderFactoryTest, PicksTheProviderByTypeAndMethod)
     EXPECT_NE(dynamic_cast<FakeProvider*>(provider.get()), nullptr);
 }
 
+// The media pane takes its provider from the factory, so the factory answers for every type the
+// pane meets: a recording gets none, and media of no known kind plays as undefined without the
+// pane's reference being changed.
+TEST(MediaProviderFactoryTest, ARecordingHasNoProviderAndOtherTypesPlayAsUndefinedOnACopy)
+{
+    FakeCanvas canvas;
+    for (const char* type : {"recording", "RECORDING"}) {
+        auto recording = undefinedReference();
+        recording->type = QString::fromLatin1(type);
+        EXPECT_EQ(MediaProviderFactory::createProvider(recording, &canvas), nullptr) << type;
+    }
+    auto tape = undefinedReference();
+    tape->type = QStringLiteral("tape");
+    for (const auto& media : {offlineReference(QStringLiteral("sundial")), tape}) {
+        const QString before = media->type;
+        const auto provider = MediaProviderFactory::createProvider(media, &canvas);
+        ASSERT_NE(dynamic_cast<UndefinedProvider*>(provider.get()), nullptr) << before.toStdString();
+        EXPECT_EQ(media->type, before);
+        ASSERT_NE(provider->getMedia(), nullptr);
+        EXPECT_NE(provider->getMedia(), media);
+        EXPECT_EQ(provider->getMedia()->type, MediaReference::TypeUndefined);
+    }
+}
+
 TEST(MediaProviderFactoryTest, SubscriptionHearsItsOwnProviderOnly)
 {
     auto clock = std::make_shared<FakeMediaClock>();

@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "media/SystemBeep.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@
 EventRecorder::EventRecorder(MediaProvider& provider, bool readStateLikeThePane)
     : readState(readStateLikeThePane), mProvider(provider)
 {
-    Globals::broadcaster().addTypeListener(this, &provider, MediaProvider::kMessageType);
+    Globals::broadcaster().addTypeListener(this, &provider, MessageTypes::MediaProviderEvent);
     Globals::broadcaster().addTypeListener(this, nullptr, QStringLiteral("seek.completed"));
     Globals::broadcaster().addTypeListener(this, nullptr, QStringLiteral("seek.dropped"));
 }
@@ -20,7 +21,7 @@ EventRecorder::~EventRecorder()
 
 void EventRecorder::handleMessage(const ZDK_MessagePtr& message)
 {
-    if (message->getType() != MediaProvider::kMessageType) {
+    if (message->getType() != MessageTypes::MediaProviderEvent) {
         seekMessages << message->getType();
         return;
     }

@@ -1,6 +1,7 @@
 #include "MediaTestSupport.h"
 
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "media/RemoteCommandIds.h"
 
 #include <gtest/gtest.h>
@@ -585,7 +586,7 @@ TEST(TransportTest, StateChangesAreStoredBeforeTheyAreAnnounced)
     } reader;
     reader.provider = &provider;
     reader.seen = &seen;
-    Globals::broadcaster().addTypeListener(&reader, &provider, MediaProvider::kMessageType);
+    Globals::broadcaster().addTypeListener(&reader, &provider, MessageTypes::MediaProviderEvent);
     provider.doCommand(command(Id::Play));
     provider.doCommand(command(Id::Play)); // the same state again: no announcement
     provider.doCommand(command(Id::Pause));

@@ -8,6 +8,7 @@
 #include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "prefsui/FontSizeComboBox.h"
 #include "prefsui/GeneralPrefsContainer.h"
 #include "prefsui/PreferencesWindow.h"
@@ -216,7 +217,7 @@ TEST_F(PreferencesPanesTest, NewDocumentPaneSavesEveryChange)
 
     // Typing 14 writes 1, then 14.
     MessageRecorder recorder;
-    Globals::broadcaster().addTypeListener(&recorder, &mPrefs, AppPreferences::ChangedMessageType);
+    Globals::broadcaster().addTypeListener(&recorder, &mPrefs, MessageTypes::PreferenceChanged);
     pane.MySizeBox->setEditText(QStringLiteral("1"));
     EXPECT_EQ(mHome.saved().value("transcript.font.size").toInteger(), 1);
     pane.MySizeBox->setEditText(QStringLiteral("14"));
@@ -323,7 +324,7 @@ TEST_F(PreferencesPanesTest, ResetAnnouncesEveryChangedKeyAndRefillsThePanes)
     auto responder = std::make_shared<ScriptedDialogResponder>();
     DialogResponder::Scope scope(responder);
     MessageRecorder recorder;
-    Globals::broadcaster().addTypeListener(&recorder, &mPrefs, AppPreferences::ChangedMessageType);
+    Globals::broadcaster().addTypeListener(&recorder, &mPrefs, MessageTypes::PreferenceChanged);
 
     responder->press(DialogAnswer::Button::Cancel);
     window->ResetButton->click();

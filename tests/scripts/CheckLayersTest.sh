@@ -17,19 +17,26 @@ passes "the tree as it is"
 plant src/core/Planted.cpp '#include "document/TranscriptDocument.h"'
 fails_on "an upward include" 'src/core must not use document, which lies above it'
 
-plant src/settings/Planted.h '#include "settings/migration/VXPreferences.h"'
+plant src/settings/Planted.h '#include "migration/VXPreferences.h"'
 fails_on "settings including its migration, which lies above timecode" \
-  'src/settings must not use settings/migration'
+  'src/settings must not use migration'
 
-plant src/settings/migration/Planted.cpp '#include "timecode/TimeCode.h"'
+plant src/migration/Planted.cpp '#include "timecode/TimeCode.h"'
 passes "the migration including timecodes"
 
-plant src/settings/migration/Planted.cpp '#include "settings/legacyinput/InputElement.h"'
+plant src/migration/Planted.cpp '#include "legacyinput/InputElement.h"'
 passes "the migration including the version-2 input mapping"
 
-plant src/settings/legacyinput/Planted.cpp '#include "settings/migration/VXPreferences.h"'
+plant src/legacyinput/Planted.cpp '#include "migration/VXPreferences.h"'
 fails_on "the version-2 input mapping including the migration above it" \
-  'src/settings/legacyinput must not use settings/migration'
+  'src/legacyinput must not use migration'
+
+# A layer inside another layer's folder: its path does not tell its layer.
+plant src/settings/nested/Planted.cpp '#include "timecode/TimeCode.h"'
+sed -i 's|^  system core settings timecode |  system core settings timecode settings/nested |' "$work/tree/CMakeLists.txt"
+planted+=(CMakeLists.txt)
+fails_on "a listed folder inside another listed folder" \
+  'settings/nested is listed in VERBEXA_FOLDERS inside another folder'
 
 plant src/media/Planted.cpp '#include "document/ui/BackupWindow.h"'
 fails_on "a model including a window layer" 'must not use a window layer (document/ui)'

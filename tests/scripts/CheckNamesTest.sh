@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # CheckNamesTest.sh <source tree>: scripts/check-names passes on the tree and fails on each kind
-# of typed command number and menu item name planted in a copy of it.
+# of typed command number, menu item name and message type planted in a copy of it.
 set -euo pipefail
 checker=check-names
 source "$(dirname "$0")/PlantedFaults.sh" "$@"
@@ -114,6 +114,79 @@ inline constexpr QLatin1String FilePlanted("FilePlanted");
 }'
 add src/menus/PlantedName.cpp 'const QString kPlanted = QStringLiteral("FilePlanted");'
 fails_on "a menu item name newly added to the header" 'the menu item name "FilePlanted" typed out'
+
+# A command typed as a number where the code hands it on: a table of rows whose other rows name
+# the command, and the first argument of a function that is given a named command elsewhere.
+swap src/commands/ShortcutManager.cpp '{"Tab", 0, Id::TogglePauseAndPlay, qint64(0), ""},' \
+  '{"Tab", 0, 3, qint64(0), ""},'
+fails_on "a number among the default shortcuts' commands" \
+  "src/commands/ShortcutManager.cpp:$swapped_line: a number as a command in a table of named commands"
+
+swap src/pedalui/FootPedalDialog.cpp '{FootPedalDialog::CenterStep, RemoteCommandIds::Play},' \
+  '{FootPedalDialog::CenterStep, 10},'
+fails_on "a number among the pedal assistant's commands" \
+  "src/pedalui/FootPedalDialog.cpp:$swapped_line: a number as a command in a table of named commands"
+
+swap src/pedalui/FootPedalDialog.cpp '{LeftStep, RemoteCommandIds::Review, QVariant(2.0)},' \
+  '{LeftStep, 25, QVariant(2.0)},'
+fails_on "a number among the pedal assistant's commands with their settings" \
+  "src/pedalui/FootPedalDialog.cpp:$swapped_line: a number as a command in a table of named commands"
+
+swap src/commands/RemoteUtils.cpp 'addRemoteDefinition(Id::Play,' 'addRemoteDefinition(10,'
+fails_on "a number as a command definition's command" \
+  "src/commands/RemoteUtils.cpp:$swapped_line: a number as the command of addRemoteDefinition()"
+
+swap src/commands/RemoteUtils.cpp '        Id::SkipBack, QStringLiteral("Skip Back"),' \
+  '        5, QStringLiteral("Skip Back"),'
+fails_on "a number as a command definition's command on the line after the call" \
+  "src/commands/RemoteUtils.cpp:$swapped_line: a number as the command of addRemoteDefinition()"
+
+swap src/mediapane/MediaContainer.cpp 'sendButtonCommand(RemoteCommandIds::SkipBack, Id(5))' \
+  'sendButtonCommand(5, Id(5))'
+fails_on "a number as the command of a button" \
+  "src/mediapane/MediaContainer.cpp:$swapped_line: a number as the command of sendButtonCommand()"
+
+plant src/pedalui/PlantedTable.cpp 'const Step kSteps[] = {
+    {1, QStringLiteral("Left"), 3},
+    // the middle pedal
+    {2, QStringLiteral("Center"), 4},
+};
+void place() { resize(5, 6); }'
+passes "numbers in a table that names no command and in a call that takes no command"
+
+# Message types: typed once, in their header.
+plant src/window/PlantedMessage.cpp 'void announce()
+{
+    Globals::broadcaster().broadcastMessage(this, QStringLiteral("darkmode.changed"));
+}'
+fails_on "a message type typed where it is sent" \
+  'src/window/PlantedMessage.cpp:3: the message type "darkmode.changed" typed out: use MessageTypes::DarkModeChanged'
+
+plant src/infowin/PlantedMessage.cpp 'bool isSeek(const QString& type)
+{
+    return type.compare(QLatin1String("seek.completed"), Qt::CaseInsensitive) == 0;
+}'
+fails_on "a message type typed where it is heard" \
+  'src/infowin/PlantedMessage.cpp:3: the message type "seek.completed" typed out: use MessageTypes::SeekCompleted'
+
+plant src/infowin/PlantedMessage.cpp '// Listens for "shortcut.change".
+const QString kTitle = QStringLiteral("shortcut.changes");'
+passes "a message type in a comment and a text that is no message type"
+
+plant src/core/MessageTypes.h 'namespace MessageTypes {
+inline const QString PlantedHappened = QStringLiteral("planted.happened");
+}'
+add src/document/PlantedMessage.cpp 'const QString kPlanted = QStringLiteral("planted.happened");'
+fails_on "a message type newly added to the header" 'the message type "planted.happened" typed out'
+
+# The broadcaster is reached one way.
+plant src/media/PlantedReach.cpp 'void leave(ZDK_Listener* listener)
+{
+    if (Globals::gBroadcaster)
+        Globals::gBroadcaster->removeListener(listener);
+}'
+fails_on "the broadcaster reached through the global" \
+  'src/media/PlantedReach.cpp:3: the broadcaster reached through Globals::gBroadcaster'
 
 # A file not yet moved to the names is let through while it still needs the allowance, and must
 # leave the list once it no longer does.

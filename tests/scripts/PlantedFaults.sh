@@ -35,7 +35,7 @@ fails_on() {
 # plant <file under the copy> <text>: the copy with that file holding the text at its end, and
 # nothing else planted before.
 planted=()
-plant() {
+unplant() {
   local file
   for file in "${planted[@]}"; do
     if [ -f "$source_tree/$file" ]; then
@@ -45,7 +45,28 @@ plant() {
     fi
   done
   planted=()
+}
+plant() {
+  unplant
   add "$@"
+}
+
+# swap <file under the copy> <text> <new text>: the copy with the first place the file holds that
+# text changed to the new text, and nothing else planted before. Sets swapped_line to the number
+# of the line changed. A text the file no longer holds fails the test: the plant must follow it.
+swap() {
+  local file=$1 from=$2 to=$3 content
+  unplant
+  content=$(<"$work/tree/$file")
+  if [[ $content != *"$from"* ]]; then
+    echo "FAIL: $file no longer holds the text to plant a fault in: $from" >&2
+    failures=$((failures + 1))
+    swapped_line=0
+    return
+  fi
+  swapped_line=$(grep -nF -- "${from%%$'\n'*}" "$work/tree/$file" | head -n 1 | cut -d: -f1)
+  printf '%s\n' "${content/"$from"/"$to"}" >"$work/tree/$file"
+  planted+=("$file")
 }
 
 # add <file under the copy> <text>: more planted text at the file's end.

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "core/SafeFileSwapper.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
@@ -48,7 +49,7 @@ protected:
 
     void listenTo(const AppPreferences& prefs)
     {
-        Globals::broadcaster().addTypeListener(&mRecorder, &prefs, AppPreferences::ChangedMessageType);
+        Globals::broadcaster().addTypeListener(&mRecorder, &prefs, MessageTypes::PreferenceChanged);
     }
 
     QJsonObject fileObject() const { return QJsonDocument::fromJson(readBytes(mSettingsFile)).object(); }

@@ -1,7 +1,8 @@
-#include "settings/migration/VXPreferences.h"
+#include "migration/VXPreferences.h"
 
 #include "core/Globals.h"
 #include "core/Logger.h"
+#include "core/MessageTypes.h"
 #include "core/ZDK_Debug.h"
 #include "core/ZDK_Message.h"
 #include "settings/ZDK_DictionaryFile.h"
@@ -174,7 +175,7 @@ bool VXPreferences::save()
 
 void VXPreferences::notifyListeners()
 {
-    Globals::broadcaster().broadcastMessage(ZDK_Message::create(this, ChangedMessageType));
+    Globals::broadcaster().broadcastMessage(ZDK_Message::create(this, MessageTypes::PrefsChanged));
 }
 
 // ---- keyed accessors ------------------------------------------------------------

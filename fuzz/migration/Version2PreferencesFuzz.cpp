@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the version-2 preferences as the contents of their file, and as a device
 // mapping text. Every getter must answer a value of its own range, and every device mapping must
 // write a line that reads back as the same mapping.
+#include "legacyinput/LegacyInputDeviceManager.h"
+#include "migration/VXPreferences.h"
+#include "migration/Version2to3Migrator.h"
 #include "settings/ZDK_DictionaryFile.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
-#include "settings/migration/VXPreferences.h"
-#include "settings/migration/Version2to3Migrator.h"
 #include "timecode/TimeCode.h"
 
 #include <QByteArray>

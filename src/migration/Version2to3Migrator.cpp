@@ -1,12 +1,12 @@
-#include "settings/migration/Version2to3Migrator.h"
+#include "migration/Version2to3Migrator.h"
 
 #include "core/Logger.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
+#include "migration/Version2ShortcutImporter.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
 #include "settings/MyColors.h"
 #include "settings/PrintMargins.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
-#include "settings/migration/Version2ShortcutImporter.h"
 
 #include <QDir>
 #include <QFile>

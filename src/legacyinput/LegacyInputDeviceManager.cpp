@@ -1,4 +1,4 @@
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
 
 #include "core/Logger.h"
 #include "system/GameInputDevice.h"

@@ -29,8 +29,6 @@ class TimeCode;
 class VXPreferences : public Settings
 {
 public:
-    static inline const QString ChangedMessageType = QStringLiteral("prefs.changed");
-
     static inline const QString KeyAutoSave = QStringLiteral("autoSave");
     static inline const QString KeyAutoSaveInterval = QStringLiteral("autoSaveInterval");
     static inline const QString KeyAutoUpdate = QStringLiteral("autoUpdate");

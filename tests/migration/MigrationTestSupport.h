@@ -3,7 +3,7 @@
 #include "PrivateHome.h"
 #include "TestSupport.h"
 
-#include "settings/migration/Version2ShortcutImporter.h"
+#include "migration/Version2ShortcutImporter.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/migration/VXPreferences.h"
+#include "migration/VXPreferences.h"
 
 #include <QDateTime>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "legacyinput/InputElement.h"
 #include "settings/TypedDictionary.h"
-#include "settings/legacyinput/InputElement.h"
 
 #include <QHash>
 #include <QMap>

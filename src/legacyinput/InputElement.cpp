@@ -1,4 +1,4 @@
-#include "settings/legacyinput/InputElement.h"
+#include "legacyinput/InputElement.h"
 
 #include "settings/ZDK_DictionaryFile.h"
 #include "system/GameInputDevice.h"

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 
 #include "core/ZDK_Debug.h"
+#include "migration/Version2to3Migrator.h"
 #include "settings/AppPreferences.h"
-#include "settings/migration/Version2to3Migrator.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "PrefsTestSupport.h"
 
-#include "settings/legacyinput/InputElement.h"
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
+#include "legacyinput/InputElement.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,10 @@
 #include "TestSupport.h"
 
 #include "core/Globals.h"
+#include "core/MessageTypes.h"
 #include "core/NilObjectException.h"
 #include "core/ZDK_Debug.h"
-#include "settings/migration/VXPreferences.h"
+#include "migration/VXPreferences.h"
 #include "timecode/TimeCode.h"
 
 #include <gtest/gtest.h>
@@ -39,7 +40,7 @@ protected:
 
     void listenTo(const VXPreferences& prefs)
     {
-        Globals::broadcaster().addTypeListener(&mRecorder, &prefs, VXPreferences::ChangedMessageType);
+        Globals::broadcaster().addTypeListener(&mRecorder, &prefs, MessageTypes::PrefsChanged);
     }
 
     TempFolder mTemp;

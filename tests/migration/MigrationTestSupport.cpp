@@ -1,6 +1,6 @@
 #include "MigrationTestSupport.h"
 
-#include "settings/legacyinput/LegacyInputDeviceManager.h"
+#include "legacyinput/LegacyInputDeviceManager.h"
 
 #include <QDir>
 #include <QDirIterator>
