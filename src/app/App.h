@@ -170,6 +170,8 @@ private:
 
     // The tips window draws its random tip from the application's generator.
     friend class AppServices;
+    // The application's menu table runs the commands the application keeps to itself.
+    friend class AppMenuTable;
 
     MenuModel& mMenus;
     int mStartupState = StateIdle;
