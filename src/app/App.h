@@ -4,8 +4,8 @@
 #include "app/RecentFileTarget.h"
 #include "app/WindowLayoutRegistry.h"
 #include "app/WindowPlacement.h"
+#include "controls/MenuHandlerTable.h"
 #include "infowin/StatusWindow.h"
-#include "menus/MenuHandlerTable.h"
 #include "system/ProcessHook.h"
 
 #include <QDateTime>

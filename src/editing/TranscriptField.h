@@ -1,8 +1,8 @@
 #pragma once
 
+#include "controls/MenuHandler.h"
 #include "editing/ModeAwareTextArea.h"
 #include "formats/ImportTextField.h"
-#include "menus/MenuHandler.h"
 
 #include <QFont>
 #include <QMap>
