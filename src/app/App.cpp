@@ -54,6 +54,7 @@
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/FloatingShortcutWindow.h"
 #include "shortcutui/QuickRefWindow.h"
+#include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
 #include "window/WindowServices.h"
 
