@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include "app/AppMenuTable.h"
 #include "app/AppServices.h"
 #include "app/DocumentPath.h"
 #include "app/DocumentWindowInterface.h"
@@ -47,13 +48,11 @@
 #include "menus/StartupMenus.h"
 #include "migration/Version2to3Migrator.h"
 #include "pedalui/PedalWindows.h"
-#include "prefsui/PreferencesWindow.h"
 #include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
 #include "settings/AppVersion.h"
 #include "settings/InstalledPreferences.h"
 #include "settings/MyColors.h"
-#include "settings/ZanWeb.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/FloatingShortcutWindow.h"
 #include "shortcutui/QuickRefWindow.h"
@@ -878,185 +877,7 @@ void App::registerMenuHandlers()
     // about box.
     if (auto* about = qobject_cast<AboutVerbexaMenu*>(mMenus.item(Names::AppleAbout)))
         about->setAboutWindowOpener([] { AboutWindow::openAbout(); });
-    // The items that need no document are enabled while no dialog is in front.
-    const auto noDialog = [] { return !DialogUtilities::isDialogFrontmost(); };
-    const auto always = [] { return true; };
-    const auto link = [](const char* key) {
-        const QString linkKey = QString::fromLatin1(key);
-        return [linkKey] {
-            ZanWeb::openLinkURL(linkKey);
-            return true;
-        };
-    };
-    addRows({
-        {Names::AppleCheckforUpdates,
-         [] {
-             if (const auto check = manualVersionCheck().get())
-                 check();
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::FileNew,
-         [this] {
-             doNewFile();
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::FileNewDocumentforMediaFile,
-         [this] {
-             newDocumentWithMediaFile();
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::FileOpen,
-         [this] {
-             openDocument();
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::FileOpenRecent, {}, noDialog, {}},
-        {Names::FileImport, {}, noDialog, {}},
-        {Names::FileExportList, {}, noDialog, {}},
-        {Names::FileQuit, [this] { return fileQuit(); }, {}, {}},
-        {Names::EditPreferences,
-         [this] {
-             if (mPreferences)
-                 PreferencesWindow::open(*mPreferences);
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::EditSetUpFootPedal,
-         [] {
-             DialogUtilities::dlgSetupFootPedal();
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::EditEditSnippets,
-         [] {
-             DialogUtilities::dlgEditSnippets(nullptr);
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::EditManageDevices,
-         [] {
-             ShortcutUiServices::manageDevices();
-             return true;
-         },
-         noDialog,
-         {}},
-        // Before the shortcut set exists the mark keeps what it showed.
-        {Names::MediaEnableShortcuts,
-         [this] {
-             toggleShortcutsEnabled();
-             return true;
-         },
-         noDialog,
-         [this]() -> std::optional<bool> {
-             if (!mShortcuts)
-                 return std::nullopt;
-             return mShortcuts->enabled();
-         }},
-        {Names::MediaEditShortcuts,
-         [] {
-             DialogUtilities::dlgEditShortcuts(nullptr);
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::ViewPixelAspectRatio, {}, noDialog, {}},
-        {Names::WindowShowBackups,
-         [this] {
-             backupsWindow()->show();
-             return true;
-         },
-         {},
-         {}},
-        {Names::WindowShowStatus,
-         [this] {
-             if (mStatsWindow)
-                 mStatsWindow->showStatus();
-             return true;
-         },
-         {},
-         {}},
-        {Names::WindowShowTips,
-         [this] {
-             doHelpTips();
-             return true;
-         },
-         {},
-         {}},
-        {Names::WindowShowSnippets,
-         [this] {
-             showPalette(QStringLiteral("snippets"));
-             return true;
-         },
-         {},
-         {}},
-        {Names::WindowShowQuickRef,
-         [this] {
-             showPalette(QStringLiteral("shortcuts"));
-             return true;
-         },
-         {},
-         {}},
-        {Names::HelpGuide, link("docs"), always, {}},
-        {Names::HelpLicense, link("eula"), noDialog, {}},
-        {Names::VisitWebSite, link("home"), always, {}},
-        {Names::VisitSupportPage, link("support"), always, {}},
-        {Names::VisitLabs, link("labs"), {}, {}},
-        {Names::HelpReportBug,
-         [this] {
-             runReporter(false);
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::HelpMakeSuggestion,
-         [this] {
-             runReporter(true);
-             return true;
-         },
-         noDialog,
-         {}},
-        {Names::TestWelcomeWizard,
-         [] {
-             WelcomeWizard::showWizard();
-             return true;
-         },
-         {},
-         {}},
-        {Names::DebugMenuLogMemoryStatus,
-         [] {
-             ZDK_Debug::debugLogMemoryStatus();
-             return true;
-         },
-         {},
-         {}},
-        {Names::DebugMenuDumpObjects,
-         [this] {
-             ZDK_Debug::dumpObjects(mSettingsFolder.isEmpty() ? AppLocations::settingsFolder()
-                                                              : mSettingsFolder);
-             return true;
-         },
-         {},
-         {}},
-        // Raises an error on purpose: it takes the road of every uncaught error, to the error dialog.
-        {Names::DebugCrashVerbexa,
-         [] {
-             ZDK_Debug::crash();
-             return true;
-         },
-         {},
-         {}},
-    });
+    addRows(AppMenuTable::rows(*this));
 }
 
 void App::runReporter(bool suggestion)

@@ -4,8 +4,8 @@
 #include "app/RecentFileTarget.h"
 #include "app/WindowLayoutRegistry.h"
 #include "app/WindowPlacement.h"
+#include "controls/MenuHandlerTable.h"
 #include "infowin/StatusWindow.h"
-#include "menus/MenuHandlerTable.h"
 #include "system/ProcessHook.h"
 
 #include <QDateTime>
@@ -182,6 +182,8 @@ private:
 
     // The tips window draws its random tip from the application's generator.
     friend class AppServices;
+    // The application's menu table runs the commands the application keeps to itself.
+    friend class AppMenuTable;
 
     MenuModel& mMenus;
     int mStartupState = StateIdle;

@@ -4,19 +4,15 @@
 
 #include <QKeyEvent>
 
-CustomCopyListbox::CustomCopyListbox(QWidget* parent) : QTreeWidget(parent) {}
-
-bool CustomCopyListbox::isMenuItemEnabled(const QString& itemName) const
+CustomCopyListbox::CustomCopyListbox(QWidget* parent) : QTreeWidget(parent)
 {
-    return itemName == MenuItemNames::EditCopy && !selectedItems().isEmpty();
-}
-
-bool CustomCopyListbox::handleMenuItem(const QString& itemName)
-{
-    if (itemName != MenuItemNames::EditCopy)
-        return false;
-    Q_EMIT customCopy();
-    return true;
+    addRows({{MenuItemNames::EditCopy,
+              [this] {
+                  Q_EMIT customCopy();
+                  return true;
+              },
+              [this] { return !selectedItems().isEmpty(); },
+              {}}});
 }
 
 void CustomCopyListbox::keyPressEvent(QKeyEvent* event)

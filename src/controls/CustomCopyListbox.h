@@ -1,19 +1,16 @@
 #pragma once
 
-#include "controls/MenuItemTarget.h"
+#include "controls/MenuHandlerTable.h"
 
 #include <QTreeWidget>
 
 // A list that leaves copying to its owner: while it has rows selected it enables the menu bar's
 // Edit > Copy (MenuItemNames::EditCopy) and turns that command, or Ctrl+C typed in it, into customCopy().
-class CustomCopyListbox : public QTreeWidget, public MenuItemTarget
+class CustomCopyListbox : public QTreeWidget, public MenuHandlerTable
 {
     Q_OBJECT
 public:
     explicit CustomCopyListbox(QWidget* parent = nullptr);
-
-    bool isMenuItemEnabled(const QString& itemName) const override;
-    bool handleMenuItem(const QString& itemName) override;
 
 Q_SIGNALS:
     void customCopy();

@@ -1,8 +1,19 @@
 #include "controls/FloatingWindow.h"
 
+#include "controls/MenuItemNames.h"
+
 #include <QCloseEvent>
 
-FloatingWindow::FloatingWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags) {}
+FloatingWindow::FloatingWindow(QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+    addRows({{MenuItemNames::FileClose,
+              [this] {
+                  close();
+                  return true;
+              },
+              [] { return true; },
+              {}}});
+}
 
 void FloatingWindow::closeForQuit()
 {

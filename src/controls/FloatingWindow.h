@@ -1,11 +1,15 @@
 #pragma once
 
+#include "controls/MenuHandlerTable.h"
+
 #include <QWidget>
 
-// A window that lasts the whole run beside the documents (a palette, the status, backups or
-// preferences window): its close box only puts it away, keeping its state, and it closes for
-// good once the application quits.
-class FloatingWindow : public QWidget
+// A window beside the documents (a palette, the status, backups or preferences window) that
+// lasts the whole run: its close box only puts it away, keeping its state, and it closes for good
+// once the application quits. A window made anew each time it opens (the release notes, a media
+// inspector) closes for good at once (quitting()). While the window is in front, File > Close does
+// what its close box does; a kind of window adds the items it answers besides to its menu table.
+class FloatingWindow : public QWidget, public MenuHandlerTable
 {
     Q_OBJECT
 

@@ -3,7 +3,10 @@
 #include "controls/MenuItemNames.h"
 #include "controls/ZDK_Controls.h"
 #include "editing/SpellingMarks.h"
+#include "editing/TranscriptFieldMenus.h"
 #include "media/SystemBeep.h"
+#include "menus/MenuDispatcher.h"
+#include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
 #include "platform/SpellChecker.h"
 #include "settings/AppPreferences.h"
@@ -27,7 +30,8 @@ const ColorPair kTranscriptText{QColor(0x00, 0x00, 0x00), QColor(0xDD, 0xDD, 0xD
 
 } // namespace
 
-TranscriptField::TranscriptField(QWidget* parent) : ModeAwareTextArea(parent)
+TranscriptField::TranscriptField(QWidget* parent)
+    : ModeAwareTextArea(parent), mMenus(TranscriptFieldMenus::rows(*this))
 {
     setUnicodeMode(ModePoints);
     mSpellChecking = InstalledPreferences::get().autoSpellCheck();
@@ -249,37 +253,9 @@ void TranscriptField::insertFromMimeData(const QMimeData* source)
         insertWithAction(source->text(), QStringLiteral("Paste"));
 }
 
-bool TranscriptField::hasMenuHandler(const QString& name) const
-{
-    return name == MenuItemNames::EditPaste || name == MenuItemNames::EditSelectAll ||
-           name == MenuItemNames::EditUndo || name == MenuItemNames::EditRedo ||
-           name == MenuItemNames::TranscriptCheckSpelling;
-}
-
-bool TranscriptField::handleMenuItem(const QString& name)
-{
-    if (name == MenuItemNames::EditPaste) {
-        pastePlainText();
-        return true;
-    }
-    if (name == MenuItemNames::EditSelectAll) {
-        doSelectAll();
-        return true;
-    }
-    if (name == MenuItemNames::TranscriptCheckSpelling) {
-        setSpellCheckingEnabled(!mSpellChecking);
-        return true;
-    }
-    // Undo and Redo, and everything else, go on to the view.
-    return false;
-}
-
 void TranscriptField::enableMenuItems(MenuModel& menus)
 {
-    if (MenuItem* item = menus.item(MenuItemNames::TranscriptCheckSpelling)) {
-        item->setEnabled(true);
-        item->setCheckMark(mSpellChecking);
-    }
+    MenuDispatcher::setItemStates(mMenus, menus);
     if (MenuItem* item = menus.item(MenuItemNames::EditUndo); item && !undoActionName().isEmpty())
         item->setText(item->definedCaption() + QLatin1Char(' ') + undoActionName());
     if (MenuItem* item = menus.item(MenuItemNames::EditRedo); item && !redoActionName().isEmpty())

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "controls/MenuHandler.h"
+#include "controls/MenuHandlerTable.h"
 #include "editing/ModeAwareTextArea.h"
 #include "formats/ImportTextField.h"
-#include "menus/MenuHandler.h"
 
 #include <QFont>
 #include <QMap>
@@ -69,9 +70,12 @@ public:
     // The field's font before the window applies the transcript's: Courier 12.
     static QFont defaultFont();
 
-    // Menus: Paste and Select All are the field's; Undo and Redo go on to the view.
-    bool hasMenuHandler(const QString& name) const override;
-    bool handleMenuItem(const QString& name) override;
+    // Menus (TranscriptFieldMenus): Paste and Select All are the field's; Undo and Redo go on to
+    // the view.
+    bool hasMenuHandler(const QString& name) const override { return mMenus.hasMenuHandler(name); }
+    bool handleMenuItem(const QString& name) override { return mMenus.handleMenuItem(name); }
+    ItemState menuItemState(const QString& name) const override { return mMenus.menuItemState(name); }
+    // Sets the items' states, and names the steps Undo and Redo would take in their captions.
     void enableMenuItems(MenuModel& menus) override;
 
 Q_SIGNALS:
@@ -92,6 +96,7 @@ private:
 
     bool mSpellChecking = true;
     SpellingMarks* mSpelling = nullptr;
+    MenuHandlerTable mMenus;
     // Names of the named steps, by their 1-based place in the view's undo stack.
     QMap<int, QString> mStepNames;
     bool mBreakCoalescing = false;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "controls/MenuHandler.h"
 #include "editing/EditableText.h"
 #include "editing/ZanKeyRouting.h"
 #include "editing/ZanTextManager.h"
-#include "menus/MenuHandler.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>

@@ -1,6 +1,5 @@
 #include "infowin/ReleaseNoteWindow.h"
 
-#include "controls/MenuItemNames.h"
 #include "controls/ResourcelessTextDocument.h"
 #include "core/Logger.h"
 #include "infowin/ZDK_ReportBugDialog.h"
@@ -73,20 +72,7 @@ ReleaseNoteWindow* ReleaseNoteWindow::showBetaWelcome()
     return window;
 }
 
-bool ReleaseNoteWindow::isMenuItemEnabled(const QString& itemName) const
-{
-    return itemName == MenuItemNames::FileClose;
-}
-
-bool ReleaseNoteWindow::handleMenuItem(const QString& itemName)
-{
-    if (itemName != MenuItemNames::FileClose)
-        return false;
-    close();
-    return true;
-}
-
-ReleaseNoteWindow::ReleaseNoteWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+ReleaseNoteWindow::ReleaseNoteWindow(QWidget* parent) : FloatingWindow(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Untitled"));
     resize(700, 600);

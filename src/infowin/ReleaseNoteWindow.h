@@ -1,9 +1,7 @@
 #pragma once
 
-#include "controls/MenuItemTarget.h"
+#include "controls/FloatingWindow.h"
 #include "system/ProcessHook.h"
-
-#include <QWidget>
 
 #include <functional>
 
@@ -13,7 +11,7 @@ class QTextBrowser;
 // The notes a pre-release build greets its user with: a built-in page and "Don't Show Again",
 // which records this build's non-release number so the notes stay away until a later pre-release.
 // Links on the page open outside the program; the viewer keeps showing the notes.
-class ReleaseNoteWindow : public QWidget, public MenuItemTarget
+class ReleaseNoteWindow : public FloatingWindow
 {
     Q_OBJECT
 
@@ -38,13 +36,13 @@ public:
 
     void setContent(const QString& html);
 
-    // File > Close while the window is in front: enabled, and closes the window.
-    bool isMenuItemEnabled(const QString& itemName) const override;
-    bool handleMenuItem(const QString& itemName) override;
-
     QTextBrowser* htmlContent() const { return mHtmlContent; }
     QCheckBox* dontShowAgainCheck() const { return mDontShowAgainCheck; }
     qint64 lastSeenBeta() const { return mLastSeenBeta; }
+
+protected:
+    // The window is made anew each time the notes are due: a close ends it.
+    bool quitting() const override { return true; }
 
 private:
     void dontShowAgainChanged(bool checked);

@@ -3,7 +3,6 @@
 #include "controls/CP_PushButton.h"
 #include "controls/ControlUtilities.h"
 #include "controls/DialogControls.h"
-#include "controls/MenuItemNames.h"
 #include "core/Globals.h"
 #include "core/MessageTypes.h"
 #include "core/StatusLogModel.h"
@@ -109,19 +108,6 @@ void StatusWindow::closeForQuit()
 {
     Globals::broadcaster().removeListener(this);
     FloatingWindow::closeForQuit();
-}
-
-bool StatusWindow::isMenuItemEnabled(const QString& itemName) const
-{
-    return itemName == MenuItemNames::FileClose;
-}
-
-bool StatusWindow::handleMenuItem(const QString& itemName)
-{
-    if (itemName != MenuItemNames::FileClose)
-        return false;
-    hide();
-    return true;
 }
 
 void StatusWindow::keyPressEvent(QKeyEvent* event)

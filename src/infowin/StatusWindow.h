@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/FloatingWindow.h"
-#include "controls/MenuItemTarget.h"
 #include "core/ZDK_Listener.h"
 
 class QLabel;
@@ -16,7 +15,7 @@ class StatusLogModel;
 //
 // Records and seek messages may come from any thread: they reach the widgets through the main
 // event loop, in the order each thread sent them. Nothing here touches a widget off the main thread.
-class StatusWindow : public FloatingWindow, public ZDK_Listener, public MenuItemTarget
+class StatusWindow : public FloatingWindow, public ZDK_Listener
 {
     Q_OBJECT
 
@@ -39,10 +38,6 @@ public:
     // The selected log rows on the clipboard, cells joined by tabs and rows by line feeds, as the
     // list's "Copy" (contextual menu or Ctrl+C) puts them there.
     void copySelectedRows();
-
-    // File > Close while the window is in front: enabled, and hides the window.
-    bool isMenuItemEnabled(const QString& itemName) const override;
-    bool handleMenuItem(const QString& itemName) override;
 
     double lastSeekTime() const { return mLastSeekTime; }
     qint64 seekCount() const { return mSeekCount; }

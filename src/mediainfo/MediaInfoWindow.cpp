@@ -1,7 +1,6 @@
 #include "mediainfo/MediaInfoWindow.h"
 
 #include "controls/ExportableListBox.h"
-#include "controls/MenuItemNames.h"
 #include "document/MediaReference.h"
 #include "media/MediaProvider.h"
 #include "mediainfo/MediaInformation.h"
@@ -23,7 +22,7 @@ ProcessHook<MediaInfoWindow::Registrar>& MediaInfoWindow::windowRegistrar()
     return hook;
 }
 
-MediaInfoWindow::MediaInfoWindow(QWidget* parent) : QWidget(parent, Qt::Window)
+MediaInfoWindow::MediaInfoWindow(QWidget* parent) : FloatingWindow(parent, Qt::Window)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(UnboundTitle);
@@ -141,19 +140,6 @@ void MediaInfoWindow::collapseRow(QTreeWidgetItem* row)
     qDeleteAll(row->takeChildren());
 }
 
-bool MediaInfoWindow::isMenuItemEnabled(const QString& itemName) const
-{
-    return itemName == MenuItemNames::FileClose;
-}
-
-bool MediaInfoWindow::handleMenuItem(const QString& itemName)
-{
-    if (itemName != MenuItemNames::FileClose)
-        return false;
-    close();
-    return true;
-}
-
 void MediaInfoWindow::closeEvent(QCloseEvent* event)
 {
     if (mRegistered) {
@@ -161,5 +147,5 @@ void MediaInfoWindow::closeEvent(QCloseEvent* event)
         if (const Registrar registrar = windowRegistrar().get())
             registrar(this, false);
     }
-    QWidget::closeEvent(event);
+    FloatingWindow::closeEvent(event);
 }

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "controls/MenuItemTarget.h"
+#include "controls/FloatingWindow.h"
 #include "system/ProcessHook.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <functional>
 #include <memory>
@@ -21,7 +20,7 @@ class QTreeWidgetItem;
 // it. There is at most one inspector per provider object (getWindow), and the window keeps its
 // provider alive, so it stays usable after the transcript window that played the medium closed.
 // The rows copy as tab-separated text (ExportableListBox).
-class MediaInfoWindow : public QWidget, public MenuItemTarget
+class MediaInfoWindow : public FloatingWindow
 {
     Q_OBJECT
 
@@ -50,14 +49,13 @@ public:
     ExportableListBox* attributeList() const { return mAttributeList; }
     const MediaInformation* information() const { return mInformation.get(); }
 
-    bool isMenuItemEnabled(const QString& itemName) const override;
-    bool handleMenuItem(const QString& itemName) override;
-
     // The grey of the attribute names.
     static inline const QColor NameColor = QColor(0x99, 0x99, 0x99);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // An inspector is made anew for each provider: a close ends it.
+    bool quitting() const override { return true; }
 
 private:
     void updateMediaInfo();

@@ -1,8 +1,7 @@
 #include "menus/MenuDispatcher.h"
 
+#include "controls/MenuHandler.h"
 #include "controls/MenuItemNames.h"
-#include "controls/MenuItemTarget.h"
-#include "menus/MenuHandler.h"
 #include "menus/MenuModel.h"
 #include "menus/PlatformTextEditing.h"
 
@@ -10,6 +9,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QSet>
 #include <QWidget>
 
 #include <utility>
@@ -82,7 +82,7 @@ QWidget* MenuDispatcher::focusedControl() const
 {
     QWidget* widget = QApplication::focusWidget();
     while (widget && !widget->isWindow()) {
-        if (dynamic_cast<MenuHandler*>(widget) || dynamic_cast<MenuItemTarget*>(widget))
+        if (dynamic_cast<MenuHandler*>(widget))
             return widget;
         widget = widget->parentWidget();
     }
@@ -94,19 +94,9 @@ MenuHandler* MenuDispatcher::focusedControlHandler() const
     return dynamic_cast<MenuHandler*>(focusedControl());
 }
 
-MenuItemTarget* MenuDispatcher::focusedControlTarget() const
-{
-    return dynamic_cast<MenuItemTarget*>(focusedControl());
-}
-
 MenuHandler* MenuDispatcher::frontWindowHandler() const
 {
     return dynamic_cast<MenuHandler*>(frontWindow());
-}
-
-MenuItemTarget* MenuDispatcher::frontWindowTarget() const
-{
-    return dynamic_cast<MenuItemTarget*>(frontWindow());
 }
 
 MenuHandler* MenuDispatcher::applicationHandler() const
@@ -172,19 +162,34 @@ bool MenuDispatcher::dispatch(MenuItem* item)
 
     if (offer(focusedControlHandler()))
         return true;
-    if (MenuItemTarget* target = focusedControlTarget(); target && index < 0 && target->handleMenuItem(name))
-        return true;
     if (PlatformTextEditing::handle(QApplication::focusWidget(), name))
         return true;
     if (offer(frontWindowHandler()))
-        return true;
-    if (MenuItemTarget* target = frontWindowTarget(); target && index < 0 && target->handleMenuItem(name))
         return true;
     if (offer(applicationHandler()))
         return true;
     if (kind == MenuItem::Kind::Quit && mQuitSequence)
         mQuitSequence();
     return false;
+}
+
+void MenuDispatcher::setItemStates(const MenuHandler& handler, MenuModel& bar)
+{
+    const QList<MenuItem*> items = bar.allItems();
+    QSet<QString> seen;
+    for (MenuItem* item : items) {
+        if (item->isSeparator())
+            continue;
+        const QString name = item->objectName();
+        if (name.isEmpty() || seen.contains(name))
+            continue;
+        seen.insert(name);
+        const MenuHandler::ItemState state = handler.menuItemState(name);
+        if (state.enabled)
+            item->setEnabled(*state.enabled);
+        if (state.checked)
+            item->setCheckMark(*state.checked);
+    }
 }
 
 void MenuDispatcher::scheduleEnableMenus()
@@ -227,26 +232,17 @@ void MenuDispatcher::enableMenus()
     }
 
     // The broadest step first, so the more particular ones have the last word.
+    const auto enable = [this](MenuHandler& handler) {
+        setItemStates(handler, mBar);
+        handler.enableMenuItems(mBar);
+    };
     if (application)
-        application->enableMenuItems(mBar);
+        enable(*application);
     if (window && window != application)
-        window->enableMenuItems(mBar);
-    if (const MenuItemTarget* target = frontWindowTarget()) {
-        for (MenuItem* item : items) {
-            if (!item->isSeparator() && !item->isSubmenu() && target->isMenuItemEnabled(item->objectName()))
-                item->setEnabled(true);
-        }
-    }
+        enable(*window);
     PlatformTextEditing::enable(QApplication::focusWidget(), mBar);
     if (control && control != window && control != application)
-        control->enableMenuItems(mBar);
-    // Controls of the lower layers say per item whether they enable it.
-    if (const MenuItemTarget* target = focusedControlTarget()) {
-        for (MenuItem* item : items) {
-            if (!item->isSeparator() && !item->isSubmenu() && target->isMenuItemEnabled(item->objectName()))
-                item->setEnabled(true);
-        }
-    }
+        enable(*control);
 
     for (MenuItem* item : items) {
         if (item->actsByItself())

@@ -10,7 +10,6 @@
 class MenuModel;
 class MenuHandler;
 class MenuItem;
-class MenuItemTarget;
 class QKeyEvent;
 class QWidget;
 
@@ -51,19 +50,19 @@ public:
 
     QWidget* frontWindow() const;
     // The control with the keyboard focus, or the nearest of its containers, that takes part in
-    // the menus (a MenuHandler, or a MenuItemTarget of the lower layers); null when none does.
+    // the menus (a MenuHandler); null when none does.
     QWidget* focusedControl() const;
     MenuHandler* focusedControlHandler() const;
-    MenuItemTarget* focusedControlTarget() const;
     MenuHandler* frontWindowHandler() const;
-    // The front window when it is a window of the lower layers that takes part in the menus
-    // (its own File > Close, for example).
-    MenuItemTarget* frontWindowTarget() const;
     MenuHandler* applicationHandler() const;
     bool isHandlerReachable(const QString& name) const;
 
     // Offers the item to its handlers as a choice of the item does; true when one handled it.
     bool dispatch(MenuItem* item);
+
+    // Sets each item of the bar to the state the handler gives it (an item array's first member
+    // stands for the array), as the enabling runs do for every reachable handler.
+    static void setItemStates(const MenuHandler& handler, MenuModel& bar);
 
     // Palettes (tool windows), popups and tool tips never count as the front window.
     static bool isFloatingWindow(const QWidget* window);

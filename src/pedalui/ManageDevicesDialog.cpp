@@ -357,12 +357,17 @@ void ManageDevicesDialog::copySelectedDevice()
     QApplication::clipboard()->setText(selected.first()->text(0));
 }
 
-bool ManageDevicesDialog::isMenuItemEnabled(const QString& itemName) const
+bool ManageDevicesDialog::hasMenuHandler(const QString& name) const
 {
-    return DeviceListBox->isMenuItemEnabled(itemName);
+    return DeviceListBox->hasMenuHandler(name);
 }
 
-bool ManageDevicesDialog::handleMenuItem(const QString& itemName)
+bool ManageDevicesDialog::handleMenuItem(const QString& name)
 {
-    return DeviceListBox->handleMenuItem(itemName);
+    return DeviceListBox->handleMenuItem(name);
+}
+
+MenuHandler::ItemState ManageDevicesDialog::menuItemState(const QString& name) const
+{
+    return DeviceListBox->menuItemState(name);
 }

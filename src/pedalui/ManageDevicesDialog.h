@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/MenuItemTarget.h"
+#include "controls/MenuHandler.h"
 
 #include <QDialog>
 #include <QString>
@@ -23,7 +23,7 @@ class QTreeWidgetItem;
 // Keyboards, mice and the other blocked devices are listed only with "Show All Devices". Listing
 // reads nothing from any device: a device is read only once the user activates it, and a blocked
 // one only after the user confirmed it.
-class ManageDevicesDialog : public QDialog, public MenuItemTarget
+class ManageDevicesDialog : public QDialog, public MenuHandler
 {
     Q_OBJECT
 
@@ -57,8 +57,10 @@ public:
     // The record behind a row (0-based, in the order shown), or null.
     std::shared_ptr<InputDeviceRecord> recordOfRow(int row) const;
 
-    bool isMenuItemEnabled(const QString& itemName) const override;
-    bool handleMenuItem(const QString& itemName) override;
+    // The list's items (Edit > Copy) are the dialog's, wherever the focus is in it.
+    bool hasMenuHandler(const QString& name) const override;
+    bool handleMenuItem(const QString& name) override;
+    ItemState menuItemState(const QString& name) const override;
 
     CustomCopyListbox* DeviceListBox = nullptr;
     QPushButton* ActivateButton = nullptr;

@@ -1,7 +1,6 @@
 #include "prefsui/PreferencesWindow.h"
 
 #include "controls/DialogUtilities.h"
-#include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
 #include "core/Globals.h"
 #include "core/MessageTypes.h"
@@ -169,19 +168,6 @@ void PreferencesWindow::revealSettingsFile()
 void PreferencesWindow::hideWindow()
 {
     hide();
-}
-
-bool PreferencesWindow::isMenuItemEnabled(const QString& itemName) const
-{
-    return itemName == MenuItemNames::FileClose;
-}
-
-bool PreferencesWindow::handleMenuItem(const QString& itemName)
-{
-    if (itemName != MenuItemNames::FileClose)
-        return false;
-    hideWindow();
-    return true;
 }
 
 void PreferencesWindow::keyPressEvent(QKeyEvent* event)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/FloatingWindow.h"
-#include "controls/MenuItemTarget.h"
 
 class AppPreferences;
 class GeneralPrefsContainer;
@@ -12,7 +11,7 @@ class TranscriptSettingsContainer;
 // The one "Verbexa Preferences" window: the General and New Document panes on tabs, with
 // "Edit Shortcuts...", "Reset to Defaults" and "Reveal Settings File". The panes write each
 // preference as it changes; the window opens, resets and hides. Closing it only hides it.
-class PreferencesWindow : public FloatingWindow, public MenuItemTarget
+class PreferencesWindow : public FloatingWindow
 {
     Q_OBJECT
 
@@ -30,10 +29,6 @@ public:
     void resetDefaults();
     void revealSettingsFile();
     void hideWindow();
-
-    // File > Close is enabled while this window is in front and hides it.
-    bool isMenuItemEnabled(const QString& itemName) const override;
-    bool handleMenuItem(const QString& itemName) override;
 
     QTabWidget* PrefTabPanel = nullptr;
     GeneralPrefsContainer* GeneralPrefsPane = nullptr;

@@ -15,6 +15,7 @@
 #include "editing/TranscriptField.h"
 #include "media/MediaProvider.h"
 #include "media/SystemBeep.h"
+#include "menus/MenuDispatcher.h"
 #include "menus/MenuModel.h"
 #include "prefsui/TranscriptSettingsDialog.h"
 #include "prefsui/VX_Printer.h"
@@ -825,6 +826,6 @@ void TranscriptWindow::enableMenuItems(MenuModel& bar)
 {
     if (mMediaContainer)
         mMediaContainer->handleEnableMenuItems();
-    mMenus->enableMenuItems(bar);
+    MenuDispatcher::setItemStates(*mMenus, bar);
     WindowServices::searchOptions().enableFindMenus(bar, true);
 }

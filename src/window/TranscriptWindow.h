@@ -2,6 +2,8 @@
 
 #include "commands/ShortcutWindow.h"
 #include "commands/SnippetVariableProvider.h"
+#include "controls/MenuHandler.h"
+#include "controls/MenuHandlerTable.h"
 #include "core/FileUtilities.h"
 #include "core/ZDK_Listener.h"
 #include "document/TranscriptDocument.h"
@@ -9,8 +11,6 @@
 #include "media/RemoteCommand.h"
 #include "mediapane/MediaContainer.h"
 #include "mediapane/MediaPaneHost.h"
-#include "menus/MenuHandler.h"
-#include "menus/MenuHandlerTable.h"
 #include "shortcutui/FrontTranscriptWindow.h"
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptTimeSpan.h"
@@ -303,6 +303,9 @@ public:
     {
         return mMenus->handleMenuItemArray(name, index);
     }
+    ItemState menuItemState(const QString& name) const override { return mMenus->menuItemState(name); }
+    // The window's whole enabling step, which also runs on its own: the media pane's items, the
+    // window's items' states, then the find items.
     void enableMenuItems(MenuModel& menus) override;
 
     // ---- controls ----

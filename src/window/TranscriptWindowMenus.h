@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menus/MenuHandlerTable.h"
+#include "controls/MenuHandlerTable.h"
 
 #include <vector>
 

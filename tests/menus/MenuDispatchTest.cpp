@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 #include "controls/CustomCopyListbox.h"
+#include "controls/MenuHandlerTable.h"
 #include "menus/AboutVerbexaMenu.h"
 #include "menus/MenuDispatcher.h"
-#include "menus/MenuHandlerTable.h"
 #include "menus/MenuModel.h"
 
 #include <QApplication>

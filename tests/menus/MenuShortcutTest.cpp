@@ -1,5 +1,5 @@
+#include "controls/MenuHandlerTable.h"
 #include "menus/MenuDispatcher.h"
-#include "menus/MenuHandlerTable.h"
 #include "menus/MenuModel.h"
 
 #include <QMainWindow>

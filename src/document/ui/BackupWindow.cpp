@@ -105,6 +105,13 @@ BackupWindow::BackupWindow(std::shared_ptr<BackupManager> manager, QWidget* pare
     setTabOrder(mRecoverButton, mDeleteButton);
     setTabOrder(mDeleteButton, mRevealButton);
 
+    // Edit > Copy copies the selected backup's row, while one is selected.
+    const auto hasSelection = [this] { return !mBackupList->selectedItems().isEmpty(); };
+    addRows({{MenuItemNames::EditCopy,
+              [this, hasSelection] { return hasSelection() && mBackupList->doCopy(); },
+              hasSelection,
+              {}}});
+
     connect(mBackupList, &QTreeWidget::itemSelectionChanged, this, [this] { enableButtons(); });
     connect(mRecoverButton, &QPushButton::clicked, this, [this] { recoverSelectedBackup(); });
     connect(mDeleteButton, &QPushButton::clicked, this, [this] { deleteSelectedBackup(); });
@@ -307,26 +314,6 @@ void BackupWindow::revealBackupFolder()
 void BackupWindow::setFileCopier(FileCopier copier)
 {
     mCopier = copier ? std::move(copier) : FileCopier(defaultCopy);
-}
-
-bool BackupWindow::isMenuItemEnabled(const QString& itemName) const
-{
-    if (itemName == MenuItemNames::FileClose)
-        return true;
-    if (itemName == MenuItemNames::EditCopy)
-        return !mBackupList->selectedItems().isEmpty();
-    return false;
-}
-
-bool BackupWindow::handleMenuItem(const QString& itemName)
-{
-    if (itemName == MenuItemNames::FileClose) {
-        hide();
-        return true;
-    }
-    if (itemName == MenuItemNames::EditCopy && !mBackupList->selectedItems().isEmpty())
-        return mBackupList->doCopy();
-    return false;
 }
 
 bool BackupWindow::event(QEvent* event)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/FloatingWindow.h"
-#include "controls/MenuItemTarget.h"
 #include "core/FileUtilities.h"
 
 #include <QString>
@@ -23,7 +22,7 @@ class QLabel;
 // Window only hide it, and it closes for real only once the application quits (closeForQuit).
 // The list is rebuilt whenever the window is shown or activated. All questions go through the standard
 // dialogs (DialogUtilities).
-class BackupWindow : public FloatingWindow, public MenuItemTarget
+class BackupWindow : public FloatingWindow
 {
     Q_OBJECT
 
@@ -70,9 +69,6 @@ public:
     CP_PushButton* recoverButton() const { return mRecoverButton; }
     CP_PushButton* deleteButton() const { return mDeleteButton; }
     CP_PushButton* revealButton() const { return mRevealButton; }
-
-    bool isMenuItemEnabled(const QString& itemName) const override;
-    bool handleMenuItem(const QString& itemName) override;
 
     static inline const QString InitialMessage = QStringLiteral(
         "Verbexa automatically backs up unsaved documents. This window lists the current backups "

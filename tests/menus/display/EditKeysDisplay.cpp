@@ -3,8 +3,8 @@
 // bindings in which Ctrl+Y redoes anyway. Runs through tests/support/run-with-display; without an X
 // server it skips.
 #include "TestSupport.h"
+#include "controls/MenuHandlerTable.h"
 #include "menus/MenuDispatcher.h"
-#include "menus/MenuHandlerTable.h"
 #include "menus/MenuModel.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "menus/MenuHandler.h"
+#include "controls/MenuHandler.h"
 
 #include <QHash>
 #include <QString>
@@ -33,8 +33,7 @@ public:
     MenuHandlerTable() = default;
     explicit MenuHandlerTable(std::vector<Row> rows) { addRows(std::move(rows)); }
 
-    // Rows in the order the enabling step visits them; a row of a name already in the table
-    // replaces it.
+    // A row of a name already in the table replaces it.
     void addRows(std::vector<Row> rows);
     void addMenuHandler(const QString& name, std::function<bool()> handler);
     void addMenuArrayHandler(const QString& name, std::function<bool(int)> handler);
@@ -44,7 +43,9 @@ public:
     bool hasMenuHandler(const QString& name) const override;
     bool handleMenuItem(const QString& name) override;
     bool handleMenuItemArray(const QString& name, int index) override;
-    // Sets each row's enabled and checked state in row order, then runs the enabler.
+    // The row's enabled and checked state.
+    ItemState menuItemState(const QString& name) const override;
+    // Runs the enabler.
     void enableMenuItems(MenuModel& menus) override;
 
 private:

@@ -1,7 +1,4 @@
-#include "menus/MenuHandlerTable.h"
-
-#include "menus/MenuItem.h"
-#include "menus/MenuModel.h"
+#include "controls/MenuHandlerTable.h"
 
 void MenuHandlerTable::addRows(std::vector<Row> rows)
 {
@@ -70,23 +67,21 @@ bool MenuHandlerTable::handleMenuItemArray(const QString& name, int index)
     return run(index);
 }
 
+MenuHandler::ItemState MenuHandlerTable::menuItemState(const QString& name) const
+{
+    const Row* found = find(name);
+    if (!found)
+        return {};
+    ItemState state;
+    if (found->enabled)
+        state.enabled = found->enabled();
+    if (found->checked)
+        state.checked = found->checked();
+    return state;
+}
+
 void MenuHandlerTable::enableMenuItems(MenuModel& menus)
 {
-    for (const Row& row : mRows) {
-        if (!row.enabled && !row.checked)
-            continue;
-        MenuItem* item = menus.item(row.name);
-        if (!item)
-            continue;
-        if (row.enabled) {
-            if (const std::optional<bool> enabled = row.enabled())
-                item->setEnabled(*enabled);
-        }
-        if (row.checked) {
-            if (const std::optional<bool> checked = row.checked())
-                item->setCheckMark(*checked);
-        }
-    }
     if (mEnabler)
         mEnabler(menus);
 }
