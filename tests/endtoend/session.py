@@ -59,22 +59,34 @@ class Session:
     # ---- the X server ----
 
     def start_xserver(self):
-        # A display number of its own, away from the low numbers that other X servers take.
-        for number in range(200 + os.getpid() % 300, 1000):
-            if os.path.exists("/tmp/.X%d-lock" % number) or os.path.exists("/tmp/.X11-unix/X%d" % number):
-                continue
-            self.display = ":%d" % number
+        # The server chooses a free display number itself and tells it (-displayfd): a number
+        # chosen here from the lock files could be taken by another run starting at the same moment,
+        # whose server would then answer for this one and take the display away when it ends.
+        read_end, write_end = os.pipe()
+        try:
             self.xserver = subprocess.Popen(
-                ["Xvfb", self.display, "-screen", "0", "%dx%d" % SCREEN + "x24", "-nolisten", "tcp"],
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%d" % SCREEN + "x24",
+                 "-nolisten", "tcp"],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+        finally:
+            os.close(write_end)
+        number = b""
+        with os.fdopen(read_end, "rb") as told:
+            while not number.endswith(b"\n"):
+                chunk = told.read(1)
+                if not chunk:
+                    break
+                number += chunk
+        if number.strip().isdigit():
+            self.display = ":%d" % int(number)
             deadline = time.monotonic() + PATIENCE
             while self.xserver.poll() is None and time.monotonic() < deadline:
                 if self.xdo("getdisplaygeometry", check=False):
                     return
                 time.sleep(0.1)
-            if self.xserver.poll() is None:
-                self.xserver.terminate()
-                self.xserver.wait(PATIENCE)
+        if self.xserver.poll() is None:
+            self.xserver.terminate()
+            self.xserver.wait(PATIENCE)
         self.display = None
         raise StepFailed("the virtual X server did not start")
 
