@@ -229,13 +229,7 @@ def main():
         return 1
     finally:
         print("\n".join(results))
-        s.kill_program()
-        if s.clipboard:
-            s.clipboard.kill()
-            s.clipboard.wait(e2e.PATIENCE)
-        if s.xserver:
-            s.xserver.terminate()
-            s.xserver.wait(e2e.PATIENCE)
+        s.close()
         if os.environ.get("MEASURE_KEEP"):
             print("measure: kept %s" % work)
         else:

@@ -192,6 +192,16 @@ class Session:
         if self.program_output:
             self.program_output.close()
 
+    def close(self):
+        """Ends what the run started: the program, the clipboard holder and the X server."""
+        self.kill_program()
+        if self.clipboard:
+            self.clipboard.kill()
+            self.clipboard.wait(PATIENCE)
+        if self.xserver:
+            self.xserver.terminate()
+            self.xserver.wait(PATIENCE)
+
     def own_leaks(self):
         """The leak reports of this run that pass through the program's own sources."""
         path = os.path.join(self.work, "program-%d.txt" % self.runs)
@@ -783,13 +793,7 @@ def run_session():
         print(s.log(), file=sys.stderr)
         return 1
     finally:
-        s.kill_program()
-        if s.clipboard:
-            s.clipboard.kill()
-            s.clipboard.wait(PATIENCE)
-        if s.xserver:
-            s.xserver.terminate()
-            s.xserver.wait(PATIENCE)
+        s.close()
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -14,7 +14,7 @@ import signal
 import sys
 import tempfile
 
-from session import PATIENCE, Session, StepFailed
+from session import Session, StepFailed
 
 
 def shutdown_with_unsaved_typing(s, sig, dialog_open=False):
@@ -80,10 +80,7 @@ def main():
         print(s.log(), file=sys.stderr)
         return 1
     finally:
-        s.kill_program()
-        if s.xserver:
-            s.xserver.terminate()
-            s.xserver.wait(PATIENCE)
+        s.close()
         shutil.rmtree(work, ignore_errors=True)
 
 
