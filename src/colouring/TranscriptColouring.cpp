@@ -122,6 +122,14 @@ void TranscriptColouring::contentsChanged(int from, int removed, int added)
     if (mEditor == nullptr)
         return;
     const quint64 before = mMirror->version();
+    // The lines that earlier edits changed and that wait for their paint, as they stand before
+    // this edit.
+    qsizetype waitingFirst = 0;
+    qsizetype waitingLastOld = 0;
+    qsizetype waitingLast = -1;
+    const bool waiting = mEditedTimer.isActive() &&
+                         mMirror->changedSince(mPaintedVersion, waitingFirst, waitingLastOld, waitingLast) &&
+                         waitingLast >= waitingFirst;
     mMirror->contentsChange(from, removed, added);
     const int length = mEditor->document()->characterCount();
     // Loaded or pasted text, or a short text replaced whole.
@@ -132,6 +140,28 @@ void TranscriptColouring::contentsChanged(int from, int removed, int added)
     } else if (!mEditedTimer.isActive()) {
         mPaintedVersion = before;
         mEditedTimer.start();
+    } else if (waiting) {
+        // Two edits far apart within the delay (a key typed here right after a change there) make
+        // one stretch too long to paint, and both would wait for the parse of the whole text: the
+        // lines waiting are painted now, and this edit's after the delay.
+        qsizetype first = 0;
+        qsizetype lastOld = 0;
+        qsizetype last = 0;
+        qsizetype allFirst = 0;
+        qsizetype allLastOld = 0;
+        qsizetype allLast = 0;
+        if (mMirror->changedSince(before, first, lastOld, last) &&
+            (!mMirror->changedSince(mPaintedVersion, allFirst, allLastOld, allLast) ||
+             allLast - allFirst >= EditedLinesLimit)) {
+            // Lines behind this edit moved with the lines it added or took away.
+            if (waitingFirst > lastOld) {
+                waitingFirst += last - lastOld;
+                waitingLast += last - lastOld;
+            }
+            paintLines(waitingFirst, waitingLast);
+            mPaintedVersion = before;
+            mEditedTimer.start();
+        }
     }
 }
 
@@ -141,8 +171,14 @@ void TranscriptColouring::paintEditedLines()
     qsizetype lastOld = 0;
     qsizetype last = 0;
     if (mEditor == nullptr || mManager == nullptr ||
-        !mMirror->changedSince(mPaintedVersion, first, lastOld, last) || last < first ||
-        last - first >= EditedLinesLimit)
+        !mMirror->changedSince(mPaintedVersion, first, lastOld, last))
+        return;
+    paintLines(first, last);
+}
+
+void TranscriptColouring::paintLines(qsizetype first, qsizetype last)
+{
+    if (mEditor == nullptr || mManager == nullptr || last < first || last - first >= EditedLinesLimit)
         return;
     const QTextDocument* document = mEditor->document();
     const QTextBlock from = document->findBlockByNumber(int(first));

@@ -92,6 +92,8 @@ private:
     void scheduleAheadPaint();
     void paintAhead();
     void paintEditedLines();
+    // Paints the lines from a parse of them alone; nothing for a stretch longer than the limit.
+    void paintLines(qsizetype first, qsizetype last);
 
     std::unique_ptr<PlainTextSyntaxField> mField;
     std::unique_ptr<LineMirror> mMirror;

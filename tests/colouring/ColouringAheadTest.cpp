@@ -186,4 +186,54 @@ TEST(TranscriptColouringAhead, AfterAnEditTheEditedLinesAndLinesJumpedToAreColou
     EXPECT_EQ(coloursOf(*editor), reference);
 }
 
+// Two edits far apart, the second before the first's lines were painted (a key typed here right
+// after a change there, on a busy machine): the lines of both get their colours shortly after,
+// each from a parse of those lines alone, with the parse of the whole text still to come.
+TEST(TranscriptColouringAhead, TwoEditsFarApartInQuickSuccessionAreBothColouredBeforeTheParse)
+{
+    const QString typed = QStringLiteral("[01:02:03.04] ");
+    struct Case
+    {
+        const char* name;
+        int firstEdited;
+        int secondEdited;
+    };
+    for (const Case& each : {Case{"near, then far", 1, 15000}, Case{"far, then near", 15000, 1},
+                             Case{"far behind, then a line added before it", 15000, 0}}) {
+        const QString text = mixedLines(20000);
+        ColouringWindow window;
+        auto editor = makeEditor();
+        TranscriptColouring colouring(*editor, window);
+        editor->setPlainText(text);
+        ASSERT_TRUE(waitUntil([&] { return !colouring.aheadPaintPending(); })) << each.name;
+        colouring.styleTick();
+        ASSERT_TRUE(waitUntil([&] { return !colouring.manager().getThreadProcessing(); })) << each.name;
+        colouring.styleTick();
+        ASSERT_EQ(colouring.manager().state(), SyntaxManager::UpdatingLines) << each.name;
+
+        colouring.manager().debugThreadDelay = 5000;
+        QTextCursor first(editor->document()->findBlockByNumber(each.firstEdited));
+        first.insertText(typed);
+        // The second edit at once, with no event handled between the two.
+        QTextCursor second(editor->document()->findBlockByNumber(each.secondEdited));
+        second.insertText(each.secondEdited == 0 ? typed + QStringLiteral("new line\n") : typed);
+        const QString edited = editor->toPlainText();
+        const std::vector<BlockColours> reference = referenceColours(edited);
+        const int firstNow = each.secondEdited == 0 ? each.firstEdited + 1 : each.firstEdited;
+        ASSERT_TRUE(edited.split(QLatin1Char('\n'))[firstNow].startsWith(typed)) << each.name;
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                const std::vector<BlockColours> now = coloursOf(*editor);
+                return now[size_t(firstNow)] == reference[size_t(firstNow)] &&
+                       now[size_t(each.secondEdited)] == reference[size_t(each.secondEdited)];
+            },
+            1000))
+            << each.name;
+        EXPECT_LE(colouring.manager().state(), SyntaxManager::PendingThread) << each.name;
+        colouring.manager().debugThreadDelay = 0;
+        colourFully(colouring);
+        EXPECT_EQ(coloursOf(*editor), reference) << each.name;
+    }
+}
+
 } // namespace
