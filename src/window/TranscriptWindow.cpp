@@ -29,6 +29,7 @@
 #include "transcript/TranscriptParser.h"
 #include "window/AdjustTimesDialog.h"
 #include "window/CurrentFrameExporter.h"
+#include "window/DocumentSaver.h"
 #include "window/GoDialog.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
@@ -72,7 +73,8 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mSettingsHost(std::make_unique<TranscriptWindowSettingsHost>(*this)),
       mDialogHost(std::make_unique<TranscriptWindowDialogHost>(*this)),
       mPrintSource(std::make_unique<TranscriptWindowPrintSource>(*this)),
-      mPrinter(std::make_unique<VX_Printer>(*mPrintSource)), mSaver(std::make_unique<DocumentSaver>(*this)),
+      mPrinter(std::make_unique<VX_Printer>(*mPrintSource)),
+      mSaver(std::make_unique<DocumentSaver>(mDocument.get(), *mDialogHost)),
       mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
       mExchange(std::make_unique<TranscriptExchange>(*this)),
       mMediaSource(std::make_unique<MediaSourceCommands>(*this)),
@@ -273,7 +275,7 @@ bool TranscriptWindow::handleCancelClose()
             return false;
         }
         if (answer == DialogUtilities::SaveChangesSave) {
-            doSave(false);
+            mSaver->save(false);
             // A save that failed or whose dialog was cancelled keeps the window, as Cancel does.
             return mDocument->isDirty();
         }
@@ -375,7 +377,7 @@ void TranscriptWindow::windowActivated()
 {
     if (ShortcutManager* manager = shortcuts())
         manager->setTarget(this);
-    checkFileStatus();
+    mSaver->checkFileStatus();
 }
 
 void TranscriptWindow::windowDeactivated()
@@ -772,7 +774,7 @@ void TranscriptWindow::doGoTime()
 
 void TranscriptWindow::print()
 {
-    autoSave();
+    mSaver->autoSave();
     const WindowServices::FloatingLayerHidden hidden;
     mPrinter->printTranscript(mDocument->printMargins(), mDocument->printUnits());
 }

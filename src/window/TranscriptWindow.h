@@ -15,7 +15,6 @@
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptTimeSpan.h"
 #include "transcript/TranscriptWindowInterface.h"
-#include "window/DocumentSaver.h"
 #include "window/MediaSourceCommands.h"
 #include "window/SnippetInsertion.h"
 #include "window/SnippetVariables.h"
@@ -31,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+class DocumentSaver;
 #include <vector>
 
 class MediaReference;
@@ -216,17 +216,11 @@ public:
     void convertExistingTimeCodes(qint64 oldRate, qint64 newRate);
 
     // ---- saving ----
-    void doSave(bool saveAs) { mSaver->save(saveAs); }
-    void doSaveAsWarning(const QString& message, const QString& explanation, const QString& title)
-    {
-        mSaver->saveAsWarning(message, explanation, title);
-    }
-    void autoSave() { mSaver->autoSave(); }
+    // Save, Save As, the autosave and the look at the file on disk.
+    DocumentSaver& saver() const { return *mSaver; }
     // A backup of the document as the window shows it, whatever the autosave preference: for a
     // quit that cannot ask about the changes.
     void writeBackup();
-    void checkFileStatus() { mSaver->checkFileStatus(); }
-    const QTimer& autoSaveTimer() const { return mSaver->timer(); }
     bool closeWindow() { return close(); }
 
     // ---- snippets ----

@@ -150,3 +150,15 @@ void TranscriptWindowDialogHost::scrollFieldTo(const TimeCode& time)
 {
     mWindow.scrollFieldTo(time);
 }
+
+// ---- Saving --------------------------------------------------------------------------------
+
+void TranscriptWindowDialogHost::updateDocument()
+{
+    mWindow.updateDocument();
+}
+
+void TranscriptWindowDialogHost::updateTitle()
+{
+    mWindow.updateTitle();
+}

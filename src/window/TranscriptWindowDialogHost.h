@@ -2,20 +2,22 @@
 
 #include "window/AdjustTimecodesTarget.h"
 #include "window/CurrentFrameSource.h"
+#include "window/DocumentSaverHost.h"
 #include "window/GoToTimeHost.h"
 #include "window/MediaSizeHost.h"
 #include "window/TranscriptWidthHost.h"
 
 class TranscriptWindow;
 
-// What the window's dialogs and commands of their own read and move through the window. They are
-// kept apart from the window's own interface, whose names (the window's geometry text, its const
-// media time) differ from what these commands need.
+// What the window's dialogs, its commands and its saving read and move through the window. They
+// are kept apart from the window's own interface, whose names (the window's geometry text, its
+// const media time) differ from what these commands need.
 class TranscriptWindowDialogHost : public AdjustTimecodesTarget,
                                    public MediaSizeHost,
                                    public TranscriptWidthHost,
                                    public CurrentFrameSource,
-                                   public GoToTimeHost
+                                   public GoToTimeHost,
+                                   public DocumentSaverHost
 {
 public:
     explicit TranscriptWindowDialogHost(TranscriptWindow& window) : mWindow(window) {}
@@ -54,6 +56,10 @@ public:
     TimeCodeFormatter getTimeCodeFormatter() const override;
     void setCurrentTime(const TimeCode& time) override;
     void scrollFieldTo(const TimeCode& time) override;
+
+    // Saving (and dialogParent above)
+    void updateDocument() override;
+    void updateTitle() override;
 
 private:
     TranscriptWindow& mWindow;

@@ -21,6 +21,7 @@
 #include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
+#include "window/DocumentSaver.h"
 #include "window/GoDialog.h"
 #include "window/TranscriptFooterLabel.h"
 
@@ -460,19 +461,19 @@ TEST(TranscriptWindow, AutosaveWritesABackupOnlyWhenDirtyAndWarnsOnceWhenItCanno
     const QString path = folder.file(QStringLiteral("kept.verdoc"));
     writeTranscript(path, QStringLiteral("Old words."));
     std::unique_ptr<TranscriptWindow> window = openWindow(path);
-    EXPECT_TRUE(window->autoSaveTimer().isActive());
-    EXPECT_EQ(window->autoSaveTimer().interval(), 10 * 60000);
+    EXPECT_TRUE(window->saver().timer().isActive());
+    EXPECT_EQ(window->saver().timer().interval(), 10 * 60000);
 
     const auto backupFiles = [&] { return QDir(backupFolder(home)).entryList(QDir::Files); };
-    window->autoSave();
+    window->saver().autoSave();
     EXPECT_TRUE(backupFiles().isEmpty());
 
     QTest::keyClick(window->transcriptField(), 'x');
-    window->autoSave();
+    window->saver().autoSave();
     ASSERT_EQ(backupFiles().size(), 1);
     const QString first = backupFiles().first();
     QTest::keyClick(window->transcriptField(), 'y');
-    window->autoSave();
+    window->saver().autoSave();
     ASSERT_EQ(backupFiles().size(), 1);
     EXPECT_NE(backupFiles().first(), first);
     EXPECT_TRUE(window->getDocument()->isDirty());
@@ -483,14 +484,14 @@ TEST(TranscriptWindow, AutosaveWritesABackupOnlyWhenDirtyAndWarnsOnceWhenItCanno
     ASSERT_TRUE(QDir(backupFolder(home)).removeRecursively());
     ASSERT_TRUE(verbexa::test::writeBytes(backupFolder(home), "a file where the folder should be"));
     QTest::keyClick(window->transcriptField(), 'z');
-    window->autoSave();
-    window->autoSave();
+    window->saver().autoSave();
+    window->saver().autoSave();
     ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(responder->last().title, QStringLiteral("Could Not Write Backup"));
 
     // Autosave switched off: nothing at all, and the timer stops.
     InstalledPreferences::get().setAutosaveEnabled(false);
-    EXPECT_FALSE(window->autoSaveTimer().isActive());
+    EXPECT_FALSE(window->saver().timer().isActive());
     window->closeForQuit();
 }
 
