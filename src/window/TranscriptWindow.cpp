@@ -42,6 +42,7 @@
 #include "window/TranscriptWindowPrintSource.h"
 #include "window/TranscriptWindowSettingsHost.h"
 #include "window/TranscriptWindowSyntaxHost.h"
+#include "window/WindowRemoteCommands.h"
 #include "window/WindowServices.h"
 
 #include <QClipboard>
@@ -79,7 +80,7 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mExchange(std::make_unique<TranscriptExchange>(*this)),
       mMediaSource(std::make_unique<MediaSourceCommands>(*this)),
       mSnippets(std::make_unique<SnippetInsertion>(*this)),
-      mCommands(std::make_unique<WindowRemoteCommands>(*this))
+      mCommands(std::make_unique<WindowRemoteCommands>(*mDialogHost))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
     buildControls();
@@ -492,6 +493,18 @@ void TranscriptWindow::doTranscriptSettings()
 {
     if (TranscriptSettingsDialog::displayDialog(*mSettingsHost, InstalledPreferences::get(), this))
         updateTranscriptSettings();
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void TranscriptWindow::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)
+{
+    mCommands->doShortcut(shortcut);
+}
+
+void TranscriptWindow::doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut)
+{
+    mCommands->doShortcutRelease(shortcut);
 }
 
 // ---- timecodes -----------------------------------------------------------------------------

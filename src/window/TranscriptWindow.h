@@ -8,7 +8,6 @@
 #include "core/ZDK_Listener.h"
 #include "document/TranscriptDocument.h"
 #include "exportui/TimeSeriesWindow.h"
-#include "media/RemoteCommand.h"
 #include "mediapane/MediaContainer.h"
 #include "mediapane/MediaPaneHost.h"
 #include "shortcutui/FrontTranscriptWindow.h"
@@ -21,7 +20,6 @@
 #include "window/TimecodeNavigator.h"
 #include "window/TimecodePointer.h"
 #include "window/TranscriptExchange.h"
-#include "window/WindowRemoteCommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -30,9 +28,9 @@
 #include <memory>
 #include <optional>
 #include <utility>
-class DocumentSaver;
 #include <vector>
 
+class DocumentSaver;
 class MediaReference;
 class QMimeData;
 class QWidget;
@@ -49,6 +47,7 @@ class TranscriptWindowPrintSource;
 class TranscriptWindowSettingsHost;
 class TranscriptWindowSyntaxHost;
 class VX_Printer;
+class WindowRemoteCommands;
 class ForeignDataContext;
 
 // The document window: one per open document, which it owns. It binds the document to the
@@ -140,22 +139,10 @@ public:
     void doTranscriptSettings();
 
     // ---- commands ----
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override
-    {
-        mCommands->doShortcut(shortcut);
-    }
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override
-    {
-        mCommands->doShortcutRelease(shortcut);
-    }
-    void doRemoteCommand(RemoteCommand command) { mCommands->doRemoteCommand(std::move(command)); }
-    void doRemoteCommandRelease(const RemoteCommand& command) { mCommands->doRemoteCommandRelease(command); }
-    void processSkipback(RemoteCommand& command) { mCommands->processSkipback(command); }
-    bool checkForShortcut(const QString& key, qint64 keyCode) const
-    {
-        return mCommands->checkForShortcut(key, keyCode);
-    }
-    qint64 skipCount() const { return mCommands->skipCount(); }
+    // The remote commands that reach the window through its shortcuts.
+    WindowRemoteCommands& commands() const { return *mCommands; }
+    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override;
+    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override;
 
     // ---- timecodes ----
     TimeCode getCurrentTime() const;

@@ -6,6 +6,7 @@
 #include "window/GoToTimeHost.h"
 #include "window/MediaSizeHost.h"
 #include "window/TranscriptWidthHost.h"
+#include "window/WindowCommandTarget.h"
 
 class TranscriptWindow;
 
@@ -17,7 +18,8 @@ class TranscriptWindowDialogHost : public AdjustTimecodesTarget,
                                    public TranscriptWidthHost,
                                    public CurrentFrameSource,
                                    public GoToTimeHost,
-                                   public DocumentSaverHost
+                                   public DocumentSaverHost,
+                                   public WindowCommandTarget
 {
 public:
     explicit TranscriptWindowDialogHost(TranscriptWindow& window) : mWindow(window) {}
@@ -60,6 +62,15 @@ public:
     // Saving (and dialogParent above)
     void updateDocument() override;
     void updateTitle() override;
+
+    // Remote commands
+    void insertCurrentTime() override;
+    void setMediaSize(const QString& text) override;
+    void insertSnippet(const QString& text, const QString& name) override;
+    void selectSnippet() override;
+    void selectNextPrevTime(bool next) override;
+    void goNextPrevTime(bool next) override;
+    MediaContainer* commandPane() override;
 
 private:
     TranscriptWindow& mWindow;
