@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/DocumentWindowInterface.h"
+#include "window/DocumentSaver.h"
 #include "window/TranscriptWindow.h"
 
 // The transcript window as the application core holds it.
@@ -11,7 +12,7 @@ public:
 
     QWidget* widget() override { return this; }
     TranscriptDocument* getDocument() const override { return TranscriptWindow::getDocument(); }
-    void saveDocument() override { doSave(false); }
+    void saveDocument() override { saver().save(false); }
     void setDefaultWindow() override { TranscriptWindow::setDefaultWindow(); }
     bool untouched() const override { return TranscriptWindow::untouched(); }
     void keepPlacement() override { TranscriptWindow::keepPlacement(); }

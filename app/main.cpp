@@ -33,6 +33,7 @@
 #include "updater/KelpUpdateWindow.h"
 #include "updater/KelpUpdater.h"
 #include "updater/VerbexaUpdater.h"
+#include "window/DocumentSaver.h"
 #include "window/TranscriptWidthDialog.h"
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
@@ -213,7 +214,7 @@ int main(int argc, char** argv)
         QObject::connect(autosaver, &QTimer::timeout, autosaver, [] {
             for (QWidget* window : WindowList::instance().windows()) {
                 if (auto* transcript = qobject_cast<TranscriptWindow*>(window))
-                    transcript->autoSave();
+                    transcript->saver().autoSave();
             }
         });
         autosaver->start();

@@ -18,6 +18,7 @@
 #include "media/RemoteCommand.h"
 #include "transcript/TranscriptContent.h"
 #include "window/TranscriptWindow.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -139,7 +140,7 @@ Figures runWindow(bool empty)
     window->show();
     waitForTheColouring(*window);
     if (!empty)
-        window->doRemoteCommand(RemoteCommand(10));
+        window->commands().doRemoteCommand(RemoteCommand(10));
     settle(500);
     record(figures, QStringLiteral("open"));
     if (empty)

@@ -16,6 +16,7 @@
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
 #include "window/TranscriptWindow.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <benchmark/benchmark.h>
 
@@ -72,7 +73,7 @@ struct BenchWindow
         window->show();
         waitForTheColouring(*window);
         // Playing while measured, as a transcriber would be.
-        window->doRemoteCommand(RemoteCommand(10));
+        window->commands().doRemoteCommand(RemoteCommand(10));
         QApplication::processEvents();
         ready = true;
     }
@@ -227,7 +228,7 @@ void BM_WindowInsertTimecodeToPaint(benchmark::State& state)
     measureEach(
         state, [&] { field->moveCursor(QTextCursor::Start); },
         [&] {
-            window.doRemoteCommand(RemoteCommand(6));
+            window.commands().doRemoteCommand(RemoteCommand(6));
             field->viewport()->repaint();
         },
         letTimersRun);
@@ -248,7 +249,7 @@ void BM_WindowInsertTimecodeAfterAnEdit(benchmark::State& state)
             typeKey(field);
         },
         [&] {
-            window.doRemoteCommand(RemoteCommand(6));
+            window.commands().doRemoteCommand(RemoteCommand(6));
             field->viewport()->repaint();
         },
         letTimersRun);
@@ -273,7 +274,7 @@ void selectOrGoAfterAnEdit(benchmark::State& state, int command)
             typeKey(field);
         },
         [&] {
-            window.doRemoteCommand(RemoteCommand(command));
+            window.commands().doRemoteCommand(RemoteCommand(command));
             field->viewport()->repaint();
         },
         letTimersRun);
@@ -441,7 +442,7 @@ double syncToTheMedia(TranscriptWindow& window)
 double goToNextTimecode(TranscriptWindow& window)
 {
     const auto start = std::chrono::steady_clock::now();
-    window.doRemoteCommand(RemoteCommand(62));
+    window.commands().doRemoteCommand(RemoteCommand(62));
     window.transcriptField()->viewport()->repaint();
     return since(start);
 }
@@ -518,7 +519,7 @@ void BM_WindowFirstTimeCommandsAfterOpening(benchmark::State& state)
                 manager.state() == SyntaxManager::ThreadOutdated) &&
                waited.elapsed() < 600000)
             QApplication::processEvents(QEventLoop::AllEvents, 20);
-        window->doRemoteCommand(RemoteCommand(10));
+        window->commands().doRemoteCommand(RemoteCommand(10));
         QApplication::processEvents();
         TranscriptField* field = window->transcriptField();
         const bool syncFirst = round++ % 2 == 0;

@@ -7,24 +7,24 @@
 #include "document/TranscriptDocument.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
-#include "window/TranscriptWindow.h"
+#include "window/DocumentSaverHost.h"
 #include "window/WindowServices.h"
 
 namespace {
 const QString Category = QStringLiteral("window");
 } // namespace
 
-DocumentSaver::DocumentSaver(TranscriptWindow& window) : mWindow(window)
+DocumentSaver::DocumentSaver(TranscriptDocument* document, DocumentSaverHost& host)
+    : mDocument(document), mHost(host)
 {
     mTimer.setSingleShot(false);
-    QObject::connect(&mTimer, &QTimer::timeout, &mWindow, [this] { mWindow.autoSave(); });
+    QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this] { autoSave(); });
 }
 
 void DocumentSaver::save(bool saveAs)
 {
-    TranscriptDocument* document = mWindow.getDocument();
-    mWindow.updateDocument();
-    const auto file = document->file();
+    mHost.updateDocument();
+    const auto file = mDocument->file();
     if (!saveAs && file && WindowServices::fileLocked(FileUtilities::nativePath(*file))) {
         saveAsWarning(QStringLiteral("Could not save because \"") + file->fileName() +
                           QStringLiteral("\" is locked."),
@@ -32,14 +32,14 @@ void DocumentSaver::save(bool saveAs)
                       QStringLiteral("File is Locked"));
         return;
     }
-    if (!saveAs && document->outdatedFormat()) {
+    if (!saveAs && mDocument->outdatedFormat()) {
         saveAsWarning(QStringLiteral("This document uses an outdated file format and cannot be saved."),
                       QStringLiteral("Use File > Save As... to save a copy of the document using the current "
                                      "file format."),
                       QStringLiteral("Outdated File Format"));
         return;
     }
-    const FileBackend::SaveResult result = saveAs ? document->saveAs() : document->save();
+    const FileBackend::SaveResult result = saveAs ? mDocument->saveAs() : mDocument->save();
     if (result == FileBackend::SaveResultError)
         DialogUtilities::dlgDisplayMessage(QStringLiteral("Could not save the transcript."), QString(),
                                            QStringLiteral("Could Not Save"));
@@ -49,7 +49,7 @@ void DocumentSaver::saveAsWarning(const QString& message, const QString& explana
 {
     DialogRequest request = DialogRequest::messageBox();
     request.icon = DialogRequest::Icon::Note;
-    request.parent = &mWindow;
+    request.parent = mHost.dialogParent();
     request.title = title;
     request.message = message;
     request.explanation = explanation;
@@ -62,25 +62,24 @@ void DocumentSaver::saveAsWarning(const QString& message, const QString& explana
 
 void DocumentSaver::autoSave()
 {
-    TranscriptDocument* document = mWindow.getDocument();
-    if (!document || !InstalledPreferences::get().autosaveEnabled())
+    if (!mDocument || !InstalledPreferences::get().autosaveEnabled())
         return;
-    mWindow.updateDocument();
+    mHost.updateDocument();
     const std::shared_ptr<BackupManager> backups = BackupManager::installed();
-    const bool wanted = document->isDirty() && backups;
-    const auto before = wanted ? backups->backupFileOf(*document) : std::nullopt;
-    document->saveBackup();
+    const bool wanted = mDocument->isDirty() && backups;
+    const auto before = wanted ? backups->backupFileOf(*mDocument) : std::nullopt;
+    mDocument->saveBackup();
     if (!wanted)
         return;
-    const auto after = backups->backupFileOf(*document);
+    const auto after = backups->backupFileOf(*mDocument);
     const bool written = after.has_value() && (!before.has_value() || !FileUtilities::equals(*after, before));
     if (written || WindowServices::autosaveFailureReported.get())
         return;
     // Without backups a crash loses the unsaved work: say so, once in a run, rather than never.
     WindowServices::autosaveFailureReported.install(true);
-    Logger::warning(Category, QStringLiteral("Autosave could not write a backup of ") + document->title());
+    Logger::warning(Category, QStringLiteral("Autosave could not write a backup of ") + mDocument->title());
     DialogUtilities::dlgDisplayMessage(
-        QStringLiteral("Verbexa could not write a backup copy of \"") + document->title() +
+        QStringLiteral("Verbexa could not write a backup copy of \"") + mDocument->title() +
             QStringLiteral("\"."),
         QStringLiteral(
             "Until a backup can be written, unsaved changes are lost if the program ends unexpectedly. "
@@ -90,10 +89,9 @@ void DocumentSaver::autoSave()
 
 void DocumentSaver::checkFileStatus()
 {
-    TranscriptDocument* document = mWindow.getDocument();
-    if (document->fileIsModified()) {
+    if (mDocument->fileIsModified()) {
         // Told once: a save after this notice replaces the other program's version unasked.
-        const auto file = document->file();
+        const auto file = mDocument->file();
         const QString explanation =
             file ? QStringLiteral("\"") + file->fileName() + QStringLiteral("\" (") +
                        FileUtilities::nativePath(*file) +
@@ -103,7 +101,7 @@ void DocumentSaver::checkFileStatus()
         DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), explanation,
                                            QString());
     }
-    mWindow.updateTitle();
+    mHost.updateTitle();
 }
 
 void DocumentSaver::updateAutosave()

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QTimer>
 
-class TranscriptWindow;
+class DocumentSaverHost;
+class TranscriptDocument;
 
 // Saves the document of a transcript window: Save and Save As, with the warnings that send a
 // locked file or an outdated format to Save As; the autosave into the backups at the period the
@@ -11,7 +12,8 @@ class TranscriptWindow;
 class DocumentSaver
 {
 public:
-    explicit DocumentSaver(TranscriptWindow& window);
+    // The document and the host belong to the window and outlive the saver.
+    DocumentSaver(TranscriptDocument* document, DocumentSaverHost& host);
 
     void save(bool saveAs);
     void saveAsWarning(const QString& message, const QString& explanation, const QString& title);
@@ -23,6 +25,7 @@ public:
     const QTimer& timer() const { return mTimer; }
 
 private:
-    TranscriptWindow& mWindow;
+    TranscriptDocument* mDocument;
+    DocumentSaverHost& mHost;
     QTimer mTimer;
 };

@@ -29,6 +29,7 @@
 #include "transcript/TranscriptParser.h"
 #include "window/AdjustTimesDialog.h"
 #include "window/CurrentFrameExporter.h"
+#include "window/DocumentSaver.h"
 #include "window/GoDialog.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
@@ -41,6 +42,7 @@
 #include "window/TranscriptWindowPrintSource.h"
 #include "window/TranscriptWindowSettingsHost.h"
 #include "window/TranscriptWindowSyntaxHost.h"
+#include "window/WindowRemoteCommands.h"
 #include "window/WindowServices.h"
 
 #include <QClipboard>
@@ -72,12 +74,13 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mSettingsHost(std::make_unique<TranscriptWindowSettingsHost>(*this)),
       mDialogHost(std::make_unique<TranscriptWindowDialogHost>(*this)),
       mPrintSource(std::make_unique<TranscriptWindowPrintSource>(*this)),
-      mPrinter(std::make_unique<VX_Printer>(*mPrintSource)), mSaver(std::make_unique<DocumentSaver>(*this)),
+      mPrinter(std::make_unique<VX_Printer>(*mPrintSource)),
+      mSaver(std::make_unique<DocumentSaver>(mDocument.get(), *mDialogHost)),
       mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
       mExchange(std::make_unique<TranscriptExchange>(*this)),
       mMediaSource(std::make_unique<MediaSourceCommands>(*this)),
       mSnippets(std::make_unique<SnippetInsertion>(*this)),
-      mCommands(std::make_unique<WindowRemoteCommands>(*this))
+      mCommands(std::make_unique<WindowRemoteCommands>(*mDialogHost))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
     buildControls();
@@ -273,7 +276,7 @@ bool TranscriptWindow::handleCancelClose()
             return false;
         }
         if (answer == DialogUtilities::SaveChangesSave) {
-            doSave(false);
+            mSaver->save(false);
             // A save that failed or whose dialog was cancelled keeps the window, as Cancel does.
             return mDocument->isDirty();
         }
@@ -375,7 +378,7 @@ void TranscriptWindow::windowActivated()
 {
     if (ShortcutManager* manager = shortcuts())
         manager->setTarget(this);
-    checkFileStatus();
+    mSaver->checkFileStatus();
 }
 
 void TranscriptWindow::windowDeactivated()
@@ -490,6 +493,18 @@ void TranscriptWindow::doTranscriptSettings()
 {
     if (TranscriptSettingsDialog::displayDialog(*mSettingsHost, InstalledPreferences::get(), this))
         updateTranscriptSettings();
+}
+
+// ---- commands ------------------------------------------------------------------------------
+
+void TranscriptWindow::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)
+{
+    mCommands->doShortcut(shortcut);
+}
+
+void TranscriptWindow::doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut)
+{
+    mCommands->doShortcutRelease(shortcut);
 }
 
 // ---- timecodes -----------------------------------------------------------------------------
@@ -772,7 +787,7 @@ void TranscriptWindow::doGoTime()
 
 void TranscriptWindow::print()
 {
-    autoSave();
+    mSaver->autoSave();
     const WindowServices::FloatingLayerHidden hidden;
     mPrinter->printTranscript(mDocument->printMargins(), mDocument->printUnits());
 }

@@ -8,21 +8,18 @@
 #include "core/ZDK_Listener.h"
 #include "document/TranscriptDocument.h"
 #include "exportui/TimeSeriesWindow.h"
-#include "media/RemoteCommand.h"
 #include "mediapane/MediaContainer.h"
 #include "mediapane/MediaPaneHost.h"
 #include "shortcutui/FrontTranscriptWindow.h"
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptTimeSpan.h"
 #include "transcript/TranscriptWindowInterface.h"
-#include "window/DocumentSaver.h"
 #include "window/MediaSourceCommands.h"
 #include "window/SnippetInsertion.h"
 #include "window/SnippetVariables.h"
 #include "window/TimecodeNavigator.h"
 #include "window/TimecodePointer.h"
 #include "window/TranscriptExchange.h"
-#include "window/WindowRemoteCommands.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -33,6 +30,7 @@
 #include <utility>
 #include <vector>
 
+class DocumentSaver;
 class MediaReference;
 class QMimeData;
 class QWidget;
@@ -49,6 +47,7 @@ class TranscriptWindowPrintSource;
 class TranscriptWindowSettingsHost;
 class TranscriptWindowSyntaxHost;
 class VX_Printer;
+class WindowRemoteCommands;
 class ForeignDataContext;
 
 // The document window: one per open document, which it owns. It binds the document to the
@@ -140,22 +139,10 @@ public:
     void doTranscriptSettings();
 
     // ---- commands ----
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override
-    {
-        mCommands->doShortcut(shortcut);
-    }
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override
-    {
-        mCommands->doShortcutRelease(shortcut);
-    }
-    void doRemoteCommand(RemoteCommand command) { mCommands->doRemoteCommand(std::move(command)); }
-    void doRemoteCommandRelease(const RemoteCommand& command) { mCommands->doRemoteCommandRelease(command); }
-    void processSkipback(RemoteCommand& command) { mCommands->processSkipback(command); }
-    bool checkForShortcut(const QString& key, qint64 keyCode) const
-    {
-        return mCommands->checkForShortcut(key, keyCode);
-    }
-    qint64 skipCount() const { return mCommands->skipCount(); }
+    // The remote commands that reach the window through its shortcuts.
+    WindowRemoteCommands& commands() const { return *mCommands; }
+    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override;
+    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override;
 
     // ---- timecodes ----
     TimeCode getCurrentTime() const;
@@ -216,17 +203,11 @@ public:
     void convertExistingTimeCodes(qint64 oldRate, qint64 newRate);
 
     // ---- saving ----
-    void doSave(bool saveAs) { mSaver->save(saveAs); }
-    void doSaveAsWarning(const QString& message, const QString& explanation, const QString& title)
-    {
-        mSaver->saveAsWarning(message, explanation, title);
-    }
-    void autoSave() { mSaver->autoSave(); }
+    // Save, Save As, the autosave and the look at the file on disk.
+    DocumentSaver& saver() const { return *mSaver; }
     // A backup of the document as the window shows it, whatever the autosave preference: for a
     // quit that cannot ask about the changes.
     void writeBackup();
-    void checkFileStatus() { mSaver->checkFileStatus(); }
-    const QTimer& autoSaveTimer() const { return mSaver->timer(); }
     bool closeWindow() { return close(); }
 
     // ---- snippets ----

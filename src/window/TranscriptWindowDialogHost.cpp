@@ -5,6 +5,7 @@
 #include "editing/TranscriptField.h"
 #include "media/MediaProvider.h"
 #include "transcript/TranscriptDOMHolder.h"
+#include "window/SnippetInsertion.h"
 #include "window/TranscriptWindow.h"
 
 #include <QGuiApplication>
@@ -149,4 +150,53 @@ void TranscriptWindowDialogHost::setCurrentTime(const TimeCode& time)
 void TranscriptWindowDialogHost::scrollFieldTo(const TimeCode& time)
 {
     mWindow.scrollFieldTo(time);
+}
+
+// ---- Saving --------------------------------------------------------------------------------
+
+void TranscriptWindowDialogHost::updateDocument()
+{
+    mWindow.updateDocument();
+}
+
+void TranscriptWindowDialogHost::updateTitle()
+{
+    mWindow.updateTitle();
+}
+
+// ---- Remote commands -----------------------------------------------------------------------
+
+void TranscriptWindowDialogHost::insertCurrentTime()
+{
+    mWindow.insertCurrentTime();
+}
+
+void TranscriptWindowDialogHost::setMediaSize(const QString& text)
+{
+    mWindow.setMediaSize(text);
+}
+
+void TranscriptWindowDialogHost::insertSnippet(const QString& text, const QString& name)
+{
+    mWindow.insertSnippet(text, name);
+}
+
+void TranscriptWindowDialogHost::selectSnippet()
+{
+    mWindow.mSnippets->doInsertSnippet();
+}
+
+void TranscriptWindowDialogHost::selectNextPrevTime(bool next)
+{
+    mWindow.selectNextPrevTime(next);
+}
+
+void TranscriptWindowDialogHost::goNextPrevTime(bool next)
+{
+    mWindow.goNextPrevTime(next);
+}
+
+MediaContainer* TranscriptWindowDialogHost::commandPane()
+{
+    return mWindow.mMediaContainer.get();
 }

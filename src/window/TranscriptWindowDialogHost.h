@@ -2,20 +2,24 @@
 
 #include "window/AdjustTimecodesTarget.h"
 #include "window/CurrentFrameSource.h"
+#include "window/DocumentSaverHost.h"
 #include "window/GoToTimeHost.h"
 #include "window/MediaSizeHost.h"
 #include "window/TranscriptWidthHost.h"
+#include "window/WindowCommandTarget.h"
 
 class TranscriptWindow;
 
-// What the window's dialogs and commands of their own read and move through the window. They are
-// kept apart from the window's own interface, whose names (the window's geometry text, its const
-// media time) differ from what these commands need.
+// What the window's dialogs, its commands and its saving read and move through the window. They
+// are kept apart from the window's own interface, whose names (the window's geometry text, its
+// const media time) differ from what these commands need.
 class TranscriptWindowDialogHost : public AdjustTimecodesTarget,
                                    public MediaSizeHost,
                                    public TranscriptWidthHost,
                                    public CurrentFrameSource,
-                                   public GoToTimeHost
+                                   public GoToTimeHost,
+                                   public DocumentSaverHost,
+                                   public WindowCommandTarget
 {
 public:
     explicit TranscriptWindowDialogHost(TranscriptWindow& window) : mWindow(window) {}
@@ -54,6 +58,19 @@ public:
     TimeCodeFormatter getTimeCodeFormatter() const override;
     void setCurrentTime(const TimeCode& time) override;
     void scrollFieldTo(const TimeCode& time) override;
+
+    // Saving (and dialogParent above)
+    void updateDocument() override;
+    void updateTitle() override;
+
+    // Remote commands
+    void insertCurrentTime() override;
+    void setMediaSize(const QString& text) override;
+    void insertSnippet(const QString& text, const QString& name) override;
+    void selectSnippet() override;
+    void selectNextPrevTime(bool next) override;
+    void goNextPrevTime(bool next) override;
+    MediaContainer* commandPane() override;
 
 private:
     TranscriptWindow& mWindow;

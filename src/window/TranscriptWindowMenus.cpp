@@ -10,6 +10,7 @@
 #include "media/MpvMediaProvider.h"
 #include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
+#include "window/DocumentSaver.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
@@ -79,10 +80,10 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
     return {
         // File
         {Names::FileSave,
-         handled([w] { w->doSave(false); }),
+         handled([w] { w->saver().save(false); }),
          [w] { return w->getDocument() != nullptr; },
          {}},
-        {Names::FileSaveAs, handled([w] { w->doSave(true); }), always, {}},
+        {Names::FileSaveAs, handled([w] { w->saver().save(true); }), always, {}},
         {Names::FileClose,
          handled([w] {
              QWidget* snippets = WindowServices::snippetsWindow(false);

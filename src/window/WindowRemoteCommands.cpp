@@ -7,7 +7,7 @@
 #include "mediapane/MediaContainer.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
-#include "window/TranscriptWindow.h"
+#include "window/WindowCommandTarget.h"
 
 void WindowRemoteCommands::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)
 {
@@ -40,39 +40,39 @@ void WindowRemoteCommands::doRemoteCommand(RemoteCommand command)
 {
     switch (command.getCommand()) {
     case RemoteCommandIds::InsertCurrentTime:
-        mWindow.insertCurrentTime();
+        mTarget.insertCurrentTime();
         return;
     case RemoteCommandIds::SetSize:
-        mWindow.setMediaSize(command.getParam(0).toString());
+        mTarget.setMediaSize(command.getParam(0).toString());
         return;
     case RemoteCommandIds::InsertSnippet:
-        mWindow.insertSnippet(command.getParam(0).toString(), command.getParam(1).toString());
+        mTarget.insertSnippet(command.getParam(0).toString(), command.getParam(1).toString());
         return;
     case RemoteCommandIds::SelectSnippet:
-        mWindow.doInsertSnippet();
+        mTarget.selectSnippet();
         return;
     case RemoteCommandIds::SelectNextTimecode:
-        mWindow.selectNextPrevTime(true);
+        mTarget.selectNextPrevTime(true);
         return;
     case RemoteCommandIds::SelectPreviousTimecode:
-        mWindow.selectNextPrevTime(false);
+        mTarget.selectNextPrevTime(false);
         return;
     case RemoteCommandIds::GoToNextTimecode:
-        mWindow.goNextPrevTime(true);
+        mTarget.goNextPrevTime(true);
         return;
     case RemoteCommandIds::GoToPreviousTimecode:
-        mWindow.goNextPrevTime(false);
+        mTarget.goNextPrevTime(false);
         return;
     default:
-        if (mWindow.mediaContainer())
-            mWindow.mediaContainer()->doRemoteCommand(command);
+        if (MediaContainer* pane = mTarget.commandPane())
+            pane->doRemoteCommand(command);
     }
 }
 
 void WindowRemoteCommands::doRemoteCommandRelease(const RemoteCommand& command)
 {
-    if (mWindow.mediaContainer())
-        mWindow.mediaContainer()->doRemoteCommandRelease(command);
+    if (MediaContainer* pane = mTarget.commandPane())
+        pane->doRemoteCommandRelease(command);
 }
 
 bool WindowRemoteCommands::checkForShortcut(const QString& key, qint64 keyCode) const

@@ -6,8 +6,8 @@
 #include <memory>
 
 class RemoteCommand;
-class TranscriptWindow;
 class VX_Shortcut;
+class WindowCommandTarget;
 
 // Runs the remote commands that reach a transcript window from its shortcuts: the window's own
 // (insert the time, snippets, the steps between timecodes, the media column's size) on the window,
@@ -16,7 +16,8 @@ class VX_Shortcut;
 class WindowRemoteCommands
 {
 public:
-    explicit WindowRemoteCommands(TranscriptWindow& window) : mWindow(window) {}
+    // The target belongs to the window and outlives its commands.
+    explicit WindowRemoteCommands(WindowCommandTarget& target) : mTarget(target) {}
 
     void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut);
     void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut);
@@ -27,7 +28,7 @@ public:
     qint64 skipCount() const { return mSkipCount; }
 
 private:
-    TranscriptWindow& mWindow;
+    WindowCommandTarget& mTarget;
     qint64 mLastSkipback = 0;
     qint64 mSkipCount = 0;
 };

@@ -4,6 +4,7 @@
 #include "media/RemoteCommand.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ TEST(CommandDispatch, SkipBackPressesCountWhileEachFollowsThePreviousWithin45Tic
         RemoteCommand command(4);
         command.addParam(2);
         command.addParam(QStringLiteral("Skip Back"));
-        target.processSkipback(command);
+        target.commands().processSkipback(command);
         EXPECT_EQ(command.getParam(0).toInt(), 2);
         return command.getParam(1).toLongLong();
     };
@@ -62,9 +63,9 @@ TEST(CommandDispatch, TheActiveWindowIsTheShortcutTargetUntilItGoes)
 TEST(CommandDispatch, TransportCommandsWithoutAPaneAndUnknownIdsAreDropped)
 {
     std::unique_ptr<TranscriptWindow> window = clockWindow();
-    EXPECT_NO_THROW(window->doRemoteCommand(RemoteCommand(11)));
-    EXPECT_NO_THROW(window->doRemoteCommandRelease(RemoteCommand(6)));
+    EXPECT_NO_THROW(window->commands().doRemoteCommand(RemoteCommand(11)));
+    EXPECT_NO_THROW(window->commands().doRemoteCommandRelease(RemoteCommand(6)));
     EXPECT_NO_THROW(window->doShortcut(nullptr));
     EXPECT_NO_THROW(window->doShortcutRelease(nullptr));
-    EXPECT_FALSE(window->checkForShortcut(QStringLiteral("a"), 0));
+    EXPECT_FALSE(window->commands().checkForShortcut(QStringLiteral("a"), 0));
 }

@@ -6,6 +6,7 @@
 #include "editing/TranscriptField.h"
 #include "mediapane/MediaContainer.h"
 #include "transcript/TranscriptContent.h"
+#include "window/DocumentSaver.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/WindowServices.h"
@@ -47,7 +48,7 @@ TEST(TranscriptSaving, ALockedFileIsNotSavedInPlaceAndSaveAsIsOffered)
     DialogResponder::Scope scope(responder);
     window->transcriptField()->setPlainText(QStringLiteral("New."));
     responder->press(DialogAnswer::Button::Action);
-    window->doSave(false);
+    window->saver().save(false);
     ASSERT_EQ(responder->count(), 1);
     const DialogRequest warning = responder->last();
     EXPECT_EQ(warning.title, QStringLiteral("File is Locked"));
@@ -61,7 +62,7 @@ TEST(TranscriptSaving, ALockedFileIsNotSavedInPlaceAndSaveAsIsOffered)
     const QString copy = folder.file(QStringLiteral("copy.verdoc"));
     responder->press(DialogAnswer::Button::Alternate);
     responder->choose(copy);
-    window->doSave(false);
+    window->saver().save(false);
     EXPECT_EQ(readBytes(path), before);
     EXPECT_TRUE(readBytes(copy).contains("New."));
     EXPECT_FALSE(window->getDocument()->isDirty());
@@ -166,7 +167,7 @@ TEST(TranscriptSaving, ASaveAsksWhenAnotherProgramChangedTheFileUnnoticed)
     auto responder = std::make_shared<ScriptedDialogResponder>();
     DialogResponder::Scope scope(responder);
     responder->press(DialogAnswer::Button::Cancel);
-    window->doSave(false);
+    window->saver().save(false);
     ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(responder->last().title, QStringLiteral("File Changed on Disk"));
     EXPECT_EQ(responder->last().message,
@@ -177,7 +178,7 @@ TEST(TranscriptSaving, ASaveAsksWhenAnotherProgramChangedTheFileUnnoticed)
     EXPECT_TRUE(window->getDocument()->isDirty());
 
     responder->press(DialogAnswer::Button::Alternate);
-    window->doSave(false);
+    window->saver().save(false);
     EXPECT_EQ(responder->count(), 2);
     EXPECT_TRUE(readBytes(path).contains("Typed in this window."));
     EXPECT_FALSE(window->getDocument()->isDirty());

@@ -6,6 +6,7 @@
 #include "settings/AppVersion.h"
 #include "transcript/TranscriptContent.h"
 #include "window/SnippetVariables.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <QTest>
 
@@ -103,7 +104,7 @@ TEST(SnippetInsertion, ASnippetReplacesTheSelectionAsOneUndoStepAndNonFileMediaH
     RemoteCommand command(50);
     command.addParam(QStringLiteral("<{$selection}>{$media_path}{$doc_path}"));
     command.addParam(QStringLiteral("wrap"));
-    window->doRemoteCommand(command);
+    window->commands().doRemoteCommand(command);
     EXPECT_EQ(field->text(), Smile + QStringLiteral("<abc>") + window->getDocument()->title());
     EXPECT_EQ(field->undoActionName(), QStringLiteral("Insert"));
     field->undo();

@@ -21,8 +21,10 @@
 #include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
+#include "window/DocumentSaver.h"
 #include "window/GoDialog.h"
 #include "window/TranscriptFooterLabel.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <QApplication>
 #include <QDir>
@@ -150,7 +152,7 @@ TEST(TranscriptWindow, TypingInsertTimeAndTypingAreThreeUndoSteps)
     ASSERT_TRUE(seekTo(window, 2.0));
     caretAt(window, 1);
     typeText(window, QStringLiteral("ab"));
-    window.doRemoteCommand(RemoteCommand(6));
+    window.commands().doRemoteCommand(RemoteCommand(6));
     typeText(window, QStringLiteral("cd"));
     const QString inserted = QStringLiteral("[00:00:02.00]");
     EXPECT_EQ(window.transcriptField()->text(),
@@ -249,31 +251,31 @@ TEST(TranscriptWindow, NextAndPreviousTimecodesInTextAndInTime)
     };
 
     caretAt(window, 1);
-    window.doRemoteCommand(RemoteCommand(60));
+    window.commands().doRemoteCommand(RemoteCommand(60));
     EXPECT_EQ(selection(), std::make_pair(qint64(17), qint64(13)));
     ASSERT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(window) - 10.0) <= 0.041; }, 15000));
     caretAt(window, 1);
-    window.doRemoteCommand(RemoteCommand(61));
+    window.commands().doRemoteCommand(RemoteCommand(61));
     EXPECT_EQ(beeps, 1);
 
     caretAt(window, field->getCounter().lengthChars());
-    window.doRemoteCommand(RemoteCommand(61));
+    window.commands().doRemoteCommand(RemoteCommand(61));
     EXPECT_EQ(selection(), std::make_pair(qint64(17), qint64(13)));
-    window.doRemoteCommand(RemoteCommand(61));
+    window.commands().doRemoteCommand(RemoteCommand(61));
     EXPECT_EQ(selection(), std::make_pair(qint64(1), qint64(13)));
     ASSERT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(window) - 5.0) <= 0.041; }, 15000));
-    window.doRemoteCommand(RemoteCommand(61));
+    window.commands().doRemoteCommand(RemoteCommand(61));
     EXPECT_EQ(beeps, 2);
 
     // In time: from 7 s the next is 10 s and the previous 5 s; from exactly 10 s there is no
     // later one. The text's selection stays.
     caretAt(window, 3);
     ASSERT_TRUE(seekTo(window, 7.0));
-    window.doRemoteCommand(RemoteCommand(62));
+    window.commands().doRemoteCommand(RemoteCommand(62));
     ASSERT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(window) - 10.0) <= 0.041; }, 15000));
-    window.doRemoteCommand(RemoteCommand(62));
+    window.commands().doRemoteCommand(RemoteCommand(62));
     EXPECT_EQ(beeps, 3);
-    window.doRemoteCommand(RemoteCommand(63));
+    window.commands().doRemoteCommand(RemoteCommand(63));
     ASSERT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(window) - 5.0) <= 0.041; }, 15000));
     EXPECT_EQ(selection(), std::make_pair(qint64(3), qint64(0)));
 
@@ -324,12 +326,12 @@ TEST(TranscriptWindow, CommandsByTimeRightAfterAKeyAnswerFromTheEditedText)
     ASSERT_TRUE(seekTo(window, 3.0));
     field->setSelection(44, 1, ModeAwareTextArea::ModeCharacters);
     QTest::keyClick(field, '4');
-    window.doRemoteCommand(RemoteCommand(62));
+    window.commands().doRemoteCommand(RemoteCommand(62));
     ASSERT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(window) - 4.0) <= 0.041; }, 15000))
         << mediaSeconds(window);
     field->setSelection(10, 1, ModeAwareTextArea::ModeCharacters);
     QTest::keyClick(field, '3');
-    window.doRemoteCommand(RemoteCommand(62));
+    window.commands().doRemoteCommand(RemoteCommand(62));
     EXPECT_EQ(beeps, 1);
     EXPECT_EQ(field->text(), Smile + Smile + QStringLiteral("[00:00:03.00] c\n") + Smile + Smile +
                                  QStringLiteral("[00:00:02.00] a\n[00:00:04.00] b"));
@@ -460,19 +462,19 @@ TEST(TranscriptWindow, AutosaveWritesABackupOnlyWhenDirtyAndWarnsOnceWhenItCanno
     const QString path = folder.file(QStringLiteral("kept.verdoc"));
     writeTranscript(path, QStringLiteral("Old words."));
     std::unique_ptr<TranscriptWindow> window = openWindow(path);
-    EXPECT_TRUE(window->autoSaveTimer().isActive());
-    EXPECT_EQ(window->autoSaveTimer().interval(), 10 * 60000);
+    EXPECT_TRUE(window->saver().timer().isActive());
+    EXPECT_EQ(window->saver().timer().interval(), 10 * 60000);
 
     const auto backupFiles = [&] { return QDir(backupFolder(home)).entryList(QDir::Files); };
-    window->autoSave();
+    window->saver().autoSave();
     EXPECT_TRUE(backupFiles().isEmpty());
 
     QTest::keyClick(window->transcriptField(), 'x');
-    window->autoSave();
+    window->saver().autoSave();
     ASSERT_EQ(backupFiles().size(), 1);
     const QString first = backupFiles().first();
     QTest::keyClick(window->transcriptField(), 'y');
-    window->autoSave();
+    window->saver().autoSave();
     ASSERT_EQ(backupFiles().size(), 1);
     EXPECT_NE(backupFiles().first(), first);
     EXPECT_TRUE(window->getDocument()->isDirty());
@@ -483,14 +485,14 @@ TEST(TranscriptWindow, AutosaveWritesABackupOnlyWhenDirtyAndWarnsOnceWhenItCanno
     ASSERT_TRUE(QDir(backupFolder(home)).removeRecursively());
     ASSERT_TRUE(verbexa::test::writeBytes(backupFolder(home), "a file where the folder should be"));
     QTest::keyClick(window->transcriptField(), 'z');
-    window->autoSave();
-    window->autoSave();
+    window->saver().autoSave();
+    window->saver().autoSave();
     ASSERT_EQ(responder->count(), 1);
     EXPECT_EQ(responder->last().title, QStringLiteral("Could Not Write Backup"));
 
     // Autosave switched off: nothing at all, and the timer stops.
     InstalledPreferences::get().setAutosaveEnabled(false);
-    EXPECT_FALSE(window->autoSaveTimer().isActive());
+    EXPECT_FALSE(window->saver().timer().isActive());
     window->closeForQuit();
 }
 

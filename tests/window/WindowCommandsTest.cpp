@@ -19,6 +19,7 @@
 #include "window/AdjustTimesDialog.h"
 #include "window/GoDialog.h"
 #include "window/TranscriptWidthDialog.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,7 +254,7 @@ TEST_F(WindowCommands, SetSizeSizesTheColumnToAShareOfTheMediaWidth)
     const int paneBefore = window->mediaContainer()->width();
     RemoteCommand half(30);
     half.addParam(QStringLiteral("50"));
-    window->doRemoteCommand(half);
+    window->commands().doRemoteCommand(half);
     EXPECT_EQ(window->mediaContainer()->width(), 320);
     EXPECT_EQ(window->mediaContainer()->width(), window->leftColumnWidth());
     EXPECT_EQ(window->transcriptField()->width(), transcript);
@@ -263,7 +264,7 @@ TEST_F(WindowCommands, SetSizeSizesTheColumnToAShareOfTheMediaWidth)
     // way down to 320 pixels.
     RemoteCommand twice(30);
     twice.addParam(QStringLiteral("200"));
-    window->doRemoteCommand(twice);
+    window->commands().doRemoteCommand(twice);
     EXPECT_EQ(window->geometry().right(), screen.right());
     EXPECT_EQ(window->transcriptField()->width(), 320);
     EXPECT_EQ(window->mediaContainer()->width(), window->leftColumnWidth());
@@ -272,7 +273,7 @@ TEST_F(WindowCommands, SetSizeSizesTheColumnToAShareOfTheMediaWidth)
     // Nonsense asks for nothing, which is the smallest column.
     RemoteCommand nonsense(30);
     nonsense.addParam(QStringLiteral("nan"));
-    window->doRemoteCommand(nonsense);
+    window->commands().doRemoteCommand(nonsense);
     EXPECT_EQ(window->mediaContainer()->width(), 240);
 }
 

@@ -15,18 +15,6 @@
 
 #include <cmath>
 
-void writeTranscript(const QString& path, const QString& text, const MediaReference* media)
-{
-    auto responder = std::make_shared<ScriptedDialogResponder>();
-    DialogResponder::Scope scope(responder);
-    TranscriptDocument document;
-    document.setTranscript(TranscriptContent::fromString(text));
-    if (media)
-        document.setMedia(*media);
-    responder->choose(path);
-    document.saveAs();
-}
-
 std::unique_ptr<TranscriptWindow> newWindow(std::unique_ptr<TranscriptDocument> document, bool show)
 {
     TranscriptWindow::Options options;

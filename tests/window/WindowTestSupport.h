@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentFileSupport.h"
 #include "PrivateHome.h"
 #include "TestSupport.h"
 
@@ -16,15 +17,6 @@
 #include <memory>
 
 using verbexa::test::PrivateHome;
-
-// The Backups folder of the settings folder in a private home.
-inline QString backupFolder(const PrivateHome& home)
-{
-    return home.file(QStringLiteral(".local/share/Verbexa/Backups"));
-}
-
-// A document file on disk with the text (and media), written through the document's own Save As.
-void writeTranscript(const QString& path, const QString& text, const MediaReference* media = nullptr);
 
 // Opens the file into a real window whose media plays without a sound device; the window is shown.
 std::unique_ptr<TranscriptWindow> openWindow(const QString& path, bool show = true);

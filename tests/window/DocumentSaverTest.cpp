@@ -1,0 +1,241 @@
+#include "DocumentFileSupport.h"
+#include "PrivateHome.h"
+#include "ScriptedDialogResponder.h"
+#include "TestSupport.h"
+
+#include "core/DialogResponder.h"
+#include "core/FileUtilities.h"
+#include "document/BackupManager.h"
+#include "document/TranscriptDocument.h"
+#include "settings/AppPreferences.h"
+#include "settings/InstalledPreferences.h"
+#include "transcript/TranscriptContent.h"
+#include "window/DocumentSaver.h"
+#include "window/DocumentSaverHost.h"
+#include "window/WindowServices.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using verbexa::test::PrivateHome;
+using verbexa::test::readBytes;
+using verbexa::test::TempFolder;
+using verbexa::test::writeBytes;
+
+namespace {
+
+// The window around the saver: the text it shows goes into the document on every update, as the
+// transcript field's does.
+class FakeSaverHost : public DocumentSaverHost
+{
+public:
+    explicit FakeSaverHost(TranscriptDocument& document) : mDocument(document) {}
+
+    void updateDocument() override
+    {
+        ++updates;
+        mDocument.setTranscript(TranscriptContent::fromString(shownText));
+    }
+    QWidget* dialogParent() override { return &parent; }
+    void updateTitle() override { ++titleUpdates; }
+
+    QString shownText;
+    QWidget parent;
+    int updates = 0;
+    int titleUpdates = 0;
+
+private:
+    TranscriptDocument& mDocument;
+};
+
+// A document in the window that shows it, and the window's saver.
+struct ShownDocument
+{
+    explicit ShownDocument(std::unique_ptr<TranscriptDocument> shown) : document(std::move(shown)) {}
+
+    std::unique_ptr<TranscriptDocument> document;
+    FakeSaverHost host{*document};
+    DocumentSaver saver{document.get(), host};
+};
+
+// The document of the file, shown; none when the file does not open.
+std::unique_ptr<ShownDocument> openShown(const QString& path)
+{
+    std::unique_ptr<TranscriptDocument> document = TranscriptDocument::openFile(FileUtilities::Item(path));
+    return document ? std::make_unique<ShownDocument>(std::move(document)) : nullptr;
+}
+
+QStringList backupFiles(const PrivateHome& home)
+{
+    return QDir(backupFolder(home)).entryList(QDir::Files);
+}
+
+} // namespace
+
+TEST(DocumentSaver, SaveWritesTheTextTheWindowShowsAndAsksForAFileOnlyTheFirstTime)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("new.verdoc"));
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(responder);
+    const auto shown = std::make_unique<ShownDocument>(std::make_unique<TranscriptDocument>());
+
+    shown->host.shownText = QStringLiteral("First words typed.");
+    responder->choose(path);
+    shown->saver.save(false);
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(shown->host.updates, 1);
+    EXPECT_TRUE(readBytes(path).contains("First words typed."));
+    EXPECT_FALSE(shown->document->isDirty());
+
+    shown->host.shownText = QStringLiteral("Second words typed.");
+    shown->saver.save(false);
+    EXPECT_EQ(responder->count(), 1) << "a document with a file saves without asking";
+    EXPECT_EQ(shown->host.updates, 2);
+    const QByteArray saved = readBytes(path);
+    EXPECT_TRUE(saved.contains("Second words typed."));
+    EXPECT_FALSE(saved.contains("First words typed."));
+    EXPECT_FALSE(shown->document->isDirty());
+
+    // Save As always asks, and leaves the first file as it was.
+    const QString copy = folder.file(QStringLiteral("copy.verdoc"));
+    shown->host.shownText = QStringLiteral("Third words typed.");
+    responder->choose(copy);
+    shown->saver.save(true);
+    EXPECT_EQ(responder->count(), 2);
+    EXPECT_TRUE(readBytes(copy).contains("Third words typed."));
+    EXPECT_EQ(readBytes(path), saved);
+    EXPECT_EQ(shown->document->file()->fileName(), QStringLiteral("copy.verdoc"));
+}
+
+TEST(DocumentSaver, ALockedOrOutdatedFileIsNotSavedInPlaceAndSaveAsIsOffered)
+{
+    struct Case
+    {
+        bool locked;
+        const char* title;
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, "File is Locked", "Could not save because \"kept.verdoc\" is locked."},
+        {false, "Outdated File Format", "This document uses an outdated file format and cannot be saved."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        TempFolder folder;
+        const QString path = folder.file(QStringLiteral("kept.verdoc"));
+        writeTranscript(path, QStringLiteral("Old words."));
+        const QByteArray before = readBytes(path);
+        if (c.locked)
+            WindowServices::lockedCheck.install([path](const QString& file) { return file == path; });
+        const std::unique_ptr<ShownDocument> shown = openShown(path);
+        ASSERT_TRUE(shown);
+        shown->document->setOutdatedFormat(!c.locked);
+        auto responder = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(responder);
+
+        shown->host.shownText = QStringLiteral("New words.");
+        responder->press(DialogAnswer::Button::Action);
+        shown->saver.save(false);
+        ASSERT_EQ(responder->count(), 1);
+        const DialogRequest warning = responder->last();
+        EXPECT_EQ(warning.title, QString::fromUtf8(c.title));
+        EXPECT_EQ(warning.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(warning.action.caption, QStringLiteral("Got It"));
+        EXPECT_EQ(warning.alternate.caption, QStringLiteral("Save As..."));
+        EXPECT_EQ(warning.parent.data(), static_cast<QObject*>(&shown->host.parent));
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_TRUE(shown->document->isDirty());
+
+        // "Save As..." goes straight on to the save dialog.
+        const QString copy = folder.file(QStringLiteral("copy.verdoc"));
+        responder->press(DialogAnswer::Button::Alternate);
+        responder->choose(copy);
+        shown->saver.save(false);
+        EXPECT_EQ(responder->count(), 3);
+        EXPECT_EQ(readBytes(path), before);
+        EXPECT_TRUE(readBytes(copy).contains("New words."));
+        EXPECT_FALSE(shown->document->isDirty());
+        WindowServices::lockedCheck.reset();
+    }
+}
+
+TEST(DocumentSaver, AutosaveBacksUpTheShownTextOnlyWhenDirtyAndWarnsOnceWhenItCannot)
+{
+    PrivateHome home;
+    const std::shared_ptr<BackupManager> backups = BackupManager::install(QDateTime::currentDateTime());
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(responder);
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("kept.verdoc"));
+    writeTranscript(path, QStringLiteral("Old words."));
+    const std::unique_ptr<ShownDocument> shown = openShown(path);
+    ASSERT_TRUE(shown);
+    shown->host.shownText = QStringLiteral("Old words.");
+
+    shown->saver.updateAutosave();
+    EXPECT_TRUE(shown->saver.timer().isActive());
+    EXPECT_EQ(shown->saver.timer().interval(), 10 * 60000);
+
+    shown->saver.autoSave();
+    EXPECT_TRUE(backupFiles(home).isEmpty()) << "nothing unsaved";
+
+    shown->host.shownText = QStringLiteral("Old words. Unsaved words.");
+    shown->saver.autoSave();
+    ASSERT_EQ(backupFiles(home).size(), 1);
+    EXPECT_TRUE(readBytes(backupFolder(home) + QLatin1Char('/') + backupFiles(home).first())
+                    .contains("Old words. Unsaved words."));
+    EXPECT_TRUE(shown->document->isDirty());
+    EXPECT_FALSE(readBytes(path).contains("Unsaved words."));
+    EXPECT_EQ(responder->count(), 0);
+
+    // A backups folder that cannot be written: the user hears of it once in the run.
+    ASSERT_TRUE(QDir(backupFolder(home)).removeRecursively());
+    ASSERT_TRUE(writeBytes(backupFolder(home), "a file where the folder should be"));
+    shown->host.shownText = QStringLiteral("Old words. More unsaved words.");
+    shown->saver.autoSave();
+    shown->saver.autoSave();
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().title, QStringLiteral("Could Not Write Backup"));
+    EXPECT_TRUE(responder->last().message.contains(QStringLiteral("kept.verdoc")));
+
+    // Autosave switched off: the text is not even taken from the window, and the timer stops.
+    InstalledPreferences::get().setAutosaveEnabled(false);
+    const int updates = shown->host.updates;
+    shown->saver.autoSave();
+    EXPECT_EQ(shown->host.updates, updates);
+    shown->saver.updateAutosave();
+    EXPECT_FALSE(shown->saver.timer().isActive());
+}
+
+TEST(DocumentSaver, TheLookAtTheFileTellsOnceOfAChangeByAnotherProgram)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("shared.verdoc"));
+    writeTranscript(path, QStringLiteral("Old words."));
+    const std::unique_ptr<ShownDocument> shown = openShown(path);
+    ASSERT_TRUE(shown);
+    auto responder = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(responder);
+
+    shown->saver.checkFileStatus();
+    EXPECT_EQ(responder->count(), 0);
+    EXPECT_EQ(shown->host.titleUpdates, 1);
+
+    ASSERT_TRUE(writeBytes(path, "app=Verbexa\ntext=Written by another program, and longer.\n"));
+    shown->saver.checkFileStatus();
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message, QStringLiteral("File has changed on disk..."));
+    EXPECT_TRUE(responder->last().explanation.contains(QStringLiteral("\"shared.verdoc\"")));
+    EXPECT_TRUE(responder->last().explanation.contains(path));
+    EXPECT_EQ(shown->host.titleUpdates, 2);
+
+    shown->saver.checkFileStatus();
+    EXPECT_EQ(responder->count(), 1) << "told once";
+    EXPECT_EQ(shown->host.titleUpdates, 3);
+}
