@@ -5,17 +5,20 @@
 #include "window/GoToTimeHost.h"
 #include "window/MediaSizeHost.h"
 #include "window/TranscriptWidthHost.h"
+#include "window/WindowPartHost.h"
 
 class TranscriptWindow;
 
-// What the window's dialogs and commands of their own read and move through the window. They are
-// kept apart from the window's own interface, whose names (the window's geometry text, its const
-// media time) differ from what these commands need.
+// What the window's dialogs, commands and parts of their own read and move through the window.
+// They are kept apart from the window's own interface, whose names (the window's geometry text, its
+// const media time) differ from what these commands need. Where two of them ask the same (the media
+// time, the dialog parent), one answer serves both.
 class TranscriptWindowDialogHost : public AdjustTimecodesTarget,
                                    public MediaSizeHost,
                                    public TranscriptWidthHost,
                                    public CurrentFrameSource,
-                                   public GoToTimeHost
+                                   public GoToTimeHost,
+                                   public WindowPartHost
 {
 public:
     explicit TranscriptWindowDialogHost(TranscriptWindow& window) : mWindow(window) {}
@@ -54,6 +57,14 @@ public:
     TimeCodeFormatter getTimeCodeFormatter() const override;
     void setCurrentTime(const TimeCode& time) override;
     void scrollFieldTo(const TimeCode& time) override;
+
+    // The window's parts
+    TranscriptDocument& document() override;
+    TranscriptField& transcriptField() override;
+    std::shared_ptr<const TranscriptDOM> timecodeIndex() const override;
+    MediaContainer* mediaPane() const override;
+    void updateDocument() override;
+    void rebuildMediaPane() override;
 
 private:
     TranscriptWindow& mWindow;
