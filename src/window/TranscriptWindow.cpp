@@ -32,6 +32,7 @@
 #include "window/GoDialog.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
+#include "window/TimecodePointer.h"
 #include "window/TimecodeRewriter.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
@@ -143,7 +144,7 @@ void TranscriptWindow::buildControls()
     mTranscript->setObjectName(QStringLiteral("MyTranscript"));
     mTranscript->setFrameShape(QFrame::NoFrame);
     mTranscript->setTabChangesFocus(false);
-    mPointer = std::make_unique<TimecodePointer>(*this);
+    mPointer = std::make_unique<TimecodePointer>(*mDialogHost, *mMediaSource);
     connect(mTranscript, &ModeAwareTextArea::subTextChange, this, [this] {
         if (mDocument)
             mDocument->setDirty(true, false);
@@ -626,18 +627,6 @@ void TranscriptWindow::scrollFieldTo(const TimeCode& time)
 {
     if (const std::optional<TimecodeNavigator::Target> target = navigator().closestTo(time))
         selectTarget(*target);
-}
-
-void TranscriptWindow::doCommandClick(qint64 position)
-{
-    const std::shared_ptr<const TranscriptDOM> index = dom();
-    const std::optional<TimeCode> time =
-        position >= 0 ? index->timecodeAtCharPos(position) : std::optional<TimeCode>();
-    if (!time) {
-        SystemBeep::beep();
-        return;
-    }
-    setCurrentTime(*time);
 }
 
 // ---- restyling -----------------------------------------------------------------------------

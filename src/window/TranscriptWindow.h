@@ -20,7 +20,6 @@
 #include "window/SnippetInsertion.h"
 #include "window/SnippetVariables.h"
 #include "window/TimecodeNavigator.h"
-#include "window/TimecodePointer.h"
 #include "window/TranscriptExchange.h"
 #include "window/WindowRemoteCommands.h"
 
@@ -38,6 +37,7 @@ class QMimeData;
 class QWidget;
 class ShortcutManager;
 class SmartSplitter;
+class TimecodePointer;
 class TranscriptColouring;
 class TranscriptDOM;
 class TranscriptDOMHolder;
@@ -180,11 +180,8 @@ public:
     void goNextPrevTime(bool next);
     void scrollFieldTo(const TimeCode& time);
     void syncTranscriptToMedia() { scrollFieldTo(getCurrentTime()); }
-    void doCommandClick(qint64 position);
-    // The character (mode 1) whose glyph lies under the point of the field's viewport, or -1.
-    // The pointer shape and the click both use it, so a hand always means a click seeks.
-    qint64 characterUnderPoint(const QPoint& point) const { return mPointer->characterUnderPoint(point); }
-    bool handShown() const { return mPointer->handShown(); }
+    // The hand over timecodes, the click that seeks to one and files dropped on the text.
+    TimecodePointer& pointer() const { return *mPointer; }
     static bool isClickDelimiter(QChar c)
     {
         return c.unicode() <= 32 || QStringLiteral("<>()[]{}").contains(c);
@@ -368,7 +365,6 @@ private:
     TranscriptSettingsButton* mSettingsButton = nullptr;
     TranscriptField* mTranscript = nullptr;
     SmartSplitter* mSplitter = nullptr;
-    // The hand over timecodes, the click that seeks to one and files dropped on the text.
     std::unique_ptr<TimecodePointer> mPointer;
     QTimer mGameComboTimer;
 
