@@ -32,6 +32,7 @@
 #include "window/GoDialog.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
+#include "window/SnippetInsertion.h"
 #include "window/TimecodePointer.h"
 #include "window/TimecodeRewriter.h"
 #include "window/TranscriptFooterLabel.h"
@@ -77,7 +78,7 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
       mExchange(std::make_unique<TranscriptExchange>(*this)),
       mMediaSource(std::make_unique<MediaSourceCommands>(*this)),
-      mSnippets(std::make_unique<SnippetInsertion>(*this)),
+      mSnippets(std::make_unique<SnippetInsertion>(*mDialogHost)),
       mCommands(std::make_unique<WindowRemoteCommands>(*this))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
@@ -740,9 +741,9 @@ void TranscriptWindow::convertExistingTimeCodes(qint64 oldRate, qint64 newRate)
 
 // ---- snippets ------------------------------------------------------------------------------
 
-void TranscriptWindow::insertSnippetText(const QString& text)
+void TranscriptWindow::insertSnippet(const QString& text, const QString& name)
 {
-    mTranscript->insert(text);
+    mSnippets->insertSnippet(text, name);
 }
 
 // ---- front window --------------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "commands/ShortcutWindow.h"
-#include "commands/SnippetVariableProvider.h"
 #include "controls/MenuHandler.h"
 #include "controls/MenuHandlerTable.h"
 #include "core/FileUtilities.h"
@@ -17,8 +16,6 @@
 #include "transcript/TranscriptWindowInterface.h"
 #include "window/DocumentSaver.h"
 #include "window/MediaSourceCommands.h"
-#include "window/SnippetInsertion.h"
-#include "window/SnippetVariables.h"
 #include "window/TimecodeNavigator.h"
 #include "window/TranscriptExchange.h"
 #include "window/WindowRemoteCommands.h"
@@ -37,6 +34,7 @@ class QMimeData;
 class QWidget;
 class ShortcutManager;
 class SmartSplitter;
+class SnippetInsertion;
 class TimecodePointer;
 class TranscriptColouring;
 class TranscriptDOM;
@@ -76,7 +74,6 @@ class TranscriptWindow : public QMainWindow,
                          public ZDK_Listener,
                          public MediaPaneHost,
                          public ShortcutWindow,
-                         public SnippetVariableProvider,
                          public TranscriptWindowInterface,
                          public TimeSeriesWindow,
                          public FrontTranscriptWindow
@@ -227,19 +224,8 @@ public:
     bool closeWindow() { return close(); }
 
     // ---- snippets ----
-    QString expandSnippetVariable(const QStringList& parts) override
-    {
-        return mSnippets->expandSnippetVariable(parts);
-    }
-    void insertSnippet(const QString& text, const QString& name) override
-    {
-        mSnippets->insertSnippet(text, name);
-    }
-    void insertSnippetText(const QString& text);
-    void doInsertSnippet() { mSnippets->doInsertSnippet(); }
-    QString getSnippetPrefix() const { return QString(); }
-    static QStringList getSnippetVariableNames() { return SnippetVariables::getSnippetVariableNames(); }
-    SnippetVariables::Moment snippetMoment() const { return mSnippets->snippetMoment(); }
+    void insertSnippet(const QString& text, const QString& name) override;
+    SnippetInsertion& snippets() const { return *mSnippets; }
 
     // ---- front window ----
     void bringToFront() override

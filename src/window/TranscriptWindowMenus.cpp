@@ -10,6 +10,7 @@
 #include "media/MpvMediaProvider.h"
 #include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
+#include "window/SnippetInsertion.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
@@ -118,7 +119,7 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
          {}},
         // Edit
         {Names::EditCopyTime, handled([w] { w->copyTimeToClipboard(); }), canGetPosition, {}},
-        {Names::EditInsertSnippet, handled([w] { w->doInsertSnippet(); }), always, {}},
+        {Names::EditInsertSnippet, handled([w] { w->snippets().doInsertSnippet(); }), always, {}},
         {Names::EditPasteTime, handled([w] { w->insertCurrentTime(); }), canGetPosition, {}},
         {Names::EditAdjustAllTimeCodes,
          handled([w] { w->adjustTimecodes(); }),

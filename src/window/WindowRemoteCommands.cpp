@@ -7,6 +7,7 @@
 #include "mediapane/MediaContainer.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
+#include "window/SnippetInsertion.h"
 #include "window/TranscriptWindow.h"
 
 void WindowRemoteCommands::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)
@@ -49,7 +50,7 @@ void WindowRemoteCommands::doRemoteCommand(RemoteCommand command)
         mWindow.insertSnippet(command.getParam(0).toString(), command.getParam(1).toString());
         return;
     case RemoteCommandIds::SelectSnippet:
-        mWindow.doInsertSnippet();
+        mWindow.snippets().doInsertSnippet();
         return;
     case RemoteCommandIds::SelectNextTimecode:
         mWindow.selectNextPrevTime(true);
