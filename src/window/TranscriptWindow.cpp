@@ -32,6 +32,7 @@
 #include "window/GoDialog.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
+#include "window/MediaSourceCommands.h"
 #include "window/SnippetInsertion.h"
 #include "window/TimecodePointer.h"
 #include "window/TimecodeRewriter.h"
@@ -77,7 +78,7 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mPrinter(std::make_unique<VX_Printer>(*mPrintSource)), mSaver(std::make_unique<DocumentSaver>(*this)),
       mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
       mExchange(std::make_unique<TranscriptExchange>(*this)),
-      mMediaSource(std::make_unique<MediaSourceCommands>(*this)),
+      mMediaSource(std::make_unique<MediaSourceCommands>(*mDialogHost)),
       mSnippets(std::make_unique<SnippetInsertion>(*mDialogHost)),
       mCommands(std::make_unique<WindowRemoteCommands>(*this))
 {
@@ -760,6 +761,11 @@ void TranscriptWindow::doGoTime()
     GoDialog::goToTime(*mDialogHost);
 }
 
+void TranscriptWindow::showDefineMedia()
+{
+    mMediaSource->showDefineMedia();
+}
+
 void TranscriptWindow::print()
 {
     autoSave();
@@ -784,7 +790,7 @@ void TranscriptWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void TranscriptWindow::dropEvent(QDropEvent* event)
 {
-    if (dropMedia(*event->mimeData()))
+    if (mMediaSource->dropMedia(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -3,7 +3,6 @@
 #include "commands/ShortcutWindow.h"
 #include "controls/MenuHandler.h"
 #include "controls/MenuHandlerTable.h"
-#include "core/FileUtilities.h"
 #include "core/ZDK_Listener.h"
 #include "document/TranscriptDocument.h"
 #include "exportui/TimeSeriesWindow.h"
@@ -15,7 +14,6 @@
 #include "transcript/TranscriptTimeSpan.h"
 #include "transcript/TranscriptWindowInterface.h"
 #include "window/DocumentSaver.h"
-#include "window/MediaSourceCommands.h"
 #include "window/TimecodeNavigator.h"
 #include "window/TranscriptExchange.h"
 #include "window/WindowRemoteCommands.h"
@@ -30,7 +28,7 @@
 #include <vector>
 
 class MediaReference;
-class QMimeData;
+class MediaSourceCommands;
 class QWidget;
 class ShortcutManager;
 class SmartSplitter;
@@ -240,15 +238,9 @@ public:
     // "Go to Time...": the dialog, then a seek (and a scroll when asked) to the time chosen.
     void doGoTime() override;
     // "Select Media Source...", refused with a message while the media is loading.
-    void showDefineMedia() override { mMediaSource->showDefineMedia(); }
-    // "Select Media File...": media files only, any file with Alt held.
-    void selectMediaFile() { mMediaSource->selectMediaFile(); }
-    // Makes the file the document's media; a missing file or one that is no media is ignored.
-    void defineMediaFile(const FileUtilities::OptionalItem& file) { mMediaSource->defineMediaFile(file); }
-    void reloadMedia() { mMediaSource->reloadMedia(); }
-    // "Media Inspector": the inspector of the pane's current provider, brought to the front (made
-    // on first use); nothing without a pane or provider.
-    void showMediaInspector() { mMediaSource->showMediaInspector(); }
+    void showDefineMedia() override;
+    // Select Media File, a dropped file, Reload Media and the Media Inspector.
+    MediaSourceCommands& mediaSource() const { return *mMediaSource; }
 
     // ---- printing ----
     // "Print...": autosaves, hides the floating windows for the job and prints the transcript
@@ -268,8 +260,6 @@ public:
     void insertTimeSeries() { mExchange->insertTimeSeries(); }
     // The window's plugin context: made on first use, kept for the window's lifetime.
     ForeignDataContext& pluginContext() { return mExchange->pluginContext(); }
-    // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
-    bool dropMedia(const QMimeData& data) { return mMediaSource->dropMedia(data); }
     // The "Set Size" command: the media column at a percentage of the media's own width.
     void setMediaSize(const QString& text);
     // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".

@@ -10,6 +10,7 @@
 #include "media/MpvMediaProvider.h"
 #include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
+#include "window/MediaSourceCommands.h"
 #include "window/SnippetInsertion.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptWindow.h"
@@ -160,10 +161,10 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
         // Media
         {Names::MediaShowInformation, handled([w] { w->showDefineMedia(); }), always, {}},
         {Names::MediaSelectFile,
-         handled([w] { w->selectMediaFile(); }),
+         handled([w] { w->mediaSource().selectMediaFile(); }),
          [w] { return !(w->mediaContainer() && w->mediaContainer()->loading()); },
          {}},
-        {Names::MediaReload, handled([w] { w->reloadMedia(); }), always, {}},
+        {Names::MediaReload, handled([w] { w->mediaSource().reloadMedia(); }), always, {}},
         {Names::MediaDisplayTracks,
          handled([w] {
              if (w->mediaContainer())
@@ -175,7 +176,7 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
              return dynamic_cast<const MpvMediaProvider*>(provider) != nullptr;
          },
          {}},
-        {Names::MediaMediaInspector, handled([w] { w->showMediaInspector(); }), {}, {}},
+        {Names::MediaMediaInspector, handled([w] { w->mediaSource().showMediaInspector(); }), {}, {}},
         {Names::MediaGo, handled([w] { w->doGoTime(); }), [w] { return abilitiesOf(*w).canSetPosition; }, {}},
         {Names::MediaRevealMediaFile,
          [w] { return w->mediaContainer() ? w->mediaContainer()->handleMediaRevealMediaFile() : false; },

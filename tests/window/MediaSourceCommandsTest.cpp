@@ -17,6 +17,7 @@
 #include "menus/MenuModel.h"
 #include "platform/MpvPlayer.h"
 #include "transcript/TranscriptContent.h"
+#include "window/MediaSourceCommands.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -105,7 +106,7 @@ TEST_F(MediaSourceCommands, SelectMediaFileTakesMediaAndIgnoresTheProgramsOwnDoc
 TEST_F(MediaSourceCommands, ReloadBuildsANewPaneForTheSameMedia)
 {
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    window->defineMediaFile(QFileInfo(video));
+    window->mediaSource().defineMediaFile(QFileInfo(video));
     ASSERT_TRUE(waitLoaded(*window));
     QPointer<MediaContainer> old = window->mediaContainer();
     EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaReload")));
@@ -145,7 +146,7 @@ TEST_F(MediaSourceCommands, AFileDroppedOnTheTextIsMediaAndNoPathIsTyped)
 TEST_F(MediaSourceCommands, WhileTheMediaLoadsItCannotBeRedefined)
 {
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    window->defineMediaFile(QFileInfo(video));
+    window->mediaSource().defineMediaFile(QFileInfo(video));
     ASSERT_NE(window->mediaContainer(), nullptr);
     ASSERT_TRUE(window->mediaContainer()->loading());
     MenuModel& bar = MenuModel::shared();
@@ -153,7 +154,7 @@ TEST_F(MediaSourceCommands, WhileTheMediaLoadsItCannotBeRedefined)
     EXPECT_FALSE(bar.requireItem(QStringLiteral("MediaSelectFile"))->isEnabled());
 
     window->showDefineMedia();
-    window->defineMediaFile(QFileInfo(tone));
+    window->mediaSource().defineMediaFile(QFileInfo(tone));
     ASSERT_EQ(responder->count(), 2);
     for (const DialogRequest& request : responder->requests()) {
         EXPECT_EQ(request.title, QStringLiteral("Please Wait"));
@@ -239,7 +240,7 @@ TEST_F(MediaSourceCommands, DisplayTracksSwitchesToTheSecondSoundAndOffTheVideo)
                                     QStringLiteral("aac"),
                                     twoSounds}));
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    window->defineMediaFile(QFileInfo(twoSounds));
+    window->mediaSource().defineMediaFile(QFileInfo(twoSounds));
     ASSERT_TRUE(waitLoaded(*window));
     DisplayTracksDialog::registerWindow();
     MediaContainer& pane = *window->mediaContainer();
