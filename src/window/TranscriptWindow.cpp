@@ -36,6 +36,7 @@
 #include "window/SnippetInsertion.h"
 #include "window/TimecodePointer.h"
 #include "window/TimecodeRewriter.h"
+#include "window/TranscriptExchange.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/TranscriptWidthCommand.h"
@@ -77,7 +78,7 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mPrintSource(std::make_unique<TranscriptWindowPrintSource>(*this)),
       mPrinter(std::make_unique<VX_Printer>(*mPrintSource)), mSaver(std::make_unique<DocumentSaver>(*this)),
       mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
-      mExchange(std::make_unique<TranscriptExchange>(*this)),
+      mExchange(std::make_unique<TranscriptExchange>(*mDialogHost)),
       mMediaSource(std::make_unique<MediaSourceCommands>(*mDialogHost)),
       mSnippets(std::make_unique<SnippetInsertion>(*mDialogHost)),
       mCommands(std::make_unique<WindowRemoteCommands>(*this))

@@ -15,7 +15,6 @@
 #include "transcript/TranscriptWindowInterface.h"
 #include "window/DocumentSaver.h"
 #include "window/TimecodeNavigator.h"
-#include "window/TranscriptExchange.h"
 #include "window/WindowRemoteCommands.h"
 
 #include <QMainWindow>
@@ -37,6 +36,7 @@ class TimecodePointer;
 class TranscriptColouring;
 class TranscriptDOM;
 class TranscriptDOMHolder;
+class TranscriptExchange;
 class TranscriptField;
 class TranscriptFooterLabel;
 class TranscriptSettingsButton;
@@ -45,7 +45,6 @@ class TranscriptWindowPrintSource;
 class TranscriptWindowSettingsHost;
 class TranscriptWindowSyntaxHost;
 class VX_Printer;
-class ForeignDataContext;
 
 // The document window: one per open document, which it owns. It binds the document to the
 // transcript field, the media pane in its left column and the timecode colouring; inserts the
@@ -249,17 +248,8 @@ public:
     void pageSetup();
 
     // ---- export and import ----
-    // File > Export: "labs" opens the page of further exporters, a plugin's id runs the plugin,
-    // any other id opens the export wizard at that format.
-    void exportFormat(const QString& id) { mExchange->exportFormat(id); }
-    // File > Import: "scc" runs its plugin, any other id opens the import wizard; false for a
-    // separator.
-    bool importFormat(const QString& id) { return mExchange->importFormat(id); }
-    void doPluginExport(const QString& id) { mExchange->doPluginExport(id); }
-    void doPluginImport(const QString& id) { mExchange->doPluginImport(id); }
-    void insertTimeSeries() { mExchange->insertTimeSeries(); }
-    // The window's plugin context: made on first use, kept for the window's lifetime.
-    ForeignDataContext& pluginContext() { return mExchange->pluginContext(); }
+    // File > Export and File > Import, the plugins and Insert Time Series.
+    TranscriptExchange& exchange() const { return *mExchange; }
     // The "Set Size" command: the media column at a percentage of the media's own width.
     void setMediaSize(const QString& text);
     // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".

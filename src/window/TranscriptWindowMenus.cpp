@@ -12,6 +12,7 @@
 #include "menus/MenuModel.h"
 #include "window/MediaSourceCommands.h"
 #include "window/SnippetInsertion.h"
+#include "window/TranscriptExchange.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
@@ -108,14 +109,14 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
         {Names::FileImport, {}, always, {}},
         {Names::FileExportFormat,
          std::function<bool(int)>([w](int index) {
-             w->exportFormat(formatId(Names::FileExportFormat, index));
+             w->exchange().exportFormat(formatId(Names::FileExportFormat, index));
              return true;
          }),
          {},
          {}},
         {Names::FileImportFormat,
          std::function<bool(int)>(
-             [w](int index) { return w->importFormat(formatId(Names::FileImportFormat, index)); }),
+             [w](int index) { return w->exchange().importFormat(formatId(Names::FileImportFormat, index)); }),
          {},
          {}},
         // Edit
@@ -126,7 +127,7 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
          handled([w] { w->adjustTimecodes(); }),
          [w] { return !w->transcriptField()->document()->isEmpty(); },
          {}},
-        {Names::EditInsertTimeSeries, handled([w] { w->insertTimeSeries(); }), {}, {}},
+        {Names::EditInsertTimeSeries, handled([w] { w->exchange().insertTimeSeries(); }), {}, {}},
         {Names::FindOpenWindow,
          handled([w] { DialogUtilities::dlgSearchOptions(w->transcriptField()); }),
          always,
