@@ -12,6 +12,9 @@
 #include <QTextBlock>
 #include <QUrl>
 
+#include <memory>
+#include <optional>
+
 TimecodePointer::TimecodePointer(WindowPartHost& host, MediaSourceCommands& mediaSource)
     : mHost(host), mMediaSource(mediaSource), mField(host.transcriptField())
 {
