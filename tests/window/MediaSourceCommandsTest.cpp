@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "MediaFilesSupport.h"
@@ -35,11 +36,16 @@ using namespace verbexa::test;
 namespace {
 
 // The file the document's media names, or empty.
-QString mediaPath(TranscriptWindow& window)
+QString mediaPath(const TranscriptDocument& document)
 {
-    MediaReference media = window.getDocument()->media();
+    MediaReference media = document.media();
     const FileUtilities::OptionalItem file = media.getFile();
     return file ? file->absoluteFilePath() : QString();
+}
+
+QString mediaPath(TranscriptWindow& window)
+{
+    return mediaPath(*window.getDocument());
 }
 
 // A drag that enters the widget and is dropped there, as the desktop delivers it.
@@ -325,3 +331,39 @@ TEST_F(MediaSourceCommands, ReloadOfUndefinedMediaBuildsAnotherPaneForIt)
 }
 
 } // namespace
+
+// The commands alone, over a bare field and document: only an existing file that may be media,
+// given or the first item dropped, becomes the document's media, and a reload asks the host for a
+// new pane.
+class MediaSourceCommandsOverABareDocument : public MediaWindowTest
+{
+};
+
+TEST_F(MediaSourceCommandsOverABareDocument, OnlyAnExistingMediaFileBecomesTheMedia)
+{
+    DocumentFieldParts parts;
+    ::MediaSourceCommands commands(parts);
+    // A missing file, one of the program's own documents and a folder are no media.
+    const QString document = folder.file(QStringLiteral("notes.verdoc"));
+    ASSERT_TRUE(writeBytes(document, "Words, no sound."));
+    for (const QString& path : {folder.file(QStringLiteral("missing.wav")), document, folder.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        commands.defineMediaFile(QFileInfo(path));
+        EXPECT_EQ(mediaPath(parts.document()), QString());
+    }
+
+    parts.document().setAlreadyWarnedFPSConflict(true);
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.invalid/a.wav"))});
+    EXPECT_FALSE(commands.dropMedia(web));
+    EXPECT_EQ(mediaPath(parts.document()), QString());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(tone), QUrl::fromLocalFile(video)});
+    EXPECT_TRUE(commands.dropMedia(files));
+    EXPECT_EQ(mediaPath(parts.document()), QFileInfo(tone).absoluteFilePath());
+    EXPECT_FALSE(parts.document().alreadyWarnedFPSConflict());
+
+    EXPECT_EQ(parts.rebuilds, 0);
+    commands.reloadMedia();
+    EXPECT_EQ(parts.rebuilds, 1);
+}
