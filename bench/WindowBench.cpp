@@ -15,6 +15,7 @@
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
+#include "window/TimecodePointer.h"
 #include "window/TranscriptWindow.h"
 #include "window/WindowRemoteCommands.h"
 
@@ -322,7 +323,7 @@ void BM_WindowClickToSeek(benchmark::State& state)
         },
         [&] {
             sendMouse(field, QEvent::MouseButtonRelease, point, Qt::LeftButton, Qt::NoButton);
-            if (!window.handShown()) {
+            if (!window.pointer().handShown()) {
                 state.SkipWithError("no timecode under the point");
                 return false;
             }
@@ -371,7 +372,7 @@ void BM_WindowHitTestParts(benchmark::State& state)
             field->convertInternalIndexTo(cursor.position(), ModeAwareTextArea::ModeCharacters);
         convert += since(start);
         start = std::chrono::steady_clock::now();
-        (void)window.characterUnderPoint(point);
+        (void)window.pointer().characterUnderPoint(point);
         whole += since(start);
         start = std::chrono::steady_clock::now();
         (void)window.dom()->timecodeAtCharPos(chars);

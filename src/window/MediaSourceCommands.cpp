@@ -6,7 +6,7 @@
 #include "mediainfo/DefineMediaDialog.h"
 #include "mediainfo/MediaInfoWindow.h"
 #include "mediapane/MediaContainer.h"
-#include "window/TranscriptWindow.h"
+#include "window/WindowPartHost.h"
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -15,7 +15,7 @@
 
 bool MediaSourceCommands::refuseWhileLoading()
 {
-    if (!mWindow.mediaContainer() || !mWindow.mediaContainer()->loading())
+    if (!mHost.mediaPane() || !mHost.mediaPane()->loading())
         return false;
     DialogUtilities::dlgDisplayMessage(
         QStringLiteral("Please let the movie finish loading before you redefine the media object."),
@@ -28,14 +28,14 @@ void MediaSourceCommands::showDefineMedia()
     if (refuseWhileLoading())
         return;
     // The dialog writes a new reference into the document, whose media message updates the pane.
-    DefineMediaDialog::defineMedia(*mWindow.getDocument(), mWindow.getTimeCodeFormatter(), &mWindow);
+    DefineMediaDialog::defineMedia(mHost.document(), mHost.getTimeCodeFormatter(), mHost.dialogParent());
 }
 
 void MediaSourceCommands::selectMediaFile()
 {
     const bool anyFile = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
     const FileUtilities::OptionalItem file =
-        DialogUtilities::dlgSelectMediaFile(mWindow.getDocument()->file(), !anyFile);
+        DialogUtilities::dlgSelectMediaFile(mHost.document().file(), !anyFile);
     if (file)
         defineMediaFile(file);
 }
@@ -48,16 +48,16 @@ void MediaSourceCommands::defineMediaFile(const FileUtilities::OptionalItem& fil
         return;
     if (refuseWhileLoading())
         return;
-    const MediaReference reference = MediaReference::newFileReference(file, mWindow.getDocument()->file());
+    const MediaReference reference = MediaReference::newFileReference(file, mHost.document().file());
     // New media may disagree with the document's rate again: the prompt may come once more.
-    mWindow.getDocument()->setAlreadyWarnedFPSConflict(false);
-    mWindow.getDocument()->setMedia(reference);
+    mHost.document().setAlreadyWarnedFPSConflict(false);
+    mHost.document().setMedia(reference);
 }
 
 void MediaSourceCommands::reloadMedia()
 {
     // Always a new pane and provider, even for the same reference: that is what reloading is for.
-    mWindow.updateMediaContainer(mWindow.getDocument()->media(), true);
+    mHost.rebuildMediaPane();
 }
 
 void MediaSourceCommands::showMediaInspector()
@@ -66,7 +66,7 @@ void MediaSourceCommands::showMediaInspector()
     // rebuilt or this window has closed, and the pane's close has already detached the provider
     // from the player and the canvas by then.
     const std::shared_ptr<MediaProvider> provider =
-        mWindow.mediaContainer() ? mWindow.mediaContainer()->getSharedProvider() : nullptr;
+        mHost.mediaPane() ? mHost.mediaPane()->getSharedProvider() : nullptr;
     if (!provider)
         return;
     MediaInfoWindow* inspector = MediaInfoWindow::getWindow(provider);

@@ -5,7 +5,7 @@
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QMimeData;
-class TranscriptWindow;
+class WindowPartHost;
 
 // The commands that change or show a transcript window's media source: "Select Media Source...",
 // "Select Media File...", a file dropped on the window, "Reload Media" and the "Media Inspector".
@@ -13,13 +13,19 @@ class TranscriptWindow;
 class MediaSourceCommands
 {
 public:
-    explicit MediaSourceCommands(TranscriptWindow& window) : mWindow(window) {}
+    explicit MediaSourceCommands(WindowPartHost& host) : mHost(host) {}
 
+    // "Select Media Source...", refused with a message while the media is loading.
     void showDefineMedia();
+    // "Select Media File...": media files only, any file with Alt held.
     void selectMediaFile();
+    // Makes the file the document's media; a missing file or one that is no media is ignored.
     void defineMediaFile(const FileUtilities::OptionalItem& file);
     void reloadMedia();
+    // "Media Inspector": the inspector of the pane's current provider, brought to the front (made
+    // on first use); nothing without a pane or provider.
     void showMediaInspector();
+    // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
     bool dropMedia(const QMimeData& data);
     // A drag that brings a local file as its first item is accepted on entering; a move over the
     // window is accepted for any drag of files.
@@ -30,5 +36,5 @@ private:
     // True (after saying so) while the pane's media is still loading.
     bool refuseWhileLoading();
 
-    TranscriptWindow& mWindow;
+    WindowPartHost& mHost;
 };

@@ -6,24 +6,25 @@
 #include "editing/TranscriptField.h"
 #include "settings/AppVersion.h"
 #include "shortcutui/EnterSnippetWindow.h"
-#include "window/TranscriptWindow.h"
+#include "window/WindowPartHost.h"
 #include "window/WindowServices.h"
 
 #include <QDateTime>
 
 SnippetVariables::Moment SnippetInsertion::snippetMoment() const
 {
+    const TranscriptDocument& document = mHost.document();
     SnippetVariables::Moment moment;
-    moment.time = mWindow.getCurrentTime();
+    moment.time = mHost.getCurrentTime();
     moment.now = QDateTime::currentDateTime();
-    moment.frameRate = mWindow.getFPS();
-    moment.wrapper = mWindow.getTimeCodeFormat();
-    moment.includeSource = mWindow.getIncludeSourceName();
-    moment.omitFrames = mWindow.getOmitFrames();
-    moment.documentTitle = mWindow.getDocument()->title();
-    if (const auto file = mWindow.getDocument()->file())
+    moment.frameRate = document.timecodeFPS();
+    moment.wrapper = document.timecodeFormat();
+    moment.includeSource = document.timecodeIncludeSource();
+    moment.omitFrames = document.timecodeOmitFrames();
+    moment.documentTitle = document.title();
+    if (const auto file = document.file())
         moment.documentPath = FileUtilities::nativePath(*file);
-    const MediaReference media = mWindow.getMedia();
+    const MediaReference media = document.media();
     moment.mediaName = media.getName();
     // Only a local file has a path; a URL, a clock or no media give none rather than an error.
     if (media.isType(MediaReference::TypeFile)) {
@@ -33,7 +34,7 @@ SnippetVariables::Moment SnippetInsertion::snippetMoment() const
             moment.mediaPath.clear();
         }
     }
-    moment.selection = mWindow.transcriptField()->selectedText();
+    moment.selection = mHost.transcriptField().selectedText();
     moment.version = AppVersion::getDottedVersion();
     return moment;
 }
@@ -53,17 +54,17 @@ void SnippetInsertion::insertSnippet(const QString& text, const QString& name)
     mSnippetMoment.emplace(snippetMoment());
     QString expanded;
     try {
-        expanded = SnippetExpander().expand(text, mWindow);
+        expanded = SnippetExpander().expand(text, *this);
     } catch (...) {
         mSnippetMoment.reset();
         throw;
     }
     mSnippetMoment.reset();
-    mWindow.insertSnippetText(expanded);
+    mHost.transcriptField().insert(expanded);
 }
 
 void SnippetInsertion::doInsertSnippet()
 {
     if (auto* snippets = qobject_cast<EnterSnippetWindow*>(WindowServices::snippetsWindow(true)))
-        snippets->invoke(mWindow.getSnippetPrefix());
+        snippets->invoke(getSnippetPrefix());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commands/SnippetVariableProvider.h"
 #include "window/SnippetVariables.h"
 
 #include <QString>
@@ -7,22 +8,24 @@
 
 #include <optional>
 
-class TranscriptWindow;
+class WindowPartHost;
 
 // Expands and inserts a snippet into a transcript window's text, every variable of one snippet
 // read at one moment (one media time, one clock), and opens the Snippets window for a choice.
-class SnippetInsertion
+class SnippetInsertion : public SnippetVariableProvider
 {
 public:
-    explicit SnippetInsertion(TranscriptWindow& window) : mWindow(window) {}
+    explicit SnippetInsertion(WindowPartHost& host) : mHost(host) {}
 
     SnippetVariables::Moment snippetMoment() const;
-    QString expandSnippetVariable(const QStringList& parts);
+    QString expandSnippetVariable(const QStringList& parts) override;
     void insertSnippet(const QString& text, const QString& name);
     void doInsertSnippet();
+    // What the Snippets window starts from: the transcript offers no typed prefix.
+    QString getSnippetPrefix() const { return QString(); }
 
 private:
-    TranscriptWindow& mWindow;
+    WindowPartHost& mHost;
     // The moment of the snippet being expanded; none outside an insertion.
     std::optional<SnippetVariables> mSnippetMoment;
 };

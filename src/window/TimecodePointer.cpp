@@ -1,8 +1,10 @@
 #include "window/TimecodePointer.h"
 
 #include "editing/TranscriptField.h"
+#include "media/SystemBeep.h"
 #include "transcript/TranscriptDOM.h"
-#include "window/TranscriptWindow.h"
+#include "window/MediaSourceCommands.h"
+#include "window/WindowPartHost.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -10,8 +12,11 @@
 #include <QTextBlock>
 #include <QUrl>
 
-TimecodePointer::TimecodePointer(TranscriptWindow& window)
-    : mWindow(window), mField(*window.transcriptField())
+#include <memory>
+#include <optional>
+
+TimecodePointer::TimecodePointer(WindowPartHost& host, MediaSourceCommands& mediaSource)
+    : mHost(host), mMediaSource(mediaSource), mField(host.transcriptField())
 {
     mField.viewport()->setMouseTracking(true);
     mField.viewport()->installEventFilter(this);
@@ -64,8 +69,20 @@ void TimecodePointer::pointerMoved(const QPoint& point, Qt::KeyboardModifiers mo
 {
     const qint64 position = characterUnderPoint(point);
     // The index as last built: the pointer never waits for a parse.
-    const bool overTimecode = position >= 0 && mWindow.dom()->timecodeAtCharPos(position).has_value();
+    const bool overTimecode = position >= 0 && mHost.timecodeIndex()->timecodeAtCharPos(position).has_value();
     setHandCursor(overTimecode && !(modifiers & Qt::AltModifier));
+}
+
+void TimecodePointer::seekToTimecodeAt(qint64 position)
+{
+    const std::shared_ptr<const TranscriptDOM> index = mHost.timecodeIndex();
+    const std::optional<TimeCode> time =
+        position >= 0 ? index->timecodeAtCharPos(position) : std::optional<TimeCode>();
+    if (!time) {
+        SystemBeep::beep();
+        return;
+    }
+    mHost.setCurrentTime(*time);
 }
 
 void TimecodePointer::resetPointer()
@@ -99,7 +116,7 @@ bool TimecodePointer::eventFilter(QObject* watched, QEvent* event)
             const QList<QUrl> urls = drop->mimeData()->urls();
             if (urls.isEmpty() || !urls.first().isLocalFile())
                 break;
-            if (event->type() == QEvent::Drop && !mWindow.dropMedia(*drop->mimeData())) {
+            if (event->type() == QEvent::Drop && !mMediaSource.dropMedia(*drop->mimeData())) {
                 drop->ignore();
                 return true;
             }
@@ -114,7 +131,7 @@ bool TimecodePointer::eventFilter(QObject* watched, QEvent* event)
             pointerMoved(mouse->position().toPoint(), mouse->modifiers());
             if (!mHandShown)
                 break;
-            mWindow.doCommandClick(characterUnderPoint(mouse->position().toPoint()));
+            seekToTimecodeAt(characterUnderPoint(mouse->position().toPoint()));
             return true;
         }
         default:

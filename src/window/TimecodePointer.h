@@ -4,16 +4,17 @@
 #include <QPoint>
 #include <QtGlobal>
 
+class MediaSourceCommands;
 class TranscriptField;
-class TranscriptWindow;
+class WindowPartHost;
 
 // The pointer over a transcript window's text: a hand over a timecode, where a click seeks the
 // media to that timecode's time, and a file dropped on the text taken as the window's media (the
-// field would type its path). Watches the field's viewport from its construction on.
+// field would type its path). Watches the host's field's viewport from its construction on.
 class TimecodePointer : public QObject
 {
 public:
-    explicit TimecodePointer(TranscriptWindow& window);
+    TimecodePointer(WindowPartHost& host, MediaSourceCommands& mediaSource);
 
     // The character (mode 1) whose glyph lies under the point of the field's viewport, or -1.
     // The pointer shape and the click both use it, so a hand always means a click seeks.
@@ -27,8 +28,11 @@ private:
     void pointerMoved(const QPoint& point, Qt::KeyboardModifiers modifiers);
     void resetPointer();
     void setHandCursor(bool on);
+    // Seeks to the time of the timecode that holds the character; a beep when none does.
+    void seekToTimecodeAt(qint64 position);
 
-    TranscriptWindow& mWindow;
+    WindowPartHost& mHost;
+    MediaSourceCommands& mMediaSource;
     TranscriptField& mField;
     bool mHandShown = false;
 };

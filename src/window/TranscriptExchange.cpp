@@ -9,9 +9,9 @@
 #include "formats/TranscriptImporter.h"
 #include "mediapane/MediaContainer.h"
 #include "settings/ZanWeb.h"
-#include "window/TranscriptWindow.h"
+#include "window/WindowPartHost.h"
 
-TranscriptExchange::TranscriptExchange(TranscriptWindow& window) : mWindow(window) {}
+TranscriptExchange::TranscriptExchange(WindowPartHost& host) : mHost(host) {}
 
 TranscriptExchange::~TranscriptExchange() = default;
 
@@ -19,7 +19,7 @@ ForeignDataContext& TranscriptExchange::pluginContext()
 {
     if (!mPluginContext) {
         mPluginContext = std::make_unique<ForeignDataContext>();
-        mPluginContext->document = mWindow.getDocument();
+        mPluginContext->document = &mHost.document();
     }
     return *mPluginContext;
 }
@@ -27,7 +27,7 @@ ForeignDataContext& TranscriptExchange::pluginContext()
 void TranscriptExchange::exportFormat(const QString& id)
 {
     // Every exporter sees the text as typed, also before an autosave.
-    mWindow.updateDocument();
+    mHost.updateDocument();
     if (id == QLatin1String("labs")) {
         ZanWeb::openLinkURL(QStringLiteral("labs"));
         return;
@@ -36,17 +36,17 @@ void TranscriptExchange::exportFormat(const QString& id)
         doPluginExport(id);
         return;
     }
-    const TimeCode end = mWindow.mediaContainer() ? mWindow.mediaContainer()->adjustedEndTime() : TimeCode();
-    DialogUtilities::dlgExport(mWindow.getDocument(), end, id);
+    const TimeCode end = mHost.mediaPane() ? mHost.mediaPane()->adjustedEndTime() : TimeCode();
+    DialogUtilities::dlgExport(&mHost.document(), end, id);
 }
 
 bool TranscriptExchange::importFormat(const QString& id)
 {
     if (!mImporter) {
         mImporter = std::make_unique<TranscriptImporter>();
-        mImporter->setWindow(&mWindow);
-        mImporter->setField(mWindow.transcriptField());
-        mImporter->setDocument(mWindow.getDocument());
+        mImporter->setWindow(&mHost.timecodeStyle());
+        mImporter->setField(&mHost.transcriptField());
+        mImporter->setDocument(&mHost.document());
     }
     if (id == QLatin1String("-"))
         return false;
@@ -83,16 +83,15 @@ void TranscriptExchange::doPluginImport(const QString& id)
     if (!context.hasImportContent())
         return;
     if (context.importReplacesEverything)
-        mWindow.transcriptField()->selectAll();
-    mWindow.transcriptField()->insert(context.importContent);
+        mHost.transcriptField().selectAll();
+    mHost.transcriptField().insert(context.importContent);
 }
 
 void TranscriptExchange::insertTimeSeries()
 {
-    const TimeCode start =
-        mWindow.mediaContainer() ? mWindow.mediaContainer()->adjustedStartTime() : TimeCode();
-    const TimeCode end = mWindow.mediaContainer() ? mWindow.mediaContainer()->adjustedEndTime() : TimeCode();
-    const QString text = InsertTimeSeriesDialog::displayDialog(mWindow.getTimeCodeFormatter(), start, end);
+    const TimeCode start = mHost.mediaPane() ? mHost.mediaPane()->adjustedStartTime() : TimeCode();
+    const TimeCode end = mHost.mediaPane() ? mHost.mediaPane()->adjustedEndTime() : TimeCode();
+    const QString text = InsertTimeSeriesDialog::displayDialog(mHost.getTimeCodeFormatter(), start, end);
     if (!text.isEmpty())
-        mWindow.transcriptField()->insert(text);
+        mHost.transcriptField().insert(text);
 }

@@ -6,7 +6,7 @@
 
 class ForeignDataContext;
 class TranscriptImporter;
-class TranscriptWindow;
+class WindowPartHost;
 
 // A transcript window's File > Export and File > Import, through the wizards or the plugins, and
 // "Insert Time Series...". The plugin context and the importer are made by the first command that
@@ -15,18 +15,23 @@ class TranscriptWindow;
 class TranscriptExchange
 {
 public:
-    explicit TranscriptExchange(TranscriptWindow& window);
+    explicit TranscriptExchange(WindowPartHost& host);
     ~TranscriptExchange();
 
+    // File > Export: "labs" opens the page of further exporters, a plugin's id runs the plugin,
+    // any other id opens the export wizard at that format.
     void exportFormat(const QString& id);
+    // File > Import: "scc" runs its plugin, any other id opens the import wizard; false for a
+    // separator.
     bool importFormat(const QString& id);
     void doPluginExport(const QString& id);
     void doPluginImport(const QString& id);
     void insertTimeSeries();
+    // The window's plugin context: made on first use, kept for the window's lifetime.
     ForeignDataContext& pluginContext();
 
 private:
-    TranscriptWindow& mWindow;
+    WindowPartHost& mHost;
     std::unique_ptr<ForeignDataContext> mPluginContext;
     std::unique_ptr<TranscriptImporter> mImporter;
 };

@@ -33,7 +33,11 @@
 #include "window/GoDialog.h"
 #include "window/MediaColumnSizer.h"
 #include "window/MediaColumnSplitter.h"
+#include "window/MediaSourceCommands.h"
+#include "window/SnippetInsertion.h"
+#include "window/TimecodePointer.h"
 #include "window/TimecodeRewriter.h"
+#include "window/TranscriptExchange.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/TranscriptWidthCommand.h"
@@ -77,9 +81,9 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
       mPrinter(std::make_unique<VX_Printer>(*mPrintSource)),
       mSaver(std::make_unique<DocumentSaver>(mDocument.get(), *mDialogHost)),
       mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
-      mExchange(std::make_unique<TranscriptExchange>(*this)),
-      mMediaSource(std::make_unique<MediaSourceCommands>(*this)),
-      mSnippets(std::make_unique<SnippetInsertion>(*this)),
+      mExchange(std::make_unique<TranscriptExchange>(*mDialogHost)),
+      mMediaSource(std::make_unique<MediaSourceCommands>(*mDialogHost)),
+      mSnippets(std::make_unique<SnippetInsertion>(*mDialogHost)),
       mCommands(std::make_unique<WindowRemoteCommands>(*mDialogHost))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
@@ -146,7 +150,7 @@ void TranscriptWindow::buildControls()
     mTranscript->setObjectName(QStringLiteral("MyTranscript"));
     mTranscript->setFrameShape(QFrame::NoFrame);
     mTranscript->setTabChangesFocus(false);
-    mPointer = std::make_unique<TimecodePointer>(*this);
+    mPointer = std::make_unique<TimecodePointer>(*mDialogHost, *mMediaSource);
     connect(mTranscript, &ModeAwareTextArea::subTextChange, this, [this] {
         if (mDocument)
             mDocument->setDirty(true, false);
@@ -643,18 +647,6 @@ void TranscriptWindow::scrollFieldTo(const TimeCode& time)
         selectTarget(*target);
 }
 
-void TranscriptWindow::doCommandClick(qint64 position)
-{
-    const std::shared_ptr<const TranscriptDOM> index = dom();
-    const std::optional<TimeCode> time =
-        position >= 0 ? index->timecodeAtCharPos(position) : std::optional<TimeCode>();
-    if (!time) {
-        SystemBeep::beep();
-        return;
-    }
-    setCurrentTime(*time);
-}
-
 // ---- restyling -----------------------------------------------------------------------------
 
 bool TranscriptWindow::getColorTimeCodes() const
@@ -766,9 +758,9 @@ void TranscriptWindow::convertExistingTimeCodes(qint64 oldRate, qint64 newRate)
 
 // ---- snippets ------------------------------------------------------------------------------
 
-void TranscriptWindow::insertSnippetText(const QString& text)
+void TranscriptWindow::insertSnippet(const QString& text, const QString& name)
 {
-    mTranscript->insert(text);
+    mSnippets->insertSnippet(text, name);
 }
 
 // ---- front window --------------------------------------------------------------------------
@@ -783,6 +775,11 @@ void TranscriptWindow::focusText()
 void TranscriptWindow::doGoTime()
 {
     GoDialog::goToTime(*mDialogHost);
+}
+
+void TranscriptWindow::showDefineMedia()
+{
+    mMediaSource->showDefineMedia();
 }
 
 void TranscriptWindow::print()
@@ -809,7 +806,7 @@ void TranscriptWindow::dragMoveEvent(QDragMoveEvent* event)
 
 void TranscriptWindow::dropEvent(QDropEvent* event)
 {
-    if (dropMedia(*event->mimeData()))
+    if (mMediaSource->dropMedia(*event->mimeData()))
         event->acceptProposedAction();
     else
         event->ignore();

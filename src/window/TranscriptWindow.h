@@ -1,10 +1,8 @@
 #pragma once
 
 #include "commands/ShortcutWindow.h"
-#include "commands/SnippetVariableProvider.h"
 #include "controls/MenuHandler.h"
 #include "controls/MenuHandlerTable.h"
-#include "core/FileUtilities.h"
 #include "core/ZDK_Listener.h"
 #include "document/TranscriptDocument.h"
 #include "exportui/TimeSeriesWindow.h"
@@ -14,12 +12,7 @@
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptTimeSpan.h"
 #include "transcript/TranscriptWindowInterface.h"
-#include "window/MediaSourceCommands.h"
-#include "window/SnippetInsertion.h"
-#include "window/SnippetVariables.h"
 #include "window/TimecodeNavigator.h"
-#include "window/TimecodePointer.h"
-#include "window/TranscriptExchange.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -32,13 +25,16 @@
 
 class DocumentSaver;
 class MediaReference;
-class QMimeData;
+class MediaSourceCommands;
 class QWidget;
 class ShortcutManager;
 class SmartSplitter;
+class SnippetInsertion;
+class TimecodePointer;
 class TranscriptColouring;
 class TranscriptDOM;
 class TranscriptDOMHolder;
+class TranscriptExchange;
 class TranscriptField;
 class TranscriptFooterLabel;
 class TranscriptSettingsButton;
@@ -48,7 +44,6 @@ class TranscriptWindowSettingsHost;
 class TranscriptWindowSyntaxHost;
 class VX_Printer;
 class WindowRemoteCommands;
-class ForeignDataContext;
 
 // The document window: one per open document, which it owns. It binds the document to the
 // transcript field, the media pane in its left column and the timecode colouring; inserts the
@@ -75,7 +70,6 @@ class TranscriptWindow : public QMainWindow,
                          public ZDK_Listener,
                          public MediaPaneHost,
                          public ShortcutWindow,
-                         public SnippetVariableProvider,
                          public TranscriptWindowInterface,
                          public TimeSeriesWindow,
                          public FrontTranscriptWindow
@@ -167,11 +161,8 @@ public:
     void goNextPrevTime(bool next);
     void scrollFieldTo(const TimeCode& time);
     void syncTranscriptToMedia() { scrollFieldTo(getCurrentTime()); }
-    void doCommandClick(qint64 position);
-    // The character (mode 1) whose glyph lies under the point of the field's viewport, or -1.
-    // The pointer shape and the click both use it, so a hand always means a click seeks.
-    qint64 characterUnderPoint(const QPoint& point) const { return mPointer->characterUnderPoint(point); }
-    bool handShown() const { return mPointer->handShown(); }
+    // The hand over timecodes, the click that seeks to one and files dropped on the text.
+    TimecodePointer& pointer() const { return *mPointer; }
     static bool isClickDelimiter(QChar c)
     {
         return c.unicode() <= 32 || QStringLiteral("<>()[]{}").contains(c);
@@ -211,19 +202,8 @@ public:
     bool closeWindow() { return close(); }
 
     // ---- snippets ----
-    QString expandSnippetVariable(const QStringList& parts) override
-    {
-        return mSnippets->expandSnippetVariable(parts);
-    }
-    void insertSnippet(const QString& text, const QString& name) override
-    {
-        mSnippets->insertSnippet(text, name);
-    }
-    void insertSnippetText(const QString& text);
-    void doInsertSnippet() { mSnippets->doInsertSnippet(); }
-    QString getSnippetPrefix() const { return QString(); }
-    static QStringList getSnippetVariableNames() { return SnippetVariables::getSnippetVariableNames(); }
-    SnippetVariables::Moment snippetMoment() const { return mSnippets->snippetMoment(); }
+    void insertSnippet(const QString& text, const QString& name) override;
+    SnippetInsertion& snippets() const { return *mSnippets; }
 
     // ---- front window ----
     void bringToFront() override
@@ -238,15 +218,9 @@ public:
     // "Go to Time...": the dialog, then a seek (and a scroll when asked) to the time chosen.
     void doGoTime() override;
     // "Select Media Source...", refused with a message while the media is loading.
-    void showDefineMedia() override { mMediaSource->showDefineMedia(); }
-    // "Select Media File...": media files only, any file with Alt held.
-    void selectMediaFile() { mMediaSource->selectMediaFile(); }
-    // Makes the file the document's media; a missing file or one that is no media is ignored.
-    void defineMediaFile(const FileUtilities::OptionalItem& file) { mMediaSource->defineMediaFile(file); }
-    void reloadMedia() { mMediaSource->reloadMedia(); }
-    // "Media Inspector": the inspector of the pane's current provider, brought to the front (made
-    // on first use); nothing without a pane or provider.
-    void showMediaInspector() { mMediaSource->showMediaInspector(); }
+    void showDefineMedia() override;
+    // Select Media File, a dropped file, Reload Media and the Media Inspector.
+    MediaSourceCommands& mediaSource() const { return *mMediaSource; }
 
     // ---- printing ----
     // "Print...": autosaves, hides the floating windows for the job and prints the transcript
@@ -255,19 +229,8 @@ public:
     void pageSetup();
 
     // ---- export and import ----
-    // File > Export: "labs" opens the page of further exporters, a plugin's id runs the plugin,
-    // any other id opens the export wizard at that format.
-    void exportFormat(const QString& id) { mExchange->exportFormat(id); }
-    // File > Import: "scc" runs its plugin, any other id opens the import wizard; false for a
-    // separator.
-    bool importFormat(const QString& id) { return mExchange->importFormat(id); }
-    void doPluginExport(const QString& id) { mExchange->doPluginExport(id); }
-    void doPluginImport(const QString& id) { mExchange->doPluginImport(id); }
-    void insertTimeSeries() { mExchange->insertTimeSeries(); }
-    // The window's plugin context: made on first use, kept for the window's lifetime.
-    ForeignDataContext& pluginContext() { return mExchange->pluginContext(); }
-    // A drop: the first item's file goes to defineMediaFile; false for a drop without one.
-    bool dropMedia(const QMimeData& data) { return mMediaSource->dropMedia(data); }
+    // File > Export and File > Import, the plugins and Insert Time Series.
+    TranscriptExchange& exchange() const { return *mExchange; }
     // The "Set Size" command: the media column at a percentage of the media's own width.
     void setMediaSize(const QString& text);
     // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".
@@ -349,7 +312,6 @@ private:
     TranscriptSettingsButton* mSettingsButton = nullptr;
     TranscriptField* mTranscript = nullptr;
     SmartSplitter* mSplitter = nullptr;
-    // The hand over timecodes, the click that seeks to one and files dropped on the text.
     std::unique_ptr<TimecodePointer> mPointer;
     QTimer mGameComboTimer;
 

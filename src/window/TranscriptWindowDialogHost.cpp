@@ -152,12 +152,39 @@ void TranscriptWindowDialogHost::scrollFieldTo(const TimeCode& time)
     mWindow.scrollFieldTo(time);
 }
 
-// ---- Saving --------------------------------------------------------------------------------
+// ---- The window's parts --------------------------------------------------------------------
+
+TranscriptDocument& TranscriptWindowDialogHost::document()
+{
+    return *mWindow.mDocument;
+}
+
+TranscriptField& TranscriptWindowDialogHost::transcriptField()
+{
+    return *mWindow.mTranscript;
+}
+
+std::shared_ptr<const TranscriptDOM> TranscriptWindowDialogHost::timecodeIndex() const
+{
+    return mWindow.dom();
+}
+
+MediaContainer* TranscriptWindowDialogHost::mediaPane() const
+{
+    return mWindow.mMediaContainer.get();
+}
 
 void TranscriptWindowDialogHost::updateDocument()
 {
     mWindow.updateDocument();
 }
+
+void TranscriptWindowDialogHost::rebuildMediaPane()
+{
+    mWindow.updateMediaContainer(mWindow.mDocument->media(), true);
+}
+
+// ---- Saving --------------------------------------------------------------------------------
 
 void TranscriptWindowDialogHost::updateTitle()
 {

@@ -7,19 +7,22 @@
 #include "window/MediaSizeHost.h"
 #include "window/TranscriptWidthHost.h"
 #include "window/WindowCommandTarget.h"
+#include "window/WindowPartHost.h"
 
 class TranscriptWindow;
 
-// What the window's dialogs, its commands and its saving read and move through the window. They
-// are kept apart from the window's own interface, whose names (the window's geometry text, its
-// const media time) differ from what these commands need.
+// What the window's dialogs, its commands, its saving and its other parts read and move through the
+// window. They are kept apart from the window's own interface, whose names (the window's geometry
+// text, its const media time) differ from what these commands need. Where two of them ask the same
+// (the media time, the dialog parent, the document brought up to date), one answer serves both.
 class TranscriptWindowDialogHost : public AdjustTimecodesTarget,
                                    public MediaSizeHost,
                                    public TranscriptWidthHost,
                                    public CurrentFrameSource,
                                    public GoToTimeHost,
                                    public DocumentSaverHost,
-                                   public WindowCommandTarget
+                                   public WindowCommandTarget,
+                                   public WindowPartHost
 {
 public:
     explicit TranscriptWindowDialogHost(TranscriptWindow& window) : mWindow(window) {}
@@ -59,8 +62,15 @@ public:
     void setCurrentTime(const TimeCode& time) override;
     void scrollFieldTo(const TimeCode& time) override;
 
-    // Saving (and dialogParent above)
+    // The window's parts (and dialogParent above)
+    TranscriptDocument& document() override;
+    TranscriptField& transcriptField() override;
+    std::shared_ptr<const TranscriptDOM> timecodeIndex() const override;
+    MediaContainer* mediaPane() const override;
     void updateDocument() override;
+    void rebuildMediaPane() override;
+
+    // Saving
     void updateTitle() override;
 
     // Remote commands

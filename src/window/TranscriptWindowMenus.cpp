@@ -11,6 +11,9 @@
 #include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
 #include "window/DocumentSaver.h"
+#include "window/MediaSourceCommands.h"
+#include "window/SnippetInsertion.h"
+#include "window/TranscriptExchange.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
@@ -107,25 +110,25 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
         {Names::FileImport, {}, always, {}},
         {Names::FileExportFormat,
          std::function<bool(int)>([w](int index) {
-             w->exportFormat(formatId(Names::FileExportFormat, index));
+             w->exchange().exportFormat(formatId(Names::FileExportFormat, index));
              return true;
          }),
          {},
          {}},
         {Names::FileImportFormat,
          std::function<bool(int)>(
-             [w](int index) { return w->importFormat(formatId(Names::FileImportFormat, index)); }),
+             [w](int index) { return w->exchange().importFormat(formatId(Names::FileImportFormat, index)); }),
          {},
          {}},
         // Edit
         {Names::EditCopyTime, handled([w] { w->copyTimeToClipboard(); }), canGetPosition, {}},
-        {Names::EditInsertSnippet, handled([w] { w->doInsertSnippet(); }), always, {}},
+        {Names::EditInsertSnippet, handled([w] { w->snippets().doInsertSnippet(); }), always, {}},
         {Names::EditPasteTime, handled([w] { w->insertCurrentTime(); }), canGetPosition, {}},
         {Names::EditAdjustAllTimeCodes,
          handled([w] { w->adjustTimecodes(); }),
          [w] { return !w->transcriptField()->document()->isEmpty(); },
          {}},
-        {Names::EditInsertTimeSeries, handled([w] { w->insertTimeSeries(); }), {}, {}},
+        {Names::EditInsertTimeSeries, handled([w] { w->exchange().insertTimeSeries(); }), {}, {}},
         {Names::FindOpenWindow,
          handled([w] { DialogUtilities::dlgSearchOptions(w->transcriptField()); }),
          always,
@@ -160,10 +163,10 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
         // Media
         {Names::MediaShowInformation, handled([w] { w->showDefineMedia(); }), always, {}},
         {Names::MediaSelectFile,
-         handled([w] { w->selectMediaFile(); }),
+         handled([w] { w->mediaSource().selectMediaFile(); }),
          [w] { return !(w->mediaContainer() && w->mediaContainer()->loading()); },
          {}},
-        {Names::MediaReload, handled([w] { w->reloadMedia(); }), always, {}},
+        {Names::MediaReload, handled([w] { w->mediaSource().reloadMedia(); }), always, {}},
         {Names::MediaDisplayTracks,
          handled([w] {
              if (w->mediaContainer())
@@ -175,7 +178,7 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
              return dynamic_cast<const MpvMediaProvider*>(provider) != nullptr;
          },
          {}},
-        {Names::MediaMediaInspector, handled([w] { w->showMediaInspector(); }), {}, {}},
+        {Names::MediaMediaInspector, handled([w] { w->mediaSource().showMediaInspector(); }), {}, {}},
         {Names::MediaGo, handled([w] { w->doGoTime(); }), [w] { return abilitiesOf(*w).canSetPosition; }, {}},
         {Names::MediaRevealMediaFile,
          [w] { return w->mediaContainer() ? w->mediaContainer()->handleMediaRevealMediaFile() : false; },

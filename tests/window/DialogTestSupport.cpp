@@ -2,7 +2,11 @@
 
 #include "document/DocumentEnvironment.h"
 #include "media/SystemBeep.h"
+#include "transcript/TranscriptContent.h"
+#include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptParser.h"
+
+#include <QTextCursor>
 
 DocumentFieldTarget::DocumentFieldTarget()
 {
@@ -21,6 +25,29 @@ TimeCodeFormatter DocumentFieldTarget::formatter() const
     made.defaultTemplate(document.timecodeIncludeSource());
     made.setWrapper(document.timecodeFormat());
     return made;
+}
+
+std::shared_ptr<const TranscriptDOM> DocumentFieldParts::timecodeIndex() const
+{
+    std::unique_ptr<TranscriptParser> parser = createTranscriptParser();
+    parser->frameRate = DocumentFieldTarget::document.timecodeFPS();
+    return parser->parseDOM(field.text());
+}
+
+void DocumentFieldParts::updateDocument()
+{
+    DocumentFieldTarget::document.setTranscript(TranscriptContent::fromTextArea(field));
+}
+
+QPoint pointOfCharacter(const TranscriptField& field, qint64 character)
+{
+    const qint64 points = field.convertExternalIndex(character, ModeAwareTextArea::ModeCharacters);
+    QTextCursor cursor(field.document());
+    cursor.setPosition(int(points));
+    const QRect left = field.cursorRect(cursor);
+    cursor.movePosition(QTextCursor::NextCharacter);
+    const QRect right = field.cursorRect(cursor);
+    return QPoint((left.x() + right.x()) / 2, left.center().y());
 }
 
 void WindowTest::SetUp()

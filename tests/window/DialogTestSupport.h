@@ -7,12 +7,15 @@
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptWindowInterface.h"
 #include "window/AdjustTimecodesTarget.h"
+#include "window/WindowPartHost.h"
 
+#include <QPoint>
 #include <QString>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 // A transcript field beside a real document whose timecode settings give the style, the way the
 // transcript window offers them to its dialogs.
@@ -35,6 +38,32 @@ public:
     TranscriptDocument document;
     TranscriptField field;
 };
+
+// The same field and document as the window hands them to its parts, without a media pane: the
+// media time is `now`, seeks are recorded, and the index is a parse of the field's text.
+class DocumentFieldParts : public DocumentFieldTarget, public WindowPartHost
+{
+public:
+    QWidget* dialogParent() override { return &field; }
+    // The document, named as the parts ask for it (it hides the member of the same name).
+    TranscriptDocument& document() override { return DocumentFieldTarget::document; }
+    TranscriptField& transcriptField() override { return field; }
+    const TranscriptWindowInterface& timecodeStyle() const override { return *this; }
+    TimeCodeFormatter getTimeCodeFormatter() const override { return formatter(); }
+    TimeCode getCurrentTime() override { return now; }
+    void setCurrentTime(const TimeCode& time) override { seeks.push_back(time); }
+    std::shared_ptr<const TranscriptDOM> timecodeIndex() const override;
+    MediaContainer* mediaPane() const override { return nullptr; }
+    void updateDocument() override;
+    void rebuildMediaPane() override { ++rebuilds; }
+
+    TimeCode now;
+    std::vector<TimeCode> seeks;
+    int rebuilds = 0;
+};
+
+// The viewport point in the middle of the character (mode 1) of the field.
+QPoint pointOfCharacter(const TranscriptField& field, qint64 character);
 
 // Preferences for the documents and a scripted responder for every standard dialog.
 class WindowTest : public ::testing::Test

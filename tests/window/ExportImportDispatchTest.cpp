@@ -23,6 +23,7 @@
 #include "system/DesktopServices.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "transcript/TranscriptContent.h"
+#include "window/TranscriptExchange.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -101,18 +102,19 @@ protected:
 
 TEST_F(ExportImportDispatch, FormatsOpenTheWizardPluginsRunAndLabsOpensTheBrowser)
 {
-    EXPECT_EQ(modalOf([&] { window->exportFormat(QStringLiteral("subrip")); }),
+    EXPECT_EQ(modalOf([&] { window->exchange().exportFormat(QStringLiteral("subrip")); }),
               QStringLiteral("ExportWizard"));
-    EXPECT_EQ(modalOf([&] { window->exportFormat(QStringLiteral("fcp")); }), QStringLiteral("ExportWizard"));
+    EXPECT_EQ(modalOf([&] { window->exchange().exportFormat(QStringLiteral("fcp")); }),
+              QStringLiteral("ExportWizard"));
     EXPECT_EQ(fileChoices, 0);
 
-    EXPECT_EQ(modalOf([&] { window->exportFormat(QStringLiteral("scc")); }), QString());
+    EXPECT_EQ(modalOf([&] { window->exchange().exportFormat(QStringLiteral("scc")); }), QString());
     EXPECT_EQ(sccDialogs, 1);
-    EXPECT_EQ(modalOf([&] { window->exportFormat(QStringLiteral("fcpmarker")); }), QString());
+    EXPECT_EQ(modalOf([&] { window->exchange().exportFormat(QStringLiteral("fcpmarker")); }), QString());
     EXPECT_EQ(sccDialogs, 1);
     EXPECT_TRUE(opened.isEmpty());
 
-    EXPECT_EQ(modalOf([&] { window->exportFormat(QStringLiteral("labs")); }), QString());
+    EXPECT_EQ(modalOf([&] { window->exchange().exportFormat(QStringLiteral("labs")); }), QString());
     EXPECT_EQ(opened.size(), 1);
     EXPECT_EQ(sccDialogs, 1);
 }
@@ -120,30 +122,30 @@ TEST_F(ExportImportDispatch, FormatsOpenTheWizardPluginsRunAndLabsOpensTheBrowse
 TEST_F(ExportImportDispatch, ExportSeesTheTextJustTyped)
 {
     window->transcriptField()->setPlainText(QStringLiteral("Typed just now."));
-    window->exportFormat(QStringLiteral("scc"));
+    window->exchange().exportFormat(QStringLiteral("scc"));
     EXPECT_EQ(window->getDocument()->transcript().toString(), QStringLiteral("Typed just now."));
 }
 
 TEST_F(ExportImportDispatch, ImportsOpenTheWizardAndASeparatorIsNotHandled)
 {
-    EXPECT_EQ(modalOf([&] { EXPECT_TRUE(window->importFormat(QStringLiteral("text"))); }),
+    EXPECT_EQ(modalOf([&] { EXPECT_TRUE(window->exchange().importFormat(QStringLiteral("text"))); }),
               QStringLiteral("ImportWizard"));
-    EXPECT_FALSE(window->importFormat(QStringLiteral("-")));
+    EXPECT_FALSE(window->exchange().importFormat(QStringLiteral("-")));
 }
 
 TEST_F(ExportImportDispatch, ThePluginSettingsLastAsLongAsTheWindow)
 {
-    window->exportFormat(QStringLiteral("scc"));
+    window->exchange().exportFormat(QStringLiteral("scc"));
     ASSERT_EQ(sccContexts.size(), 1);
     sccContexts[0]->pluginSettings().insert(QStringLiteral("channel"), 2);
-    window->exportFormat(QStringLiteral("scc"));
+    window->exchange().exportFormat(QStringLiteral("scc"));
     ASSERT_EQ(sccContexts.size(), 2);
     EXPECT_EQ(sccContexts[1], sccContexts[0]);
     EXPECT_EQ(sccContexts[1]->pluginSettings().value(QStringLiteral("channel")).toInt(), 2);
     EXPECT_EQ(sccContexts[1]->document, window->getDocument());
 
     std::unique_ptr<TranscriptWindow> other = newWindow(std::make_unique<TranscriptDocument>());
-    other->exportFormat(QStringLiteral("scc"));
+    other->exchange().exportFormat(QStringLiteral("scc"));
     ASSERT_EQ(sccContexts.size(), 3);
     EXPECT_TRUE(sccContexts[2]->pluginSettings().isEmpty());
 }

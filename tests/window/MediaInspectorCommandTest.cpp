@@ -6,6 +6,7 @@
 #include "media/MediaProvider.h"
 #include "mediainfo/MediaInfoWindow.h"
 #include "mediapane/MediaContainer.h"
+#include "window/MediaSourceCommands.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -133,7 +134,7 @@ TEST_F(MediaInspectorCommand, AnInspectorOutlivesItsPaneAndItsWindow)
     // New media: a new pane and provider. The first inspector keeps its report of the video;
     // the command now opens a second one for the sound.
     QPointer<MediaContainer> oldPane = window->mediaContainer();
-    window->defineMediaFile(QFileInfo(tone));
+    window->mediaSource().defineMediaFile(QFileInfo(tone));
     ASSERT_TRUE(waitLoaded(*window));
     ASSERT_TRUE(waitUntil([&] { return oldPane.isNull(); }));
     ASSERT_FALSE(first.isNull());

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "MediaFilesSupport.h"
@@ -17,6 +18,7 @@
 #include "menus/MenuModel.h"
 #include "platform/MpvPlayer.h"
 #include "transcript/TranscriptContent.h"
+#include "window/MediaSourceCommands.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -34,11 +36,16 @@ using namespace verbexa::test;
 namespace {
 
 // The file the document's media names, or empty.
-QString mediaPath(TranscriptWindow& window)
+QString mediaPath(const TranscriptDocument& document)
 {
-    MediaReference media = window.getDocument()->media();
+    MediaReference media = document.media();
     const FileUtilities::OptionalItem file = media.getFile();
     return file ? file->absoluteFilePath() : QString();
+}
+
+QString mediaPath(TranscriptWindow& window)
+{
+    return mediaPath(*window.getDocument());
 }
 
 // A drag that enters the widget and is dropped there, as the desktop delivers it.
@@ -105,7 +112,7 @@ TEST_F(MediaSourceCommands, SelectMediaFileTakesMediaAndIgnoresTheProgramsOwnDoc
 TEST_F(MediaSourceCommands, ReloadBuildsANewPaneForTheSameMedia)
 {
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    window->defineMediaFile(QFileInfo(video));
+    window->mediaSource().defineMediaFile(QFileInfo(video));
     ASSERT_TRUE(waitLoaded(*window));
     QPointer<MediaContainer> old = window->mediaContainer();
     EXPECT_TRUE(window->handleMenuItem(QStringLiteral("MediaReload")));
@@ -145,7 +152,7 @@ TEST_F(MediaSourceCommands, AFileDroppedOnTheTextIsMediaAndNoPathIsTyped)
 TEST_F(MediaSourceCommands, WhileTheMediaLoadsItCannotBeRedefined)
 {
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    window->defineMediaFile(QFileInfo(video));
+    window->mediaSource().defineMediaFile(QFileInfo(video));
     ASSERT_NE(window->mediaContainer(), nullptr);
     ASSERT_TRUE(window->mediaContainer()->loading());
     MenuModel& bar = MenuModel::shared();
@@ -153,7 +160,7 @@ TEST_F(MediaSourceCommands, WhileTheMediaLoadsItCannotBeRedefined)
     EXPECT_FALSE(bar.requireItem(QStringLiteral("MediaSelectFile"))->isEnabled());
 
     window->showDefineMedia();
-    window->defineMediaFile(QFileInfo(tone));
+    window->mediaSource().defineMediaFile(QFileInfo(tone));
     ASSERT_EQ(responder->count(), 2);
     for (const DialogRequest& request : responder->requests()) {
         EXPECT_EQ(request.title, QStringLiteral("Please Wait"));
@@ -239,7 +246,7 @@ TEST_F(MediaSourceCommands, DisplayTracksSwitchesToTheSecondSoundAndOffTheVideo)
                                     QStringLiteral("aac"),
                                     twoSounds}));
     std::unique_ptr<TranscriptWindow> window = emptyWindow();
-    window->defineMediaFile(QFileInfo(twoSounds));
+    window->mediaSource().defineMediaFile(QFileInfo(twoSounds));
     ASSERT_TRUE(waitLoaded(*window));
     DisplayTracksDialog::registerWindow();
     MediaContainer& pane = *window->mediaContainer();
@@ -324,3 +331,39 @@ TEST_F(MediaSourceCommands, ReloadOfUndefinedMediaBuildsAnotherPaneForIt)
 }
 
 } // namespace
+
+// The commands alone, over a bare field and document: only an existing file that may be media,
+// given or the first item dropped, becomes the document's media, and a reload asks the host for a
+// new pane.
+class MediaSourceCommandsOverABareDocument : public MediaWindowTest
+{
+};
+
+TEST_F(MediaSourceCommandsOverABareDocument, OnlyAnExistingMediaFileBecomesTheMedia)
+{
+    DocumentFieldParts parts;
+    ::MediaSourceCommands commands(parts);
+    // A missing file, one of the program's own documents and a folder are no media.
+    const QString document = folder.file(QStringLiteral("notes.verdoc"));
+    ASSERT_TRUE(writeBytes(document, "Words, no sound."));
+    for (const QString& path : {folder.file(QStringLiteral("missing.wav")), document, folder.path()}) {
+        SCOPED_TRACE(path.toStdString());
+        commands.defineMediaFile(QFileInfo(path));
+        EXPECT_EQ(mediaPath(parts.document()), QString());
+    }
+
+    parts.document().setAlreadyWarnedFPSConflict(true);
+    QMimeData web;
+    web.setUrls({QUrl(QStringLiteral("https://example.invalid/a.wav"))});
+    EXPECT_FALSE(commands.dropMedia(web));
+    EXPECT_EQ(mediaPath(parts.document()), QString());
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(tone), QUrl::fromLocalFile(video)});
+    EXPECT_TRUE(commands.dropMedia(files));
+    EXPECT_EQ(mediaPath(parts.document()), QFileInfo(tone).absoluteFilePath());
+    EXPECT_FALSE(parts.document().alreadyWarnedFPSConflict());
+
+    EXPECT_EQ(parts.rebuilds, 0);
+    commands.reloadMedia();
+    EXPECT_EQ(parts.rebuilds, 1);
+}

@@ -1,3 +1,4 @@
+#include "DialogTestSupport.h"
 #include "WindowTestSupport.h"
 
 #include "commands/SnippetExpander.h"
@@ -5,6 +6,7 @@
 #include "media/RemoteCommand.h"
 #include "settings/AppVersion.h"
 #include "transcript/TranscriptContent.h"
+#include "window/SnippetInsertion.h"
 #include "window/SnippetVariables.h"
 #include "window/WindowRemoteCommands.h"
 
@@ -123,4 +125,32 @@ TEST(SnippetInsertion, ASnippetReplacesTheSelectionAsOneUndoStepAndNonFileMediaH
     const QStringList times = field->text().mid(Smile.size() + 3).split(QLatin1Char('|'));
     ASSERT_EQ(times.size(), 4);
     EXPECT_EQ(times.count(times.first()), 4);
+}
+
+// The part alone, over a bare field and document: the moment is the host's media time, the
+// document's timecode settings and title, and the field's selection, which the snippet replaces.
+class SnippetInsertionOverABareField : public WindowTest
+{
+};
+
+TEST_F(SnippetInsertionOverABareField, TheMomentIsTheHostsTimeDocumentAndSelection)
+{
+    DocumentFieldParts parts;
+    parts.document().setTimecodeFPS(25);
+    parts.document().setTimecodeFormat(QStringLiteral("<x>"));
+    parts.now.setFields(25, 0, 1, 2, 3, false);
+    parts.field.setPlainText(Smile + QStringLiteral("abc def"));
+    parts.field.setSelection(5, 3, ModeAwareTextArea::ModeCharacters);
+    SnippetInsertion snippets(parts);
+
+    const SnippetVariables::Moment moment = snippets.snippetMoment();
+    EXPECT_EQ(moment.time, parts.now);
+    EXPECT_EQ(moment.frameRate, 25);
+    EXPECT_EQ(moment.wrapper, QStringLiteral("<x>"));
+    EXPECT_EQ(moment.documentTitle, parts.document().title());
+    EXPECT_EQ(moment.selection, QStringLiteral("def"));
+    EXPECT_EQ(moment.mediaPath, QString());
+
+    snippets.insertSnippet(QStringLiteral("{$TIME} {$selection}"), QStringLiteral("stamp"));
+    EXPECT_EQ(parts.field.text(), Smile + QStringLiteral("abc <00:01:02.03> def"));
 }

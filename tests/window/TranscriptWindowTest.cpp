@@ -23,6 +23,7 @@
 #include "transcript/TranscriptDOM.h"
 #include "window/DocumentSaver.h"
 #include "window/GoDialog.h"
+#include "window/TimecodePointer.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/WindowRemoteCommands.h"
 
@@ -215,7 +216,7 @@ TEST(TranscriptWindow, AClickOnATimecodeSeeksThereAndLeavesTheCaret)
         ASSERT_TRUE(seekTo(window, 0.0));
         const QPoint point = pointOfCharacter(window, character);
         QTest::mouseMove(viewport, point);
-        EXPECT_TRUE(window.handShown());
+        EXPECT_TRUE(window.pointer().handShown());
         QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, point);
         ASSERT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(window) - 4.0) <= 0.041; }, 15000))
             << mediaSeconds(window);
@@ -227,7 +228,7 @@ TEST(TranscriptWindow, AClickOnATimecodeSeeksThereAndLeavesTheCaret)
     // caret as usual.
     const QPoint after = pointOfCharacter(window, 31);
     QTest::mouseMove(viewport, after);
-    EXPECT_FALSE(window.handShown());
+    EXPECT_FALSE(window.pointer().handShown());
     // Alt bypasses the seek, so the caret can be put inside a timecode to edit it.
     const QPoint inside = pointOfCharacter(window, 20);
     QTest::mouseMove(viewport, inside, -1);

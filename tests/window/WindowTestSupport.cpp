@@ -1,5 +1,6 @@
 #include "WindowTestSupport.h"
 
+#include "DialogTestSupport.h"
 #include "MediaFilesSupport.h"
 
 #include "core/DialogResponder.h"
@@ -56,14 +57,7 @@ bool seekTo(TranscriptWindow& window, double seconds)
 
 QPoint pointOfCharacter(TranscriptWindow& window, qint64 character)
 {
-    TranscriptField* field = window.transcriptField();
-    const qint64 points = field->convertExternalIndex(character, ModeAwareTextArea::ModeCharacters);
-    QTextCursor cursor(field->document());
-    cursor.setPosition(int(points));
-    const QRect left = field->cursorRect(cursor);
-    cursor.movePosition(QTextCursor::NextCharacter);
-    const QRect right = field->cursorRect(cursor);
-    return QPoint((left.x() + right.x()) / 2, left.center().y());
+    return pointOfCharacter(*window.transcriptField(), character);
 }
 
 void MediaWindowTest::SetUp()
