@@ -4,6 +4,7 @@
 #include "commands/ShortcutManager.h"
 #include "controls/ControlLocks.h"
 #include "controls/DialogUtilities.h"
+#include "controls/MenuHandlerTable.h"
 #include "controls/SmartSplitter.h"
 #include "controls/WindowUtilities.h"
 #include "core/Globals.h"
@@ -840,4 +841,47 @@ void TranscriptWindow::enableMenuItems(MenuModel& bar)
         mMediaContainer->handleEnableMenuItems();
     MenuDispatcher::setItemStates(*mMenus, bar);
     WindowServices::searchOptions().enableFindMenus(bar, true);
+}
+
+void TranscriptWindow::closeForQuit()
+{
+    mClosingForQuit = true;
+    close();
+}
+
+void TranscriptWindow::bringToFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+bool TranscriptWindow::isClickDelimiter(QChar c)
+{
+    return c.unicode() <= 32 || QStringLiteral("<>()[]{}").contains(c);
+}
+
+bool TranscriptWindow::isWhiteSpace(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
+}
+
+bool TranscriptWindow::hasMenuHandler(const QString& name) const
+{
+    return mMenus->hasMenuHandler(name);
+}
+
+bool TranscriptWindow::handleMenuItem(const QString& name)
+{
+    return mMenus->handleMenuItem(name);
+}
+
+bool TranscriptWindow::handleMenuItemArray(const QString& name, int index)
+{
+    return mMenus->handleMenuItemArray(name, index);
+}
+
+MenuHandler::ItemState TranscriptWindow::menuItemState(const QString& name) const
+{
+    return mMenus->menuItemState(name);
 }

@@ -2,7 +2,6 @@
 
 #include "commands/ShortcutWindow.h"
 #include "controls/MenuHandler.h"
-#include "controls/MenuHandlerTable.h"
 #include "core/ZDK_Listener.h"
 #include "document/TranscriptDocument.h"
 #include "exportui/TimeSeriesWindow.h"
@@ -15,7 +14,6 @@
 #include "window/TimecodeNavigator.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <QTimer>
 
 #include <memory>
@@ -25,6 +23,7 @@
 
 class DocumentSaver;
 class MediaReference;
+class MenuHandlerTable;
 class MediaSourceCommands;
 class QWidget;
 class ShortcutManager;
@@ -60,7 +59,9 @@ class WindowRemoteCommands;
 // seeking click over the text), TranscriptWindowMenus (the menu items it answers),
 // WindowRemoteCommands, SnippetInsertion, MediaSourceCommands and TranscriptExchange; the
 // TranscriptWindow*Host classes adapt it to the colouring, the settings dialog, its own dialogs
-// and the printer. Its public interface forwards to them.
+// and the printer. Callers reach the parts through the window's accessors (saver(), commands(),
+// pointer(), snippets(), mediaSource(), exchange()); each part reaches the window only through the
+// narrow host it was given (DocumentSaverHost, WindowCommandTarget, WindowPartHost).
 //
 // The timecode index is published by the colouring's worker into a holder that the window and the
 // worker share: the worker never writes into the window, and the window's destruction waits for a
@@ -104,11 +105,7 @@ public:
     // True keeps the window open (the user cancelled, or a save left the document unsaved).
     bool handleCancelClose();
     // Closes without asking: the application's quit has asked already.
-    void closeForQuit()
-    {
-        mClosingForQuit = true;
-        close();
-    }
+    void closeForQuit();
     void setDefaultWindow();
     bool untouched() const;
     QString windowGeometry() const;
@@ -163,14 +160,8 @@ public:
     void syncTranscriptToMedia() { scrollFieldTo(getCurrentTime()); }
     // The hand over timecodes, the click that seeks to one and files dropped on the text.
     TimecodePointer& pointer() const { return *mPointer; }
-    static bool isClickDelimiter(QChar c)
-    {
-        return c.unicode() <= 32 || QStringLiteral("<>()[]{}").contains(c);
-    }
-    static bool isWhiteSpace(QChar c)
-    {
-        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
-    }
+    static bool isClickDelimiter(QChar c);
+    static bool isWhiteSpace(QChar c);
 
     // ---- restyling ----
     bool getColorTimeCodes() const;
@@ -206,12 +197,7 @@ public:
     SnippetInsertion& snippets() const { return *mSnippets; }
 
     // ---- front window ----
-    void bringToFront() override
-    {
-        show();
-        raise();
-        activateWindow();
-    }
+    void bringToFront() override;
     void focusText() override;
 
     // ---- the window's own dialogs ----
@@ -241,13 +227,11 @@ public:
     qint64 leftColumnWidth() const;
 
     // ---- menus ----
-    bool hasMenuHandler(const QString& name) const override { return mMenus->hasMenuHandler(name); }
-    bool handleMenuItem(const QString& name) override { return mMenus->handleMenuItem(name); }
-    bool handleMenuItemArray(const QString& name, int index) override
-    {
-        return mMenus->handleMenuItemArray(name, index);
-    }
-    ItemState menuItemState(const QString& name) const override { return mMenus->menuItemState(name); }
+    // The window answers its menu items through its table (TranscriptWindowMenus).
+    bool hasMenuHandler(const QString& name) const override;
+    bool handleMenuItem(const QString& name) override;
+    bool handleMenuItemArray(const QString& name, int index) override;
+    ItemState menuItemState(const QString& name) const override;
     // The window's whole enabling step, which also runs on its own: the media pane's items, the
     // window's items' states, then the find items.
     void enableMenuItems(MenuModel& menus) override;
@@ -255,7 +239,6 @@ public:
     // ---- controls ----
     TranscriptField* transcriptField() const { return mTranscript; }
     TranscriptFooterLabel* footer() const { return mFooter; }
-    TranscriptSettingsButton* settingsButton() const { return mSettingsButton; }
     QWidget* toolbar() const { return mToolbar; }
     SmartSplitter* splitter() const { return mSplitter; }
     int splitterLeft() const;
