@@ -135,17 +135,20 @@ public:
 
     // The number of spans whose time compares below the time at the frame base (with orEqual, not
     // above it), as TimeCode::compare compares a span's time with it: where a search by rank would
-    // find the first span not earlier (later), in one pass over the keys where they stand. None when
-    // the order is finished, for a search is quicker then, or when a time apart would take part.
+    // find the first span not earlier (later), in one pass over the keys where they stand. None
+    // when a time apart would take part, once the order is sorted through, and after the first few
+    // lookups: a count passes over every key each time, a search sorts a range only the first time
+    // it passes through it, so later lookups search through what the earlier ones sorted.
     std::optional<size_t> countEarlier(double time, bool orEqual)
     {
         if (mFinished.load(std::memory_order_acquire) || !mTimes->apart.empty()) {
             return std::nullopt;
         }
         const std::lock_guard<std::mutex> lock(mMutex);
-        if (mFinished.load(std::memory_order_relaxed)) {
+        if (mFinished.load(std::memory_order_relaxed) || mCountsLeft == 0) {
             return std::nullopt;
         }
+        --mCountsLeft;
         size_t count = 0;
         for (const Entry& entry : mEntries) {
             const double difference = entry.key - time;
@@ -228,6 +231,7 @@ private:
     std::mutex mMutex;
     std::vector<Entry> mEntries;
     std::map<qint64, Unsorted> mUnsorted;
+    int mCountsLeft = 8;
     std::atomic<bool> mFinished{false};
     std::vector<quint32> mRanks;
 };

@@ -292,14 +292,17 @@ qint64 offsetOf(const TranscriptTimeSpanRef& span)
     return span == nullptr ? -1 : span->offsetChars();
 }
 
-// The answers of lookups by time at random times (on the timecodes' frames and between them) and
-// of ranks, as "operation time answer" rows.
+// The answers of lookups by time at random times (every other one on a frame that timecodes hold,
+// the others anywhere) and of ranks, as "operation time answer" rows.
 std::vector<std::string> lookupsByTime(const TranscriptDOM& index, unsigned seed, int count)
 {
     std::mt19937 random(seed);
     std::vector<std::string> rows;
     for (int i = 0; i < count; ++i) {
-        const TimeCode time = TimeCode::fromSeconds(double(random() % 250) + double(random() % 30) / 30.0);
+        const int second = int(random() % 250);
+        const int frame = i % 2 == 0 ? int(random() % 3) * 10 : int(random() % 30);
+        TimeCode time;
+        time.setFields(TimeCode::kRate30, 0, second / 60, second % 60, frame, false);
         const std::string at = std::to_string(time.getSeconds());
         switch (random() % 4) {
         case 0:
