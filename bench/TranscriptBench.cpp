@@ -385,8 +385,76 @@ void BM_TranscriptIndexLookups(benchmark::State& state)
     state.counters["found"] = static_cast<double>(found);
 }
 
+// The first lookups by time right after a timecode was typed over, in a transcript of a million
+// timecodes pasted together out of time order (ascending runs of 36000 times, so each time stands
+// about 28 times): the index after the edit keeps the times read but not their order. The first 1,
+// 8 and 64 closest-span lookups at random times, then the rest of the order sorted for a list of
+// every time. The index after the edit is made untimed each round.
+void BM_TranscriptLookupsAfterATimecodeEdit(benchmark::State& state)
+{
+    constexpr int kLines = 1000 * 1000;
+    static QStringList lines = [] {
+        QStringList made;
+        made.reserve(kLines);
+        for (int i = 0; i < kLines; ++i) {
+            TimeCode time;
+            time.setFields(30, 0, 0, i % 36000, i % 30, false);
+            made << time.toFormattedString(QStringLiteral("[x]"), 30, false, false) +
+                        QStringLiteral(" words.");
+        }
+        return made;
+    }();
+    TranscriptParser parser;
+    parser.frameRate = 30;
+    parser.recognizeUnbracketedTimeCodes = false;
+    static const std::shared_ptr<const TranscriptDOM> sorted = [&] {
+        std::shared_ptr<TranscriptDOM> built = parser.parseDOM(lines, QStringLiteral("\n"));
+        built->prepareOrderByTime();
+        return built;
+    }();
+    const int lookups = int(state.range(0));
+    std::mt19937 random(19);
+    double first = 0;
+    double rest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The last digit of the seconds of one line's timecode, [00:00:0S.ff], typed over by another.
+        const int line = int(random() % kLines);
+        const QString before = lines[line];
+        lines[line][8] = QLatin1Char(char('0' + (before[8].digitValue() + 1 + int(random() % 9)) % 10));
+        const std::shared_ptr<const TranscriptDOM> edited =
+            parser.parseDOMAfterEdit(*sorted, lines, QStringLiteral("\n"), line, line, line);
+        lines[line] = before;
+        std::vector<TimeCode> times;
+        for (int i = 0; i < lookups; ++i)
+            times.push_back(TimeCode::fromSeconds(double(random() % 36000) + 0.5));
+        if (edited == nullptr) {
+            state.SkipWithError("the edit made no index");
+            break;
+        }
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        for (const TimeCode& time : times)
+            benchmark::DoNotOptimize(edited->getClosestSpan(time));
+        first += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(edited->timesByTime().size());
+        rest += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    const double rounds = double(state.iterations());
+    state.counters["lookups_ms"] = first / rounds;
+    state.counters["per_lookup_ms"] = first / rounds / lookups;
+    state.counters["then_whole_order_ms"] = rest / rounds;
+}
+
 } // namespace
 
+BENCHMARK(BM_TranscriptLookupsAfterATimecodeEdit)
+    ->Arg(1)
+    ->Arg(8)
+    ->Arg(64)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 BENCHMARK(BM_TranscriptPcre2Pass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TranscriptRegexPass)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_TranscriptParseIndexLines)

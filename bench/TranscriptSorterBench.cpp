@@ -1,9 +1,11 @@
 #include "transcript/ArraySorter.h"
+#include "transcript/SortSteps.h"
 #include "transcript/TimeSpanSorter.h"
 #include "transcript/TranscriptTimeSpan.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <memory>
 #include <random>
 #include <vector>
@@ -91,8 +93,62 @@ void BM_TimeSpanSorterByTime(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The navigation index's own sort by time: a time key and a span index per element, a million of
+// them as in a long transcript pasted together (ascending runs of 36000 times, each time ~28 times),
+// through the sorter's Compare event and through the same steps with the comparison compiled in.
+struct TimeEntry
+{
+    double key;
+    quint32 at;
+    bool operator==(const TimeEntry& other) const { return at == other.at; }
+};
+
+std::vector<TimeEntry> pastedTimes(std::size_t count)
+{
+    std::vector<TimeEntry> entries(count);
+    for (std::size_t i = 0; i < count; ++i)
+        entries[i] = {double((i % 36000) * 30 + i % 30), quint32(i)};
+    return entries;
+}
+
+qint64 compareTimes(const TimeEntry& a, const TimeEntry& b)
+{
+    if (!std::isnan(a.key) && !std::isnan(b.key))
+        return a.key == b.key ? 0 : (a.key > b.key ? 1 : -1);
+    return 0;
+}
+
+void BM_IndexOrderThroughCompareEvent(benchmark::State& state)
+{
+    const auto input = pastedTimes(std::size_t(state.range(0)));
+    ArraySorter<TimeEntry> sorter;
+    sorter.setCompareHandler(compareTimes);
+    for (auto _ : state) {
+        auto entries = input;
+        sorter.introSort(entries);
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_IndexOrderThroughSortSteps(benchmark::State& state)
+{
+    const auto input = pastedTimes(std::size_t(state.range(0)));
+    for (auto _ : state) {
+        auto entries = input;
+        SortSteps::introSort([&](qint64 index) -> TimeEntry& { return entries[std::size_t(index)]; }, 0,
+                             qint64(entries.size()) - 1,
+                             ArraySorterLimits::introSortDepthLimit(qint64(entries.size())),
+                             [](const TimeEntry& a, const TimeEntry& b) { return compareTimes(a, b); });
+        benchmark::DoNotOptimize(entries.data());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 } // namespace
 
+BENCHMARK(BM_IndexOrderThroughCompareEvent)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexOrderThroughSortSteps)->Arg(1000000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ArraySorterIntroSort)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ArraySorterMergeSort)->Arg(1000)->Arg(100000);
 BENCHMARK(BM_ArraySorterHeapSort)->Arg(1000)->Arg(100000);

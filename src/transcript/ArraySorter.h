@@ -4,6 +4,7 @@
 #include "core/OutOfBoundsException.h"
 #include "core/PostconditionException.h"
 #include "core/PreconditionException.h"
+#include "transcript/SortSteps.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -296,24 +297,8 @@ protected:
     // Stable insertion sort of first..last by shifting.
     virtual void pInsertionSort(Items& items, qint64 first, qint64 last)
     {
-        guarded("pInsertionSort", [&] {
-            for (qint64 i = first + 1; i <= last; ++i) {
-                T v = std::move(cell(items, i));
-                qint64 j = i - 1;
-                // The cell at j + 1 is always the free one: put v back there if a comparison fails,
-                // so the range stays whole.
-                try {
-                    while (j >= first && compare(cell(items, j), v) > 0) {
-                        cell(items, j + 1) = std::move(cell(items, j));
-                        --j;
-                    }
-                } catch (...) {
-                    cell(items, j + 1) = std::move(v);
-                    throw;
-                }
-                cell(items, j + 1) = std::move(v);
-            }
-        });
+        guarded("pInsertionSort",
+                [&] { SortSteps::insertionSort(cellsOf(items), first, last, raisedCompare()); });
     }
 
     // Stable top-down merge sort; ranges of at most ten elements go to insertion sort.
@@ -393,56 +378,7 @@ protected:
     // without comparing it and compares only on the way back up.
     virtual void pHeapSort(Items& items, qint64 first, qint64 last)
     {
-        guarded("HeapSort", [&] {
-            if (last - first < 1) {
-                return;
-            }
-            const auto largerChild = [&](qint64 c1, qint64 bound) {
-                const qint64 c2 = c1 + 1;
-                if (c2 <= bound && compare(cell(items, c1), cell(items, c2)) < 0) {
-                    return c2;
-                }
-                return c1;
-            };
-            for (qint64 i = first + (last - first - 1) / 2; i >= first; --i) {
-                qint64 hole = i;
-                for (;;) {
-                    const qint64 c1 = first + 2 * (hole - first) + 1;
-                    if (c1 > last) {
-                        break;
-                    }
-                    const qint64 larger = largerChild(c1, last);
-                    if (compare(cell(items, hole), cell(items, larger)) >= 0) {
-                        break;
-                    }
-                    exchange(items, hole, larger);
-                    hole = larger;
-                }
-            }
-            for (qint64 k = last; k >= first + 1; --k) {
-                exchange(items, first, k);
-                qint64 hole = first;
-                for (;;) {
-                    const qint64 c1 = first + 2 * (hole - first) + 1;
-                    if (c1 > k - 1) {
-                        break;
-                    }
-                    const qint64 larger = largerChild(c1, k - 1);
-                    exchange(items, hole, larger);
-                    hole = larger;
-                }
-                qint64 h = hole;
-                qint64 p = first + (h - first - 1) / 2;
-                while (p != h) {
-                    if (compare(cell(items, p), cell(items, h)) >= 0) {
-                        break;
-                    }
-                    exchange(items, p, h);
-                    h = p;
-                    p = first + (h - first - 1) / 2;
-                }
-            }
-        });
+        guarded("HeapSort", [&] { SortSteps::heapSort(cellsOf(items), first, last, raisedCompare()); });
     }
 
     // Introspective sort of first..last: three-way quicksort until the depth limit runs out, then
@@ -573,68 +509,19 @@ private:
     // pivot lie between leftEnd and rightStart and take no further part.
     void partition(Items& items, qint64 first, qint64 last, qint64& leftEnd, qint64& rightStart)
     {
-        const qint64 mid = (first + last) / 2;
-        if (last - first > 20) {
-            if (compare(cell(items, first), cell(items, mid)) > 0) {
-                exchange(items, first, mid);
-            }
-            if (compare(cell(items, mid), cell(items, last)) > 0) {
-                exchange(items, mid, last);
-                if (compare(cell(items, first), cell(items, mid)) > 0) {
-                    exchange(items, first, mid);
-                }
-            }
-        }
-        // The pivot waits at the last index and is never compared with itself.
-        exchange(items, mid, last);
-        const T pivot = cell(items, last);
-        qint64 i = first;
-        qint64 j = last - 1;
-        qint64 p = first - 1;
-        qint64 q = last;
-        for (;;) {
-            while (i <= j) {
-                const qint64 r = compare(cell(items, i), pivot);
-                if (r > 0) {
-                    break;
-                }
-                if (r == 0) {
-                    ++p;
-                    exchange(items, i, p);
-                }
-                ++i;
-            }
-            while (i <= j) {
-                const qint64 r = compare(cell(items, j), pivot);
-                if (r < 0) {
-                    break;
-                }
-                if (r == 0) {
-                    --q;
-                    exchange(items, j, q);
-                }
-                --j;
-            }
-            if (i < j) {
-                exchange(items, i, j);
-                ++i;
-                --j;
-            } else {
-                break;
-            }
-        }
-        qint64 d = i - 1;
-        for (qint64 m = first; m <= p; ++m) {
-            exchange(items, m, d);
-            --d;
-        }
-        qint64 k = i;
-        for (qint64 m = last; m >= q; --m) {
-            exchange(items, m, k);
-            ++k;
-        }
-        leftEnd = d;
-        rightStart = k;
+        SortSteps::partition(cellsOf(items), first, last, raisedCompare(), leftEnd, rightStart);
+    }
+
+    // The cells of an array through checked indexes, and the comparison as a raising of Compare,
+    // for the shared sort steps.
+    static auto cellsOf(Items& items)
+    {
+        return [&items](qint64 index) -> T& { return cell(items, index); };
+    }
+
+    auto raisedCompare() const
+    {
+        return [this](const T& first, const T& second) { return compare(first, second); };
     }
 
     CompareEvent mCompare;

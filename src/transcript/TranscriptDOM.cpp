@@ -3,11 +3,13 @@
 #include "timecode/SaturatingMath.h"
 #include "timecode/TimeCode.h"
 #include "transcript/ArraySorter.h"
+#include "transcript/SortSteps.h"
 #include "transcript/StringCounter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -62,6 +64,176 @@ struct TranscriptDOM::Times
             apart.emplace_back(start + (entry->first - from), entry->second);
         }
     }
+};
+
+// The order by time of an index's spans, sorted by the span sorter's introspective sort, with its
+// time key beside each span's index: a million times are compared some forty million times, and a
+// comparison then reads only the two entries it compares.
+//
+// The sort's ranges never overlap, and each one is ordered from its own contents alone, whenever
+// that happens: a range set aside and sorted later comes out exactly as in one sort of the whole.
+// So a lookup of one rank sorts only the ranges that hold it, down to that rank (about two passes
+// over the spans instead of some twenty), and sets the others aside; the lists that read every
+// rank, and the parse on its worker, sort what is left. A command by time right after a timecode
+// was typed over then waits for one pass, not for a sort of a million times.
+struct TranscriptDOM::Order
+{
+    struct Entry
+    {
+        double key; // the time at the frame base as TimeCode::compare computes it; NaN for a time apart
+        quint32 at;
+    };
+
+private:
+    // A range of the sort not sorted yet, by its first index: its last index and the depth limit
+    // that the sort would have passed to it.
+    struct Unsorted
+    {
+        qint64 last;
+        qint64 depthLimit;
+    };
+
+    auto cells()
+    {
+        return [this](qint64 index) -> Entry& { return mEntries[size_t(index)]; };
+    }
+
+    // The span sorter's comparison of two spans by time, compiled in.
+    auto comparison() const
+    {
+        return [this](const Entry& a, const Entry& b) -> qint64 {
+            if (!std::isnan(a.key) && !std::isnan(b.key)) {
+                return a.key == b.key ? 0 : (a.key > b.key ? 1 : -1);
+            }
+            return mTimes->at(a.at, mBase).compare(mTimes->at(b.at, mBase));
+        };
+    }
+
+public:
+    Order(std::shared_ptr<const Times> times, qint64 base, std::vector<Entry> entries)
+        : mTimes(std::move(times)), mBase(base), mEntries(std::move(entries))
+    {
+        const qint64 last = qint64(mEntries.size()) - 1;
+        if (last >= 0) {
+            mUnsorted.emplace(0, Unsorted{last, ArraySorterLimits::introSortDepthLimit(last + 1)});
+        }
+    }
+
+    // The text index of the span at the rank.
+    quint32 textIndex(size_t rank)
+    {
+        if (mFinished.load(std::memory_order_acquire)) {
+            return mRanks[rank];
+        }
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (!mFinished.load(std::memory_order_relaxed)) {
+            settle(qint64(rank));
+            return mEntries[rank].at;
+        }
+        return mRanks[rank];
+    }
+
+    // The number of spans whose time compares below the time at the frame base (with orEqual, not
+    // above it), as TimeCode::compare compares a span's time with it: where a search by rank would
+    // find the first span not earlier (later), in one pass over the keys where they stand. None
+    // when a time apart would take part, once the order is sorted through, and after the first few
+    // lookups: a count passes over every key each time, a search sorts a range only the first time
+    // it passes through it, so later lookups search through what the earlier ones sorted.
+    std::optional<size_t> countEarlier(double time, bool orEqual)
+    {
+        if (mFinished.load(std::memory_order_acquire) || !mTimes->apart.empty()) {
+            return std::nullopt;
+        }
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (mFinished.load(std::memory_order_relaxed) || mCountsLeft == 0) {
+            return std::nullopt;
+        }
+        --mCountsLeft;
+        size_t count = 0;
+        for (const Entry& entry : mEntries) {
+            const double difference = entry.key - time;
+            const int sign = difference == 0.0 ? 0 : (difference > 0.0 ? 1 : -1);
+            count += (sign < 0 || (orEqual && sign == 0)) ? 1 : 0;
+        }
+        return count;
+    }
+
+    void finish()
+    {
+        if (mFinished.load(std::memory_order_acquire)) {
+            return;
+        }
+        const std::lock_guard<std::mutex> lock(mMutex);
+        if (mFinished.load(std::memory_order_relaxed)) {
+            return;
+        }
+        for (const auto& [first, range] : mUnsorted) {
+            SortSteps::introSort(cells(), first, range.last, range.depthLimit, comparison());
+        }
+        mUnsorted.clear();
+        // Sorted, the keys have done their work: keep only the indexes.
+        mRanks.resize(mEntries.size());
+        for (size_t rank = 0; rank < mEntries.size(); ++rank) {
+            mRanks[rank] = mEntries[rank].at;
+        }
+        std::vector<Entry>().swap(mEntries);
+        mFinished.store(true, std::memory_order_release);
+    }
+
+private:
+    // The introspective sort's steps over the unsorted range holding the rank, down to the rank: the
+    // side of each partition without it is set aside with the depth limit it would have had.
+    void settle(qint64 rank)
+    {
+        auto found = mUnsorted.upper_bound(rank);
+        if (found == mUnsorted.begin()) {
+            return;
+        }
+        --found;
+        if (found->second.last < rank) {
+            return;
+        }
+        qint64 first = found->first;
+        qint64 last = found->second.last;
+        qint64 depthLimit = found->second.depthLimit;
+        mUnsorted.erase(found);
+        const auto at = cells();
+        const auto compare = comparison();
+        const auto setAside = [&](qint64 from, qint64 to, qint64 limit) {
+            if (from <= to) {
+                mUnsorted.emplace(from, Unsorted{to, limit});
+            }
+        };
+        while (last - first >= 10 && depthLimit >= 1) {
+            qint64 leftEnd = 0;
+            qint64 rightStart = 0;
+            SortSteps::partition(at, first, last, compare, leftEnd, rightStart);
+            --depthLimit;
+            if (rank <= leftEnd) {
+                setAside(rightStart, last, depthLimit);
+                last = leftEnd;
+            } else if (rank >= rightStart) {
+                setAside(first, leftEnd, depthLimit);
+                first = rightStart;
+            } else {
+                // Among the elements equal to the pivot, which are in their places.
+                setAside(first, leftEnd, depthLimit);
+                setAside(rightStart, last, depthLimit);
+                return;
+            }
+        }
+        // What the sort finishes in one step: a short range, or one whose depth limit ran out.
+        SortSteps::introSort(at, first, last, depthLimit, compare);
+    }
+
+    const std::shared_ptr<const Times> mTimes;
+    const qint64 mBase;
+    std::mutex mMutex;
+    std::vector<Entry> mEntries;
+    std::map<qint64, Unsorted> mUnsorted;
+    int mCountsLeft = 8;
+    std::atomic<bool> mFinished{false};
+    std::vector<quint32> mRanks;
 };
 
 namespace {
@@ -634,7 +806,7 @@ void TranscriptDOM::reuseTimesOf(const TranscriptDOM& previous)
     // The last index was asked for its order by time, so this one will be too: order it now, while
     // it is still private to the thread that built it.
     if (front < count || count != oldCount) {
-        makeOrder();
+        finishOrder();
         return;
     }
     // Every timecode text is as it was (the edit changed only the words between them): the sort
@@ -674,45 +846,29 @@ void TranscriptDOM::makeOrder() const
         inOrder = !(times.at(at, mTimeBase).compare(times.at(at - 1, mTimeBase)) < 0);
     }
     if (!inOrder) {
-        // The introspective sort of the span sorter, over the spans' indexes: the same comparisons
-        // in the same order, so the same order, equal times included. Each index is sorted with its
-        // time at the frame base as TimeCode::compare computes it, read once, beside it: a million
-        // times are compared some forty million times, and a comparison then reads only the two
-        // entries it compares.
-        struct Entry
-        {
-            double key;
-            quint32 at;
-            // The sorter counts distinct elements by equality; each entry is its own span.
-            bool operator==(const Entry& other) const { return at == other.at; }
-        };
         constexpr double kOtherTime = std::numeric_limits<double>::quiet_NaN();
         const double base = double(mTimeBase);
-        std::vector<Entry> entries(count);
+        std::vector<Order::Entry> entries(count);
         for (size_t at = 0; at < count; ++at) {
             const qint64 units = times.units[at];
             entries[at] = {units != Times::kApart ? double(units) / base * base : kOtherTime, quint32(at)};
         }
-        ArraySorter<Entry> sorter;
-        sorter.setCompareHandler([&](const Entry& a, const Entry& b) -> qint64 {
-            if (!std::isnan(a.key) && !std::isnan(b.key)) {
-                return a.key == b.key ? 0 : (a.key > b.key ? 1 : -1);
-            }
-            return times.at(a.at, mTimeBase).compare(times.at(b.at, mTimeBase));
-        });
-        sorter.introSort(entries);
-        auto order = std::make_shared<std::vector<quint32>>(count);
-        for (size_t rank = 0; rank < count; ++rank) {
-            (*order)[rank] = entries[rank].at;
-        }
-        mOrderByTime = std::move(order);
+        mOrderByTime = std::make_shared<Order>(mTimes, mTimeBase, std::move(entries));
     }
     mByTimeReady.store(true, std::memory_order_release);
 }
 
+void TranscriptDOM::finishOrder() const
+{
+    makeOrder();
+    if (mOrderByTime != nullptr) {
+        mOrderByTime->finish();
+    }
+}
+
 size_t TranscriptDOM::textIndex(size_t rank) const
 {
-    return mOrderByTime == nullptr ? rank : (*mOrderByTime)[rank];
+    return mOrderByTime == nullptr ? rank : mOrderByTime->textIndex(rank);
 }
 
 qint64 TranscriptDOM::indexByTime(qint64 rank) const
@@ -726,7 +882,7 @@ const TranscriptTimeSpanList& TranscriptDOM::spansByTime() const
     if (mSpansByTimeReady.load(std::memory_order_acquire)) {
         return mSpansByTime;
     }
-    makeOrder();
+    finishOrder();
     const TranscriptTimeSpanList& all = spans();
     const std::lock_guard<std::mutex> lock(mSpansMutex);
     if (!mSpansByTimeReady.load(std::memory_order_relaxed)) {
@@ -765,6 +921,13 @@ template <typename TimeAt, typename Before> size_t firstRankNot(size_t count, Ti
 // comparison, as when the spans themselves are compared).
 size_t TranscriptDOM::firstNotEarlier(const TimeCode& time) const
 {
+    // While the order is not sorted through, counting the earlier times costs one pass; a search
+    // would sort on its way to some twenty ranks.
+    if (mOrderByTime != nullptr) {
+        if (const std::optional<size_t> count = mOrderByTime->countEarlier(time.getTime(mTimeBase), false)) {
+            return *count;
+        }
+    }
     return firstRankNot(
         mOffsets.size(), [&](size_t rank) { return mTimes->at(textIndex(rank), mTimeBase); },
         [&](const TimeCode& t) { return t.compare(time) < 0; });
@@ -773,6 +936,11 @@ size_t TranscriptDOM::firstNotEarlier(const TimeCode& time) const
 // Index of the first time later than the time.
 size_t TranscriptDOM::firstLater(const TimeCode& time) const
 {
+    if (mOrderByTime != nullptr) {
+        if (const std::optional<size_t> count = mOrderByTime->countEarlier(time.getTime(mTimeBase), true)) {
+            return *count;
+        }
+    }
     return firstRankNot(
         mOffsets.size(), [&](size_t rank) { return mTimes->at(textIndex(rank), mTimeBase); },
         [&](const TimeCode& t) { return t.compare(time) <= 0; });
@@ -780,7 +948,7 @@ size_t TranscriptDOM::firstLater(const TimeCode& time) const
 
 std::vector<TimeCode> TranscriptDOM::timesByTime() const
 {
-    makeOrder();
+    finishOrder();
     std::vector<TimeCode> times;
     times.reserve(mOffsets.size());
     for (size_t rank = 0; rank < mOffsets.size(); ++rank) {

@@ -108,9 +108,9 @@ public:
     const TranscriptTimeSpanList& spansByTime() const;
     // The times of the spans in time order, without the spans.
     std::vector<TimeCode> timesByTime() const;
-    // Reads every time and sorts them now, as the first lookup by time would: a parse on a worker
-    // does it before it shares the index, so that no command by time waits for a million times.
-    void prepareOrderByTime() const { makeOrder(); }
+    // Reads every time and sorts them all now: a parse on a worker does it before it shares the
+    // index, so that no command by time waits for a million times.
+    void prepareOrderByTime() const { finishOrder(); }
 
     // The span at the time, else the last span before it, else the first span; none when empty.
     TranscriptTimeSpanRef getClosestSpan(const TimeCode& time) const;
@@ -173,9 +173,13 @@ private:
     // Each span's time once read: units at the rate's frame base, and the few times that are not
     // such a count (another base, a source name) apart.
     struct Times;
-    // Every span's time and the order by time, made ready for the searches: read and sorted only
-    // when not known yet.
+    // The order by time, sorted range by range as the lookups reach into it.
+    struct Order;
+    // Every span's time and the order by time, made ready for the searches: read and set out for
+    // sorting only when not known yet.
     void makeOrder() const;
+    // The whole order sorted, for the lists that read every rank.
+    void finishOrder() const;
     size_t textIndex(size_t rank) const;
     size_t firstNotEarlier(const TimeCode& time) const;
     size_t firstLater(const TimeCode& time) const;
@@ -215,9 +219,9 @@ private:
     mutable std::atomic<bool> mTimesReady{false};
     mutable std::shared_ptr<const Times> mTimes;
     // ... and once the order by time is known: the text-order index of each rank, none when that
-    // is the text order itself.
+    // is the text order itself. Indexes with the same times share it.
     mutable std::atomic<bool> mByTimeReady{false};
-    mutable std::shared_ptr<const std::vector<quint32>> mOrderByTime;
+    mutable std::shared_ptr<Order> mOrderByTime;
 
     bool mFromSource = false;
     bool mKeepsText = true;

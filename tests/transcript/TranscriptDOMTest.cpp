@@ -264,6 +264,125 @@ TEST(TranscriptDOMTest, TimesAlreadyInOrderKeepTheTextOrder)
     EXPECT_EQ(dom->getClosestSpan(seconds(5))->time().getSeconds(), 3);
 }
 
+namespace {
+
+// A long text pasted together out of time order: times within four minutes, three frames a second,
+// so many times stand more than once; with named, some timecodes name a source, and such times
+// compare through their own time objects.
+QStringList pastedOutOfOrder(int count, unsigned seed, bool named)
+{
+    std::mt19937 random(seed);
+    QStringList lines;
+    for (int i = 0; i < count; ++i) {
+        const int second = int(random() % 240);
+        const bool withName = named && random() % 8 == 0;
+        const QString name = withName ? QStringLiteral("Cam_%1 ").arg(random() % 3) : QString();
+        lines << QStringLiteral("[%1%2:%3:%4.%5] line %6")
+                     .arg(name, QStringLiteral("00"))
+                     .arg(second / 60, 2, 10, QLatin1Char('0'))
+                     .arg(second % 60, 2, 10, QLatin1Char('0'))
+                     .arg(int(random() % 3) * 10, 2, 10, QLatin1Char('0'))
+                     .arg(i);
+    }
+    return lines;
+}
+
+qint64 offsetOf(const TranscriptTimeSpanRef& span)
+{
+    return span == nullptr ? -1 : span->offsetChars();
+}
+
+// The answers of lookups by time at random times (every other one on a frame that timecodes hold,
+// the others anywhere) and of ranks, as "operation time answer" rows.
+std::vector<std::string> lookupsByTime(const TranscriptDOM& index, unsigned seed, int count)
+{
+    std::mt19937 random(seed);
+    std::vector<std::string> rows;
+    for (int i = 0; i < count; ++i) {
+        const int second = int(random() % 250);
+        const int frame = i % 2 == 0 ? int(random() % 3) * 10 : int(random() % 30);
+        TimeCode time;
+        time.setFields(TimeCode::kRate30, 0, second / 60, second % 60, frame, false);
+        const std::string at = std::to_string(time.getSeconds());
+        switch (random() % 4) {
+        case 0:
+            rows.push_back("closest " + at + " " + std::to_string(offsetOf(index.getClosestSpan(time))));
+            break;
+        case 1:
+            rows.push_back("after " + at + " " + std::to_string(offsetOf(index.spanAfter(time))));
+            break;
+        case 2:
+            rows.push_back("before " + at + " " + std::to_string(offsetOf(index.spanBefore(time))));
+            break;
+        default: {
+            const qint64 rank = qint64(random() % quint64(index.spanCount()));
+            rows.push_back("rank " + std::to_string(rank) + " " +
+                           std::to_string(index.offsetCharsAt(index.indexByTime(rank))));
+            break;
+        }
+        }
+    }
+    return rows;
+}
+
+std::vector<qint64> offsetsByTime(const TranscriptDOM& index)
+{
+    std::vector<qint64> offsets;
+    for (const auto& span : index.spansByTime())
+        offsets.push_back(span->offsetChars());
+    return offsets;
+}
+
+} // namespace
+
+// The index puts every span, equal times and named ones included, where the span sorter puts it.
+TEST(TranscriptDOMTest, LongTextOutOfOrderIsOrderedAsTheSpanSorterOrdersIt)
+{
+    const auto index = indexOf(pastedOutOfOrder(3000, 29, true), false);
+    ASSERT_EQ(index->spanCount(), 3000);
+    TimeSpanSorter::Spans sorted = index->spans();
+    TimeSpanSorter sorter;
+    sorter.sortByTime(sorted);
+    for (size_t rank = 0; rank < sorted.size(); ++rank)
+        ASSERT_EQ(index->offsetCharsAt(index->indexByTime(qint64(rank))), sorted[rank]->offsetChars())
+            << rank;
+}
+
+// Lookups by time on an index whose order was never sorted through (each sorts only what it needs)
+// answer as on an index sorted whole, one span among equal times included, and the order that they
+// leave behind is the whole one.
+TEST(TranscriptDOMTest, LookupsBeforeTheWholeSortAnswerAsAfterIt)
+{
+    for (const bool named : {false, true}) {
+        const QStringList lines = pastedOutOfOrder(4000, 31, named);
+        const auto sorted = indexOf(lines, false);
+        const std::vector<qint64> wholeOrder = offsetsByTime(*sorted);
+        const std::vector<std::string> expected = lookupsByTime(*sorted, 7, 400);
+        const auto fresh = indexOf(lines, false);
+        EXPECT_EQ(lookupsByTime(*fresh, 7, 400), expected) << named;
+        EXPECT_EQ(offsetsByTime(*fresh), wholeOrder) << named;
+    }
+}
+
+// Threads looking up by time on one index, none of which sorted it, each get the answers of the
+// index sorted whole.
+TEST(TranscriptDOMTest, LookupsFromSeveralThreadsSortOneOrderTogether)
+{
+    const QStringList lines = pastedOutOfOrder(4000, 37, false);
+    const auto sorted = indexOf(lines, false);
+    (void)sorted->spansByTime();
+    const auto fresh = indexOf(lines, false);
+    std::vector<std::vector<std::string>> answers(4);
+    std::vector<std::thread> threads;
+    for (unsigned t = 0; t < answers.size(); ++t)
+        threads.emplace_back([&, t] { answers[t] = lookupsByTime(*fresh, 11 + t, 300); });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (unsigned t = 0; t < answers.size(); ++t)
+        EXPECT_EQ(answers[t], lookupsByTime(*sorted, 11 + t, 300)) << t;
+    EXPECT_EQ(offsetsByTime(*fresh), offsetsByTime(*sorted));
+}
+
 TEST(TranscriptDOMTest, LineNotInUtf8IsLoggedAndKeepsItsSpans)
 {
     Logger::resetForTesting();
