@@ -280,6 +280,8 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
     }
     resetSeek();
     mHeldTime.reset();
+    mLengthRead.reset();
+    mStartRead.reset();
     mDataEndsEarly = false;
     mLoadState = LoadState::Loading;
     mLoadError.clear();
@@ -600,6 +602,13 @@ bool MpvPlayer::isMuted() const
 
 std::optional<double> MpvPlayer::currentTime() const
 {
+    // While an exact seek runs, the engine may be waiting for its frame to be drawn, which is done
+    // on this thread: a read of the position would then wait out the engine's render timeout (some
+    // 200 ms, a command by time held up that long) and answer the place the seek is leaving. The
+    // clock reads the time asked for, as it does once the seek has landed; a second skip asked
+    // meanwhile counts from there.
+    if (mSeekPhase != SeekPhase::None && mSeekKind == SeekKind::Exact)
+        return mPendingSeek.value_or(mSeekTarget);
     const std::optional<double> now = doubleProperty("time-pos");
     if (mHeldTime && now && *now == mHeldTime->shown && mSeekPhase == SeekPhase::None)
         return mHeldTime->target;
@@ -608,12 +617,23 @@ std::optional<double> MpvPlayer::currentTime() const
 
 std::optional<double> MpvPlayer::duration() const
 {
-    return doubleProperty("duration");
+    return seekSteadyProperty("duration", mLengthRead);
 }
 
 std::optional<double> MpvPlayer::startTime() const
 {
-    return doubleProperty("demuxer-start-time");
+    return seekSteadyProperty("demuxer-start-time", mStartRead);
+}
+
+std::optional<double> MpvPlayer::seekSteadyProperty(const char* name, std::optional<double>& lastRead) const
+{
+    // A seek does not change the medium's length or start, and while one runs the engine may be
+    // waiting for its frame to be drawn on this thread, so that a read would wait out its render
+    // timeout (some 200 ms): the values read before the seek stand.
+    if (mSeekPhase != SeekPhase::None && lastRead)
+        return lastRead;
+    lastRead = doubleProperty(name);
+    return lastRead;
 }
 
 bool MpvPlayer::isEofReached() const

@@ -170,6 +170,8 @@ private:
     // The engine has shown the frame of an exact seek: done, or on to the frame before it.
     void exactSeekLanded();
     void finishSeek(bool finished);
+    // A property that no seek changes: read from the engine, or while a seek runs, as last read.
+    std::optional<double> seekSteadyProperty(const char* name, std::optional<double>& lastRead) const;
     void issueSeek(double target);
     void issueStep(qint64 direction);
     // Sends what waits behind the seek that just ended: the waiting seek, else the steps.
@@ -215,6 +217,9 @@ private:
         double shown;
     };
     std::optional<HeldTime> mHeldTime;
+    // The medium's length and start as last read (see seekSteadyProperty).
+    mutable std::optional<double> mLengthRead;
+    mutable std::optional<double> mStartRead;
     // Frame steps waiting behind the running seek: forward ones count up, back ones down.
     qint64 mWaitingSteps = 0;
     // The direction of the running step.

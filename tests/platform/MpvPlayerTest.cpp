@@ -202,6 +202,23 @@ TEST_F(MpvPlayerTest, ASeekAskedWhileOneRunsIsIssuedAfterItAndTheLatestWins)
         EXPECT_TRUE(args.at(1).toBool());
 }
 
+// A skip asked while the last one still runs counts from where that one goes, as the clock reads
+// it: two skips back of two seconds from 6 s land at 2 s, not at 4 s again.
+TEST_F(MpvPlayerTest, TheClockReadsTheTargetOfARunningSeekSoASecondSkipCountsFromIt)
+{
+    auto player = readyPlayer();
+    ASSERT_TRUE(seekAndWait(*player, 6.0));
+    QSignalSpy done(player.get(), &MediaPlayer::seekCompleted);
+    player->seekExact(*player->currentTime() - 2.0);
+    ASSERT_TRUE(player->isSeeking());
+    EXPECT_DOUBLE_EQ(player->currentTime().value_or(-1), 4.0);
+    player->seekExact(*player->currentTime() - 2.0);
+    EXPECT_DOUBLE_EQ(player->currentTime().value_or(-1), 2.0);
+    ASSERT_TRUE(waitUntil([&] { return !player->isSeeking(); }));
+    EXPECT_EQ(frameCode(player->grabCurrentFrame()), 50);
+    EXPECT_NEAR(player->currentTime().value_or(-1), 2.0, 0.0005);
+}
+
 TEST_F(MpvPlayerTest, ASeekThatNeverCompletesIsGivenUpAndLaterSeeksStillRun)
 {
     auto player = readyPlayer();
