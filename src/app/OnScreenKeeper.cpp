@@ -1,6 +1,7 @@
 #include "app/OnScreenKeeper.h"
 
 #include "app/DocumentWindowInterface.h"
+#include "controls/WindowUtilities.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -14,12 +15,12 @@ namespace {
 
 bool isFramed(const QWidget* window)
 {
-    return window->frameGeometry().size() != window->size();
+    return WindowUtilities::outerFrame(window).size() != window->size();
 }
 
 QMargins frameMargins(const QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = WindowUtilities::outerFrame(window);
     const QRect inner = window->geometry();
     return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                     frame.bottom() - inner.bottom());
@@ -72,7 +73,7 @@ bool moveInside(QWidget* window, const QRect& area, const QMargins& margins, boo
         return false;
     // A framed window moves by its frame; one not yet framed by its own area.
     if (framed)
-        window->move(left, top);
+        WindowUtilities::moveOuterFrame(window, QPoint(left, top));
     else
         window->move(left + margins.left(), top + margins.top());
     return true;

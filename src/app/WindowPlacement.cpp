@@ -1,5 +1,7 @@
 #include "app/WindowPlacement.h"
 
+#include "controls/WindowUtilities.h"
+
 #include <QGuiApplication>
 #include <QMargins>
 #include <QScreen>
@@ -68,7 +70,7 @@ void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
     const QScreen* screen = front->screen() ? front->screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    const QRect frontFrame = front->frameGeometry();
+    const QRect frontFrame = WindowUtilities::outerFrame(front);
     // The new window will have the frame the front one has.
     const QMargins margins(
         front->geometry().left() - frontFrame.left(), front->geometry().top() - frontFrame.top(),
@@ -76,7 +78,7 @@ void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
     const QSize frameSize = window->size().grownBy(margins);
     const QPoint frame = cascadedFramePosition(frontFrame, frameSize, screen->availableGeometry());
     // A top-level window moves by its outer frame, title bar included.
-    window->move(frame);
+    WindowUtilities::moveOuterFrame(window, frame);
 }
 
 void WindowPlacement::placeFloatingWindow(QWidget* window)
@@ -169,7 +171,7 @@ WindowPlacement::~WindowPlacement()
 namespace {
 bool isFramed(const QWidget* window)
 {
-    return window->frameGeometry().size() != window->size();
+    return WindowUtilities::outerFrame(window).size() != window->size();
 }
 
 // The window's outer frame size: its own frame once the window manager has framed it, else its
@@ -177,14 +179,14 @@ bool isFramed(const QWidget* window)
 QSize frameSize(const QWidget* window, const QMargins& known)
 {
     if (isFramed(window))
-        return window->frameGeometry().size();
+        return WindowUtilities::outerFrame(window).size();
     return window->size().grownBy(known);
 }
 } // namespace
 
 bool WindowPlacement::mostlyOutside(const QWidget* window) const
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = WindowUtilities::outerFrame(window);
     const QRect inside = frame & mAvailable;
     return qint64(inside.width()) * inside.height() * 2 < qint64(frame.width()) * frame.height();
 }
@@ -246,14 +248,14 @@ void WindowPlacement::availableAreaChanged(const QRect& available)
 
 bool WindowPlacement::misplaced(const QWidget* window) const
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = WindowUtilities::outerFrame(window);
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (std::none_of(screens.cbegin(), screens.cend(),
                      [&frame](const QScreen* screen) { return screen->availableGeometry().contains(frame); }))
         return true;
     for (const Placed& other : std::as_const(mPlaced)) {
         if (other.window && other.window != window && other.window->isVisible() && isFramed(other.window) &&
-            frame.intersects(other.window->frameGeometry()))
+            frame.intersects(WindowUtilities::outerFrame(other.window)))
             return true;
     }
     return false;
@@ -265,7 +267,7 @@ void WindowPlacement::stack()
     for (const Placed& placed : std::as_const(mPlaced)) {
         const QWidget* window = placed.window;
         if (window && isFramed(window)) {
-            const QRect frame = window->frameGeometry();
+            const QRect frame = WindowUtilities::outerFrame(window);
             const QRect inner = window->geometry();
             known = QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
                              frame.right() - inner.right(), frame.bottom() - inner.bottom());
@@ -282,15 +284,15 @@ void WindowPlacement::stack()
         const bool newlyFramed = !placed.framed && isFramed(window);
         placed.framed = isFramed(window);
         if (!newlyFramed && placed.framePosition &&
-            window->frameGeometry().topLeft() != *placed.framePosition && !mostlyOutside(window))
+            WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition && !mostlyOutside(window))
             continue;
         const QSize frame = frameSize(window, known);
         const int y = std::max(mAvailable.top(), std::min(top, mAvailable.bottom() + 1 - frame.height()));
         const int x = mAvailable.right() + 1 - frame.width();
         // A top-level window moves by its outer frame, title bar included.
-        if (window->frameGeometry().topLeft() != QPoint(x, y))
-            window->move(x, y);
-        placed.framePosition = window->frameGeometry().topLeft();
+        if (WindowUtilities::outerFrame(window).topLeft() != QPoint(x, y))
+            WindowUtilities::moveOuterFrame(window, QPoint(x, y));
+        placed.framePosition = WindowUtilities::outerFrame(window).topLeft();
         top = y + frame.height();
     }
     mNextFloaterTop = top;

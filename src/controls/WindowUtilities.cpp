@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -89,9 +92,43 @@ QString getWindowPosition(const QWidget* window)
            QString::number(g.width()) + QLatin1Char(',') + QString::number(g.height());
 }
 
+namespace {
+
+// The frame margins of a top-level window as its native window has them now; none for a widget
+// inside another or without a native window yet.
+std::optional<QMargins> nativeFrameMargins(const QWidget& widget)
+{
+    const QWindow* handle = widget.isWindow() ? widget.windowHandle() : nullptr;
+    if (handle == nullptr || handle->handle() == nullptr || widget.windowType() == Qt::Popup)
+        return std::nullopt;
+    return handle->frameMargins();
+}
+
+} // namespace
+
+QRect outerFrame(const QWidget* window)
+{
+    const QWidget& widget = required(window, "outerFrame");
+    const std::optional<QMargins> margins = nativeFrameMargins(widget);
+    return margins ? widget.geometry().marginsAdded(*margins) : widget.frameGeometry();
+}
+
+void moveOuterFrame(QWidget* window, const QPoint& frameTopLeft)
+{
+    required(window, "moveOuterFrame");
+    // A top-level widget moves by its frame as it last read the frame's margins: where it read
+    // none before the window manager framed it, the move adds the margins the frame has now.
+    QPoint difference;
+    if (const std::optional<QMargins> margins = nativeFrameMargins(*window)) {
+        if (window->frameGeometry().topLeft() == window->geometry().topLeft())
+            difference = QPoint(margins->left(), margins->top());
+    }
+    window->move(frameTopLeft + difference);
+}
+
 void GetWindowRect(const QWidget* window, qint64& left, qint64& top, qint64& right, qint64& bottom)
 {
-    const QRect frame = required(window, "GetWindowRect").frameGeometry();
+    const QRect frame = outerFrame(&required(window, "GetWindowRect"));
     left = frame.x();
     top = frame.y();
     right = qint64(frame.x()) + frame.width();

@@ -21,6 +21,16 @@ qsizetype screenIndexContaining(const QList<QRect>& screens, qint64 x, qint64 y)
 // "left,top,width,height" of the window's content area, plain decimal integers.
 QString getWindowPosition(const QWidget* window);
 
+// The window's outer frame (title bar and border included) as the window system has it now. A
+// top-level widget keeps the frame margins it read at its last move or resize, and a window
+// manager that frames it after that (as a busy one may) leaves its frameGeometry() without them
+// until it next moves: the native window's margins are asked each time.
+QRect outerFrame(const QWidget* window);
+// Moves a top-level window so that the top left of its outer frame is at the point, by the frame
+// margins it has now rather than those the widget last read; any other widget moves as
+// QWidget::move moves it.
+void moveOuterFrame(QWidget* window, const QPoint& frameTopLeft);
+
 // The window's outer frame as a classic rectangle (right = left + width, bottom = top + height).
 void GetWindowRect(const QWidget* window, qint64& left, qint64& top, qint64& right, qint64& bottom);
 

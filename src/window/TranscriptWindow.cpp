@@ -333,7 +333,7 @@ bool TranscriptWindow::beingPlaced() const
     const QWindow* handle = windowHandle();
     if (!isVisible() || !handle)
         return false;
-    const bool framed = frameGeometry().size() != size();
+    const bool framed = WindowUtilities::outerFrame(this).size() != size();
     return !handle->isExposed() || (!framed && !mEverActive);
 }
 

@@ -73,6 +73,28 @@ TEST(WindowUtilities, MissingWindowRaises)
     EXPECT_THROW(WindowUtilities::StructureLeft(nullptr), NilObjectException);
     EXPECT_THROW(WindowUtilities::StructureTop(nullptr), NilObjectException);
     EXPECT_THROW(WindowUtilities::StructureBottom(nullptr), NilObjectException);
+    EXPECT_THROW(WindowUtilities::outerFrame(nullptr), NilObjectException);
+    EXPECT_THROW(WindowUtilities::moveOuterFrame(nullptr, QPoint()), NilObjectException);
+}
+
+// Without a window manager's frame, the outer frame is the window itself, and a move of the frame
+// is a move of the window; a widget inside another keeps its place in it.
+TEST(WindowUtilities, TheOuterFrameMovesWhereItIsAsked)
+{
+    QWidget window;
+    window.setGeometry(100, 60, 400, 300);
+    QWidget inside(&window);
+    inside.setGeometry(10, 20, 50, 40);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(WindowUtilities::outerFrame(&window), window.frameGeometry());
+    EXPECT_EQ(WindowUtilities::outerFrame(&inside), QRect(10, 20, 50, 40));
+    WindowUtilities::moveOuterFrame(&window, QPoint(150, 90));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return WindowUtilities::outerFrame(&window).topLeft() == QPoint(150, 90); }));
+    EXPECT_EQ(window.size(), QSize(400, 300));
+    WindowUtilities::moveOuterFrame(&inside, QPoint(5, 6));
+    EXPECT_EQ(inside.geometry(), QRect(5, 6, 50, 40));
 }
 
 TEST(WindowUtilities, TheModifiedMarkIsLeftOutOfListedTitles)

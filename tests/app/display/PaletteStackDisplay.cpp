@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -22,9 +23,16 @@ using verbexa::test::WindowManagerProcess;
 
 namespace {
 
+// The frame as the window system has it now. A widget keeps the frame margins it read at its
+// last move, which a window manager that frames it later leaves stale.
+QRect frameOf(const QWidget& window)
+{
+    return window.windowHandle()->frameGeometry();
+}
+
 bool framed(const QWidget& window)
 {
-    return window.frameGeometry().size() != window.size();
+    return frameOf(window).size() != window.size();
 }
 
 // The palettes' designed sizes: the snippet chooser, the quick reference and the tips window,
@@ -79,12 +87,11 @@ TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
     // each frame is known.
     const auto settled = [&] {
         for (size_t i = 1; i < 3; ++i) {
-            if (palettes[i]->frameGeometry().top() != palettes[i - 1]->frameGeometry().bottom() + 1)
+            if (frameOf(*palettes[i]).top() != frameOf(*palettes[i - 1]).bottom() + 1)
                 return false;
         }
         for (const auto& palette : palettes) {
-            if (palette->frameGeometry().right() != available.right() ||
-                !available.contains(palette->frameGeometry()))
+            if (frameOf(*palette).right() != available.right() || !available.contains(frameOf(*palette)))
                 return false;
         }
         return true;
@@ -93,19 +100,19 @@ TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
 
     const int onScreen = 3; // the three palettes of a first start fit one above the other
     for (size_t i = 0; i < palettes.size(); ++i) {
-        const QRect frame = palettes[i]->frameGeometry();
+        const QRect frame = frameOf(*palettes[i]);
         SCOPED_TRACE(testing::Message() << "palette " << i + 1 << " frame " << frame.x() << "," << frame.y()
                                         << " " << frame.width() << "x" << frame.height());
         EXPECT_TRUE(available.contains(frame)) << "available " << available.x() << "," << available.y() << " "
                                                << available.width() << "x" << available.height();
         EXPECT_EQ(frame.right(), available.right());
         if (i > 0 && int(i) < onScreen) {
-            const QRect above = palettes[i - 1]->frameGeometry();
+            const QRect above = frameOf(*palettes[i - 1]);
             EXPECT_FALSE(frame.intersects(above)) << "overlaps the title or body of the one above";
             EXPECT_EQ(frame.top(), above.bottom() + 1);
         }
     }
-    EXPECT_EQ(palettes[0]->frameGeometry().top(), available.top());
+    EXPECT_EQ(frameOf(*palettes[0]).top(), available.top());
 }
 
 } // namespace
@@ -126,7 +133,7 @@ bool stackedIn(const std::vector<std::unique_ptr<QWidget>>& palettes, const QRec
 {
     int top = area.top();
     for (const auto& palette : palettes) {
-        const QRect frame = palette->frameGeometry();
+        const QRect frame = frameOf(*palette);
         if (!framed(*palette) || frame.top() != top || frame.right() != area.right() || !area.contains(frame))
             return false;
         top = frame.bottom() + 1;
@@ -139,7 +146,7 @@ std::string describe(const std::vector<std::unique_ptr<QWidget>>& palettes, cons
     std::string text = "area " + std::to_string(area.x()) + "," + std::to_string(area.y()) + " " +
                        std::to_string(area.width()) + "x" + std::to_string(area.height());
     for (const auto& palette : palettes) {
-        const QRect frame = palette->frameGeometry();
+        const QRect frame = frameOf(*palette);
         text += "\n  frame " + std::to_string(frame.x()) + "," + std::to_string(frame.y()) + " " +
                 std::to_string(frame.width()) + "x" + std::to_string(frame.height());
     }
