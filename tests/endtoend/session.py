@@ -62,11 +62,14 @@ class Session:
         # The server chooses a free display number itself and tells it (-displayfd): a number
         # chosen here from the lock files could be taken by another run starting at the same moment,
         # whose server would then answer for this one and take the display away when it ends.
+        # -noreset: by default the server starts over when its last client leaves, which is each
+        # time the program ends with no other window open; a program started again at once, on a
+        # busy machine, can then find no display to connect to.
         read_end, write_end = os.pipe()
         try:
             self.xserver = subprocess.Popen(
                 ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%d" % SCREEN + "x24",
-                 "-nolisten", "tcp"],
+                 "-nolisten", "tcp", "-noreset"],
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
         finally:
             os.close(write_end)
