@@ -13,28 +13,15 @@
 
 namespace {
 
-bool isFramed(const QWidget* window)
-{
-    return WindowUtilities::outerFrame(window).size() != window->size();
-}
-
-QMargins frameMargins(const QWidget* window)
-{
-    const QRect frame = WindowUtilities::outerFrame(window);
-    const QRect inner = window->geometry();
-    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                    frame.bottom() - inner.bottom());
-}
-
 // The frame a window has, or before the window manager has framed it, the one it will have
 // going by the program's other framed windows.
 QMargins expectedMargins(const QWidget* window)
 {
-    if (isFramed(window))
-        return frameMargins(window);
+    if (WindowUtilities::isFramed(window))
+        return WindowUtilities::frameMargins(window);
     for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other != window && other->isVisible() && isFramed(other))
-            return frameMargins(other);
+        if (other != window && other->isVisible() && WindowUtilities::isFramed(other))
+            return WindowUtilities::frameMargins(other);
     }
     return {};
 }
@@ -88,8 +75,8 @@ bool keepOnScreen(QWidget* window, bool placedByWindowManager)
     if (!screen)
         return false;
     const QRect area = screen->availableGeometry();
-    const bool framed = isFramed(window);
-    const QMargins margins = framed ? frameMargins(window) : expectedMargins(window);
+    const bool framed = WindowUtilities::isFramed(window);
+    const QMargins margins = framed ? WindowUtilities::frameMargins(window) : expectedMargins(window);
     bool changed = fitSize(window, area, margins);
     if (framed || !placedByWindowManager)
         changed = moveInside(window, area, margins, framed) || changed;
@@ -129,7 +116,7 @@ void OnScreenKeeper::lookAgain()
         QWidget* window = pending.window;
         if (!window || !window->isVisible() || !kept(window) || --pending.checksLeft <= 0) {
             mPending.removeAt(i);
-        } else if (isFramed(window)) {
+        } else if (WindowUtilities::isFramed(window)) {
             // Brought inside by the program, not moved by the user: the blank start-up window is
             // still the one an opened document replaces.
             if (keepOnScreen(window, false)) {

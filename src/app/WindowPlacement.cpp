@@ -72,10 +72,7 @@ void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
         return;
     const QRect frontFrame = WindowUtilities::outerFrame(front);
     // The new window will have the frame the front one has.
-    const QMargins margins(
-        front->geometry().left() - frontFrame.left(), front->geometry().top() - frontFrame.top(),
-        frontFrame.right() - front->geometry().right(), frontFrame.bottom() - front->geometry().bottom());
-    const QSize frameSize = window->size().grownBy(margins);
+    const QSize frameSize = window->size().grownBy(WindowUtilities::frameMargins(front));
     const QPoint frame = cascadedFramePosition(frontFrame, frameSize, screen->availableGeometry());
     // A top-level window moves by its outer frame, title bar included.
     WindowUtilities::moveOuterFrame(window, frame);
@@ -169,16 +166,11 @@ WindowPlacement::~WindowPlacement()
 }
 
 namespace {
-bool isFramed(const QWidget* window)
-{
-    return WindowUtilities::outerFrame(window).size() != window->size();
-}
-
 // The window's outer frame size: its own frame once the window manager has framed it, else its
 // size with the frame margins of a framed palette.
 QSize frameSize(const QWidget* window, const QMargins& known)
 {
-    if (isFramed(window))
+    if (WindowUtilities::isFramed(window))
         return WindowUtilities::outerFrame(window).size();
     return window->size().grownBy(known);
 }
@@ -203,7 +195,7 @@ void WindowPlacement::frameMayHaveArrived()
             restack = true;
     }
     for (Placed& placed : mPlaced) {
-        if (!placed.window || placed.framed || !isFramed(placed.window))
+        if (!placed.window || placed.framed || !WindowUtilities::isFramed(placed.window))
             continue;
         if (placed.kept) {
             placed.framed = true;
@@ -254,7 +246,8 @@ bool WindowPlacement::misplaced(const QWidget* window) const
                      [&frame](const QScreen* screen) { return screen->availableGeometry().contains(frame); }))
         return true;
     for (const Placed& other : std::as_const(mPlaced)) {
-        if (other.window && other.window != window && other.window->isVisible() && isFramed(other.window) &&
+        if (other.window && other.window != window && other.window->isVisible() &&
+            WindowUtilities::isFramed(other.window) &&
             frame.intersects(WindowUtilities::outerFrame(other.window)))
             return true;
     }
@@ -266,11 +259,8 @@ void WindowPlacement::stack()
     QMargins known;
     for (const Placed& placed : std::as_const(mPlaced)) {
         const QWidget* window = placed.window;
-        if (window && isFramed(window)) {
-            const QRect frame = WindowUtilities::outerFrame(window);
-            const QRect inner = window->geometry();
-            known = QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
-                             frame.right() - inner.right(), frame.bottom() - inner.bottom());
+        if (window && WindowUtilities::isFramed(window)) {
+            known = WindowUtilities::frameMargins(window);
             break;
         }
     }
@@ -281,8 +271,8 @@ void WindowPlacement::stack()
             continue;
         // One moved by the user or by the restored layout is left where it is. Framing itself may
         // shift the window, which is no move.
-        const bool newlyFramed = !placed.framed && isFramed(window);
-        placed.framed = isFramed(window);
+        const bool newlyFramed = !placed.framed && WindowUtilities::isFramed(window);
+        placed.framed = WindowUtilities::isFramed(window);
         if (!newlyFramed && placed.framePosition &&
             WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition && !mostlyOutside(window))
             continue;

@@ -113,6 +113,19 @@ QRect outerFrame(const QWidget* window)
     return margins ? widget.geometry().marginsAdded(*margins) : widget.frameGeometry();
 }
 
+QMargins frameMargins(const QWidget* window)
+{
+    const QRect frame = outerFrame(window);
+    const QRect inner = window->geometry();
+    return QMargins(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                    frame.bottom() - inner.bottom());
+}
+
+bool isFramed(const QWidget* window)
+{
+    return outerFrame(window).size() != window->size();
+}
+
 void moveOuterFrame(QWidget* window, const QPoint& frameTopLeft)
 {
     required(window, "moveOuterFrame");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMargins>
 #include <QRect>
 #include <QString>
 #include <QtGlobal>
@@ -26,6 +27,11 @@ QString getWindowPosition(const QWidget* window);
 // manager that frames it after that (as a busy one may) leaves its frameGeometry() without them
 // until it next moves: the native window's margins are asked each time.
 QRect outerFrame(const QWidget* window);
+// The margins of the outer frame around the window's content area, as outerFrame has them; none
+// before a window manager has framed it.
+QMargins frameMargins(const QWidget* window);
+// Whether a window manager has framed the window.
+bool isFramed(const QWidget* window);
 // Moves a top-level window so that the top left of its outer frame is at the point, by the frame
 // margins it has now rather than those the widget last read; any other widget moves as
 // QWidget::move moves it.

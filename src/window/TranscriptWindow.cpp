@@ -333,8 +333,7 @@ bool TranscriptWindow::beingPlaced() const
     const QWindow* handle = windowHandle();
     if (!isVisible() || !handle)
         return false;
-    const bool framed = WindowUtilities::outerFrame(this).size() != size();
-    return !handle->isExposed() || (!framed && !mEverActive);
+    return !handle->isExposed() || (!WindowUtilities::isFramed(this) && !mEverActive);
 }
 
 void TranscriptWindow::placementMayHaveMoved()

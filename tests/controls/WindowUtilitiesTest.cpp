@@ -75,10 +75,12 @@ TEST(WindowUtilities, MissingWindowRaises)
     EXPECT_THROW(WindowUtilities::StructureBottom(nullptr), NilObjectException);
     EXPECT_THROW(WindowUtilities::outerFrame(nullptr), NilObjectException);
     EXPECT_THROW(WindowUtilities::moveOuterFrame(nullptr, QPoint()), NilObjectException);
+    EXPECT_THROW(WindowUtilities::frameMargins(nullptr), NilObjectException);
+    EXPECT_THROW(WindowUtilities::isFramed(nullptr), NilObjectException);
 }
 
-// Without a window manager's frame, the outer frame is the window itself, and a move of the frame
-// is a move of the window; a widget inside another keeps its place in it.
+// A move of the outer frame puts the frame where it is asked; a widget inside another has no frame
+// and keeps its place in it.
 TEST(WindowUtilities, TheOuterFrameMovesWhereItIsAsked)
 {
     QWidget window;
@@ -89,6 +91,10 @@ TEST(WindowUtilities, TheOuterFrameMovesWhereItIsAsked)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(WindowUtilities::outerFrame(&window), window.frameGeometry());
     EXPECT_EQ(WindowUtilities::outerFrame(&inside), QRect(10, 20, 50, 40));
+    EXPECT_EQ(window.geometry().marginsAdded(WindowUtilities::frameMargins(&window)),
+              WindowUtilities::outerFrame(&window));
+    EXPECT_TRUE(WindowUtilities::frameMargins(&inside).isNull());
+    EXPECT_FALSE(WindowUtilities::isFramed(&inside));
     WindowUtilities::moveOuterFrame(&window, QPoint(150, 90));
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return WindowUtilities::outerFrame(&window).topLeft() == QPoint(150, 90); }));

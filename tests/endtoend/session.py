@@ -762,10 +762,8 @@ def session(s):
 
 
 def main():
-    for tool in ("Xvfb", "xdotool", "xclip", "xprop", "ffmpeg"):
-        if shutil.which(tool) is None:
-            print("session: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
-            return 1
+    if tools_missing("session", ("Xvfb", "xdotool", "xclip", "xprop", "ffmpeg")):
+        return 1
     os.makedirs(OUTPUT, exist_ok=True)
     # On a heavily loaded machine a step now and then misses its time-out; a second whole session
     # tells such a miss from a fault, which fails both. The first failure is printed either way.
@@ -780,25 +778,39 @@ def main():
 
 
 def run_session():
-    work = tempfile.mkdtemp(prefix="verbexa-session-", dir=os.environ.get("TMPDIR"))
+    return run_steps("session", session)
+
+
+def tools_missing(name, tools):
+    """Says which of the tools a run needs is not installed; True when one is missing."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            print("%s: %s is missing (scripts/setup installs it)" % (name, tool), file=sys.stderr)
+            return True
+    return False
+
+
+def run_steps(name, steps):
+    """Runs the steps on a session of their own, under an X server of its own, in a work folder that
+    goes afterwards; prints the outcome and answers the exit status."""
+    work = tempfile.mkdtemp(prefix="verbexa-%s-" % name, dir=os.environ.get("TMPDIR"))
     s = Session(work)
     started = time.monotonic()
     try:
         s.start_xserver()
-        session(s)
+        steps(s)
         s.begin("finished")
-        print("session: every step passed in %.1f s" % (time.monotonic() - started), flush=True)
+        print("%s: every step passed in %.1f s" % (name, time.monotonic() - started), flush=True)
         return 0
     except (StepFailed, subprocess.TimeoutExpired, OSError) as failure:
         if s.display:
             s.screenshot("failed")
-        print("session: step %s FAILED: %s" % (s.step, failure), file=sys.stderr)
+        print("%s: step %s FAILED: %s" % (name, s.step, failure), file=sys.stderr)
         print(s.log(), file=sys.stderr)
         return 1
     finally:
         s.close()
         shutil.rmtree(work, ignore_errors=True)
-
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -9,12 +9,10 @@ offer it in the backups window.
     shutdown.py PROGRAM OUTPUT_FOLDER
 """
 import os
-import shutil
 import signal
 import sys
-import tempfile
 
-from session import Session, StepFailed
+from session import StepFailed, run_steps, tools_missing
 
 
 def shutdown_with_unsaved_typing(s, sig, dialog_open=False):
@@ -59,30 +57,17 @@ def shutdown_with_unsaved_typing(s, sig, dialog_open=False):
     s.kill_program()
 
 
-def main():
-    for tool in ("Xvfb", "xdotool", "ffmpeg"):
-        if shutil.which(tool) is None:
-            print("shutdown: %s is missing (scripts/setup installs it)" % tool, file=sys.stderr)
-            return 1
-    work = tempfile.mkdtemp(prefix="verbexa-shutdown-", dir=os.environ.get("TMPDIR"))
-    s = Session(work)
-    try:
-        s.start_xserver()
-        for sig in (signal.SIGTERM, signal.SIGHUP):
-            shutdown_with_unsaved_typing(s, sig)
-        # A shutdown does not wait for the user to close a dialog either.
-        shutdown_with_unsaved_typing(s, signal.SIGTERM, dialog_open=True)
-        s.begin("finished")
-        print("shutdown: every step passed", flush=True)
-        return 0
-    except (StepFailed, OSError) as failure:
-        print("shutdown: step %s FAILED: %s" % (s.step, failure), file=sys.stderr)
-        print(s.log(), file=sys.stderr)
-        return 1
-    finally:
-        s.close()
-        shutil.rmtree(work, ignore_errors=True)
+def shutdowns(s):
+    for sig in (signal.SIGTERM, signal.SIGHUP):
+        shutdown_with_unsaved_typing(s, sig)
+    # A shutdown does not wait for the user to close a dialog either.
+    shutdown_with_unsaved_typing(s, signal.SIGTERM, dialog_open=True)
 
+
+def main():
+    if tools_missing("shutdown", ("Xvfb", "xdotool", "ffmpeg")):
+        return 1
+    return run_steps("shutdown", shutdowns)
 
 if __name__ == "__main__":
     sys.exit(main())
