@@ -132,6 +132,54 @@ swap src/pedalui/FootPedalDialog.cpp '{LeftStep, RemoteCommandIds::Review, QVari
 fails_on "a number among the pedal assistant's commands with their settings" \
   "src/pedalui/FootPedalDialog.cpp:$swapped_line: a number as a command in a table of named commands"
 
+swap src/commands/ShortcutManager.cpp '{"Tab", 0, Id::TogglePauseAndPlay, qint64(0), ""},' \
+  '{"Tab", 0, qint64(3), qint64(0), ""},'
+fails_on "a number converted to a command's type among the default shortcuts' commands" \
+  "src/commands/ShortcutManager.cpp:$swapped_line: a number as a command in a table of named commands"
+
+swap src/pedalui/FootPedalDialog.cpp '{FootPedalDialog::CenterStep, RemoteCommandIds::Play},' \
+  '{FootPedalDialog::CenterStep, static_cast<qint64>(10)},'
+fails_on "a number cast among the pedal assistant's commands" \
+  "src/pedalui/FootPedalDialog.cpp:$swapped_line: a number as a command in a table of named commands"
+
+# A table typed wholly in numbers names no command in any row: its row type says where they go.
+plant src/window/PlantedTable.cpp 'struct KeyRow
+{
+    const char* key;
+    qint64 command;
+};
+const KeyRow kKeys[] = {
+    {"F5", 9},
+    {"F6", 10},
+};'
+fails_on "a table of a named row type typed wholly in numbers" \
+  "src/window/PlantedTable.cpp:7: a number as a command in a table of commands (the row type's command)"
+
+plant src/pedalui/PlantedTable.cpp 'void offer()
+{
+    const struct
+    {
+        qint64 step;
+        qint64 action;
+    } steps[] = {
+        {1, 25},
+        {2, qint64(10)},
+    };
+}'
+fails_on "a table of an unnamed row type typed wholly in numbers" \
+  "src/pedalui/PlantedTable.cpp:9: a number as a command in a table of commands (the row type's action)"
+
+plant src/pedalui/PlantedTable.cpp 'struct TrackRow
+{
+    qint64 id;
+    const char* name;
+};
+const TrackRow kTracks[] = {
+    {1, "Video"},
+    {2, "Audio"},
+};'
+passes "numbered ids in a table whose row type is no command's"
+
 swap src/commands/RemoteUtils.cpp 'addRemoteDefinition(Id::Play,' 'addRemoteDefinition(10,'
 fails_on "a number as a command definition's command" \
   "src/commands/RemoteUtils.cpp:$swapped_line: a number as the command of addRemoteDefinition()"
@@ -168,6 +216,46 @@ plant src/infowin/PlantedMessage.cpp 'bool isSeek(const QString& type)
 }'
 fails_on "a message type typed where it is heard" \
   'src/infowin/PlantedMessage.cpp:3: the message type "seek.completed" typed out: use MessageTypes::SeekCompleted'
+
+# Any literal as a type: one typed in another case (subscriptions ignore case) or one that no
+# header names, typed at both ends, where it is sent and where it is heard.
+plant src/window/PlantedMessage.cpp 'void announce()
+{
+    Globals::broadcaster().broadcastMessage(this, QStringLiteral("DarkMode.Changed"));
+}'
+fails_on "a message type typed in another case where it is sent" \
+  'src/window/PlantedMessage.cpp:3: a message type typed as a literal in broadcastMessage()'
+
+plant src/media/PlantedMessage.cpp 'void listen()
+{
+    Globals::broadcaster().addTypeListener(this, nullptr,
+                                           QStringLiteral("planted.unheard"));
+}'
+fails_on "a new message type typed where it is heard, over two lines" \
+  'src/media/PlantedMessage.cpp:3: a message type typed as a literal in addTypeListener()'
+
+plant src/document/PlantedMessage.cpp 'void send()
+{
+    Globals::broadcaster().broadcastMessage(std::make_shared<ZDK_Message>(this, QLatin1String("planted.sent")));
+}'
+fails_on "a new message type typed where its message is made" \
+  'src/document/PlantedMessage.cpp:3: a message type typed as a literal in ZDK_Message()'
+
+plant src/infowin/PlantedMessage.cpp 'void hear()
+{
+    Globals::broadcaster().addPatternListener(this, nullptr, QStringLiteral("^seek\\."));
+    Globals::broadcaster().addTypeListener(this, nullptr, MessageTypes::SeekCompleted);
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::SeekCompleted, {QStringLiteral("x")});
+}'
+fails_on "a pattern typed where it is heard" \
+  'src/infowin/PlantedMessage.cpp:3: a message type typed as a literal in addPatternListener()'
+
+plant src/infowin/PlantedMessage.cpp 'void hear()
+{
+    Globals::broadcaster().addTypeListener(this, nullptr, MessageTypes::SeekCompleted);
+    Globals::broadcaster().broadcastMessage(this, MessageTypes::SeekCompleted, {QStringLiteral("x")});
+}'
+passes "named types, with a text among the parameters"
 
 plant src/infowin/PlantedMessage.cpp '// Listens for "shortcut.change".
 const QString kTitle = QStringLiteral("shortcut.changes");'
