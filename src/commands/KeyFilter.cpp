@@ -19,12 +19,15 @@ KeyFilter::KeyFilter(QObject* parent) : QObject(parent)
     mWaitingTimer.setTimerType(Qt::PreciseTimer);
     connect(&mWaitingTimer, &QTimer::timeout, this, [this] {
         // On a busy machine the timer may come due behind the press it waits for: the events
-        // already queued go first.
-        const quint64 waiting = mWaitingSerial;
-        QCoreApplication::processEvents();
-        // Among them the release of a further repeat, which waits for its own press.
-        if (mWaitingSerial == waiting)
-            releaseWaitingKey();
+        // already queued go first. The timer is armed once more at no delay rather than running
+        // those events here, so that no handler ever runs inside this filter; a press that comes
+        // meanwhile stops it (or a new release re-arms it for itself).
+        if (!mWaitingOnQueue) {
+            mWaitingOnQueue = true;
+            mWaitingTimer.start(0);
+            return;
+        }
+        releaseWaitingKey();
     });
 }
 
@@ -158,7 +161,7 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         if (keyEvent->timestamp() != 0 && holdsKey(*combo)) {
             mWaitingRelease = combo;
             mWaitingTimestamp = keyEvent->timestamp();
-            ++mWaitingSerial;
+            mWaitingOnQueue = false;
             mWaitingTimer.start(repeatInterval());
             return true;
         }

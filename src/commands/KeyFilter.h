@@ -30,7 +30,8 @@ class QKeyEvent;
 // release of a key that a listener holds waits, for one auto-repeat interval, for the press that
 // would make it a repeat: a press of the same key within that interval of the release's time
 // makes both a repeat, and the release ends nothing. Any other key event, or the interval passing
-// (once the events queued by then have had their turn), hands the release on. A release marked as
+// (once the events queued by then have had their turn, without a nested event loop), hands the
+// release on. A release marked as
 // a repeat ends nothing at once, and is taken while a shortcut on that key is held so that the
 // control does not see it either.
 class KeyFilter : public QObject, public KeyComboListener
@@ -71,7 +72,8 @@ private:
     // The release that waits for the press of a repeat, with its server time.
     std::shared_ptr<KeyCombo> mWaitingRelease;
     quint64 mWaitingTimestamp = 0;
-    // Counts the releases that waited, so that the timer knows its own.
-    quint64 mWaitingSerial = 0;
+    // Whether the repeat interval has passed and the release waits only for the events queued
+    // by then.
+    bool mWaitingOnQueue = false;
     QTimer mWaitingTimer;
 };
