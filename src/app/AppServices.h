@@ -30,6 +30,9 @@
 //   startupPreferences                           InstalledPreferences, DocumentEnvironment's
 //                                                preferences
 //   startupRecentFiles                           DocumentEnvironment's recent-file hook
+//   InPlaceWriteJournal::folderSource            the backups folder, where a file written over
+//                                                in place keeps its previous content until the
+//                                                new one is synced
 //   BackupManager::install                       the backup manager
 //   FileTypeManager::installDialogFilters        the file dialogs' filters
 //
