@@ -52,22 +52,21 @@ inline char16_t unescaped(char16_t c)
     }
 }
 
-// The first position in [from, size) holding one of the Count code units, else size. Inlined
-// into the escape loops: with escapes every few dozen characters, a call per search would cost
-// more than the search.
-template <std::size_t Count>
-Q_ALWAYS_INLINE qsizetype findAny(const char16_t* data, qsizetype from, qsizetype size,
-                                  const char16_t (&units)[Count])
+// The first position in [from, size) holding one of the count (at most 8) code units, else
+// size. Always inlined: in the escape loops the count is a constant, so the comparisons unroll,
+// and with escapes every few dozen characters a call per search would cost more than the search.
+Q_ALWAYS_INLINE qsizetype findAnyOf(const char16_t* data, qsizetype from, qsizetype size,
+                                    const char16_t* units, qsizetype count)
 {
     qsizetype i = from;
 #if defined(__SSE2__)
-    __m128i needles[Count];
-    for (std::size_t n = 0; n < Count; ++n)
+    __m128i needles[8];
+    for (qsizetype n = 0; n < count; ++n)
         needles[n] = _mm_set1_epi16(static_cast<short>(units[n]));
-    for (; i + 8 <= size; i += 8) {
+    for (; count > 0 && i + 8 <= size; i += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         __m128i found = _mm_cmpeq_epi16(chunk, needles[0]);
-        for (std::size_t n = 1; n < Count; ++n)
+        for (qsizetype n = 1; n < count; ++n)
             found = _mm_or_si128(found, _mm_cmpeq_epi16(chunk, needles[n]));
         const int mask = _mm_movemask_epi8(found);
         if (mask != 0)
@@ -75,12 +74,20 @@ Q_ALWAYS_INLINE qsizetype findAny(const char16_t* data, qsizetype from, qsizetyp
     }
 #endif
     for (; i < size; ++i) {
-        for (std::size_t n = 0; n < Count; ++n) {
+        for (qsizetype n = 0; n < count; ++n) {
             if (data[i] == units[n])
                 return i;
         }
     }
     return size;
+}
+
+template <std::size_t Count>
+Q_ALWAYS_INLINE qsizetype findAny(const char16_t* data, qsizetype from, qsizetype size,
+                                  const char16_t (&units)[Count])
+{
+    static_assert(Count <= 8);
+    return findAnyOf(data, from, size, units, Count);
 }
 
 // Grows out by room code units and gives the place after its old end; the caller writes there
@@ -122,31 +129,10 @@ template <std::size_t Count> void encodeInto(QString& out, QStringView text, con
 
 qsizetype indexOfAny(QStringView text, qsizetype from, QStringView units)
 {
-    const char16_t* const data = text.utf16();
     const qsizetype size = text.size();
-    const qsizetype count = std::min<qsizetype>(units.size(), 8);
-    qsizetype i = std::max<qsizetype>(from, 0);
-#if defined(__SSE2__)
-    __m128i needles[8];
-    for (qsizetype n = 0; n < count; ++n)
-        needles[n] = _mm_set1_epi16(static_cast<short>(units.utf16()[n]));
-    for (; count > 0 && i + 8 <= size; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        __m128i found = _mm_cmpeq_epi16(chunk, needles[0]);
-        for (qsizetype n = 1; n < count; ++n)
-            found = _mm_or_si128(found, _mm_cmpeq_epi16(chunk, needles[n]));
-        const int mask = _mm_movemask_epi8(found);
-        if (mask != 0)
-            return i + qCountTrailingZeroBits(static_cast<quint32>(mask)) / 2;
-    }
-#endif
-    for (; i < size; ++i) {
-        for (qsizetype n = 0; n < count; ++n) {
-            if (data[i] == units.utf16()[n])
-                return i;
-        }
-    }
-    return -1;
+    const qsizetype found = findAnyOf(text.utf16(), std::max<qsizetype>(from, 0), size, units.utf16(),
+                                      std::min<qsizetype>(units.size(), 8));
+    return found < size ? found : -1;
 }
 
 // One scan instead of one replacement per escaped character: the result is the same, because
