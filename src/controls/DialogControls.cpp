@@ -3,6 +3,7 @@
 #include "controls/CP_PushButton.h"
 
 #include <QCheckBox>
+#include <QFrame>
 #include <QLabel>
 
 namespace DialogControls {
@@ -106,6 +107,14 @@ QCheckBox* check(QWidget* parent, const QString& caption, const QRect& geometry)
     auto* made = new QCheckBox(caption, parent);
     made->setGeometry(geometry);
     return made;
+}
+
+void separator(QWidget* parent, const QRect& geometry)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    line->setGeometry(geometry);
 }
 
 void shapeWindow(QWidget* window, const QString& title, int width, int height, bool closeBox)

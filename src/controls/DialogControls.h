@@ -60,6 +60,9 @@ QCheckBox* check(QWidget* parent, const QString& name, const QString& caption, c
 // A check box at a fixed place in a window laid out by hand.
 QCheckBox* check(QWidget* parent, const QString& caption, const QRect& geometry);
 
+// A sunken horizontal line that parts the groups of a window laid out by hand.
+void separator(QWidget* parent, const QRect& geometry);
+
 // A fixed-size dialog window with only a title bar (and a close box when asked for).
 void shapeWindow(QWidget* window, const QString& title, int width, int height, bool closeBox);
 

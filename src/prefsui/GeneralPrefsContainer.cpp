@@ -11,19 +11,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 
 namespace {
-
-void separator(QWidget* parent, int y)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(10, y, 460, 4);
-}
 
 // Text to a whole number; text with no leading number gives fallback.
 qint64 wholeNumber(const QString& text, qint64 fallback)
@@ -58,7 +49,7 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
                                 QStringLiteral("30"), QStringLiteral("60")});
     AutoSaveInterval->setGeometry(x + 165, 10, 70, 22);
     (new QLabel(QStringLiteral("min"), this))->setGeometry(x + 240, 10, 40, 22);
-    separator(this, 42);
+    DialogControls::separator(this, QRect(10, 42, 460, 4));
 
     DialogControls::textLabel(this, QStringLiteral("Display:"), QRect(0, 52, 110, 22),
                               DialogControls::CaptionLook);
@@ -93,7 +84,7 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
         });
         ColorChoice.append(swatch);
     }
-    separator(this, 164);
+    DialogControls::separator(this, QRect(10, 164, 460, 4));
 
     DialogControls::textLabel(this, QStringLiteral("Aspect Ratio:"), QRect(0, 174, 110, 22),
                               DialogControls::CaptionLook);
@@ -105,7 +96,7 @@ GeneralPrefsContainer::GeneralPrefsContainer(QWidget* parent)
     for (const VideoAspectRatio& ratio : VideoAspectRatio::all())
         AspectRatioPopup->addItem(ratio.shortName());
     AspectRatioPopup->setGeometry(x, 174, 180, 24);
-    separator(this, 206);
+    DialogControls::separator(this, QRect(10, 206, 460, 4));
 
     DialogControls::textLabel(this, QStringLiteral("Other:"), QRect(0, 216, 110, 22),
                               DialogControls::CaptionLook);

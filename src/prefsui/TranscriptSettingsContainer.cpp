@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -21,14 +20,6 @@
 #include <cmath>
 
 namespace {
-
-void separator(QWidget* parent, int y)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(10, y, 460, 4);
-}
 
 QLineEdit* marginField(QWidget* parent, int x, int y)
 {
@@ -122,9 +113,9 @@ TranscriptSettingsContainer::TranscriptSettingsContainer(QWidget* parent) : QWid
                               DialogControls::CaptionLook);
     DialogControls::textLabel(this, QStringLiteral("Size:"), QRect(0, 45, 110, 22),
                               DialogControls::CaptionLook);
-    separator(this, 78);
-    separator(this, 178);
-    separator(this, 252);
+    DialogControls::separator(this, QRect(10, 78, 460, 4));
+    DialogControls::separator(this, QRect(10, 178, 460, 4));
+    DialogControls::separator(this, QRect(10, 252, 460, 4));
 
     connect(MyFontPopup, &cFontPopup::fontSelected, this, [this] {
         whenLive([this](AppPreferences& p) {
