@@ -225,15 +225,23 @@ bool BackupWindow::selectionStillExists(const Item& file)
     return false;
 }
 
-void BackupWindow::recoverSelectedBackup()
+BackupWindow::OptionalItem BackupWindow::selectedBackupToActOn()
 {
     const OptionalItem file = getSelectedFile();
     if (!file || !selectionStillExists(*file))
-        return;
+        return std::nullopt;
     if (!isTrueBackup(*file)) {
         warnCurrentBackup();
-        return;
+        return std::nullopt;
     }
+    return file;
+}
+
+void BackupWindow::recoverSelectedBackup()
+{
+    const OptionalItem file = selectedBackupToActOn();
+    if (!file)
+        return;
 
     const OptionalItem chosen =
         DialogUtilities::dlgSaveDocumentAs(std::nullopt, suggestedRecoveryName(*file));
@@ -282,13 +290,9 @@ void BackupWindow::recoverSelectedBackup()
 
 void BackupWindow::deleteSelectedBackup()
 {
-    const OptionalItem file = getSelectedFile();
-    if (!file || !selectionStillExists(*file))
+    const OptionalItem file = selectedBackupToActOn();
+    if (!file)
         return;
-    if (!isTrueBackup(*file)) {
-        warnCurrentBackup();
-        return;
-    }
     if (!DialogUtilities::dlgConfirmAction(QStringLiteral("Delete"),
                                            QStringLiteral("Are you sure you want to delete this backup?"),
                                            QStringLiteral("Once deleted, the file can not be recovered.")))

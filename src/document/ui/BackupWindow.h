@@ -90,6 +90,9 @@ private:
     QString suggestedRecoveryName(const Item& file) const;
     // A selected backup that vanished meanwhile: the list is rebuilt and nothing else happens.
     bool selectionStillExists(const Item& file);
+    // The selected backup, when it still exists and is no backup of a document open now (which
+    // is said); none otherwise.
+    OptionalItem selectedBackupToActOn();
 
     std::shared_ptr<BackupManager> mManager;
     QLabel* mMessageLabel = nullptr;
