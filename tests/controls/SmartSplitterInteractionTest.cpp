@@ -13,19 +13,12 @@ using splitter_test::Window;
 
 namespace {
 
-struct Panes
+// The panes, shown, with the bar dragging live or by an outline.
+struct Panes : splitter_test::Panes
 {
-    Window window;
-    SmartSplitter* bar = nullptr;
-    QWidget* left = nullptr;
-    QWidget* right = nullptr;
-
     explicit Panes(bool liveDrag = true)
     {
-        bar = window.splitter({300, 0, 10, 600});
         bar->DisableLiveDrag = !liveDrag;
-        left = window.add<QWidget>({0, 0, 300, 600}, QStringLiteral("Left"));
-        right = window.add<QWidget>({310, 0, 490, 600}, QStringLiteral("Right"));
         window.show();
     }
 };

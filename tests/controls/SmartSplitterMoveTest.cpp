@@ -15,27 +15,13 @@ using splitter_test::Window;
 
 namespace {
 
-// A window 800 x 600 with a resizable control left of a vertical bar at 300 and one right of it.
-struct Panes
+// The panes with the control after the bar locked to every side of the window, so that it
+// follows the window's size.
+struct Panes : splitter_test::Panes
 {
-    Window window;
-    SmartSplitter* bar = nullptr;
-    QWidget* left = nullptr;
-    QWidget* right = nullptr;
-
-    explicit Panes(bool vertical = true)
+    explicit Panes(bool vertical = true) : splitter_test::Panes(vertical)
     {
-        if (vertical) {
-            bar = window.splitter({300, 0, 10, 600});
-            left = window.add<QWidget>({0, 0, 300, 600}, QStringLiteral("Left"));
-            right = window.add<QWidget>({310, 0, 490, 600}, QStringLiteral("Right"));
-            ControlLocks::setLocks(right, true, true, true, true);
-        } else {
-            bar = window.splitter({0, 300, 800, 10});
-            left = window.add<QWidget>({0, 0, 800, 300}, QStringLiteral("Top"));
-            right = window.add<QWidget>({0, 310, 800, 290}, QStringLiteral("Bottom"));
-            ControlLocks::setLocks(right, true, true, true, true);
-        }
+        ControlLocks::setLocks(right, true, true, true, true);
     }
 
     void open() { window.show(); }

@@ -66,6 +66,29 @@ private:
     std::unique_ptr<QWidget> mWindow;
 };
 
+// A window 800 x 600 with a control left of a vertical bar at 300 and one right of it, or one
+// above a horizontal bar at 300 and one below it.
+struct Panes
+{
+    Window window;
+    SmartSplitter* bar = nullptr;
+    QWidget* left = nullptr;
+    QWidget* right = nullptr;
+
+    explicit Panes(bool vertical = true)
+    {
+        if (vertical) {
+            bar = window.splitter({300, 0, 10, 600});
+            left = window.add<QWidget>({0, 0, 300, 600}, QStringLiteral("Left"));
+            right = window.add<QWidget>({310, 0, 490, 600}, QStringLiteral("Right"));
+        } else {
+            bar = window.splitter({0, 300, 800, 10});
+            left = window.add<QWidget>({0, 0, 800, 300}, QStringLiteral("Top"));
+            right = window.add<QWidget>({0, 310, 800, 290}, QStringLiteral("Bottom"));
+        }
+    }
+};
+
 // Mouse on the bar as the window system delivers it: each event goes to the bar with the
 // pointer's position relative to where the bar stands at that moment.
 inline QPoint local(const SmartSplitter* bar, QPoint windowPoint)
