@@ -21,8 +21,9 @@
 namespace {
 
 // The forms of time other programs write that the transcript's own reading would misread: a
-// decimal fraction of the second after "." or "," ("00:00:06.500"), frames after a fourth ":"
-// ("00:00:01:12") and frames after "," ("00:00:08,12"). Groups: 1 an opening bracket with its
+// decimal fraction of the second after "." or "," ("00:00:06.500", "00:00:08,5"), frames after a
+// fourth ":" ("00:00:01:12") and frames after "," ("00:00:08,12"). One digit after "." is the
+// transcript's own form (frames) and is left to it. Groups: 1 an opening bracket with its
 // optional source name, 2 the time. The guards keep a time from starting or ending inside a
 // longer number, as the transcript's own search does.
 const QRegularExpression& foreignTimeExpression()
@@ -279,10 +280,13 @@ QString TranscriptImporter::parseTimeCodes(const QString& text) const
         const qsizetype dot = time.indexOf(u'.');
         if (comma < 0 && dot < 0) {
             time[time.lastIndexOf(u':')] = u'.';
-        } else if (time.size() - std::max(comma, dot) - 1 <= 2) {
+        } else if (time.size() - std::max(comma, dot) - 1 == 2) {
             time[comma] = u'.';
+        } else if (const std::optional<TimeCode> read =
+                       TimeTextReader::readTimeCode(time, mImportedFrameRate)) {
+            time = read->toString(mImportedFrameRate);
         } else {
-            time = TimeTextReader::readTimeCode(time, mImportedFrameRate)->toString(mImportedFrameRate);
+            continue;
         }
         prepared += QStringView(text).mid(done, match.capturedStart(2) - done);
         prepared += time;
@@ -311,7 +315,11 @@ std::optional<TimeCode> TranscriptImporter::parseTimeCode(const QString& text, q
     if (std::optional<TimeCode> time = TimeTextReader::readTimeField(text, mImportedFrameRate))
         return time;
     if (mUnreadableTimes++ == 0) {
+        // A field of thousands of characters would fill the message; its start tells which it is.
+        constexpr qsizetype kShown = 20;
         mFirstUnreadableTime = text.trimmed();
+        if (mFirstUnreadableTime.size() > kShown)
+            mFirstUnreadableTime = mFirstUnreadableTime.left(kShown) + u'\u2026';
         mFirstUnreadableLine = line;
     }
     return TimeCode(0, 600);

@@ -94,6 +94,12 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesComeInAsTheirWritersMeantThem)
          "00:00:01:12\t00:00:02:00\tcut one\n", "[00:00:01.14] cut one [00:00:02.00]\n\n"},
         {"milliseconds after a comma", "tabbed", 30, "00:00:08,500\t00:00:09,000\tx\n",
          "[00:00:08.15] x [00:00:09.00]\n\n"},
+        {"one digit after a dot or a comma: tenths", "tabbed", 30, "00:00:06.5\t00:00:08,5\tx\n",
+         "[00:00:06.15] x [00:00:08.15]\n\n"},
+        {"one digit at 25 fps and in plain seconds", "tabbed", 25, "00:00:06.5\t9.5\tx\n",
+         "[00:00:06.15] x [00:00:09.15]\n\n"},
+        {"a text of digits after two times", "tabbed", 30, "00:00:01.00\t00:00:02.00\t42\n",
+         "[00:00:01.00] 42 [00:00:02.00]\n\n"},
         {"the program's own export", "tabbed", 30,
          "IN\tOUT\tTRANSCRIPT\n00:00:01.15\t00:00:03.06\tHello there",
          "[00:00:01.15] Hello there [00:00:03.06]\n\n"},
@@ -101,8 +107,14 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesComeInAsTheirWritersMeantThem)
          "<transcript><scene in=\"00:00:06.500\" out=\"00:00:08,250\">Hi</scene>"
          "<scene><start>00:00:09:15</start>Yes</scene></transcript>",
          "[00:00:06.15] Hi [00:00:08.08]\n\n[00:00:09.15] Yes\n\n"},
+        {"XML with tenths", "xml", 30,
+         "<transcript><scene in=\"00:00:06.5\" out=\"00:00:08,5\">Hi</scene></transcript>",
+         "[00:00:06.15] Hi [00:00:08.15]\n\n"},
         {"text with cue times", "text", 30, "[00:00:06.500] a [00:00:01:12] b (00:00:08,500) c {00:00:02.03}",
          "[00:00:06.15] a [00:00:01.12] b [00:00:08.15] c [00:00:02.03]"},
+        // In a text, a dot with one digit is the transcript's own form (frames); a comma is not.
+        {"text with one digit after a comma and after a dot", "text", 30, "[00:00:08,5] c [00:00:06.5] d",
+         "[00:00:08.15] c [00:00:06.05] d"},
         {"text with a negative time and a reel name", "text", 30, "[reel7 -00:00:06.500] a",
          "[reel7 -00:00:06.15] a"},
     };
@@ -148,6 +160,19 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirs
     EXPECT_TRUE(
         explanations().first().startsWith(QStringLiteral("The first is \u201cat once\u201d on line 4.")))
         << explanations().first().toStdString();
+
+    // A time of absurd size is one that cannot be read, and the warning shows only its start.
+    mResponder->clear();
+    const QByteArray digits(3000, '9');
+    ASSERT_TRUE(import(digits + ":00:00\t00:00:02.00\tx\n", "tabbed"));
+    EXPECT_EQ(field.text, "[00:00:00.00] x [00:00:02.00]\n\n");
+    EXPECT_EQ(
+        messages(),
+        QStringList{"Import Warning: One time in the import file could not be read; it came in as zero."});
+    ASSERT_EQ(explanations().size(), 1);
+    EXPECT_TRUE(explanations().first().startsWith(
+        QStringLiteral("The first is \u201c99999999999999999999\u2026\u201d on line 1.")))
+        << explanations().first().left(200).toStdString();
 
     // A clean import afterwards tells nothing.
     mResponder->clear();
