@@ -128,6 +128,107 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesComeInAsTheirWritersMeantThem)
     }
 }
 
+// Tab-delimited exports of annotation and phonetics programs, as they write them: the annotation
+// program's tier and participant columns first, each time in two forms (timecode and seconds,
+// seconds as one digit where that is all a time needs), a header row or none, one column per tier;
+// a phonetics program's table of intervals with its own column names.
+TEST_F(ImportFilesOfOtherProgramsTest, OtherProgramsTabExportsComeInByTheirColumns)
+{
+    const char* const byTier = "[00:00:01.15] Maria: Hello there [00:00:03.06]\n\n[00:00:04.00] Guest: Good "
+                               "morning [00:00:06.15]\n\n";
+    const char* const plain =
+        "[00:00:01.15] Hello there [00:00:03.06]\n\n[00:00:04.00] Good morning [00:00:06.15]\n\n";
+    const FileRow rows[] = {
+        {"annotation export: tier, participant, begin, end and duration in both forms", "tabbed", 30,
+         "Interviewer\tMaria\t00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\n"
+         "Guest\t\t00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\tGood morning\n",
+         byTier},
+        {"annotation export with its header row", "tabbed", 30,
+         "Tier\tParticipant\tBegin Time - hh:mm:ss.ms\tBegin Time - ss.msec\tEnd Time - hh:mm:ss.ms\t"
+         "End Time - ss.msec\tDuration - hh:mm:ss.ms\tDuration - ss.msec\tAnnotation\n"
+         "Interviewer\tMaria\t00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\n"
+         "Guest\t\t00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\tGood morning\n",
+         byTier},
+        {"annotation export with a header row in another language", "tabbed", 30,
+         "Piste\tParticipant\tTemps de d\xc3\xa9"
+         "but - hh:mm:ss.ms\tTemps de d\xc3\xa9"
+         "but - ss.msec\t"
+         "Temps de fin - hh:mm:ss.ms\tTemps de fin - ss.msec\tDur\xc3\xa9"
+         "e - hh:mm:ss.ms\tDur\xc3\xa9"
+         "e - ss.msec\t"
+         "Annotation\n"
+         "Interviewer\tMaria\t00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\n"
+         "Guest\t\t00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\tGood morning\n",
+         byTier},
+        {"annotation export: tier, begin and end as timecodes", "tabbed", 30,
+         "Maria\t00:00:01.500\t00:00:03.200\tHello there\nGuest\t00:00:04.000\t00:00:06.500\tGood morning\n",
+         byTier},
+        {"annotation export without names: begin, end and duration in seconds", "tabbed", 30,
+         "1.5\t3.2\t1.7\tHello there\n4.0\t6.5\t2.5\tGood morning\n", plain},
+        {"annotation export without names: begin and end in both forms", "tabbed", 30,
+         "00:00:01.500\t1.5\t00:00:03.200\t3.2\tHello there\n00:00:04.000\t4.0\t00:00:06.500\t6.5\tGood "
+         "morning\n",
+         plain},
+        {"annotation export, one column per tier, with its header row", "tabbed", 30,
+         "Begin Time - hh:mm:ss.ms\tBegin Time - ss.msec\tEnd Time - hh:mm:ss.ms\tEnd Time - ss.msec\t"
+         "Duration - hh:mm:ss.ms\tDuration - ss.msec\tMaria\tGuest\t\n"
+         "00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\t\n"
+         "00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\t\tGood morning\n",
+         byTier},
+        {"annotation export with times in milliseconds, with its header row", "tabbed", 30,
+         "Tier\tBegin Time - msec\tEnd Time - msec\tAnnotation\nMaria\t1500\t3200\tHello there\n"
+         "Guest\t4000\t6500\tGood morning\n",
+         byTier},
+        {"phonetics program's table of intervals", "tabbed", 30,
+         "tmin\ttier\ttext\ttmax\n1.5\tMaria\tHello there\t3.2\n4\tGuest\tGood morning\t6.5\n", byTier},
+        {"phonetics program's table with line numbers and six decimals", "tabbed", 30,
+         "line\ttmin\ttier\ttext\ttmax\n1\t1.500000\tMaria\tHello there\t3.250000\n"
+         "2\t4.000000\tGuest\tGood morning\t6.500000\n",
+         "[00:00:01.15] Maria: Hello there [00:00:03.08]\n\n[00:00:04.00] Guest: Good morning "
+         "[00:00:06.15]\n\n"},
+    };
+    for (const FileRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("old");
+        ASSERT_TRUE(import(row.bytes, row.format, row.importedRate)) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(field.text, QString::fromUtf8(row.transcript));
+        EXPECT_EQ(messages(), QStringList());
+    }
+}
+
+// Time columns whose meaning the rows do not show are not guessed at: the import says so and the
+// transcript stays as it was.
+TEST_F(ImportFilesOfOtherProgramsTest, TabColumnsThatCannotBeToldAreSaidAndChangeNothing)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } rows[] = {
+        {"timecodes and milliseconds without a header",
+         "Maria\t00:00:01.500\t1500\t00:00:03.200\t3200\tHello there\n"
+         "Guest\t00:00:04.000\t4000\t00:00:06.500\t6500\tGood morning\n"},
+        {"three times that are no begin, end and duration",
+         "1.0\t2.0\t5.0\tHello there\n4.0\t6.5\t9.0\tGood\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("the transcript");
+        field.inserts = 0;
+        EXPECT_FALSE(import(row.bytes, "tabbed"));
+        EXPECT_EQ(field.text, "the transcript");
+        EXPECT_EQ(field.inserts, 0);
+        EXPECT_EQ(messages(),
+                  QStringList{QStringLiteral(
+                      "Import Error: The columns of the tab-delimited file could not be told apart.")});
+        ASSERT_EQ(explanations().size(), 1);
+        EXPECT_TRUE(explanations().first().contains(QStringLiteral("header line")))
+            << explanations().first().toStdString();
+    }
+}
+
 TEST_F(ImportFilesOfOtherProgramsTest, BareCueTimesInTextAreRewrittenOnlyWhereTheDocumentReadsBareTimes)
 {
     document->setTimecodeAllowUnbracketed(true);
