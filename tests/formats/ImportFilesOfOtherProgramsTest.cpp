@@ -46,6 +46,21 @@ protected:
         return path;
     }
 
+    // Has Python write the bytes of a Python expression ("'a'.encode('utf-16')") into a file of the
+    // temporary folder.
+    QString writeByPython(const QString& name, const char* bytesExpression)
+    {
+        const QString path = tmp.file(name);
+        const ToolResult written =
+            runTool(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                                QStringLiteral("import sys\n"
+                                                               "with open(sys.argv[1], 'wb') as f:\n"
+                                                               "    f.write(eval(sys.argv[2]))\n"),
+                                                path, QString::fromLatin1(bytesExpression)});
+        EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+        return path;
+    }
+
     bool importFile(const QString& path, const char* format, const char* encoding)
     {
         importer.setFile(FileUtilities::Item(path));
@@ -453,6 +468,70 @@ TEST_F(ImportFilesOfOtherProgramsTest, TextThatIsNotInTheChosenEncodingIsToldAnd
         for (const TextEncoding& choice : TextEncoding::exportEncodings())
             EXPECT_TRUE(explanation.contains(choice.displayName())) << choice.displayName().toStdString();
     }
+}
+
+struct UnseenRow
+{
+    const char* what;
+    const char* python;
+    const char* chosen;
+    const char* message;
+    const char* explanation;
+};
+
+// Bytes that decode without an error into characters no writer meant (invisible control characters,
+// replacement characters, halves of character pairs) are told with their line, as bytes that do not
+// decode are, and nothing comes in; an encoding that cannot be imported is named as it was seen.
+TEST_F(ImportFilesOfOtherProgramsTest, TextThatDecodesIntoCharactersNoWriterMeantIsToldAndChangesNothing)
+{
+    const UnseenRow rows[] = {
+        {"Windows Latin 1 quotes, dashes, euro and ellipsis read as ISO Latin 1",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\t\\u201cQuoted\\u201d \\u2013 "
+         "\\u20ac5\\u2026\\n'.encode('cp1252')",
+         "ISO-8859-1", "The import file is not Western (ISO Latin 1) text.",
+         "Line 2 holds invisible control characters (U+0080 to U+009F)"},
+        {"the five bytes Windows Latin 1 leaves undefined",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\tbad \\x81\\x8d\\x8f\\x90\\x9d\\n'.encode('latin-1')",
+         "windows-1252", "The import file is not Western (Windows Latin 1) text.",
+         "Line 2 holds invisible control characters (U+0080 to U+009F)"},
+        {"UTF-8 holding control characters",
+         "'00:00:01.00\\tok\\n00:00:02.00\\tdouble \\u00e2\\u0080\\u009c\\n'.encode('utf-8')", "UTF-8",
+         "The import file is not Unicode\u2122 (UTF-8) text.",
+         "Line 2 holds invisible control characters (U+0080 to U+009F)"},
+        {"UTF-16 with its mark and an odd last byte",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\tsecond\\n'.encode('utf-16') + b'x'", "UTF-8",
+         "The import file is not Unicode\u2122 (UTF-16) text.", "Line 3 ends in half a character"},
+        {"UTF-16 with a lone surrogate",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\tbad \\ud800 here\\n'.encode('utf-16', 'surrogatepass')",
+         "UTF-8", "The import file is not Unicode\u2122 (UTF-16) text.",
+         "Line 2 holds half of a UTF-16 character pair"},
+        {"UTF-32 with its mark", "'00:00:01.00\\tfirst line\\n'.encode('utf-32')", "UTF-8",
+         "The import file is UTF-32 text, which cannot be imported.", "Save it as UTF-8 or UTF-16"},
+        {"UTF-32 big-endian without a mark, UTF-16 chosen",
+         "'00:00:01.00\\tfirst line\\n'.encode('utf-32-be')", "UTF-16",
+         "The import file is UTF-32 text, which cannot be imported.", "Save it as UTF-8 or UTF-16"},
+    };
+    for (const UnseenRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("the transcript");
+        EXPECT_FALSE(importFile(writeByPython(QStringLiteral("in.txt"), row.python), "tabbed", row.chosen));
+        EXPECT_EQ(field.text, "the transcript");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Import Error: ") + QString::fromUtf8(row.message)});
+        EXPECT_EQ(explanations().size(), 1);
+        if (explanations().isEmpty())
+            continue;
+        EXPECT_TRUE(explanations().first().startsWith(QString::fromUtf8(row.explanation)))
+            << explanations().first().toStdString();
+    }
+    // The same Windows Latin 1 file comes in whole where its encoding is chosen.
+    mResponder->clear();
+    ASSERT_TRUE(importFile(
+        writeByPython(QStringLiteral("in.txt"),
+                      "'00:00:02.00\\t\\u201cQuoted\\u201d \\u2013 \\u20ac5\\u2026\\n'.encode('cp1252')"),
+        "tabbed", "windows-1252"));
+    EXPECT_EQ(field.text, QStringLiteral("[00:00:02.00] \u201cQuoted\u201d \u2013 \u20ac5\u2026\n\n"));
+    EXPECT_EQ(messages(), QStringList());
 }
 
 } // namespace
