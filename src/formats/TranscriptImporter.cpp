@@ -135,9 +135,9 @@ qsizetype firstUnmeantCharacter(const QString& text, const TextEncoding& encodin
                                    "not hold.");
             return i;
         }
-        // A UTF-8 file's own replacement characters were written by its writer; any other
-        // encoding's come from the converter.
-        if (c == QChar::ReplacementCharacter && !encoding.isUTF8()) {
+        // A Unicode file's own replacement characters were written by its writer (its broken
+        // bytes are told apart otherwise); any other encoding's come from the converter.
+        if (c == QChar::ReplacementCharacter && !encoding.isUTF8() && !encoding.isUTF16()) {
             what = QStringLiteral("holds bytes that are no characters of that encoding.");
             return i;
         }

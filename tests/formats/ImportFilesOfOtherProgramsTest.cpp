@@ -532,6 +532,19 @@ TEST_F(ImportFilesOfOtherProgramsTest, TextThatDecodesIntoCharactersNoWriterMean
         "tabbed", "windows-1252"));
     EXPECT_EQ(field.text, QStringLiteral("[00:00:02.00] \u201cQuoted\u201d \u2013 \u20ac5\u2026\n\n"));
     EXPECT_EQ(messages(), QStringList());
+    // Replacement characters that a Unicode file holds were its writer's, and come in.
+    for (const char* codec : {"utf-8", "utf-16"}) {
+        SCOPED_TRACE(codec);
+        mResponder->clear();
+        ASSERT_TRUE(importFile(writeByPython(QStringLiteral("in.txt"),
+                                             QStringLiteral("'00:00:02.00\\tlost \\ufffd\\n'.encode('%1')")
+                                                 .arg(QString::fromLatin1(codec))
+                                                 .toLatin1()
+                                                 .constData()),
+                               "tabbed", "UTF-8"));
+        EXPECT_EQ(field.text, QStringLiteral("[00:00:02.00] lost \ufffd\n\n"));
+        EXPECT_EQ(messages(), QStringList());
+    }
 }
 
 } // namespace
