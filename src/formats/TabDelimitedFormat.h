@@ -4,7 +4,10 @@
 
 // Tab-delimited text: a header row of column names, then one row per record; a line break inside a
 // field is carried as a vertical tab (character 11). The reader takes a header row of column names
-// to place the columns, so the program's own exports read back as they were written.
+// to place the columns, so the program's own exports read back as they were written, and so do
+// other programs' exports by their own names; a header row is never a record. Without one it tells
+// other programs' layouts by their content (names before the times, a time in several forms), and
+// refuses time columns whose meaning the rows do not show.
 class TabDelimitedFormat : public FieldBasedFormat
 {
 public:

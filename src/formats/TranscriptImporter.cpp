@@ -21,8 +21,9 @@
 namespace {
 
 // The forms of time other programs write that the transcript's own reading would misread: a
-// decimal fraction of the second after "." or "," ("00:00:06.500"), frames after a fourth ":"
-// ("00:00:01:12") and frames after "," ("00:00:08,12"). Groups: 1 an opening bracket with its
+// decimal fraction of the second after "." or "," ("00:00:06.500", "00:00:08,5"), frames after a
+// fourth ":" ("00:00:01:12") and frames after "," ("00:00:08,12"). One digit after "." is the
+// transcript's own form (frames) and is left to it. Groups: 1 an opening bracket with its
 // optional source name, 2 the time. The guards keep a time from starting or ending inside a
 // longer number, as the transcript's own search does.
 const QRegularExpression& foreignTimeExpression()
@@ -83,9 +84,77 @@ qsizetype lineOf(const QString& text, qsizetype position)
     return line;
 }
 
+// Whether the bytes are UTF-32, which none of the encodings reads: by its byte-order mark, or by
+// text of the first planes, whose every group of four bytes has two zero bytes at its high end.
+bool looksUTF32(const QByteArray& bytes)
+{
+    if (bytes.startsWith(QByteArray("\xFF\xFE\x00\x00", 4)) ||
+        bytes.startsWith(QByteArray("\x00\x00\xFE\xFF", 4)))
+        return true;
+    if (bytes.size() < 4 || bytes.size() % 4 != 0)
+        return false;
+    bool little = true;
+    bool big = true;
+    for (qsizetype i = 0; i + 3 < bytes.size() && (little || big); i += 4) {
+        little = little && bytes[i + 2] == 0 && bytes[i + 3] == 0 && (bytes[i] != 0 || bytes[i + 1] != 0);
+        big = big && bytes[i] == 0 && bytes[i + 1] == 0 && (bytes[i + 2] != 0 || bytes[i + 3] != 0);
+    }
+    return little || big;
+}
+
+// The first character no writer of text means that decoding let through, with what to tell of it:
+// a half of a UTF-16 character pair, an invisible control character of U+0080 to U+009F (what
+// bytes a chosen encoding leaves undefined, or reads in another meaning, become), and a
+// replacement character that a converter put in place of what it could not read.
+qsizetype firstUnmeantCharacter(const QString& text, const TextEncoding& encoding, QString& what)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c.isSurrogate()) {
+            what = QStringLiteral(
+                "holds half of a UTF-16 character pair (a lone surrogate), which is no character.");
+            return i;
+        }
+        if (c.unicode() >= 0x80 && c.unicode() <= 0x9F) {
+            if (encoding.internetName() == u"ISO-8859-1")
+                what =
+                    QStringLiteral("holds invisible control characters (U+0080 to U+009F), as the quotes, "
+                                   "dashes, \u20ac and \u2026 of a Windows Latin 1 file read as ISO Latin 1 "
+                                   "do.");
+            else if (encoding.internetName() == u"windows-1252")
+                what = QStringLiteral(
+                    "holds invisible control characters (U+0080 to U+009F), bytes that Windows "
+                    "Latin 1 leaves undefined.");
+            else
+                what =
+                    QStringLiteral("holds invisible control characters (U+0080 to U+009F), which text does "
+                                   "not hold.");
+            return i;
+        }
+        // A Unicode file's own replacement characters were written by its writer (its broken
+        // bytes are told apart otherwise); any other encoding's come from the converter.
+        if (c == QChar::ReplacementCharacter && !encoding.isUTF8() && !encoding.isUTF16()) {
+            what = QStringLiteral("holds bytes that are no characters of that encoding.");
+            return i;
+        }
+    }
+    return -1;
+}
+
 QString decodeImportBytes(QByteArray bytes, const TextEncoding& chosen, bool& isError, QString& message,
                           QString& explanation)
 {
+    if (looksUTF32(bytes) && !bytes.startsWith("\xEF\xBB\xBF")) {
+        isError = true;
+        message = QStringLiteral("The import file is UTF-32 text, which cannot be imported.");
+        explanation = QStringLiteral("Save it as UTF-8 or UTF-16 in the program that wrote it, and import it "
+                                     "again.");
+        return QString();
+    }
     // A byte-order mark names the encoding the file was written in, whatever was chosen.
     const TextEncoding* encoding = &chosen;
     if (bytes.startsWith("\xEF\xBB\xBF"))
@@ -97,7 +166,10 @@ QString decodeImportBytes(QByteArray bytes, const TextEncoding& chosen, bool& is
     bool valid = true;
     const QString text = encoding->decode(bytes, valid);
     const qsizetype nul = text.indexOf(QChar(0));
-    if (valid && nul < 0)
+    QString unmeant;
+    const qsizetype unmeantAt = valid && nul < 0 ? firstUnmeantCharacter(text, *encoding, unmeant) : -1;
+    const bool halfCharacter = encoding->isUTF16() && bytes.size() % 2 != 0;
+    if (valid && nul < 0 && unmeantAt < 0 && !halfCharacter)
         return text;
     isError = true;
     message = QStringLiteral("The import file is not %1 text.").arg(encoding->displayName());
@@ -106,8 +178,15 @@ QString decodeImportBytes(QByteArray bytes, const TextEncoding& chosen, bool& is
         explanation =
             QStringLiteral("Line %1 holds NUL characters, as a UTF-16 file read in another encoding does.")
                 .arg(lineOf(text, nul));
+    } else if (halfCharacter) {
+        explanation = QStringLiteral("Line %1 ends in half a character: the file's last byte has no partner.")
+                          .arg(lineOf(text, text.size()));
+    } else if (unmeantAt >= 0) {
+        explanation = QStringLiteral("Line %1 ").arg(lineOf(text, unmeantAt)) + unmeant;
     } else {
-        const qsizetype line = firstUndecodableLine(bytes, *encoding);
+        qsizetype line = firstUndecodableLine(bytes, *encoding);
+        if (line == 0 && text.contains(QChar::ReplacementCharacter))
+            line = lineOf(text, text.indexOf(QChar::ReplacementCharacter));
         explanation =
             line > 0
                 ? QStringLiteral("Line %1 holds bytes that are no characters of that encoding.").arg(line)
@@ -279,10 +358,13 @@ QString TranscriptImporter::parseTimeCodes(const QString& text) const
         const qsizetype dot = time.indexOf(u'.');
         if (comma < 0 && dot < 0) {
             time[time.lastIndexOf(u':')] = u'.';
-        } else if (time.size() - std::max(comma, dot) - 1 <= 2) {
+        } else if (time.size() - std::max(comma, dot) - 1 == 2) {
             time[comma] = u'.';
+        } else if (const std::optional<TimeCode> read =
+                       TimeTextReader::readTimeCode(time, mImportedFrameRate)) {
+            time = read->toString(mImportedFrameRate);
         } else {
-            time = TimeTextReader::readTimeCode(time, mImportedFrameRate)->toString(mImportedFrameRate);
+            continue;
         }
         prepared += QStringView(text).mid(done, match.capturedStart(2) - done);
         prepared += time;
@@ -311,7 +393,11 @@ std::optional<TimeCode> TranscriptImporter::parseTimeCode(const QString& text, q
     if (std::optional<TimeCode> time = TimeTextReader::readTimeField(text, mImportedFrameRate))
         return time;
     if (mUnreadableTimes++ == 0) {
+        // A field of thousands of characters would fill the message; its start tells which it is.
+        constexpr qsizetype kShown = 20;
         mFirstUnreadableTime = text.trimmed();
+        if (mFirstUnreadableTime.size() > kShown)
+            mFirstUnreadableTime = mFirstUnreadableTime.left(kShown) + u'\u2026';
         mFirstUnreadableLine = line;
     }
     return TimeCode(0, 600);

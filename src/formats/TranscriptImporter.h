@@ -57,8 +57,10 @@ public:
     // The whole import file as text, without a byte-order mark; on failure isError and the message.
     // A file that starts with a byte-order mark is read in the encoding the mark names, whatever
     // encoding was chosen; a UTF-16 file without one in the byte order its text shows. A file
-    // that is not text in the encoding (bytes that are no characters of it, or NUL characters) is
-    // a failure that names the encoding and the encodings to choose from.
+    // that is not text in the encoding (bytes that are no characters of it, NUL characters, or
+    // characters no writer means: invisible controls of U+0080 to U+009F, halves of UTF-16
+    // character pairs, half a UTF-16 character at the end) is a failure that names the encoding,
+    // the first line concerned and the encodings to choose from; UTF-32 is refused by its name.
     QString getEncodedText(bool& isError, QString& errorMessage);
     QString getEncodedText(bool& isError, QString& errorMessage, QString& errorExplanation);
     // Every timecode the window's parser finds, rewritten from the imported rate to the output

@@ -39,12 +39,53 @@ qint64 powerOfTen(qsizetype digits)
     return result;
 }
 
-// Whole seconds and a decimal fraction as units at a base of 10^(digits of the fraction).
-TimeCode clockTime(qint64 wholeSeconds, const QString& fraction)
+// The value of a run of decimal digits; none when it does not fit in 64 bits (a field of thousands
+// of digits would otherwise saturate into a time of billions of hours and pass as valid).
+std::optional<qint64> exactValue(const QString& digits)
+{
+    qint64 value = 0;
+    for (const QChar c : digits) {
+        if (__builtin_mul_overflow(value, 10, &value) ||
+            __builtin_add_overflow(value, c.unicode() - '0', &value))
+            return std::nullopt;
+    }
+    return value;
+}
+
+// Hours, minutes and seconds as seconds; none when they do not fit.
+std::optional<qint64> totalSeconds(qint64 hours, qint64 minutes, qint64 seconds)
+{
+    qint64 total = 0;
+    qint64 part = 0;
+    if (__builtin_mul_overflow(hours, 3600, &total) || __builtin_mul_overflow(minutes, 60, &part) ||
+        __builtin_add_overflow(total, part, &total) || __builtin_add_overflow(total, seconds, &total))
+        return std::nullopt;
+    return total;
+}
+
+// Whole seconds and a decimal fraction as units at a base of 10^(digits of the fraction); none when
+// the time does not fit.
+std::optional<TimeCode> clockTime(qint64 wholeSeconds, const QString& fraction)
 {
     const QString kept = fraction.left(kFractionDigits);
     const qint64 base = powerOfTen(kept.size());
-    return TimeCode(satAdd(satMul(wholeSeconds, base), decimalValue(kept)), base);
+    qint64 units = 0;
+    if (__builtin_mul_overflow(wholeSeconds, base, &units) ||
+        __builtin_add_overflow(units, decimalValue(kept), &units))
+        return std::nullopt;
+    return TimeCode(units, base);
+}
+
+// Whether a time of the seconds and frames fits at the rate's unit base, with room for the slower
+// rates' scaling: beyond it the arithmetic saturates and the time would be no time the text names.
+bool fitsAtRate(qint64 rate, qint64 seconds, qint64 frames)
+{
+    const qint64 base = TimeCode::fpsFrameBase(rate);
+    qint64 units = 0;
+    qint64 frameUnits = 0;
+    return !__builtin_mul_overflow(seconds, base, &units) &&
+           !__builtin_mul_overflow(frames, base, &frameUnits) &&
+           !__builtin_add_overflow(units, frameUnits, &units) && !__builtin_mul_overflow(units, 2, &units);
 }
 
 } // namespace
@@ -57,17 +98,28 @@ std::optional<TimeCode> TimeTextReader::readTimeCode(const QString& text, qint64
         timeCodeExpression().match(TextUtilities::withUnpairedSurrogatesReplaced(text));
     if (!match.hasMatch())
         return std::nullopt;
-    const qint64 hours = decimalValue(match.captured(5));
-    const qint64 minutes = decimalValue(match.captured(6));
-    const qint64 seconds = decimalValue(match.captured(7));
+    const std::optional<qint64> hours = exactValue(match.captured(5));
+    const std::optional<qint64> minutes = exactValue(match.captured(6));
+    const std::optional<qint64> seconds = exactValue(match.captured(7));
+    if (!hours || !minutes || !seconds)
+        return std::nullopt;
+    const std::optional<qint64> whole = totalSeconds(*hours, *minutes, *seconds);
+    if (!whole)
+        return std::nullopt;
     const QString separator = match.captured(8);
     const QString after = match.captured(9);
     TimeCode time;
-    if ((separator == u"." || separator == u",") && after.size() >= 3) {
-        time = clockTime(satAdd(satAdd(satMul(hours, 3600), satMul(minutes, 60)), seconds), after);
+    if ((separator == u"." || separator == u",") && after.size() != 2) {
+        const std::optional<TimeCode> clock = clockTime(*whole, after);
+        if (!clock)
+            return std::nullopt;
+        time = *clock;
     } else {
-        const qint64 frames = separator.isEmpty() ? 0 : decimalValue(after);
-        time.setTime(TimeCode::fieldsToUnits(rate, hours, minutes, seconds, frames),
+        const std::optional<qint64> frames =
+            separator.isEmpty() ? std::optional<qint64>(0) : exactValue(after);
+        if (!frames || !fitsAtRate(rate, *whole, *frames))
+            return std::nullopt;
+        time.setTime(TimeCode::fieldsToUnits(rate, *hours, *minutes, *seconds, *frames),
                      TimeCode::fpsFrameBase(rate));
     }
     if (!match.captured(3).isEmpty())
@@ -83,7 +135,10 @@ std::optional<TimeCode> TimeTextReader::readTimeField(const QString& text, qint6
     const QRegularExpressionMatch match = secondsExpression().match(text);
     if (!match.hasMatch())
         return std::nullopt;
-    TimeCode time = clockTime(decimalValue(match.captured(2)), match.captured(3));
+    const std::optional<TimeCode> clock = clockTime(decimalValue(match.captured(2)), match.captured(3));
+    if (!clock)
+        return std::nullopt;
+    TimeCode time = *clock;
     if (match.captured(1) == u"-")
         time.toggleNegative();
     return time;
@@ -92,8 +147,8 @@ std::optional<TimeCode> TimeTextReader::readTimeField(const QString& text, qint6
 QString TimeTextReader::describeForms()
 {
     return QStringLiteral("A time is read as hours:minutes:seconds or minutes:seconds, with frames after "
-                          "\".\" or \",\" (one or two digits), after \";\" or after a fourth \":\" "
+                          "\".\" or \",\" (two digits), after \";\" or after a fourth \":\" "
                           "(\"00:00:01:12\"), or with a decimal fraction of the second after \".\" or "
-                          "\",\" (three digits or more, \"00:00:06.500\"); a time column may also hold "
-                          "plain seconds (\"6.5\").");
+                          "\",\" (one digit, or three or more: \"00:00:06.5\", \"00:00:06.500\"); a time "
+                          "column may also hold plain seconds (\"6.5\").");
 }

@@ -5,6 +5,7 @@
 #include "editing/ZanTextField.h"
 #include "exportui/EncodingsPopup.h"
 #include "exportui/ImportWizard.h"
+#include "formats/TextEncoding.h"
 #include "timecode/ui/TimeCodeRatePopup.h"
 
 #include <QCheckBox>
@@ -167,6 +168,40 @@ TEST_F(ImportWizardTest, AFileWithoutRecordsReplacesNothing)
               QStringList{QStringLiteral("Import Error: The XML file holds no \"scene\" elements.")});
     EXPECT_EQ(field.toPlainText(), QStringLiteral("Keep this. Replace me. Keep that."));
     EXPECT_FALSE(field.document()->isUndoAvailable());
+}
+
+// What the importer refuses is told by the wizard, which stays open with the transcript as it was:
+// a Windows Latin 1 file read as ISO Latin 1, and time columns the rows do not tell apart.
+TEST_F(ImportWizardTest, ARefusedFileIsToldAndReplacesNothing)
+{
+    const struct
+    {
+        QByteArray bytes;
+        const char* encoding;
+        const char* message;
+    } rows[] = {
+        {"00:00:01.00\t\x93Quoted\x94 \x96 \x80"
+         "5\x85\n",
+         "ISO-8859-1", "Import Error: The import file is not Western (ISO Latin 1) text."},
+        {"Maria\t00:00:01.500\t1500\t00:00:03.200\t3200\tHello\n", "UTF-8",
+         "Import Error: The columns of the tab-delimited file could not be told apart."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.message);
+        mResponder->clear();
+        const QString file = tmp.file(QStringLiteral("table.txt"));
+        ASSERT_TRUE(writeBytes(file, row.bytes));
+        auto wizard = open(QStringLiteral("tabbed"));
+        wizard->setTarget(FileUtilities::Item(file));
+        control<EncodingsPopup>(*wizard, "EncodingPop")
+            ->setEncoding(&TextEncoding::byInternetName(QString::fromLatin1(row.encoding)));
+        wizard->dismiss(true);
+        EXPECT_NE(wizard->result(), QDialog::Accepted);
+        EXPECT_EQ(messages(), QStringList{QString::fromUtf8(row.message)});
+        EXPECT_EQ(field.toPlainText(), QStringLiteral("Keep this. Replace me. Keep that."));
+        EXPECT_FALSE(field.document()->isUndoAvailable());
+        wizard->dismiss(false);
+    }
 }
 
 TEST_F(ImportWizardTest, OptionClickOffersEveryFile)

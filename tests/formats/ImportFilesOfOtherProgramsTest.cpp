@@ -46,6 +46,21 @@ protected:
         return path;
     }
 
+    // Has Python write the bytes of a Python expression ("'a'.encode('utf-16')") into a file of the
+    // temporary folder.
+    QString writeByPython(const QString& name, const char* bytesExpression)
+    {
+        const QString path = tmp.file(name);
+        const ToolResult written =
+            runTool(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                                QStringLiteral("import sys\n"
+                                                               "with open(sys.argv[1], 'wb') as f:\n"
+                                                               "    f.write(eval(sys.argv[2]))\n"),
+                                                path, QString::fromLatin1(bytesExpression)});
+        EXPECT_EQ(written.exitCode, 0) << written.err.toStdString();
+        return path;
+    }
+
     bool importFile(const QString& path, const char* format, const char* encoding)
     {
         importer.setFile(FileUtilities::Item(path));
@@ -94,6 +109,12 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesComeInAsTheirWritersMeantThem)
          "00:00:01:12\t00:00:02:00\tcut one\n", "[00:00:01.14] cut one [00:00:02.00]\n\n"},
         {"milliseconds after a comma", "tabbed", 30, "00:00:08,500\t00:00:09,000\tx\n",
          "[00:00:08.15] x [00:00:09.00]\n\n"},
+        {"one digit after a dot or a comma: tenths", "tabbed", 30, "00:00:06.5\t00:00:08,5\tx\n",
+         "[00:00:06.15] x [00:00:08.15]\n\n"},
+        {"one digit at 25 fps and in plain seconds", "tabbed", 25, "00:00:06.5\t9.5\tx\n",
+         "[00:00:06.15] x [00:00:09.15]\n\n"},
+        {"a text of digits after two times", "tabbed", 30, "00:00:01.00\t00:00:02.00\t42\n",
+         "[00:00:01.00] 42 [00:00:02.00]\n\n"},
         {"the program's own export", "tabbed", 30,
          "IN\tOUT\tTRANSCRIPT\n00:00:01.15\t00:00:03.06\tHello there",
          "[00:00:01.15] Hello there [00:00:03.06]\n\n"},
@@ -101,8 +122,14 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesComeInAsTheirWritersMeantThem)
          "<transcript><scene in=\"00:00:06.500\" out=\"00:00:08,250\">Hi</scene>"
          "<scene><start>00:00:09:15</start>Yes</scene></transcript>",
          "[00:00:06.15] Hi [00:00:08.08]\n\n[00:00:09.15] Yes\n\n"},
+        {"XML with tenths", "xml", 30,
+         "<transcript><scene in=\"00:00:06.5\" out=\"00:00:08,5\">Hi</scene></transcript>",
+         "[00:00:06.15] Hi [00:00:08.15]\n\n"},
         {"text with cue times", "text", 30, "[00:00:06.500] a [00:00:01:12] b (00:00:08,500) c {00:00:02.03}",
          "[00:00:06.15] a [00:00:01.12] b [00:00:08.15] c [00:00:02.03]"},
+        // In a text, a dot with one digit is the transcript's own form (frames); a comma is not.
+        {"text with one digit after a comma and after a dot", "text", 30, "[00:00:08,5] c [00:00:06.5] d",
+         "[00:00:08.15] c [00:00:06.05] d"},
         {"text with a negative time and a reel name", "text", 30, "[reel7 -00:00:06.500] a",
          "[reel7 -00:00:06.15] a"},
     };
@@ -113,6 +140,107 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesComeInAsTheirWritersMeantThem)
         ASSERT_TRUE(import(row.bytes, row.format, row.importedRate));
         EXPECT_EQ(field.text, QString::fromUtf8(row.transcript));
         EXPECT_EQ(messages(), QStringList());
+    }
+}
+
+// Tab-delimited exports of annotation and phonetics programs, as they write them: the annotation
+// program's tier and participant columns first, each time in two forms (timecode and seconds,
+// seconds as one digit where that is all a time needs), a header row or none, one column per tier;
+// a phonetics program's table of intervals with its own column names.
+TEST_F(ImportFilesOfOtherProgramsTest, OtherProgramsTabExportsComeInByTheirColumns)
+{
+    const char* const byTier = "[00:00:01.15] Maria: Hello there [00:00:03.06]\n\n[00:00:04.00] Guest: Good "
+                               "morning [00:00:06.15]\n\n";
+    const char* const plain =
+        "[00:00:01.15] Hello there [00:00:03.06]\n\n[00:00:04.00] Good morning [00:00:06.15]\n\n";
+    const FileRow rows[] = {
+        {"annotation export: tier, participant, begin, end and duration in both forms", "tabbed", 30,
+         "Interviewer\tMaria\t00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\n"
+         "Guest\t\t00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\tGood morning\n",
+         byTier},
+        {"annotation export with its header row", "tabbed", 30,
+         "Tier\tParticipant\tBegin Time - hh:mm:ss.ms\tBegin Time - ss.msec\tEnd Time - hh:mm:ss.ms\t"
+         "End Time - ss.msec\tDuration - hh:mm:ss.ms\tDuration - ss.msec\tAnnotation\n"
+         "Interviewer\tMaria\t00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\n"
+         "Guest\t\t00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\tGood morning\n",
+         byTier},
+        {"annotation export with a header row in another language", "tabbed", 30,
+         "Piste\tParticipant\tTemps de d\xc3\xa9"
+         "but - hh:mm:ss.ms\tTemps de d\xc3\xa9"
+         "but - ss.msec\t"
+         "Temps de fin - hh:mm:ss.ms\tTemps de fin - ss.msec\tDur\xc3\xa9"
+         "e - hh:mm:ss.ms\tDur\xc3\xa9"
+         "e - ss.msec\t"
+         "Annotation\n"
+         "Interviewer\tMaria\t00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\n"
+         "Guest\t\t00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\tGood morning\n",
+         byTier},
+        {"annotation export: tier, begin and end as timecodes", "tabbed", 30,
+         "Maria\t00:00:01.500\t00:00:03.200\tHello there\nGuest\t00:00:04.000\t00:00:06.500\tGood morning\n",
+         byTier},
+        {"annotation export without names: begin, end and duration in seconds", "tabbed", 30,
+         "1.5\t3.2\t1.7\tHello there\n4.0\t6.5\t2.5\tGood morning\n", plain},
+        {"annotation export without names: begin and end in both forms", "tabbed", 30,
+         "00:00:01.500\t1.5\t00:00:03.200\t3.2\tHello there\n00:00:04.000\t4.0\t00:00:06.500\t6.5\tGood "
+         "morning\n",
+         plain},
+        {"annotation export, one column per tier, with its header row", "tabbed", 30,
+         "Begin Time - hh:mm:ss.ms\tBegin Time - ss.msec\tEnd Time - hh:mm:ss.ms\tEnd Time - ss.msec\t"
+         "Duration - hh:mm:ss.ms\tDuration - ss.msec\tMaria\tGuest\t\n"
+         "00:00:01.500\t1.5\t00:00:03.200\t3.2\t00:00:01.700\t1.7\tHello there\t\n"
+         "00:00:04.000\t4.0\t00:00:06.500\t6.5\t00:00:02.500\t2.5\t\tGood morning\n",
+         byTier},
+        {"annotation export with times in milliseconds, with its header row", "tabbed", 30,
+         "Tier\tBegin Time - msec\tEnd Time - msec\tAnnotation\nMaria\t1500\t3200\tHello there\n"
+         "Guest\t4000\t6500\tGood morning\n",
+         byTier},
+        {"phonetics program's table of intervals", "tabbed", 30,
+         "tmin\ttier\ttext\ttmax\n1.5\tMaria\tHello there\t3.2\n4\tGuest\tGood morning\t6.5\n", byTier},
+        {"phonetics program's table with line numbers and six decimals", "tabbed", 30,
+         "line\ttmin\ttier\ttext\ttmax\n1\t1.500000\tMaria\tHello there\t3.250000\n"
+         "2\t4.000000\tGuest\tGood morning\t6.500000\n",
+         "[00:00:01.15] Maria: Hello there [00:00:03.08]\n\n[00:00:04.00] Guest: Good morning "
+         "[00:00:06.15]\n\n"},
+    };
+    for (const FileRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("old");
+        ASSERT_TRUE(import(row.bytes, row.format, row.importedRate)) << messages().join(u'\n').toStdString();
+        EXPECT_EQ(field.text, QString::fromUtf8(row.transcript));
+        EXPECT_EQ(messages(), QStringList());
+    }
+}
+
+// Time columns whose meaning the rows do not show are not guessed at: the import says so and the
+// transcript stays as it was.
+TEST_F(ImportFilesOfOtherProgramsTest, TabColumnsThatCannotBeToldAreSaidAndChangeNothing)
+{
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+    } rows[] = {
+        {"timecodes and milliseconds without a header",
+         "Maria\t00:00:01.500\t1500\t00:00:03.200\t3200\tHello there\n"
+         "Guest\t00:00:04.000\t4000\t00:00:06.500\t6500\tGood morning\n"},
+        {"three times that are no begin, end and duration",
+         "1.0\t2.0\t5.0\tHello there\n4.0\t6.5\t9.0\tGood\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("the transcript");
+        field.inserts = 0;
+        EXPECT_FALSE(import(row.bytes, "tabbed"));
+        EXPECT_EQ(field.text, "the transcript");
+        EXPECT_EQ(field.inserts, 0);
+        EXPECT_EQ(messages(),
+                  QStringList{QStringLiteral(
+                      "Import Error: The columns of the tab-delimited file could not be told apart.")});
+        ASSERT_EQ(explanations().size(), 1);
+        EXPECT_TRUE(explanations().first().contains(QStringLiteral("header line")))
+            << explanations().first().toStdString();
     }
 }
 
@@ -148,6 +276,19 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirs
     EXPECT_TRUE(
         explanations().first().startsWith(QStringLiteral("The first is \u201cat once\u201d on line 4.")))
         << explanations().first().toStdString();
+
+    // A time of absurd size is one that cannot be read, and the warning shows only its start.
+    mResponder->clear();
+    const QByteArray digits(3000, '9');
+    ASSERT_TRUE(import(digits + ":00:00\t00:00:02.00\tx\n", "tabbed"));
+    EXPECT_EQ(field.text, "[00:00:00.00] x [00:00:02.00]\n\n");
+    EXPECT_EQ(
+        messages(),
+        QStringList{"Import Warning: One time in the import file could not be read; it came in as zero."});
+    ASSERT_EQ(explanations().size(), 1);
+    EXPECT_TRUE(explanations().first().startsWith(
+        QStringLiteral("The first is \u201c99999999999999999999\u2026\u201d on line 1.")))
+        << explanations().first().left(200).toStdString();
 
     // A clean import afterwards tells nothing.
     mResponder->clear();
@@ -326,6 +467,83 @@ TEST_F(ImportFilesOfOtherProgramsTest, TextThatIsNotInTheChosenEncodingIsToldAnd
         EXPECT_TRUE(explanation.startsWith(QString::fromUtf8(row.explanation))) << explanation.toStdString();
         for (const TextEncoding& choice : TextEncoding::exportEncodings())
             EXPECT_TRUE(explanation.contains(choice.displayName())) << choice.displayName().toStdString();
+    }
+}
+
+struct UnseenRow
+{
+    const char* what;
+    const char* python;
+    const char* chosen;
+    const char* message;
+    const char* explanation;
+};
+
+// Bytes that decode without an error into characters no writer meant (invisible control characters,
+// replacement characters, halves of character pairs) are told with their line, as bytes that do not
+// decode are, and nothing comes in; an encoding that cannot be imported is named as it was seen.
+TEST_F(ImportFilesOfOtherProgramsTest, TextThatDecodesIntoCharactersNoWriterMeantIsToldAndChangesNothing)
+{
+    const UnseenRow rows[] = {
+        {"Windows Latin 1 quotes, dashes, euro and ellipsis read as ISO Latin 1",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\t\\u201cQuoted\\u201d \\u2013 "
+         "\\u20ac5\\u2026\\n'.encode('cp1252')",
+         "ISO-8859-1", "The import file is not Western (ISO Latin 1) text.",
+         "Line 2 holds invisible control characters (U+0080 to U+009F)"},
+        {"the five bytes Windows Latin 1 leaves undefined",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\tbad \\x81\\x8d\\x8f\\x90\\x9d\\n'.encode('latin-1')",
+         "windows-1252", "The import file is not Western (Windows Latin 1) text.",
+         "Line 2 holds invisible control characters (U+0080 to U+009F)"},
+        {"UTF-8 holding control characters",
+         "'00:00:01.00\\tok\\n00:00:02.00\\tdouble \\u00e2\\u0080\\u009c\\n'.encode('utf-8')", "UTF-8",
+         "The import file is not Unicode\u2122 (UTF-8) text.",
+         "Line 2 holds invisible control characters (U+0080 to U+009F)"},
+        {"UTF-16 with its mark and an odd last byte",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\tsecond\\n'.encode('utf-16') + b'x'", "UTF-8",
+         "The import file is not Unicode\u2122 (UTF-16) text.", "Line 3 ends in half a character"},
+        {"UTF-16 with a lone surrogate",
+         "'00:00:01.00\\tfirst line\\n00:00:02.00\\tbad \\ud800 here\\n'.encode('utf-16', 'surrogatepass')",
+         "UTF-8", "The import file is not Unicode\u2122 (UTF-16) text.",
+         "Line 2 holds half of a UTF-16 character pair"},
+        {"UTF-32 with its mark", "'00:00:01.00\\tfirst line\\n'.encode('utf-32')", "UTF-8",
+         "The import file is UTF-32 text, which cannot be imported.", "Save it as UTF-8 or UTF-16"},
+        {"UTF-32 big-endian without a mark, UTF-16 chosen",
+         "'00:00:01.00\\tfirst line\\n'.encode('utf-32-be')", "UTF-16",
+         "The import file is UTF-32 text, which cannot be imported.", "Save it as UTF-8 or UTF-16"},
+    };
+    for (const UnseenRow& row : rows) {
+        SCOPED_TRACE(row.what);
+        mResponder->clear();
+        field.text = QStringLiteral("the transcript");
+        EXPECT_FALSE(importFile(writeByPython(QStringLiteral("in.txt"), row.python), "tabbed", row.chosen));
+        EXPECT_EQ(field.text, "the transcript");
+        EXPECT_EQ(messages(), QStringList{QStringLiteral("Import Error: ") + QString::fromUtf8(row.message)});
+        EXPECT_EQ(explanations().size(), 1);
+        if (explanations().isEmpty())
+            continue;
+        EXPECT_TRUE(explanations().first().startsWith(QString::fromUtf8(row.explanation)))
+            << explanations().first().toStdString();
+    }
+    // The same Windows Latin 1 file comes in whole where its encoding is chosen.
+    mResponder->clear();
+    ASSERT_TRUE(importFile(
+        writeByPython(QStringLiteral("in.txt"),
+                      "'00:00:02.00\\t\\u201cQuoted\\u201d \\u2013 \\u20ac5\\u2026\\n'.encode('cp1252')"),
+        "tabbed", "windows-1252"));
+    EXPECT_EQ(field.text, QStringLiteral("[00:00:02.00] \u201cQuoted\u201d \u2013 \u20ac5\u2026\n\n"));
+    EXPECT_EQ(messages(), QStringList());
+    // Replacement characters that a Unicode file holds were its writer's, and come in.
+    for (const char* codec : {"utf-8", "utf-16"}) {
+        SCOPED_TRACE(codec);
+        mResponder->clear();
+        ASSERT_TRUE(importFile(writeByPython(QStringLiteral("in.txt"),
+                                             QStringLiteral("'00:00:02.00\\tlost \\ufffd\\n'.encode('%1')")
+                                                 .arg(QString::fromLatin1(codec))
+                                                 .toLatin1()
+                                                 .constData()),
+                               "tabbed", "UTF-8"));
+        EXPECT_EQ(field.text, QStringLiteral("[00:00:02.00] lost \ufffd\n\n"));
+        EXPECT_EQ(messages(), QStringList());
     }
 }
 

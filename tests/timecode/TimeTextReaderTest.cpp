@@ -3,6 +3,8 @@
 #include "timecode/TimeCode.h"
 #include "timecode/TimeCodeFormatter.h"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +41,12 @@ TEST(TimeTextReader, ForeignFormsReadAsTheirWritersMeant)
         {"01:00:00:00", 30, 3600},
         // Frames after a comma, as after a dot.
         {"00:00:01,15", 30, 1.5},
+        // One digit after a dot or a comma: tenths, as every writer of one digit means them.
+        {"00:00:06.5", 30, 6.5},
+        {"00:00:08,5", 30, 8.5},
+        {"00:00:06.5", 25, 6.5},
+        {"00:00:06.5", -29, 6.5},
+        {"00:06.5", 1000, 6.5},
         // Negative and with a source name.
         {"-00:00:06.500", 30, -6.5},
         {"reel7 00:00:06.250", 30, 6.25},
@@ -69,6 +77,31 @@ TEST(TimeTextReader, ATimeColumnAlsoTakesPlainSeconds)
     }
     for (const char* text : {"IN", "Begin Time (s)", "Spectrogram 1", "1.5.2", "6,5", "", "12 s", "next"})
         EXPECT_FALSE(TimeTextReader::readTimeField(QString::fromLatin1(text), 30)) << text;
+}
+
+// A time of absurd size is no time: it would otherwise saturate to billions of hours and pass.
+TEST(TimeTextReader, ATimeTooLargeToHoldIsNoTime)
+{
+    const QString digits(3000, u'9');
+    const QStringList texts{
+        digits + QStringLiteral(":00:00"),        QStringLiteral("00:") + digits + QStringLiteral(":00"),
+        QStringLiteral("00:00:") + digits,        QStringLiteral("00:00:00;") + digits,
+        QStringLiteral("00:00:00:") + digits,     digits + QStringLiteral(":00:00.500"),
+        QStringLiteral("999999999999.123456789"), QStringLiteral("9999999999999999:00:00")};
+    for (const QString& text : texts) {
+        for (const qint64 rate : kTableRates)
+            EXPECT_FALSE(TimeTextReader::readTimeField(text, rate))
+                << text.left(40).toStdString() << " at " << rate;
+    }
+    // Long runs of zeros, or a fraction of many digits, are still times.
+    EXPECT_NEAR(
+        TimeTextReader::readTimeField(QString(3000, u'0') + QStringLiteral("1:00:00"), 30)->getSeconds(),
+        3600, 1e-9);
+    EXPECT_NEAR(
+        TimeTextReader::readTimeField(QStringLiteral("00:00:06.5") + QString(3000, u'0'), 30)->getSeconds(),
+        6.5, 1e-9);
+    for (const qint64 rate : kTableRates)
+        EXPECT_TRUE(TimeTextReader::readTimeField(QStringLiteral("99999:00:00.00"), rate)) << rate;
 }
 
 // Every form the program writes (the timecode texts of the transcript and of every export, at
