@@ -7,15 +7,15 @@
 #include "document/TranscriptDocument.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
-#include "window/DocumentSaverHost.h"
+#include "window/TranscriptWindowContext.h"
 #include "window/WindowServices.h"
 
 namespace {
 const QString Category = QStringLiteral("window");
 } // namespace
 
-DocumentSaver::DocumentSaver(TranscriptDocument* document, DocumentSaverHost& host)
-    : mDocument(document), mHost(host)
+DocumentSaver::DocumentSaver(TranscriptWindowContext& context)
+    : mContext(context), mDocument(context.document)
 {
     mTimer.setSingleShot(false);
     QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this] { autoSave(); });
@@ -23,7 +23,7 @@ DocumentSaver::DocumentSaver(TranscriptDocument* document, DocumentSaverHost& ho
 
 void DocumentSaver::save(bool saveAs)
 {
-    mHost.updateDocument();
+    mContext.updateDocument();
     const auto file = mDocument->file();
     if (!saveAs && file && WindowServices::fileLocked(FileUtilities::nativePath(*file))) {
         saveAsWarning(QStringLiteral("Could not save because \"") + file->fileName() +
@@ -49,7 +49,7 @@ void DocumentSaver::saveAsWarning(const QString& message, const QString& explana
 {
     DialogRequest request = DialogRequest::messageBox();
     request.icon = DialogRequest::Icon::Note;
-    request.parent = mHost.dialogParent();
+    request.parent = mContext.dialogParent;
     request.title = title;
     request.message = message;
     request.explanation = explanation;
@@ -64,7 +64,7 @@ void DocumentSaver::autoSave()
 {
     if (!mDocument || !InstalledPreferences::get().autosaveEnabled())
         return;
-    mHost.updateDocument();
+    mContext.updateDocument();
     const std::shared_ptr<BackupManager> backups = BackupManager::installed();
     const bool wanted = mDocument->isDirty() && backups;
     const auto before = wanted ? backups->backupFileOf(*mDocument) : std::nullopt;
@@ -101,7 +101,7 @@ void DocumentSaver::checkFileStatus()
         DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), explanation,
                                            QString());
     }
-    mHost.updateTitle();
+    mContext.updateTitle();
 }
 
 void DocumentSaver::updateAutosave()

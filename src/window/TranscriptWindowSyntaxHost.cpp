@@ -9,5 +9,5 @@ const TranscriptDocument& TranscriptWindowSyntaxHost::getDocument() const
 
 std::shared_ptr<TranscriptDOMHolder> TranscriptWindowSyntaxHost::domHolder() const
 {
-    return mWindow.mDomHolder;
+    return mWindow.mContext.domHolder;
 }
