@@ -512,37 +512,63 @@ TEST_F(MpvMediaProviderTest, WithoutASoundDeviceSoundIsPositionedSilentlyAndTheU
 
 TEST_F(MpvMediaProviderTest, AFileCutShortEndsWhereItsDataDoesAndSaysSo)
 {
-    // A movie whose index comes first and whose data was cut at 60 % of its bytes, as a copy that
-    // stopped leaves it: the index still names ten seconds.
-    const QString whole = folder.file(QStringLiteral("whole.mp4"));
-    ASSERT_TRUE(
-        MediaFiles::makeVideo(whole, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
-    const QByteArray bytes = verbexa::test::readBytes(whole);
-    const QString path = folder.file(QStringLiteral("cut.mp4"));
-    ASSERT_TRUE(verbexa::test::writeBytes(path, bytes.left(bytes.size() * 6 / 10)));
-    auto alerts = std::make_shared<ScriptedDialogResponder>();
-    DialogResponder::Scope scope(alerts);
-    MpvMediaProvider& media = open(RealMedia::fileReference(path));
-    const double end = media.rawEndTime().getSeconds();
-    EXPECT_GT(end, 2.0);
-    EXPECT_LT(end, 9.0);
-    media.checkPlaybackNotices(nullptr);
-    media.checkPlaybackNotices(nullptr);
-    ASSERT_EQ(alerts->count(), 1);
-    EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
+    // Files whose data was cut at 60 % of their bytes, as a copy that stopped leaves them: a movie
+    // whose index comes first and still names ten seconds, and Matroska and WebM files, whose
+    // header names the length and the size of the whole.
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"mp4", {QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
+        {"mkv", {}},
+        {"webm",
+         {QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
+          QStringLiteral("realtime"), QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString whole = folder.file(QStringLiteral("whole.%1").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(MediaFiles::makeVideo(whole, 10.0, c.options));
+        auto alerts = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(alerts);
 
-    // Asked for a time past the cut, the picture stands on the last frame there is, and the clock
-    // reads that frame's time, not the time asked nor the stated end.
-    media.setRawCurrentTime(TimeCode::fromSeconds(8.0));
-    const int shown = RealMedia::settledFrame(media, *player);
-    ASSERT_GE(shown, 0);
-    const double now = media.rawCurrentTime().getSeconds();
-    EXPECT_LE(now, end);
-    EXPECT_NEAR(now * MediaFiles::kFps, shown, 1.5) << now;
-    // Before the cut everything is as in a whole file.
-    EXPECT_EQ(seekTo(30), 30);
-    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 30.0 / MediaFiles::kFps, 0.001);
-    EXPECT_EQ(alerts->count(), 1);
+        // The whole file says nothing and plays to its end.
+        MpvMediaProvider& full = open(RealMedia::fileReference(whole));
+        EXPECT_NEAR(full.rawEndTime().getSeconds(), 10.0, 0.05);
+        full.checkPlaybackNotices(nullptr);
+        EXPECT_EQ(alerts->count(), 0);
+        provider->prepareForRelease();
+        provider.reset();
+
+        const QByteArray bytes = verbexa::test::readBytes(whole);
+        const QString path = folder.file(QStringLiteral("cut.%1").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(verbexa::test::writeBytes(path, bytes.left(bytes.size() * 6 / 10)));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        const double end = media.rawEndTime().getSeconds();
+        EXPECT_GT(end, 2.0);
+        EXPECT_LT(end, 9.0);
+        media.checkPlaybackNotices(nullptr);
+        media.checkPlaybackNotices(nullptr);
+        ASSERT_EQ(alerts->count(), 1);
+        EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
+
+        // Asked for a time past the cut, the picture stands on the last frame there is, and the
+        // clock reads that frame's time, not the time asked nor the stated end.
+        media.setRawCurrentTime(TimeCode::fromSeconds(8.0));
+        const int shown = RealMedia::settledFrame(media, *player);
+        ASSERT_GE(shown, 0);
+        const double now = media.rawCurrentTime().getSeconds();
+        EXPECT_LE(now, end);
+        EXPECT_NEAR(now * MediaFiles::kFps, shown, 1.5) << now;
+        // Before the cut everything is as in a whole file.
+        EXPECT_EQ(seekTo(30), 30);
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 30.0 / MediaFiles::kFps, 0.001);
+        EXPECT_EQ(alerts->count(), 1);
+        provider->prepareForRelease();
+        provider.reset();
+    }
 }
 
 TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)
