@@ -272,6 +272,7 @@ std::optional<QHash<quint64, qint64>> lastBlocks(int fd, qint64 position, qint64
         const qint64 to = from + qint64(length);
         if (to > cursor.end())
             break; // the cut
+        cursor.moveTo(to);
         if (child == kClusterTimecode) {
             quint64 value = 0;
             Cursor field(data, from, to);
@@ -306,7 +307,6 @@ std::optional<QHash<quint64, qint64>> lastBlocks(int fd, qint64 position, qint64
         } else if (!clusterTime && child != kCrc32) {
             return std::nullopt;
         }
-        cursor.moveTo(to);
     }
     if (latest.isEmpty())
         return std::nullopt;
