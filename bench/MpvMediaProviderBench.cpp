@@ -1,15 +1,18 @@
-// Figures of the mpv media provider: opening a file to ready (with the container probe), one
-// derivation of the attributes (run on every load check and reference change) and one state read
-// with its end check (run four times a second by the media pane).
+// Figures of the mpv media provider: opening a file to ready (with the container probe), the probe
+// of a Matroska file whole and cut short (which reads its element headers, and for a cut file its
+// last clusters), one derivation of the attributes (run on every load check and reference change)
+// and one state read with its end check (run four times a second by the media pane).
 #include "BenchMediaFile.h"
 #include "document/MediaReference.h"
 #include "media/MpvMediaProvider.h"
+#include "platform/MediaProbe.h"
 #include "platform/MpvPlayer.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
@@ -74,6 +77,46 @@ void BM_MpvProviderOpenToReady(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MpvProviderOpenToReady)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+BenchMediaFile& matroskaMedia()
+{
+    static BenchMediaFile media(QStringLiteral("probe-bench.mkv"),
+                                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc2=s=1280x720:r=25:d=30"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=30"),
+                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                 QStringLiteral("veryfast"), QStringLiteral("-c:a"), QStringLiteral("aac")});
+    return media;
+}
+
+// Arg 0: the whole file; 1: its first 60 %.
+void BM_MediaProbeMatroska(benchmark::State& state)
+{
+    if (!matroskaMedia().ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    QString path = matroskaMedia().path;
+    if (state.range(0) == 1) {
+        path = matroskaMedia().dir.filePath(QStringLiteral("probe-bench-cut.mkv"));
+        QFile whole(matroskaMedia().path);
+        QFile cut(path);
+        if (!whole.open(QIODevice::ReadOnly) || !cut.open(QIODevice::WriteOnly) ||
+            cut.write(whole.read(whole.size() * 6 / 10)) <= 0) {
+            state.SkipWithError("the cut copy could not be written");
+            return;
+        }
+    }
+    for (auto _ : state) {
+        const MediaProbeInfo info = MediaProbe().probe(path);
+        if (!info.ok) {
+            state.SkipWithError("not probed");
+            return;
+        }
+        benchmark::DoNotOptimize(info.dataEnd);
+    }
+}
+BENCHMARK(BM_MediaProbeMatroska)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_MpvProviderUpdateAttributes(benchmark::State& state)
 {

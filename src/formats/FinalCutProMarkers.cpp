@@ -110,8 +110,9 @@ void FinalCutProMarkers::setRate(pugi::xml_node rate)
     static constexpr Rate kRates[] = {
         {TimeCode::kRate23976, "TRUE", 24}, {TimeCode::kRate24, "FALSE", 24},
         {TimeCode::kRate25, "FALSE", 25},   {TimeCode::kRate2997Drop, "TRUE", 30},
-        {TimeCode::kRate5994, "TRUE", 60},  {TimeCode::kRate60, "FALSE", 60},
-        {TimeCode::kRate48, "FALSE", 48},   {TimeCode::kRate50, "FALSE", 50},
+        {TimeCode::kRate5994, "TRUE", 60},  {TimeCode::kRate5994Drop, "TRUE", 60},
+        {TimeCode::kRate60, "FALSE", 60},   {TimeCode::kRate48, "FALSE", 48},
+        {TimeCode::kRate50, "FALSE", 50},
     };
     Rate chosen{mRate, "FALSE", 30};
     for (const Rate& known : kRates) {

@@ -1,5 +1,6 @@
 #include "platform/MediaProbe.h"
 
+#include "platform/MatroskaExtent.h"
 #include "platform/MpvPlayer.h"
 
 #include <QFile>
@@ -136,6 +137,7 @@ public:
     }
 
     AVIOContext* context() const { return mContext; }
+    int descriptor() const { return mFd; }
 
 private:
     static int read(void* opaque, uint8_t* buffer, int size)
@@ -335,6 +337,14 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
         if (s.dataEnd && (s.type == QLatin1String("video") || s.type == QLatin1String("audio")) &&
             (!info.dataEnd || *s.dataEnd < *info.dataEnd))
             info.dataEnd = s.dataEnd;
+    // Matroska mostly keeps its index at the end, where a cut takes it away: the library then
+    // knows of no samples past the cut and takes the stated length for the truth. Where the index
+    // comes first it names clusters, not samples, and the last cluster may be cut part-way: the
+    // blocks that survived tell the end in both cases.
+    if (QByteArray(format->name).contains("matroska")) {
+        if (const std::optional<double> end = MatroskaExtent::dataEnd(input.descriptor(), info.fileSize))
+            info.dataEnd = end;
+    }
     info.ok = true;
     return info;
 }

@@ -56,8 +56,9 @@ struct MediaProbeInfo
     qint64 fileSize = 0;
     // Whether times and seeks in the file are exact; see MediaProbe for the rule.
     bool preciseTiming = true;
-    // The earliest dataEnd of the sound and picture streams: the file holds nothing to play past
-    // it, whatever its duration says. Empty for a whole file.
+    // The earliest dataEnd of the sound and picture streams, or for a Matroska or WebM file
+    // shorter than its header says, the last time all its sound and picture tracks still hold:
+    // the file holds nothing to play past it, whatever its duration says. Empty for a whole file.
     std::optional<double> dataEnd;
     QVariantMap metadata; // container tags (a Broadcast WAV's "time_reference" among them)
     QVector<Stream> streams;

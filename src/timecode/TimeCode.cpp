@@ -51,6 +51,8 @@ RateInfo rateInfo(qint64 rate)
         return {23976, 1000, 24, 1.0 / 23.98, "23.98 fps"};
     case TimeCode::kRate5994:
         return {5994, 100, 60, 1.0 / 59.94, "59.94 fps"};
+    case TimeCode::kRate5994Drop:
+        return {5994, 100, 60, 1.0 / 59.94, "59.94 fps DF"};
     case TimeCode::kRateNone:
         return {30, 1, 30, 0.0, "undefined"};
     default:
@@ -65,6 +67,11 @@ bool dropFrameCounting(qint64 rate, qint64& nominal, qint64& dropped)
     if (rate == TimeCode::kRate2997Drop) {
         nominal = 30;
         dropped = 2;
+        return true;
+    }
+    if (rate == TimeCode::kRate5994Drop) {
+        nominal = 60;
+        dropped = 4;
         return true;
     }
     return false;
@@ -411,8 +418,8 @@ void TimeCode::setTime(const MediaTimeCodeRecord& record)
     const qint64 rate = AVTimeCodeFrameRate(&record);
     if (record.frameQuanta <= 0) {
         setTime(0, 600);
-    } else if (rate == kRate2997Drop) {
-        setTime(smpteToDottedTime(record.timecode), kRate2997Drop);
+    } else if (isDropFrameRate(rate)) {
+        setTime(smpteToDottedTime(record.timecode), rate);
     } else if (rate == kRate2997 || rate == kRate23976 || rate == kRate5994) {
         // A track at a 1000/1001 rate counts whole-rate labels, but its frames last 1.001 times
         // as long: frame 108,000 of a 29.97 fps track is 01:00:00.00 at code 29, 3,603.6 s of media.
@@ -529,7 +536,7 @@ QString TimeCode::frameRateAsString(qint64 rate)
 
 bool TimeCode::isDropFrameRate(qint64 rate)
 {
-    return rate == kRate2997Drop;
+    return rate == kRate2997Drop || rate == kRate5994Drop;
 }
 
 qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)
@@ -549,6 +556,10 @@ qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)
     case 24:
         return durationKnown && slower(24.0) ? kRate23976 : kRate24;
     case 60:
+        // Drop-frame counting exists only at 59.94 fps, whatever the duration says.
+        if (record->isDropFrame()) {
+            return kRate5994Drop;
+        }
         return durationKnown && slower(60.0) ? kRate5994 : kRate60;
     case 25:
     case 48:

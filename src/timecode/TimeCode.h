@@ -25,8 +25,9 @@ struct TimeCodeFields
 //
 // A frame-rate code is a plain integer that selects how a time splits into timecode fields:
 // 24, 25, 29 (29.97 non-drop), -29 (29.97 drop-frame), 30, 48, 50, 60, 1000 (milliseconds),
-// 2398 (23.976) and 5994 (59.94). Any other code counts as 30 fps, unknown; -29 is the one
-// drop-frame code.
+// 2398 (23.976), 5994 (59.94 non-drop) and -5994 (59.94 drop-frame). Any other code counts as
+// 30 fps, unknown. The drop-frame codes are the negated non-drop ones: -29 skips two frame numbers
+// at every minute but the tenth, -5994 four.
 class TimeCode
 {
 public:
@@ -43,6 +44,7 @@ public:
     static constexpr qint64 kRateMilliseconds = 1000;
     static constexpr qint64 kRate23976 = 2398;
     static constexpr qint64 kRate5994 = 5994;
+    static constexpr qint64 kRate5994Drop = -5994;
     static constexpr qint64 kDefaultRate = 30;
 
     // 0 units at base 600, no source name.
@@ -155,7 +157,7 @@ public:
     static double fpsFrameDuration(qint64 rate);
     static double fpsFramesPerSecond(qint64 rate);
     static QString frameRateAsString(qint64 rate);
-    // True for the drop-frame code -29.
+    // True for the drop-frame codes -29 and -5994.
     static bool isDropFrameRate(qint64 rate);
     // The rate code of a media timecode record; -1 for null or frame quanta 0.
     static qint64 AVTimeCodeFrameRate(const MediaTimeCodeRecord* record);

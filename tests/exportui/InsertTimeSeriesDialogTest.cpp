@@ -103,7 +103,8 @@ TEST_F(InsertTimeSeriesDialogTest, WorkedExamples)
 
 TEST_F(InsertTimeSeriesDialogTest, TenSecondsAtEveryRate)
 {
-    for (const qint64 rate : {2398LL, 24LL, 25LL, 29LL, -29LL, 30LL, 48LL, 50LL, 5994LL, 60LL, 1000LL}) {
+    for (const qint64 rate :
+         {2398LL, 24LL, 25LL, 29LL, -29LL, 30LL, 48LL, 50LL, 5994LL, -5994LL, 60LL, 1000LL}) {
         SCOPED_TRACE(rate);
         InsertTimeSeriesDialog dialog;
         const TimeCodeFormatter formatter = bracketed(rate);

@@ -300,7 +300,7 @@ TEST_F(ImportFilesOfOtherProgramsTest, TimesThatCannotBeReadAreToldWithTheirFirs
 // milliseconds (three digits after the dot), drop-frame labels, the 29.97 and 23.976 labels.
 TEST_F(ImportFilesOfOtherProgramsTest, TheProgramsOwnExportsReadBackAtEveryRate)
 {
-    for (const qint64 rate : {24, 25, 29, -29, 30, 50, 60, 1000, 2398, 5994}) {
+    for (const qint64 rate : {24, 25, 29, -29, 30, 50, 60, 1000, 2398, 5994, -5994}) {
         SCOPED_TRACE(rate);
         TimeCode first(24855, 600);
         TimeCode second(3723900, 600);

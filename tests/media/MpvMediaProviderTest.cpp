@@ -236,44 +236,58 @@ TEST_F(MpvMediaProviderTest, ATimecodeTrackAtASlowOrTrueRateKeepsItsLabelsOnThei
 {
     // Timecode tracks as ffmpeg writes them. After the transcript takes the media's rate, a label
     // near the end shows the frame whose own timecode it is: some 2,400 frames in, a rate off by
-    // 0.1 % would show a frame two or three away.
+    // 0.1 % would show a frame two or three away. Drop-frame tracks run past two minutes, so that
+    // their labels have skipped numbers twice.
     struct Case
     {
         const char* rate;
         qint64 framesPerSecond; // timecode frames per label second
+        qint64 dropped;         // frame numbers skipped at each minute but the tenth
         qint64 code;
         QString name;
         double seconds;
     };
     const Case cases[] = {
-        {"24000/1001", 24, 2398, QStringLiteral("23.98 fps"), 104.0},
-        {"60000/1001", 60, 5994, QStringLiteral("59.94 fps"), 44.0},
-        {"30", 30, 30, QStringLiteral("30 fps"), 84.0},
-        {"30000/1001", 30, 29, QStringLiteral("29.97 fps NDF"), 84.0},
+        {"24000/1001", 24, 0, 2398, QStringLiteral("23.98 fps"), 104.0},
+        {"60000/1001", 60, 0, 5994, QStringLiteral("59.94 fps"), 44.0},
+        {"30", 30, 0, 30, QStringLiteral("30 fps"), 84.0},
+        {"30000/1001", 30, 0, 29, QStringLiteral("29.97 fps NDF"), 84.0},
+        {"30000/1001", 30, 2, -29, QStringLiteral("29.97 fps DF"), 124.0},
+        {"60000/1001", 60, 4, -5994, QStringLiteral("59.94 fps DF"), 124.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.rate);
+        SCOPED_TRACE(c.name.toStdString());
+        const bool drop = c.dropped > 0;
+        const QString start = drop ? QStringLiteral("01:00:00;00") : QStringLiteral("01:00:00:00");
         const QString path = folder.file(QStringLiteral("tc%1.mov").arg(c.code));
-        ASSERT_TRUE(
-            MediaFiles::makeNumberedVideo(path, QString::fromLatin1(c.rate), c.seconds,
-                                          {QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+        ASSERT_TRUE(MediaFiles::makeNumberedVideo(path, QString::fromLatin1(c.rate), c.seconds,
+                                                  {QStringLiteral("-timecode"), start}));
         MpvMediaProvider& media = open(RealMedia::fileReference(path));
         const MediaAttributes& a = media.attrs();
         EXPECT_EQ(a.embeddedFrameRate, c.code);
         EXPECT_EQ(TimeCode::frameRateAsString(a.embeddedFrameRate), c.name);
         ASSERT_TRUE(a.embeddedStartTime.has_value());
         const qint64 rate = a.embeddedFrameRate;
-        EXPECT_EQ(a.embeddedStartTime->toString(rate, false, false, QStringLiteral(":")),
-                  QStringLiteral("01:00:00:00"));
+        EXPECT_EQ(a.embeddedStartTime->toString(rate, false, false, QStringLiteral(":")), start);
 
-        // The label of frame n, written the way the track counts: label seconds of quanta frames.
+        // The label of frame n, written the way the track counts: label seconds of quanta frames,
+        // less the skipped numbers. The track starts at a tenth minute.
         const qint64 frame = qint64(c.seconds - 4.0) * c.framesPerSecond;
-        const qint64 labelSeconds = 3600 + frame / c.framesPerSecond;
-        const QString label = QStringLiteral("%1:%2:%3:%4")
+        qint64 count = frame;
+        if (drop) {
+            const qint64 perMinute = 60 * c.framesPerSecond - c.dropped;
+            const qint64 perTenMinutes = 10 * perMinute + c.dropped;
+            const qint64 inBlock = frame % perTenMinutes;
+            count += 9 * c.dropped * (frame / perTenMinutes) +
+                     (inBlock < c.dropped ? 0 : c.dropped * ((inBlock - c.dropped) / perMinute));
+        }
+        const qint64 labelSeconds = 3600 + count / c.framesPerSecond;
+        const QString label = QStringLiteral("%1:%2:%3%4%5")
                                   .arg(labelSeconds / 3600, 2, 10, QLatin1Char('0'))
                                   .arg(labelSeconds / 60 % 60, 2, 10, QLatin1Char('0'))
                                   .arg(labelSeconds % 60, 2, 10, QLatin1Char('0'))
-                                  .arg(frame % c.framesPerSecond, 2, 10, QLatin1Char('0'));
+                                  .arg(drop ? QLatin1Char(';') : QLatin1Char(':'))
+                                  .arg(count % c.framesPerSecond, 2, 10, QLatin1Char('0'));
         SCOPED_TRACE(label.toStdString());
         TimeCode at;
         at.setTime(label, rate);
@@ -498,37 +512,63 @@ TEST_F(MpvMediaProviderTest, WithoutASoundDeviceSoundIsPositionedSilentlyAndTheU
 
 TEST_F(MpvMediaProviderTest, AFileCutShortEndsWhereItsDataDoesAndSaysSo)
 {
-    // A movie whose index comes first and whose data was cut at 60 % of its bytes, as a copy that
-    // stopped leaves it: the index still names ten seconds.
-    const QString whole = folder.file(QStringLiteral("whole.mp4"));
-    ASSERT_TRUE(
-        MediaFiles::makeVideo(whole, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
-    const QByteArray bytes = verbexa::test::readBytes(whole);
-    const QString path = folder.file(QStringLiteral("cut.mp4"));
-    ASSERT_TRUE(verbexa::test::writeBytes(path, bytes.left(bytes.size() * 6 / 10)));
-    auto alerts = std::make_shared<ScriptedDialogResponder>();
-    DialogResponder::Scope scope(alerts);
-    MpvMediaProvider& media = open(RealMedia::fileReference(path));
-    const double end = media.rawEndTime().getSeconds();
-    EXPECT_GT(end, 2.0);
-    EXPECT_LT(end, 9.0);
-    media.checkPlaybackNotices(nullptr);
-    media.checkPlaybackNotices(nullptr);
-    ASSERT_EQ(alerts->count(), 1);
-    EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
+    // Files whose data was cut at 60 % of their bytes, as a copy that stopped leaves them: a movie
+    // whose index comes first and still names ten seconds, and Matroska and WebM files, whose
+    // header names the length and the size of the whole.
+    struct Case
+    {
+        const char* name;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"mp4", {QStringLiteral("-movflags"), QStringLiteral("+faststart")}},
+        {"mkv", {}},
+        {"webm",
+         {QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
+          QStringLiteral("realtime"), QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString whole = folder.file(QStringLiteral("whole.%1").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(MediaFiles::makeVideo(whole, 10.0, c.options));
+        auto alerts = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(alerts);
 
-    // Asked for a time past the cut, the picture stands on the last frame there is, and the clock
-    // reads that frame's time, not the time asked nor the stated end.
-    media.setRawCurrentTime(TimeCode::fromSeconds(8.0));
-    const int shown = RealMedia::settledFrame(media, *player);
-    ASSERT_GE(shown, 0);
-    const double now = media.rawCurrentTime().getSeconds();
-    EXPECT_LE(now, end);
-    EXPECT_NEAR(now * MediaFiles::kFps, shown, 1.5) << now;
-    // Before the cut everything is as in a whole file.
-    EXPECT_EQ(seekTo(30), 30);
-    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 30.0 / MediaFiles::kFps, 0.001);
-    EXPECT_EQ(alerts->count(), 1);
+        // The whole file says nothing and plays to its end.
+        MpvMediaProvider& full = open(RealMedia::fileReference(whole));
+        EXPECT_NEAR(full.rawEndTime().getSeconds(), 10.0, 0.05);
+        full.checkPlaybackNotices(nullptr);
+        EXPECT_EQ(alerts->count(), 0);
+        provider->prepareForRelease();
+        provider.reset();
+
+        const QByteArray bytes = verbexa::test::readBytes(whole);
+        const QString path = folder.file(QStringLiteral("cut.%1").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(verbexa::test::writeBytes(path, bytes.left(bytes.size() * 6 / 10)));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        const double end = media.rawEndTime().getSeconds();
+        EXPECT_GT(end, 2.0);
+        EXPECT_LT(end, 9.0);
+        media.checkPlaybackNotices(nullptr);
+        media.checkPlaybackNotices(nullptr);
+        ASSERT_EQ(alerts->count(), 1);
+        EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
+
+        // Asked for a time past the cut, the picture stands on the last frame there is, and the
+        // clock reads that frame's time, not the time asked nor the stated end.
+        media.setRawCurrentTime(TimeCode::fromSeconds(8.0));
+        const int shown = RealMedia::settledFrame(media, *player);
+        ASSERT_GE(shown, 0);
+        const double now = media.rawCurrentTime().getSeconds();
+        EXPECT_LE(now, end);
+        EXPECT_NEAR(now * MediaFiles::kFps, shown, 1.5) << now;
+        // Before the cut everything is as in a whole file.
+        EXPECT_EQ(seekTo(30), 30);
+        EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 30.0 / MediaFiles::kFps, 0.001);
+        EXPECT_EQ(alerts->count(), 1);
+        provider->prepareForRelease();
+        provider.reset();
+    }
 }
 
 TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)

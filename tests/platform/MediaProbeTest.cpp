@@ -5,10 +5,14 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMap>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -138,6 +142,70 @@ TEST_F(MediaProbeTest, ReportsAStartTimeOtherThanZero)
     EXPECT_EQ(info.formatName.section(QLatin1Char(','), 0, 0), QStringLiteral("matroska"));
     EXPECT_NEAR(info.startTime.value_or(0), 10.0, 0.001);
     EXPECT_NEAR(info.streams.value(0).startTime.value_or(0), 10.0, 0.001);
+}
+
+// The latest time up to which every sound and picture stream of the file holds packets, as ffprobe
+// reads them one by one.
+double lastCommonPacketTime(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-show_entries"),
+                   QStringLiteral("packet=stream_index,pts_time"), QStringLiteral("-of"),
+                   QStringLiteral("csv=p=0"), path});
+    if (!process.waitForFinished(60000))
+        return -1.0;
+    QMap<int, double> latest;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() >= 2)
+            latest[fields[0].toInt()] = std::max(latest.value(fields[0].toInt()), fields[1].toDouble());
+    }
+    return latest.isEmpty() ? -1.0 : *std::min_element(latest.cbegin(), latest.cend());
+}
+
+TEST_F(MediaProbeTest, AMatroskaFileCutShortEndsWhereItsLastPacketsAre)
+{
+    // Matroska and WebM files as ffmpeg writes them (the cue index last, or first where asked),
+    // with sound, cut at several places: the header still names the whole length.
+    struct Case
+    {
+        const char* name; // the file's name and type
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"plain.mkv", {}},
+        {"plain.webm",
+         {QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
+          QStringLiteral("realtime"), QStringLiteral("-c:a"), QStringLiteral("libopus")}},
+        {"cues-first.webm",
+         {QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-deadline"),
+          QStringLiteral("realtime"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
+          QStringLiteral("-cues_to_front"), QStringLiteral("1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString whole = mFolder.file(QStringLiteral("whole-%1").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(MediaFiles::makeVideo(whole, 10.0, c.options));
+        const MediaProbeInfo full = probe(whole);
+        EXPECT_NEAR(full.duration.value_or(0), 10.0, 0.05);
+        EXPECT_FALSE(full.dataEnd.has_value());
+        const QByteArray bytes = verbexa::test::readBytes(whole);
+        for (const int percent : {30, 60, 90}) {
+            SCOPED_TRACE(percent);
+            const QString path =
+                mFolder.file(QStringLiteral("cut%1-%2").arg(percent).arg(QLatin1String(c.name)));
+            ASSERT_TRUE(verbexa::test::writeBytes(path, bytes.left(bytes.size() * percent / 100)));
+            const MediaProbeInfo info = probe(path);
+            EXPECT_NEAR(info.duration.value_or(0), 10.0, 0.05);
+            ASSERT_TRUE(info.dataEnd.has_value());
+            const double expected = lastCommonPacketTime(path);
+            ASSERT_GT(expected, 0.0);
+            // Within a frame of the picture, the last of which may have been cut in two.
+            EXPECT_NEAR(*info.dataEnd, expected, 1.0 / MediaFiles::kFps + 0.001);
+            EXPECT_LT(*info.dataEnd, 9.5);
+        }
+    }
 }
 
 TEST_F(MediaProbeTest, VariableBitRateMp3HasImpreciseTimingAndConstantBitRateHasNot)

@@ -45,7 +45,7 @@ struct DropRate
     qint64 dropped;
 };
 
-const DropRate kDropRates[] = {{-29, 30, 2}};
+const DropRate kDropRates[] = {{-29, 30, 2}, {-5994, 60, 4}};
 
 TimeCode frame(qint64 n, qint64 rate)
 {
@@ -78,9 +78,8 @@ TEST(DropFrame, LabelsAt2997AcrossMinuteAndTenMinuteBoundaries)
     }
 }
 
-// There is no 59.94 drop-frame code: -5994 lies outside the rate table and counts every label at
-// 30 fps, as every unknown code does.
-TEST(DropFrame, MinusFiveNineNineFourSkipsNoLabels)
+// 59.94 fps drop-frame skips the labels ;00 to ;03 of every minute but the tenth.
+TEST(DropFrame, LabelsAt5994AcrossMinuteAndTenMinuteBoundaries)
 {
     struct Case
     {
@@ -88,18 +87,22 @@ TEST(DropFrame, MinusFiveNineNineFourSkipsNoLabels)
         const char* label;
     };
     const Case cases[] = {
-        {0, "00:00:00.00"},    {1799, "00:00:59.29"},  {1800, "00:01:00.00"},
-        {3600, "00:02:00.00"}, {18000, "00:10:00.00"}, {108000, "01:00:00.00"},
+        {0, "00:00:00;00"},      {3599, "00:00:59;59"},  {3600, "00:01:00;04"},   {3601, "00:01:00;05"},
+        {7195, "00:01:59;59"},   {7196, "00:02:00;04"},  {35963, "00:09:59;59"},  {35964, "00:10:00;00"},
+        {35965, "00:10:00;01"},  {39564, "00:11:00;04"}, {215783, "00:59:59;59"}, {215784, "01:00:00;00"},
+        {222980, "01:02:00;04"},
     };
-    EXPECT_FALSE(TimeCode::isDropFrameRate(-5994));
     for (const Case& c : cases) {
         EXPECT_EQ(frame(c.frame, -5994).toString(-5994), QString::fromLatin1(c.label)) << c.frame;
-        EXPECT_EQ(TimeCode::frameToLabelFrames(c.frame, -5994), c.frame);
         TimeCode back;
         back.setTime(QString::fromLatin1(c.label), -5994);
-        EXPECT_EQ(back.units(), c.frame) << c.label;
-        EXPECT_EQ(back.base(), 30) << c.label;
+        EXPECT_EQ(back.units(), c.frame * 100) << c.label;
+        EXPECT_EQ(back.base(), 5994) << c.label;
     }
+    // An hour of labels is an hour of real time, within a frame.
+    TimeCode hour;
+    hour.setFields(-5994, 1, 0, 0, 0, false);
+    EXPECT_NEAR(hour.getSeconds(), 3600.0, 1.0 / 59.94);
 }
 
 TEST(DropFrame, EveryFrameOfTwoHoursMatchesTheCounter)

@@ -42,7 +42,7 @@ TEST(TimeCodeFormatter, DefaultTemplates)
     };
     const Case cases[] = {
         {30, false, "%-%2h:%2m:%2s.%2f"},    {-29, false, "%-%2h:%2m:%2s;%2f"},
-        {-5994, false, "%-%2h:%2m:%2s.%2f"}, {1000, false, "%-%2h:%2m:%2s.%3f"},
+        {-5994, false, "%-%2h:%2m:%2s;%2f"}, {1000, false, "%-%2h:%2m:%2s.%3f"},
         {29, false, "%-%2h:%2m:%2s.%2f"},    {2398, false, "%-%2h:%2m:%2s.%2f"},
         {1000, true, "%-%2h:%2m:%2s"},       {-29, true, "%-%2h:%2m:%2s"},
         {0, false, "%-%2h:%2m:%2s.%2f"},

@@ -10,7 +10,7 @@
 
 namespace {
 
-const qint64 kAllRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994};
+const qint64 kAllRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994};
 
 TimeCode units(qint64 time, qint64 base)
 {
@@ -363,8 +363,7 @@ TEST(TimeCode, RateTable)
         {1000, "Milliseconds", 1000, 1, 1000, 0.001, 1000},
         {2398, "23.98 fps", 23976, 1000, 24, 1.0 / 23.98, 23.976},
         {5994, "59.94 fps", 5994, 100, 60, 1.0 / 59.94, 59.94},
-        // No 59.94 drop-frame code: -5994 is outside the table like any other.
-        {-5994, "unknown", 30, 1, 30, 0.0, 30},
+        {-5994, "59.94 fps DF", 5994, 100, 60, 1.0 / 59.94, 59.94},
         {0, "undefined", 30, 1, 30, 0.0, 30},
         {31, "unknown", 30, 1, 30, 0.0, 30},
         {-30, "unknown", 30, 1, 30, 0.0, 30},
@@ -381,8 +380,9 @@ TEST(TimeCode, RateTable)
     // The 23.976 tolerance is 1/23.98 s, slightly less than one frame.
     EXPECT_LT(TimeCode::fpsErrorTolerance(2398), TimeCode::fpsFrameDuration(2398));
     EXPECT_TRUE(TimeCode::isDropFrameRate(-29));
-    EXPECT_FALSE(TimeCode::isDropFrameRate(-5994));
+    EXPECT_TRUE(TimeCode::isDropFrameRate(-5994));
     EXPECT_FALSE(TimeCode::isDropFrameRate(29));
+    EXPECT_FALSE(TimeCode::isDropFrameRate(5994));
 }
 
 TEST(TimeCode, RateEnumToFrameRate)
@@ -412,6 +412,14 @@ TEST(TimeCode, MediaRecordRateCodes)
         record.frameQuanta = quanta;
         EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), quanta);
     }
+    // Drop-frame counting exists at 30 and 60 frames a second only.
+    record.tcFlag = MediaTimeCodeRecord::kDropFrameFlag;
+    record.frameQuanta = 60;
+    EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), -5994);
+    for (qint64 quanta : {24, 25, 48, 50}) {
+        record.frameQuanta = quanta;
+        EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), quanta);
+    }
     record.frameQuanta = 120;
     EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), 30);
 }
@@ -435,7 +443,8 @@ TEST(TimeCode, AMediaRecordsFrameDurationTellsTheSlowRatesFromTheWholeOnes)
         {60, 1, 60, false, 60, 3600.0},         {15360, 512, 30, false, 30, 3600.0},
         {30000, 1001, 30, false, 29, 3603.6},   {30000, 1001, 30, true, -29, 3600.0},
         {25, 1, 25, false, 25, 3600.0},         {0, 0, 24, false, 24, 3600.0},
-        {0, 0, 30, false, 29, 3603.6},
+        {0, 0, 30, false, 29, 3603.6},          {60000, 1001, 60, true, -5994, 3600.0},
+        {0, 0, 60, true, -5994, 3600.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.timeScale << "/" << c.frameDuration << " q" << c.quanta);
@@ -445,7 +454,9 @@ TEST(TimeCode, AMediaRecordsFrameDurationTellsTheSlowRatesFromTheWholeOnes)
         record.frameQuanta = c.quanta;
         record.tcFlag = c.drop ? MediaTimeCodeRecord::kDropFrameFlag : 0;
         record.timecode = c.drop ? QStringLiteral("01:00:00;00") : QStringLiteral("01:00:00:00");
-        record.frameNumber = c.drop ? 107892 : 3600 * c.quanta;
+        // Drop-frame counting skips 2 frame numbers a minute at 30, 4 at 60, but not in the tenth
+        // minutes: 54 minutes of an hour skip.
+        record.frameNumber = 3600 * c.quanta - (c.drop ? c.quanta / 15 * 54 : 0);
         EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), c.rate);
         TimeCode start;
         start.setTime(record);
@@ -482,7 +493,7 @@ const RateRow kRateRows[] = {
     {1000, 3723500, {1, 2, 3, 500, false}, "01:02:03.500"},
     {2398, 89274, {1, 1, 59, 19, false}, "01:01:59.19"},
     {5994, 223186, {1, 1, 59, 47, false}, "01:01:59.47"},
-    {-5994, 111705, {1, 2, 3, 15, false}, "01:02:03.15"}, // unknown: counted as 30 fps
+    {-5994, 223186, {1, 2, 3, 31, false}, "01:02:03;31"},
 };
 
 TEST(TimeCodeRates, SecondsFramesAndFieldsAtEveryRate)
@@ -535,7 +546,7 @@ TEST(TimeCodeRates, ArithmeticOnTimecodesAtEveryRate)
         const TimeCodeFields next = last.getFields(rate);
         EXPECT_EQ(next.minutes, 1) << rate;
         EXPECT_EQ(next.seconds, 0) << rate;
-        EXPECT_EQ(next.frames, rate == -29 ? 2 : 0) << rate;
+        EXPECT_EQ(next.frames, rate == -29 ? 2 : rate == -5994 ? 4 : 0) << rate;
     }
 }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-const qint64 kTableRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994};
+const qint64 kTableRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994};
 
 TimeCode read(const QString& text, qint64 rate)
 {
@@ -86,7 +86,8 @@ TEST(TimeCodeText, WrittenForms)
         {24855, 30, "00:00:41.13"},
         {0, 30, "00:00:00.00"},
         {0, 1000, "00:00:00.000"},
-        {0, -5994, "00:00:00.00"}, // a code outside the table counts as 30 fps
+        {0, -5994, "00:00:00;00"},
+        {0, -60, "00:00:00.00"}, // a code outside the table counts as 30 fps
         {600 * 3600 * 123, 25, "123:00:00.00"},
     };
     for (const Case& c : cases) {

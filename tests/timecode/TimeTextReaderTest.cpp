@@ -9,7 +9,7 @@
 
 namespace {
 
-const qint64 kTableRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994};
+const qint64 kTableRates[] = {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994};
 
 struct FormRow
 {

@@ -347,23 +347,30 @@ TEST(TranscriptWindow, AMediaRateThatDiffersIsOfferedOnceThroughTheDialogSeam)
         qint64 expectedRate;
         QString footer;
         QString movieRate; // of the movie and its timecode track; 25 fps unless given
+        QString start;     // the track's first timecode
+        QString firstTime; // the time inserted at the start of the media
     };
+    const QString hour = QStringLiteral("01:00:00:00");
     const Case cases[] = {
-        {"Use Media Rate", DialogAnswer::Button::Action, 25, QStringLiteral("25 fps"), QString()},
+        {"Use Media Rate", DialogAnswer::Button::Action, 25, QStringLiteral("25 fps"), QString(), hour,
+         QStringLiteral("[01:00:00.00]")},
         {"Leave As Is", DialogAnswer::Button::Cancel, 30, QStringLiteral("30 fps (media uses 25 fps)"),
-         QString()},
+         QString(), hour, QStringLiteral("[01:00:00.00]")},
         {"Use Media Rate of 23.976", DialogAnswer::Button::Action, 2398, QStringLiteral("23.98 fps"),
-         QStringLiteral("24000/1001")},
+         QStringLiteral("24000/1001"), hour, QStringLiteral("[01:00:00.00]")},
+        {"Use Media Rate of 59.94 drop-frame", DialogAnswer::Button::Action, -5994,
+         QStringLiteral("59.94 fps DF"), QStringLiteral("60000/1001"), QStringLiteral("01:00:00;00"),
+         QStringLiteral("[01:00:00;00]")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
         const QString movie = folder.file(QStringLiteral("reel.mov"));
         if (c.movieRate.isEmpty())
-            ASSERT_TRUE(MediaFiles::makeTimecodeMovie(movie, QStringLiteral("01:00:00:00")));
+            ASSERT_TRUE(MediaFiles::makeTimecodeMovie(movie, c.start));
         else
-            ASSERT_TRUE(MediaFiles::makeNumberedVideo(
-                movie, c.movieRate, 2.0, {QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+            ASSERT_TRUE(MediaFiles::makeNumberedVideo(movie, c.movieRate, 2.0,
+                                                      {QStringLiteral("-timecode"), c.start}));
         auto responder = std::make_shared<ScriptedDialogResponder>();
         DialogResponder::Scope scope(responder);
         responder->press(c.answer);
@@ -379,6 +386,10 @@ TEST(TranscriptWindow, AMediaRateThatDiffersIsOfferedOnceThroughTheDialogSeam)
         EXPECT_EQ(window->getFPS(), c.expectedRate);
         EXPECT_TRUE(window->getDocument()->alreadyWarnedFPSConflict());
         EXPECT_EQ(window->footer()->text(), c.footer);
+        // The first frame's time is the track's first timecode, at the transcript's rate.
+        window->transcriptField()->setFocus();
+        window->insertCurrentTime();
+        EXPECT_EQ(window->transcriptField()->toPlainText(), c.firstTime);
         // Loaded again: no second question.
         window->providerEvent(window->getCurrentProvider(), MediaProvider::ProviderEventLoaded);
         EXPECT_EQ(responder->count(), 1);

@@ -10,8 +10,7 @@ struct RateRow
     qint64 rate;
 };
 
-// The rates a document can choose, in the order they are offered. The 59.94 drop-frame code of
-// the time value is not among them.
+// The rates a document can choose, in the order they are offered.
 constexpr RateRow kRows[] = {
     {"23.98 fps (same as 23.976 fps)", TimeCode::kRate23976},
     {"24 fps (Film)", TimeCode::kRate24},
@@ -22,6 +21,7 @@ constexpr RateRow kRows[] = {
     {"48 fps", TimeCode::kRate48},
     {"50 fps", TimeCode::kRate50},
     {"59.94 fps", TimeCode::kRate5994},
+    {"59.94 fps (Drop-Frame)", TimeCode::kRate5994Drop},
     {"60 fps", TimeCode::kRate60},
     {"1000 fps (Milliseconds)", TimeCode::kRateMilliseconds},
 };

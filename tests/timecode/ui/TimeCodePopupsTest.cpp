@@ -35,6 +35,7 @@ TEST(TimeCodeRatePopup, OffersTheDocumentRatesInOrderWith30Selected)
         {"48 fps", 48},
         {"50 fps", 50},
         {"59.94 fps", 5994},
+        {"59.94 fps (Drop-Frame)", -5994},
         {"60 fps", 60},
         {"1000 fps (Milliseconds)", 1000},
     };
@@ -47,7 +48,6 @@ TEST(TimeCodeRatePopup, OffersTheDocumentRatesInOrderWith30Selected)
         popup.setCurrentIndex(row);
         EXPECT_EQ(popup.getRate(), rows[row].rate);
     }
-    EXPECT_FALSE(popup.rates().contains(-5994));
 
     TimeCodeRatePopup fresh;
     EXPECT_EQ(fresh.currentIndex(), 5);
@@ -61,13 +61,15 @@ TEST(TimeCodeRatePopup, SetRateSelectsKnownCodesOnly)
     popup.setRate(-29);
     EXPECT_EQ(popup.currentIndex(), 4);
     EXPECT_EQ(popup.currentText(), QStringLiteral("29.97 fps (NTSC Drop-Frame)"));
-    for (const qint64 unknown : {qint64(7), qint64(0), qint64(-5994), qint64(-30)}) {
+    for (const qint64 unknown : {qint64(7), qint64(0), qint64(-60), qint64(-30)}) {
         popup.setRate(unknown);
         EXPECT_EQ(popup.currentIndex(), 4) << unknown;
         EXPECT_EQ(popup.getRate(), -29) << unknown;
     }
+    popup.setRate(-5994);
+    EXPECT_EQ(popup.currentText(), QStringLiteral("59.94 fps (Drop-Frame)"));
     popup.setRate(1000);
-    EXPECT_EQ(popup.currentIndex(), 10);
+    EXPECT_EQ(popup.currentIndex(), 11);
 
     popup.setCurrentIndex(-1);
     EXPECT_EQ(popup.getRate(), 30);
@@ -118,7 +120,7 @@ TEST(TimeFormatPopup, ExampleShowsTheLastFrameOfEachRate)
         {48, "00:01:23.47"},    {50, "00:01:23.49"},
         {5994, "00:01:23.59"},  {60, "00:01:23.59"},
         {1000, "00:01:23.999"}, {7, "00:01:23.29"}, // a code outside the table counts as 30
-        {-5994, "00:01:23.29"},                     // no 59.94 drop-frame code either
+        {-5994, "00:01:23;59"},
     };
     TimeFormatPopup popup;
     popup.setFormat(QStringLiteral("[x]"));
