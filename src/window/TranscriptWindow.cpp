@@ -74,7 +74,7 @@ bool sameType(const QString& a, const QString& b)
 
 TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document, Options options)
     : mDocument(std::move(document)), mOptions(std::move(options)),
-      mSyntaxHost(std::make_unique<TranscriptWindowSyntaxHost>(*this)),
+      mSyntaxHost(std::make_unique<TranscriptWindowSyntaxHost>(mContext)),
       mSettingsHost(std::make_unique<TranscriptWindowSettingsHost>(*this)),
       mPrintSource(std::make_unique<TranscriptWindowPrintSource>(*this)),
       mPrinter(std::make_unique<VX_Printer>(*mPrintSource)),

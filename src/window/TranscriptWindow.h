@@ -66,8 +66,9 @@ class VX_Printer;
 // pane, the timecode index, the clock, itself as the dialog parent, and the parts; every part is
 // made over that context and calls the real objects in it. Callers reach the parts through the
 // window's accessors (saver(), timecodes(), commands(), pointer(), snippets(), mediaSource(),
-// exchange()). The TranscriptWindow*Host classes adapt the window to the interfaces that the
-// colouring, the settings dialog and the printer declare. The window itself answers the narrow
+// exchange()). TranscriptWindowSyntaxHost, TranscriptWindowSettingsHost and
+// TranscriptWindowPrintSource answer the interfaces that the colouring, the settings dialog and
+// the printer declare. The window itself answers the narrow
 // interfaces of its own dialogs and of its remote commands, whose tests record what they ask
 // (GoToTimeHost, CurrentFrameSource, MediaSizeHost, WindowCommandTarget).
 //
@@ -288,12 +289,6 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The adapters through which the colouring, the settings dialog, the window's own dialogs and
-    // the printer reach the window's parts.
-    friend class TranscriptWindowSyntaxHost;
-    friend class TranscriptWindowSettingsHost;
-    friend class TranscriptWindowPrintSource;
-
     void buildControls();
     void open();
     void layoutControls();
@@ -304,7 +299,7 @@ private:
 
     std::unique_ptr<TranscriptDocument> mDocument;
     Options mOptions;
-    // Filled before the parts are made over it; the parts go before the objects it names.
+    // Declared before the parts made over it, which it outlives; filled before they are made.
     TranscriptWindowContext mContext;
     std::unique_ptr<TranscriptWindowSyntaxHost> mSyntaxHost;
     std::unique_ptr<TranscriptWindowSettingsHost> mSettingsHost;
