@@ -630,13 +630,23 @@ TEST(ProgramStart, WithoutADisplayTheRunScriptSavesAPictureOfTheFirstWindow)
             return output.contains("screenshot saved") || script.state() == QProcess::NotRunning;
         },
         60000);
+    // The program goes on running; the script says how to end it: Ctrl+C in its terminal, which
+    // the terminal sends to the script's whole process group.
+    const bool running = script.state() != QProcess::NotRunning;
+    if (running)
+        ::kill(-static_cast<pid_t>(script.processId()), SIGINT);
+    const bool ended = running && script.waitForFinished(60000);
     if (script.state() != QProcess::NotRunning) {
-        ::kill(-static_cast<pid_t>(script.processId()), SIGTERM);
+        ::kill(-static_cast<pid_t>(script.processId()), SIGKILL);
         script.waitForFinished(10000);
     }
     output += script.readAll();
     ASSERT_TRUE(saved && output.contains("screenshot saved")) << output.constData();
     EXPECT_TRUE(output.contains("No display: Verbexa runs on a virtual X display")) << output.constData();
+    EXPECT_TRUE(output.contains("Ctrl+C")) << output.constData();
+    EXPECT_TRUE(ended) << output.constData();
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(script.exitCode(), 0) << output.constData();
 
     const QImage image(picture);
     ASSERT_FALSE(image.isNull()) << output.constData();
