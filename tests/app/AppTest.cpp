@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -328,6 +329,41 @@ TEST(App, TheMediaDialogOffersTheMediaTypesThenAnyFile)
     for (const char* glob : {" *.mp4 ", " *.wav ", " *.mp3 "})
         EXPECT_TRUE(asked.filters[0].contains(QString::fromLatin1(glob))) << glob;
     EXPECT_EQ(asked.filters[1], "Any File (*)");
+}
+
+// The Open dialog lists exactly the documents the program opens: its own two kinds, in any letter
+// case, and not the older ".vdc", which it names but cannot read.
+TEST(App, TheOpenDialogOffersTheDocumentsThatOpen)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    started.dialogs->cancelFile();
+    started.app->openDocument();
+    const DialogRequest asked = started.dialogs->last();
+    EXPECT_EQ(asked.title, "Select a Verbexa Document");
+    ASSERT_EQ(asked.filters.size(), 1) << asked.filters.join(" | ").toStdString();
+    const QRegularExpressionMatch globs = QRegularExpression(R"(\(([^)]*)\)$)").match(asked.filters[0]);
+    ASSERT_TRUE(globs.hasMatch()) << asked.filters[0].toStdString();
+    const QStringList patterns = globs.captured(1).split(u' ', Qt::SkipEmptyParts);
+
+    const QByteArray versionThree = R"({"__type__": "transcript", "__schema__": 30, "text": "Three."})";
+    const struct
+    {
+        const char* name;
+        bool versionThreeContent;
+    } files[] = {{"two.verdoc", false},    {"TWO.VERDOC", false}, {"three.verbexa3", true},
+                 {"Three.Verbexa3", true}, {"old.vdc", false},    {"notes.txt", false}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = started.documents.file(QString::fromLatin1(file.name));
+        if (file.versionThreeContent)
+            ASSERT_TRUE(writeBytes(path, versionThree));
+        else
+            writeDocument(path, QStringLiteral("Two."));
+        const bool opens = started.app->doOpenFile(path, true) != nullptr;
+        EXPECT_EQ(QDir::match(patterns, QString::fromLatin1(file.name)), opens)
+            << asked.filters[0].toStdString();
+    }
 }
 
 TEST(App, QuitWithTheMiddleOfThreeWindowsCancelledKeepsAllAsTheyWere)
