@@ -387,6 +387,31 @@ TEST(App, QuitWithTheMiddleOfThreeWindowsCancelledKeepsAllAsTheyWere)
     EXPECT_TRUE(windows[1]->getDocument()->isDirty());
 }
 
+// The quit key works in every window, the quit's own question among them: pressed there, it
+// leaves the quit under way to go on alone, with no second question.
+TEST(App, AQuitAskedForWhileTheQuitAsksStartsNoSecondOne)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    DocumentWindowInterface* window = started.app->doOpenFile(started.document("talk.verdoc"), true);
+    window->getDocument()->setDirty(true, true);
+    bool pressedAgain = false;
+    started.dialogs->setHandler([&](const DialogRequest&) {
+        if (!pressedAgain) {
+            pressedAgain = true;
+            started.app->requestQuit();
+        }
+        return DialogAnswer::pressed(DialogAnswer::Button::Cancel);
+    });
+    started.app->requestQuit();
+    started.dialogs->setHandler(nullptr);
+    EXPECT_TRUE(pressedAgain);
+    EXPECT_EQ(started.dialogs->count(), 1);
+    EXPECT_FALSE(started.app->appQuitting());
+    EXPECT_EQ(started.titles(), QStringList{"talk.verdoc"});
+    EXPECT_TRUE(window->getDocument()->isDirty());
+}
+
 TEST(App, ASaveThatIsCancelledStopsTheQuit)
 {
     Started started;
