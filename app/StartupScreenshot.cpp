@@ -56,8 +56,13 @@ void StartupScreenshot::save(QWidget* window)
         if (QScreen* screen = QGuiApplication::primaryScreen())
             picture = screen->grabWindow(0);
     }
+    // The program goes on running after the picture (on a virtual display, where nobody sees it);
+    // whoever asked for it learns how to end it.
     if (picture.save(mPath, "PNG"))
-        std::fprintf(stderr, "Verbexa: screenshot saved to %s\n", qPrintable(mPath));
+        std::fprintf(stderr,
+                     "Verbexa: screenshot saved to %s\nVerbexa keeps running: Ctrl+C ends it and keeps "
+                     "any unsaved work in a backup.\n",
+                     qPrintable(mPath));
     else
         std::fprintf(stderr, "Verbexa: could not save a screenshot to %s\n", qPrintable(mPath));
     std::fflush(stderr);

@@ -49,6 +49,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 #include <QTimer>
 #include <QWidget>
 
@@ -74,9 +75,6 @@ void whenReady(QObject* context, std::function<bool()> ready, std::function<void
 
 void describeCommandLine(QCommandLineParser& parser, const QCommandLineOption& screenshot)
 {
-    parser.setApplicationDescription(
-        QStringLiteral("Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
-            .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption(screenshot);
@@ -85,19 +83,49 @@ void describeCommandLine(QCommandLineParser& parser, const QCommandLineOption& s
                                  QStringLiteral("[documents...]"));
 }
 
-// The options the parser answers by itself, before any "--" (after it every argument is a
-// document).
-bool asksForHelpOrVersion(int argc, char** argv)
+// The command line as the toolkit leaves it to the program: the toolkit takes its own options
+// ("-platform offscreen", "-style=Fusion", "--display :1"...) out of it when the application object
+// is made, which needs a display. Read the same way beforehand, a mistyped option is told where
+// there is no display as well, without the toolkit stopping the program for the missing display.
+QStringList withoutToolkitOptions(int argc, char** argv)
 {
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
-        if (argument == "--")
-            return false;
-        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "--help-all" ||
-            argument == "-v" || argument == "--version")
-            return true;
+    // With a value in the next argument, and without one.
+    static const QSet<QByteArray> withValue = {"-platform",        "-platformpluginpath",
+                                               "-platformtheme",   "-plugin",
+                                               "-qwindowgeometry", "-geometry",
+                                               "-qwindowtitle",    "-title",
+                                               "-qwindowicon",     "-icon",
+                                               "-session",         "-style",
+                                               "-stylesheet",      "-qmljsdebugger",
+                                               "-display",         "-name",
+                                               "-visual"};
+    static const QSet<QByteArray> alone = {"-reverse", "-testability", "-widgetcount", "-sync",
+                                           "-nograb",  "-dograb",      "-qdevel",      "-qnodevel"};
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        QByteArray argument(argv[i]);
+        if (i > 0 && argument.startsWith("--") && argument.size() > 2)
+            argument.remove(0, 1);
+        if (i > 0 && withValue.contains(argument)) {
+            ++i;
+            continue;
+        }
+        if (i > 0 && (alone.contains(argument) || argument.startsWith("-style=") ||
+                      argument.startsWith("-stylesheet=") || argument.startsWith("-qmljsdebugger=")))
+            continue;
+        arguments.append(QString::fromLocal8Bit(argv[i]));
     }
-    return false;
+    return arguments;
+}
+
+// A command line that cannot be read: said on the standard error, ending the program with the
+// status of a usage mistake.
+int refuseCommandLine(const QCommandLineParser& parser, const char* programPath)
+{
+    std::fprintf(stderr, "Verbexa: %s\nRun \"%s --help\" to see the options.\n",
+                 qPrintable(parser.errorText()),
+                 qPrintable(QFileInfo(QString::fromLocal8Bit(programPath)).fileName()));
+    return 2;
 }
 
 } // namespace
@@ -114,13 +142,24 @@ int main(int argc, char** argv)
         QStringLiteral("screenshot"),
         QStringLiteral("Saves a picture of the first window to <file> once started."),
         QStringLiteral("file"));
-    // Help and the version are answered before the windowing system is needed, so that they work
-    // where there is no display at all.
-    if (asksForHelpOrVersion(argc, argv)) {
-        QCoreApplication answering(argc, argv);
-        QCommandLineParser parser;
-        describeCommandLine(parser, screenshot);
-        parser.process(answering); // prints the answer and ends the program
+    // The command line is read, and help and the version are answered, before the windowing
+    // system is needed, so that they work where there is no display at all.
+    {
+        QCommandLineParser early;
+        describeCommandLine(early, screenshot);
+        if (!early.parse(withoutToolkitOptions(argc, argv)))
+            return refuseCommandLine(early, argv[0]);
+        if (early.isSet(QStringLiteral("help")) || early.isSet(QStringLiteral("help-all")) ||
+            early.isSet(QStringLiteral("version"))) {
+            const QCoreApplication answering(argc, argv);
+            QCommandLineParser parser;
+            parser.setApplicationDescription(
+                QStringLiteral(
+                    "Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
+                    .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
+            describeCommandLine(parser, screenshot);
+            parser.process(withoutToolkitOptions(argc, argv)); // prints the answer and ends the program
+        }
     }
     // Its event delivery catches what a handler lets escape and shows it in the error dialog.
     GuardedApplication application(argc, argv);
@@ -138,9 +177,12 @@ int main(int argc, char** argv)
     // libmpv refuses to start under a locale whose decimal point is not ".".
     std::setlocale(LC_NUMERIC, "C");
 
+    // What the toolkit left of the command line (the same as above, but for an option of a
+    // display's own that this display does not take).
     QCommandLineParser parser;
     describeCommandLine(parser, screenshot);
-    parser.process(application);
+    if (!parser.parse(QCoreApplication::arguments()))
+        return refuseCommandLine(parser, argv[0]);
 
     // Every question the program asks goes through the standard dialogs.
     DialogUtilities::installStandardResponder();
@@ -228,10 +270,13 @@ int main(int argc, char** argv)
                 &app, [] { return true; },
                 [&menus, name, itemsToChoose] {
                     --*itemsToChoose;
-                    if (MenuItem* item = menus.item(name))
+                    // Enabled first, as opening its menu would: a disabled item does not trigger.
+                    if (MenuItem* item = menus.item(name)) {
+                        menus.dispatcher().enableMenus();
                         item->trigger();
-                    else
+                    } else {
                         std::fprintf(stderr, "Verbexa: no menu item %s\n", qPrintable(name));
+                    }
                 });
         }
     });

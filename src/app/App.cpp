@@ -786,6 +786,10 @@ bool App::fileQuit()
 
 void App::requestQuit()
 {
+    // A quit already under way (its question is up, and the quit key works there too) goes on
+    // alone.
+    if (mAppQuitting)
+        return;
     if (cancelClose())
         return;
     closeWindowsAndExit();

@@ -287,8 +287,8 @@ FileUtilities::OptionalItem saveDocumentFrom(const QString& folder, const QStrin
         if (!chosen)
             return std::nullopt;
         QFileInfo file(*chosen);
-        // A document is opened again only by the extension ".verdoc": any other name (the older
-        // ".vdc" too, which the open dialog still lists) gets it added.
+        // A document is written only under the extension ".verdoc": any other name (the older
+        // ".vdc" too, which the program cannot read) gets it added.
         if (!file.isDir() && file.suffix().compare(QLatin1String("verdoc"), Qt::CaseInsensitive) != 0) {
             const QFileInfo named(file.absoluteFilePath() + QStringLiteral(".verdoc"));
             // A name typed with another extension: the dialog asked about replacing that name, not

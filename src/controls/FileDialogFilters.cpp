@@ -30,7 +30,7 @@ void resetSource()
 
 QStringList defaultDocument()
 {
-    return {QStringLiteral("Verbexa Document (*.verdoc *.vdc)")};
+    return {QStringLiteral("Verbexa Document (*.verdoc *.verbexa3)")};
 }
 
 QStringList defaultSavedDocument()

@@ -8,7 +8,7 @@
 // registered type, installs its source at start-up; until then the built-in document and any-file
 // filters are used and the media filter falls back to any file.
 //
-// A filter list holds name filters in the toolkit's form: "Verbexa Document (*.verdoc *.vdc)".
+// A filter list holds name filters in the toolkit's form: "Verbexa Document (*.verdoc *.verbexa3)".
 namespace FileDialogFilters {
 
 struct Source
@@ -22,10 +22,11 @@ struct Source
 void setSource(const Source& source);
 void resetSource();
 
+// The open dialog's: the extensions a document is opened by, "Verbexa Document (*.verdoc
+// *.verbexa3)". The older ".vdc", which the document type still names, is not among them: the
+// program cannot read it, and says so when one is opened by name.
 QStringList document();
-// The save dialog's: only the extension a document is opened by again, "Verbexa Document
-// (*.verdoc)". The open dialog also lists the older ".vdc", which the program names as a document
-// but cannot read, so a document saved under it could never be opened again.
+// The save dialog's: only the extension a save writes, "Verbexa Document (*.verdoc)".
 QStringList savedDocument();
 QStringList anyFile();
 QStringList openFileTypes(bool anyFile);

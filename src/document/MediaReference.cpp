@@ -1,10 +1,13 @@
 #include "document/MediaReference.h"
 
+#include "core/NetworkUtilities.h"
 #include "core/ParsedURL.h"
 #include "document/DocumentEnvironment.h"
 #include "settings/AppPreferences.h"
 #include "settings/TypedDictionary.h"
 #include "settings/VideoAspectRatio.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <exception>
@@ -49,7 +52,16 @@ QString MediaReference::getName() const
         if (url.isEmpty())
             return QStringLiteral("Unknown URL");
         const ParsedURL parsed(url);
-        return parsed.isValid() ? parsed.pathWithQueryAndFragment() : url;
+        if (parsed.isValid())
+            return parsed.path();
+        // An address the parser does not take (a blank in it) still loses what may be secret.
+        QString shown = url;
+        if (shown.contains(QLatin1String("://"))) {
+            const qsizetype cut = shown.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+            if (cut >= 0)
+                shown.truncate(cut);
+        }
+        return NetworkUtilities::withoutUrlSecrets(shown);
     }
     if (isType(TypeOffline)) {
         if (!title.isEmpty())

@@ -40,7 +40,8 @@ public:
     // Why the last getFile() refused what the document names (a folder, pipe or device), or
     // empty; a caller that reports a missing media file can show it.
     QString getFileRefusal() const;
-    // The name shown for the source.
+    // The name shown for the source. A URL is named by its path alone: its user information, query
+    // and fragment may hold a password or a token, which nothing on screen shows.
     QString getName() const;
     // The type, "-", then the path, URL or method that identifies the source.
     QString hashKey() const;

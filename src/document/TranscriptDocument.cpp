@@ -34,6 +34,11 @@ TranscriptDocument::~TranscriptDocument()
         backups->forgetDocument(*this);
 }
 
+QStringList TranscriptDocument::openedExtensions()
+{
+    return {QStringLiteral("verdoc"), QStringLiteral("verbexa3")};
+}
+
 std::unique_ptr<TranscriptDocument> TranscriptDocument::openFile(const FileUtilities::Item& file)
 {
     const QString extension = file.suffix();

@@ -64,6 +64,9 @@ public:
     // cannot be read is shown to the user ("Error Opening File", naming the file and the reason)
     // and gives none.
     static std::unique_ptr<TranscriptDocument> openFile(const FileUtilities::Item& file);
+    // The extensions openFile reads, without the point, the one a save writes first: what the
+    // open dialog offers.
+    static QStringList openedExtensions();
 
     // Saved, cancelled or failed (logged). A successful save removes the backup copy.
     FileBackend::SaveResult save();

@@ -157,6 +157,23 @@ bool AboutWindow::eventFilter(QObject* watched, QEvent* event)
 void AboutWindow::keyPressEvent(QKeyEvent* event)
 {
     event->ignore();
+    // A modifier pressed alone begins a key such as Ctrl+Q, which the menus must still receive
+    // from here; the key itself closes the box.
+    switch (event->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+        return;
+    default:
+        break;
+    }
     if (!mSplashMode)
         close();
 }

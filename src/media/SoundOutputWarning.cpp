@@ -32,7 +32,7 @@ void notifyUser(QObject* window)
     alert.icon = CoreAlert::Icon::Caution;
     alert.message = QStringLiteral("No sound device could be opened");
     alert.explanation = QStringLiteral(
-        "Media play without sound. Positions, timecodes and playback work as usual. To hear the "
+        "Media plays without sound. Positions, timecodes and playback work as usual. To hear the "
         "media, connect or enable a sound device and reload the media.");
     CoreAlert::show(alert);
 }

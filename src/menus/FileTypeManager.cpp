@@ -1,6 +1,7 @@
 #include "menus/FileTypeManager.h"
 
 #include "controls/FileDialogFilters.h"
+#include "document/TranscriptDocument.h"
 #include "menus/DocFileTypes.h"
 
 #include "menus/FileTypeRegistry.h"
@@ -82,8 +83,14 @@ bool FileTypeManager::acceptsDroppedFile(const QString& fileName) const
 void FileTypeManager::installDialogFilters()
 {
     FileDialogFilters::Source source;
+    // What opens, under the document type's name: the type also names the older ".vdc", which
+    // no reader takes, and not ".verbexa3", which opens.
     source.document = [] {
-        return FileTypeRegistry::instance().nameFilters(DocFileTypes::Vell2Transcript()->toFilterText());
+        QStringList globs;
+        for (const QString& extension : TranscriptDocument::openedExtensions())
+            globs.append(QStringLiteral("*.") + extension);
+        return QStringList{DocFileTypes::Vell2Transcript()->toFilterText() + QStringLiteral(" (") +
+                           globs.join(QLatin1Char(' ')) + QLatin1Char(')')};
     };
     source.savedDocument = [] {
         const FileType* type = DocFileTypes::Vell2Transcript();

@@ -297,6 +297,18 @@ MenuItem* MenuDispatcher::editingItemForKey(const QKeyEvent* event) const
     return nullptr;
 }
 
+MenuItem* MenuDispatcher::quitItemForKey(const QKeyEvent* event) const
+{
+    const QKeyCombination pressed(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    const QList<MenuItem*> items = mBar.allItems();
+    for (MenuItem* item : items) {
+        if (item->kind() == MenuItem::Kind::Quit && !item->shortcut().isEmpty() &&
+            item->shortcut()[0] == pressed)
+            return item;
+    }
+    return nullptr;
+}
+
 bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -304,14 +316,20 @@ bool MenuDispatcher::eventFilter(QObject* watched, QEvent* event)
         // Under a modal dialog, or with no menu bar shown, the menus' shortcuts cannot act; the
         // editing items' keys still reach the focused text control, so that Redo is Ctrl+Y in
         // every field as the Edit menu says, not only where the desktop's own key happens to be
-        // the same. Only the first delivery counts: an ignored key goes on to the parents.
+        // the same, and the quit item's key quits from every window, which asks about unsaved
+        // work as a quit does anywhere. Only the first delivery counts: an ignored key goes on to
+        // the parents. (A window without a focused control gets its keys itself.)
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers command = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-        if (!(keyEvent->modifiers() & command) || watched != QApplication::focusWidget() ||
+        QWidget* firstReceiver =
+            QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (!(keyEvent->modifiers() & command) || watched != firstReceiver ||
             QApplication::activePopupWidget() ||
             (!QApplication::activeModalWidget() && mBar.hasVisibleMenuBar()))
             break;
         MenuItem* item = editingItemForKey(keyEvent);
+        if (item == nullptr)
+            item = quitItemForKey(keyEvent);
         if (item == nullptr)
             break;
         enableMenus();

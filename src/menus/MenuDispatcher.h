@@ -87,6 +87,8 @@ private:
     // The standard editing item whose menu key the event is, where the focused text control does
     // not bind that key itself; null otherwise.
     MenuItem* editingItemForKey(const QKeyEvent* event) const;
+    // The quit item when the key is its shortcut, else null.
+    MenuItem* quitItemForKey(const QKeyEvent* event) const;
 
     MenuModel& mBar;
     QPointer<QObject> mApplication;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 // [0] is written by the signal handler, [1] read on the main thread; -1 while none is installed.
 int gSockets[2] = {-1, -1};
@@ -57,15 +57,22 @@ TerminationSignals::TerminationSignals(Handler handler) : mHandler(std::move(han
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
     for (const int signalNumber : kSignals) {
+        struct sigaction current
+        {
+        };
+        if (::sigaction(signalNumber, nullptr, &current) == 0 && current.sa_handler == SIG_IGN)
+            continue;
         if (::sigaction(signalNumber, &action, nullptr) != 0) {
             mError = QStringLiteral("no handler for ") + name(signalNumber) + QStringLiteral(": ") +
                      QString::fromLocal8Bit(std::strerror(errno));
-            for (const int other : kSignals)
+            for (const int other : std::as_const(mHandled))
                 std::signal(other, SIG_DFL);
+            mHandled.clear();
             mNotifier.reset();
             closeSockets();
             return;
         }
+        mHandled.append(signalNumber);
     }
     mInstalled = true;
 }
@@ -74,7 +81,7 @@ TerminationSignals::~TerminationSignals()
 {
     if (!mInstalled)
         return;
-    for (const int signalNumber : kSignals)
+    for (const int signalNumber : std::as_const(mHandled))
         std::signal(signalNumber, SIG_DFL);
     mNotifier.reset();
     closeSockets();
@@ -101,6 +108,8 @@ QString TerminationSignals::name(int signalNumber)
         return QStringLiteral("SIGTERM");
     case SIGHUP:
         return QStringLiteral("SIGHUP");
+    case SIGINT:
+        return QStringLiteral("SIGINT");
     default:
         return QStringLiteral("signal ") + QString::number(signalNumber);
     }

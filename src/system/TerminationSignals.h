@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -8,10 +9,13 @@
 class QSocketNotifier;
 
 // What ends a session from outside the program: SIGTERM (a shutdown, a logout, a kill without
-// options) and SIGHUP (its terminal or session went away). By default either ends the process at
-// once, and what was typed since the last backup is lost. Once installed, each is turned into a
-// call of the handler on the main thread, from the event loop, where the program can back up its
-// work and quit in its own way.
+// options), SIGHUP (its terminal or session went away) and SIGINT (Ctrl+C in the terminal that
+// started it). By default each ends the process at once, and what was typed since the last backup
+// is lost. Once installed, each is turned into a call of the handler on the main thread, from the
+// event loop, where the program can back up its work and quit in its own way.
+//
+// A signal that was ignored when the program started stays ignored: whoever started it chose so
+// (nohup for SIGHUP, a shell starting a background job for SIGINT).
 //
 // The signal handler itself only writes the signal's number to a socket pair (the one thing a
 // handler may safely do); a socket notifier on the other end calls the handler. The handler is
@@ -24,10 +28,11 @@ class TerminationSignals
 public:
     using Handler = std::function<void(int signalNumber)>;
 
-    // Installs the handlers of SIGTERM and SIGHUP. Not installed (the reason in errorString) when
-    // the socket pair or a handler cannot be set up; the signals then keep their default action.
+    // Installs the handlers of SIGTERM, SIGHUP and SIGINT. Not installed (the reason in
+    // errorString) when the socket pair or a handler cannot be set up; the signals then keep their
+    // default action.
     explicit TerminationSignals(Handler handler);
-    // Puts the default action back.
+    // Puts the default action back where it set a handler.
     ~TerminationSignals();
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
@@ -35,7 +40,7 @@ public:
     bool isInstalled() const { return mInstalled; }
     QString errorString() const { return mError; }
 
-    // "SIGTERM", "SIGHUP", else "signal N".
+    // "SIGTERM", "SIGHUP", "SIGINT", else "signal N".
     static QString name(int signalNumber);
 
 private:
@@ -43,6 +48,8 @@ private:
 
     Handler mHandler;
     std::unique_ptr<QSocketNotifier> mNotifier;
+    // The signals whose handler this instance set (not those left ignored).
+    QList<int> mHandled;
     bool mInstalled = false;
     QString mError;
 };

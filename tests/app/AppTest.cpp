@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -330,6 +331,41 @@ TEST(App, TheMediaDialogOffersTheMediaTypesThenAnyFile)
     EXPECT_EQ(asked.filters[1], "Any File (*)");
 }
 
+// The Open dialog lists exactly the documents the program opens: its own two kinds, in any letter
+// case, and not the older ".vdc", which it names but cannot read.
+TEST(App, TheOpenDialogOffersTheDocumentsThatOpen)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    started.dialogs->cancelFile();
+    started.app->openDocument();
+    const DialogRequest asked = started.dialogs->last();
+    EXPECT_EQ(asked.title, "Select a Verbexa Document");
+    ASSERT_EQ(asked.filters.size(), 1) << asked.filters.join(" | ").toStdString();
+    const QRegularExpressionMatch globs = QRegularExpression(R"(\(([^)]*)\)$)").match(asked.filters[0]);
+    ASSERT_TRUE(globs.hasMatch()) << asked.filters[0].toStdString();
+    const QStringList patterns = globs.captured(1).split(u' ', Qt::SkipEmptyParts);
+
+    const QByteArray versionThree = R"({"__type__": "transcript", "__schema__": 30, "text": "Three."})";
+    const struct
+    {
+        const char* name;
+        bool versionThreeContent;
+    } files[] = {{"two.verdoc", false},    {"TWO.VERDOC", false}, {"three.verbexa3", true},
+                 {"Three.Verbexa3", true}, {"old.vdc", false},    {"notes.txt", false}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = started.documents.file(QString::fromLatin1(file.name));
+        if (file.versionThreeContent)
+            ASSERT_TRUE(writeBytes(path, versionThree));
+        else
+            writeDocument(path, QStringLiteral("Two."));
+        const bool opens = started.app->doOpenFile(path, true) != nullptr;
+        EXPECT_EQ(QDir::match(patterns, QString::fromLatin1(file.name)), opens)
+            << asked.filters[0].toStdString();
+    }
+}
+
 TEST(App, QuitWithTheMiddleOfThreeWindowsCancelledKeepsAllAsTheyWere)
 {
     Started started;
@@ -349,6 +385,31 @@ TEST(App, QuitWithTheMiddleOfThreeWindowsCancelledKeepsAllAsTheyWere)
     // The Don't Save answer did not count: the front window is still dirty.
     EXPECT_TRUE(windows[2]->getDocument()->isDirty());
     EXPECT_TRUE(windows[1]->getDocument()->isDirty());
+}
+
+// The quit key works in every window, the quit's own question among them: pressed there, it
+// leaves the quit under way to go on alone, with no second question.
+TEST(App, AQuitAskedForWhileTheQuitAsksStartsNoSecondOne)
+{
+    Started started;
+    ASSERT_TRUE(started.start());
+    DocumentWindowInterface* window = started.app->doOpenFile(started.document("talk.verdoc"), true);
+    window->getDocument()->setDirty(true, true);
+    bool pressedAgain = false;
+    started.dialogs->setHandler([&](const DialogRequest&) {
+        if (!pressedAgain) {
+            pressedAgain = true;
+            started.app->requestQuit();
+        }
+        return DialogAnswer::pressed(DialogAnswer::Button::Cancel);
+    });
+    started.app->requestQuit();
+    started.dialogs->setHandler(nullptr);
+    EXPECT_TRUE(pressedAgain);
+    EXPECT_EQ(started.dialogs->count(), 1);
+    EXPECT_FALSE(started.app->appQuitting());
+    EXPECT_EQ(started.titles(), QStringList{"talk.verdoc"});
+    EXPECT_TRUE(window->getDocument()->isDirty());
 }
 
 TEST(App, ASaveThatIsCancelledStopsTheQuit)

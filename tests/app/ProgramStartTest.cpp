@@ -176,6 +176,48 @@ TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
     }
 }
 
+// A mistyped option is a mistake of the command line: named on the standard error, status 2, and
+// no window; the same with and without a display. The toolkit's own options still pass.
+TEST(ProgramStart, AnUnknownOptionIsNamedAndEndsWithStatusTwo)
+{
+    for (const bool display : {true, false}) {
+        SCOPED_TRACE(display ? "on the offscreen screen" : "without a display");
+        TempFolder home;
+        QList<std::pair<QString, QString>> variables;
+        if (!display)
+            variables = {
+                {"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+        const struct
+        {
+            QStringList arguments;
+            const char* said;
+        } cases[] = {
+            {{"--bogus"}, "Unknown option 'bogus'."},
+            {{"-x", "notes.verdoc"}, "Unknown option 'x'."},
+            {{"--screenshot"}, "Missing value after '--screenshot'."},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.arguments.join(' ').toStdString());
+            const ProgramRun run = runProgram(home, c.arguments, true, {}, {}, variables);
+            EXPECT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+            EXPECT_EQ(run.exitCode, 2) << run.output.constData();
+            EXPECT_TRUE(run.output.contains(c.said)) << run.output.constData();
+            EXPECT_FALSE(run.output.contains("start-up complete")) << run.output.constData();
+        }
+        // An option of the toolkit's before the program's own.
+        const ProgramRun version =
+            runProgram(home, {"-platform", "offscreen", "--version"}, true, {}, {}, variables);
+        EXPECT_EQ(version.exitCode, 0) << version.output.constData();
+        EXPECT_TRUE(version.output.startsWith("Verbexa ")) << version.output.constData();
+    }
+    TempFolder home;
+    ASSERT_TRUE(seedSettings(home));
+    const ProgramRun styled = runProgram(home, {"-style", "Fusion", "--", "-dashed.verdoc"});
+    EXPECT_EQ(styled.status, QProcess::NormalExit) << styled.output.constData();
+    EXPECT_EQ(styled.exitCode, 0) << styled.output.constData();
+    EXPECT_TRUE(styled.output.contains("start-up complete")) << styled.output.constData();
+}
+
 namespace {
 
 // "recents.bin" as the program must write it, built here byte by byte: every integer unsigned
@@ -630,13 +672,23 @@ TEST(ProgramStart, WithoutADisplayTheRunScriptSavesAPictureOfTheFirstWindow)
             return output.contains("screenshot saved") || script.state() == QProcess::NotRunning;
         },
         60000);
+    // The program goes on running; the script says how to end it: Ctrl+C in its terminal, which
+    // the terminal sends to the script's whole process group.
+    const bool running = script.state() != QProcess::NotRunning;
+    if (running)
+        ::kill(-static_cast<pid_t>(script.processId()), SIGINT);
+    const bool ended = running && script.waitForFinished(60000);
     if (script.state() != QProcess::NotRunning) {
-        ::kill(-static_cast<pid_t>(script.processId()), SIGTERM);
+        ::kill(-static_cast<pid_t>(script.processId()), SIGKILL);
         script.waitForFinished(10000);
     }
     output += script.readAll();
     ASSERT_TRUE(saved && output.contains("screenshot saved")) << output.constData();
     EXPECT_TRUE(output.contains("No display: Verbexa runs on a virtual X display")) << output.constData();
+    EXPECT_TRUE(output.contains("Ctrl+C")) << output.constData();
+    EXPECT_TRUE(ended) << output.constData();
+    EXPECT_EQ(script.exitStatus(), QProcess::NormalExit) << output.constData();
+    EXPECT_EQ(script.exitCode(), 0) << output.constData();
 
     const QImage image(picture);
     ASSERT_FALSE(image.isNull()) << output.constData();

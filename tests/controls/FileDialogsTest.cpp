@@ -56,7 +56,7 @@ TEST_F(FileDialogs, DocumentDialogRemembersTheFolderOfTheLastChoice)
     DialogRequest r = dialogs.responder->last();
     EXPECT_EQ(r.kind, Kind::OpenFile);
     EXPECT_EQ(r.title, "Select a Verbexa Document");
-    EXPECT_EQ(r.filters, QStringList{"Verbexa Document (*.verdoc *.vdc)"});
+    EXPECT_EQ(r.filters, QStringList{"Verbexa Document (*.verdoc *.verbexa3)"});
     EXPECT_EQ(r.initialFolder, ""); // first dialog of the run: the toolkit's default
 
     dialogs.responder->cancelFile();
@@ -269,7 +269,7 @@ TEST_F(FileDialogs, RealOpenDialogStartsInTheRememberedFolderAndReturnsTheChoice
     const auto chosen = DialogUtilities::dlgSelectDocFile(false);
     EXPECT_TRUE(*ran);
     EXPECT_EQ(shownFolder, path("docs"));
-    EXPECT_EQ(filters, QStringList{"Verbexa Document (*.verdoc *.vdc)"});
+    EXPECT_EQ(filters, QStringList{"Verbexa Document (*.verdoc *.verbexa3)"});
     ASSERT_TRUE(chosen.has_value());
     EXPECT_EQ(chosen->absoluteFilePath(), doc);
 }

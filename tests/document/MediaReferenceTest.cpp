@@ -87,8 +87,14 @@ TEST_F(MediaReferenceTest, FactoriesAndNames)
     const Case cases[] = {
         {MediaReference::newURLReference("", std::nullopt), "Unknown URL"},
         {MediaReference::newURLReference("not a url", std::nullopt), "not a url"},
+        // A query or a fragment may hold a token, user information a password: the name, which
+        // the media pane and the snippets show, leaves them out.
         {MediaReference::newURLReference("https://host.example/path/a.mp4?q=1#frag", std::nullopt),
-         "/path/a.mp4?q=1#frag"},
+         "/path/a.mp4"},
+        {MediaReference::newURLReference("https://me:secret@host.example/a.mp4?token=x", std::nullopt),
+         "/a.mp4"},
+        {MediaReference::newURLReference("https://me:secret@host.example/a b.mp4?token=x#k", std::nullopt),
+         "https://host.example/a b.mp4"},
         {MediaReference::newOfflineReference("clock", std::nullopt), "Time of Day"},
         {MediaReference::newOfflineReference("STOPWATCH", std::nullopt), "Stopwatch"},
         {MediaReference::newOfflineReference("none", std::nullopt), "None"},

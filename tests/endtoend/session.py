@@ -149,7 +149,8 @@ class Session:
         env = self.program_env(extra_env)
         self.program_output = open(os.path.join(self.work, "program-%d.txt" % self.runs), "wb")
         self.program = subprocess.Popen([PROGRAM, *arguments], env=env, stdout=self.program_output,
-                                        stderr=subprocess.STDOUT, cwd=self.documents)
+                                        stderr=subprocess.STDOUT, cwd=self.documents,
+                                        preexec_fn=as_from_a_terminal)
 
     def program_env(self, extra_env=None):
         """The program's environment: the private home folder and this X server."""
@@ -383,6 +384,13 @@ class Session:
             if name.startswith(command):
                 return keys
         raise StepFailed("the Shortcuts palette has no row for %r: %r" % (command, rows))
+
+
+def as_from_a_terminal():
+    """The program's signals as a terminal starts it, whatever started this script: a shell that
+    runs it as a background job has it ignore SIGINT, nohup SIGHUP, and the program keeps that."""
+    for sig in (signal.SIGINT, signal.SIGHUP, signal.SIGTERM):
+        signal.signal(sig, signal.SIG_DFL)
 
 
 # The names of keys that Qt gives (as the palettes show them), as xdotool calls them.

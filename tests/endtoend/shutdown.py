@@ -2,9 +2,9 @@
 """A shutdown or a logout with unsaved typing, with the real program under a virtual X server.
 
 Real key presses come from xdotool; the program runs with a private home folder and without its test
-autosave, so that what is typed is in no backup yet. A shutdown (SIGTERM) or a closed session
-(SIGHUP) must leave the typing in a backup, also while a dialog is open, and the next start must
-offer it in the backups window.
+autosave, so that what is typed is in no backup yet. A shutdown (SIGTERM), a closed session
+(SIGHUP) or Ctrl+C in the terminal that started the program (SIGINT) must leave the typing in a
+backup, also while a dialog is open, and the next start must offer it in the backups window.
 
     shutdown.py PROGRAM OUTPUT_FOLDER
 """
@@ -58,7 +58,7 @@ def shutdown_with_unsaved_typing(s, sig, dialog_open=False):
 
 
 def shutdowns(s):
-    for sig in (signal.SIGTERM, signal.SIGHUP):
+    for sig in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
         shutdown_with_unsaved_typing(s, sig)
     # A shutdown does not wait for the user to close a dialog either.
     shutdown_with_unsaved_typing(s, signal.SIGTERM, dialog_open=True)

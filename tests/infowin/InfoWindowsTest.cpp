@@ -94,6 +94,12 @@ TEST(AboutWindowTest, ThereIsOneAboutWindowAndOnlyTheAboutBoxClosesOnAKeyOrAClic
     AboutWindow* about = AboutWindow::getWindow();
     EXPECT_TRUE(about->isVisible());
     EXPECT_FALSE(about->splashMode());
+    // A modifier alone is the start of a key, Ctrl+Q for one, which must reach the menus.
+    for (const Qt::Key modifier : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_Alt, Qt::Key_Meta}) {
+        QTest::keyPress(about, modifier);
+        QTest::keyRelease(about, modifier);
+    }
+    EXPECT_TRUE(about->isVisible());
     QTest::keyClick(about, Qt::Key_A);
     EXPECT_FALSE(about->isVisible());
 }

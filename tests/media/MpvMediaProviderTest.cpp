@@ -500,6 +500,9 @@ TEST_F(MpvMediaProviderTest, WithoutASoundDeviceSoundIsPositionedSilentlyAndTheU
     }
     ASSERT_EQ(alerts->count(), 1);
     EXPECT_EQ(alerts->last().message, QStringLiteral("No sound device could be opened"));
+    EXPECT_TRUE(alerts->last().explanation.startsWith(
+        QStringLiteral("Media plays without sound. Positions, timecodes and playback work as usual.")))
+        << alerts->last().explanation.toStdString();
     EXPECT_TRUE(SoundOutputWarning::hasWarned());
 
     // A player told to make no sound misses nothing.

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QWheelEvent>
 
 #include <QLabel>
@@ -358,6 +359,32 @@ TEST(MediaPanePlayback, AURLFromALocalServerPlays)
     ASSERT_TRUE(verbexa::test::waitUntil([&] { return !pane.loading(); }, 20000));
     ASSERT_EQ(pane.getProvider()->loadState(), MediaProvider::LoadStateReady);
     ASSERT_TRUE(verbexa::test::waitUntil([&] { return shownFrame(pane) == 0; }));
+}
+
+// A URL may carry a password or a token (signed links of storage services): the pane names the
+// medium by its path alone, on screen as in the log.
+TEST(MediaPanePlayback, AURLsPasswordAndTokenNeverShowInThePane)
+{
+    TempFolder folder;
+    ASSERT_TRUE(MediaFiles::makeTone(folder.file(QStringLiteral("clip.wav")), 2.0));
+    // The server serves the name as the request writes it, query included.
+    ASSERT_TRUE(QFile::rename(folder.file(QStringLiteral("clip.wav")),
+                              folder.file(QStringLiteral("clip.wav?token=s3cr3t"))));
+    HttpFileServer server(folder.path());
+    const QString url =
+        QStringLiteral("http://reader:pa55w0rd@127.0.0.1:%1/clip.wav?token=s3cr3t").arg(server.port());
+    RealPane real(MediaReference::newURLReference(url, std::nullopt));
+    MediaContainer& pane = *real.pane;
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !pane.loading(); }, 20000));
+    EXPECT_EQ(pane.getProvider()->loadState(), MediaProvider::LoadStateReady);
+    EXPECT_EQ(pane.titleLabel()->completeText(), QStringLiteral("/clip.wav"));
+    const QStringList shown = {pane.titleLabel()->text(), pane.titleLabel()->completeText(),
+                               pane.titleLabel()->toolTip(), pane.messageCanvas()->message(),
+                               pane.window()->windowTitle()};
+    for (const QString& text : shown) {
+        for (const char* secret : {"s3cr3t", "pa55w0rd", "reader", "token"})
+            EXPECT_FALSE(text.contains(QLatin1String(secret))) << text.toStdString();
+    }
 }
 
 TEST(MediaPaneRate, ABurstOfWheelStepsIsThrottled)

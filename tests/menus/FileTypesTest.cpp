@@ -280,7 +280,9 @@ TEST_F(FileTypesTest, StandardDialogsTakeTheirFiltersFromTheRegisteredTypes)
     {
         FileTypeManager manager;
         manager.installDialogFilters();
-        EXPECT_EQ(FileDialogFilters::document(), (QStringList{"Verbexa Document (*.verdoc *.vdc)"}));
+        // The open dialog offers what opens: its own two kinds, not the older ".vdc" that the
+        // document type names but no reader takes.
+        EXPECT_EQ(FileDialogFilters::document(), (QStringList{"Verbexa Document (*.verdoc *.verbexa3)"}));
         // A save offers only the extension a document is opened by again.
         EXPECT_EQ(FileDialogFilters::savedDocument(), (QStringList{"Verbexa Document (*.verdoc)"}));
         EXPECT_EQ(FileDialogFilters::anyFile(), (QStringList{"Any File (*)"}));

@@ -347,6 +347,38 @@ TEST_F(MenuDispatchTest, ModalDialogKeepsItsTextFieldsKeys)
     EXPECT_EQ(bar.dispatcher().frontWindow(), &dialog) << "a dialog in front is the front window";
 }
 
+// Quit is the one key that acts in every window, a modal dialog or a sheet in front too: a user
+// who quits from Find and Replace is asked about unsaved work there, as from the transcript.
+TEST_F(MenuDispatchTest, TheQuitKeyActsUnderAModalDialogToo)
+{
+    int quits = 0;
+    bar.dispatcher().setQuitSequence([&quits] { ++quits; });
+    app.addMenuHandler("FileQuit", [] { return false; });
+    const struct
+    {
+        const char* name;
+        Qt::WindowModality modality;
+        bool withField;
+    } cases[] = {{"an application-modal dialog", Qt::ApplicationModal, true},
+                 {"a sheet of the window", Qt::WindowModal, true},
+                 {"a dialog with nothing to focus", Qt::ApplicationModal, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quits = 0;
+        QDialog dialog(&window);
+        dialog.setWindowModality(c.modality);
+        QLineEdit* field = c.withField ? new QLineEdit(&dialog) : nullptr;
+        dialog.resize(200, 80);
+        showActive(&dialog, field);
+        ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+        QTest::keyClick(field ? static_cast<QWidget*>(field) : &dialog, Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quits, 1);
+        // Another key of the menus stays the dialog's.
+        QTest::keyClick(field ? static_cast<QWidget*>(field) : &dialog, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(quits, 1);
+    }
+}
+
 TEST_F(MenuDispatchTest, FloatingPaletteLeavesTheWindowBehindInCharge)
 {
     QWidget palette(nullptr, Qt::Tool);

@@ -1,4 +1,4 @@
-// SIGTERM and SIGHUP turned into calls on the main thread: the process goes on, the handler is
+// SIGTERM, SIGHUP and SIGINT turned into calls on the main thread: the process goes on, the handler is
 // called from the event loop with the signal, and the default action comes back afterwards.
 #include "TestSupport.h"
 
@@ -23,8 +23,10 @@ struct sigaction currentAction(int signalNumber)
 
 TEST(TerminationSignalsTest, ASignalBecomesACallFromTheEventLoop)
 {
-    for (const int signalNumber : {SIGTERM, SIGHUP}) {
+    for (const int signalNumber : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(TerminationSignals::name(signalNumber).toStdString());
+        // As in a program started from a terminal, whatever started this test.
+        std::signal(signalNumber, SIG_DFL);
         QList<int> received;
         {
             TerminationSignals handled([&](int number) { received.append(number); });
@@ -38,6 +40,22 @@ TEST(TerminationSignalsTest, ASignalBecomesACallFromTheEventLoop)
         }
         EXPECT_EQ(currentAction(signalNumber).sa_handler, SIG_DFL);
     }
+}
+
+// nohup, or a shell starting a background job, has the program ignore SIGHUP or SIGINT: so it stays.
+TEST(TerminationSignalsTest, ASignalIgnoredAtTheStartStaysIgnored)
+{
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_IGN);
+    {
+        TerminationSignals handled([](int) {});
+        ASSERT_TRUE(handled.isInstalled()) << handled.errorString().toStdString();
+        EXPECT_EQ(currentAction(SIGINT).sa_handler, SIG_IGN);
+        EXPECT_NE(currentAction(SIGTERM).sa_handler, SIG_DFL);
+    }
+    EXPECT_EQ(currentAction(SIGINT).sa_handler, SIG_IGN);
+    EXPECT_EQ(currentAction(SIGTERM).sa_handler, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
 }
 
 TEST(TerminationSignalsTest, OneInstanceAtATime)
@@ -54,6 +72,7 @@ TEST(TerminationSignalsTest, Names)
 {
     EXPECT_EQ(TerminationSignals::name(SIGTERM), "SIGTERM");
     EXPECT_EQ(TerminationSignals::name(SIGHUP), "SIGHUP");
+    EXPECT_EQ(TerminationSignals::name(SIGINT), "SIGINT");
     EXPECT_EQ(TerminationSignals::name(SIGUSR1), "signal " + QString::number(SIGUSR1));
 }
 
