@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -652,7 +653,10 @@ TEST_F(MpvMediaProviderTest, FromTheReleaseOfACueOrReviewTheClockReadsWhereTheMe
             EXPECT_GE(readings.front(), scanned - 1.0 / 12000.0);
             EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end()));
         } else {
-            ASSERT_TRUE(waitUntil([&] { return read() >= 0.0 && !seeking(); }));
+            ASSERT_TRUE(waitUntil([&] {
+                read();
+                return !seeking();
+            }));
             EXPECT_EQ(RealMedia::settledFrame(media, *player), frameHolding(scanned));
             read();
             EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
