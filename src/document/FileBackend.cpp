@@ -57,7 +57,12 @@ FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
         return saveAs(document);
     // Another program may have written the file since: replacing it unasked would lose its text.
     if (!mBackup && fileChangedSinceReadOrWritten()) {
-        switch (DocumentDialogs::askReplaceChangedFile(FileUtilities::nativePath(*mFile))) {
+        const DocumentDialogs::ChangedFileAnswer answer =
+            DocumentDialogs::askReplaceChangedFile(FileUtilities::nativePath(*mFile));
+        // The question told of the change: the window's look at the file as it comes to the front
+        // again does not tell of it a second time.
+        rememberToldState();
+        switch (answer) {
         case DocumentDialogs::ChangedFileAnswer::Replace:
             Logger::warning(QStringLiteral("file"),
                             getTitle() + QStringLiteral(" was changed on disk; replaced as asked"));
@@ -144,9 +149,9 @@ bool FileBackend::fileIsModified()
     const QFileInfo info(FileUtilities::nativePath(*mFile));
     if (!info.exists())
         return false;
-    if (info.lastModified() == mKnownModified && info.size() == mKnownSize)
+    if (info.lastModified() == mToldModified && info.size() == mToldSize)
         return false;
-    rememberFileState();
+    rememberToldState();
     return true;
 }
 
@@ -205,6 +210,15 @@ void FileBackend::rememberFileState()
     } else {
         mKnownDigest = contentDigest(path).value_or(QByteArray());
     }
+    mToldModified = mKnownModified;
+    mToldSize = mKnownSize;
+}
+
+void FileBackend::rememberToldState()
+{
+    const QFileInfo info(FileUtilities::nativePath(*mFile));
+    mToldModified = info.lastModified();
+    mToldSize = info.exists() ? info.size() : -1;
 }
 
 void FileBackend::openVersion(TranscriptDocument& document) {}

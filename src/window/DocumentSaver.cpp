@@ -90,13 +90,14 @@ void DocumentSaver::autoSave()
 void DocumentSaver::checkFileStatus()
 {
     if (mDocument->fileIsModified()) {
-        // Told once: a save after this notice replaces the other program's version unasked.
+        // Told once for each change; a save still asks before it replaces the other version.
         const auto file = mDocument->file();
         const QString explanation =
             file ? QStringLiteral("\"") + file->fileName() + QStringLiteral("\" (") +
                        FileUtilities::nativePath(*file) +
-                       QStringLiteral(") was changed by another program. Saving now replaces that version "
-                                      "with the text in this window; File > Save As... keeps both.")
+                       QStringLiteral(") was changed by another program. File > Save asks before it replaces "
+                                      "that version with the text in this window; File > Save As... keeps "
+                                      "both.")
                  : QString();
         DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), explanation,
                                            QString());
