@@ -9,8 +9,10 @@
 #include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
+#include "system/FileSystem.h"
 
 #include <QHash>
+#include <QtGlobal>
 
 #include <exception>
 
@@ -18,6 +20,16 @@ namespace {
 
 // Larger files are not read to be compared: no document is as large.
 constexpr qint64 kMaxComparedSize = 512 * 1024 * 1024;
+
+// Why a write failed, for the user: the system's words for its error (the writer's message names
+// temporary files and steps of its own); the program's own refusals say what the file is.
+QString writeFailureReason(const RuntimeException& error)
+{
+    const int number = error.errorNumber();
+    if (number > 0 && number < FileSystem::NotRegularFile)
+        return qt_error_string(number);
+    return error.message();
+}
 
 } // namespace
 
@@ -79,15 +91,19 @@ FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
 FileBackend::SaveResult FileBackend::write(TranscriptDocument& document)
 {
     mReadDigest.reset();
+    mWriteFailure.reset();
+    const QString path = mFile ? FileUtilities::nativePath(*mFile) : QString();
     try {
         saveVersion(document);
     } catch (const RuntimeException& error) {
         Logger::error(QStringLiteral("file"),
                       QStringLiteral("Error saving ") + getTitle() + QStringLiteral(": ") + error.message());
+        mWriteFailure = WriteFailure{path, writeFailureReason(error)};
         return SaveResultError;
     } catch (const std::exception& error) {
         Logger::error(QStringLiteral("file"), QStringLiteral("Error saving ") + getTitle() +
                                                   QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        mWriteFailure = WriteFailure{path, QString::fromUtf8(error.what())};
         return SaveResultError;
     }
     if (!mBackup) {

@@ -60,6 +60,15 @@ public:
     bool isBackup() const { return mBackup; }
     void setBackup(bool backup) { mBackup = backup; }
 
+    // Why the last write of this backend wrote nothing: the file it was to write and the reason
+    // in words, the system's own where it gave one. None after a write that succeeded.
+    struct WriteFailure
+    {
+        QString path;
+        QString reason;
+    };
+    const std::optional<WriteFailure>& lastWriteFailure() const { return mWriteFailure; }
+
     // True once for each change of the file on disk since this backend last read or wrote it
     // and since it last told of a change, here or in the question of a save. Telling does not make
     // the other program's version this backend's: a save still asks before it replaces it.
@@ -98,6 +107,7 @@ private:
     qint64 mKnownSize = -1;
     QByteArray mKnownDigest;
     std::optional<QByteArray> mReadDigest;
+    std::optional<WriteFailure> mWriteFailure;
     QDateTime mToldModified;
     qint64 mToldSize = -1;
 };
