@@ -124,7 +124,21 @@ FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
     std::optional<QString> startFile;
     if (mFile)
         startFile = FileUtilities::nativePath(*mFile);
-    const std::optional<QString> chosen = DocumentDialogs::saveDocumentAs(startFile, name);
+    std::optional<QString> chosen = DocumentDialogs::saveDocumentAs(startFile, name);
+    // One window for one file: a file another window shows is taken from it only as the user says.
+    DocumentEnvironment::OtherWindow other = DocumentEnvironment::OtherWindow::None;
+    while (chosen) {
+        other = DocumentEnvironment::otherWindowOf(document, *chosen);
+        if (other == DocumentEnvironment::OtherWindow::None)
+            break;
+        const DocumentDialogs::OpenFileAnswer answer =
+            DocumentDialogs::askReplaceOpenFile(*chosen, other == DocumentEnvironment::OtherWindow::Unsaved);
+        if (answer == DocumentDialogs::OpenFileAnswer::Replace)
+            break;
+        if (answer == DocumentDialogs::OpenFileAnswer::Cancel)
+            return SaveResultCancelled;
+        chosen = DocumentDialogs::saveDocumentAs(*chosen, QFileInfo(*chosen).fileName());
+    }
     if (!chosen)
         return SaveResultCancelled;
 
@@ -147,6 +161,9 @@ FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
         mFile = oldFile;
         return result;
     }
+    // Only once the file holds this document: a write that failed leaves the other window as it was.
+    if (other != DocumentEnvironment::OtherWindow::None)
+        DocumentEnvironment::closeOtherWindowsOf(document, *chosen);
     DocumentEnvironment::addRecentFile(*chosen);
     sendFileChangeEvent(document);
     return result;
