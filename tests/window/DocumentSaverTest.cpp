@@ -408,8 +408,9 @@ TEST(DocumentSaver, AFailedSaveNamesTheFileAndTheSystemsReason)
         EXPECT_FALSE(told.explanation.contains(QStringLiteral("-temp"))) << "no name of ours";
         EXPECT_TRUE(shown->document->isDirty());
         EXPECT_EQ(shown->document->file(), FileUtilities::Item(path));
-        if (QFileInfo(path).isFile())
+        if (QFileInfo(path).isFile()) {
             EXPECT_EQ(readBytes(path), before);
+        }
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/other.verdoc")));
     }
 }
