@@ -133,18 +133,33 @@ TEST(DocumentWindowSaves, AfterCancelOnAChangedFileTheNextSaveAsksAgain)
         EXPECT_TRUE(window->getDocument()->isDirty());
     }
 
-    // Closing the window: Save in the close question asks too, and its Cancel keeps the window.
-    program.dialogs->clear();
-    program.dialogs->setHandler([&](const DialogRequest& request) {
+    // The autosave writes its backup only: it asks nothing and leaves the other program's file.
+    window->saver().autoSave();
+    EXPECT_EQ(program.dialogs->count(), 3);
+    EXPECT_EQ(readBytes(path), theirs);
+
+    // Closing the window, and quitting: Save in their question asks too, and its Cancel keeps the
+    // window and stops the quit.
+    const auto cancelTheChangedFileQuestion = [](const DialogRequest& request) {
         return DialogAnswer::pressed(
             request.title == QStringLiteral("File Changed on Disk") ? Button::Cancel : Button::Action);
-    });
+    };
+    const QStringList closeQuestions{QStringLiteral("There Are Unsaved Changes"),
+                                     QStringLiteral("File Changed on Disk")};
     QPointer<QWidget> alive = window;
+    program.dialogs->clear();
+    program.dialogs->setHandler(cancelTheChangedFileQuestion);
     window->close();
     QApplication::processEvents();
     ASSERT_TRUE(alive);
-    EXPECT_EQ(titles(*program.dialogs).last(), QStringLiteral("File Changed on Disk"));
+    EXPECT_EQ(titles(*program.dialogs), closeQuestions) << qPrintable(titles(*program.dialogs).join(u'|'));
+    program.dialogs->clear();
+    program.dialogs->setHandler(cancelTheChangedFileQuestion);
+    EXPECT_TRUE(program.app->cancelClose()) << "the quit stops";
+    EXPECT_EQ(titles(*program.dialogs), closeQuestions) << qPrintable(titles(*program.dialogs).join(u'|'));
+    ASSERT_TRUE(alive);
     EXPECT_EQ(readBytes(path), theirs);
+    EXPECT_TRUE(window->getDocument()->isDirty());
 
     // Replace: written over as asked, and from then on nothing is asked.
     program.dialogs->clear();
