@@ -25,6 +25,9 @@ public:
     const QTimer& timer() const { return mTimer; }
 
 private:
+    // Tells the user that the document could not be written, naming the file and the reason.
+    void reportFailure() const;
+
     TranscriptDocument* mDocument;
     DocumentSaverHost& mHost;
     QTimer mTimer;
