@@ -110,6 +110,7 @@ App::~App()
     if (mShortcuts)
         mShortcuts->setDeviceManager(nullptr);
     DocumentEnvironment::setRecentFileHook({});
+    DocumentEnvironment::setOtherWindowHooks({});
     if (mPreferences) {
         InstalledPreferences::install(nullptr);
         DocumentEnvironment::setPreferences(nullptr);
@@ -324,6 +325,30 @@ void App::startupRecentFiles()
     mRecentFiles->setFile(settingsFile(QStringLiteral("recents.bin")));
     mRecentFiles->load();
     DocumentEnvironment::setRecentFileHook([this](const QString& path) { addRecentFile(path); });
+    // A Save As onto the file of another window asks, and takes the file from that window only
+    // by closing it: two windows never write one file.
+    DocumentEnvironment::OtherWindowHooks hooks;
+    hooks.find = [this](const TranscriptDocument& document, const QString& path) {
+        using OtherWindow = DocumentEnvironment::OtherWindow;
+        OtherWindow found = OtherWindow::None;
+        for (DocumentWindowInterface* window : otherWindowsOf(document, path)) {
+            if (window->getDocument()->isDirty())
+                return OtherWindow::Unsaved;
+            found = OtherWindow::Saved;
+        }
+        return found;
+    };
+    hooks.close = [this](const TranscriptDocument& document, const QString& path) {
+        // The user chose to replace the file: nothing more is asked, and nothing of it is saved.
+        for (DocumentWindowInterface* window : otherWindowsOf(document, path)) {
+            Logger::info(Category, window->getDocument()->title() +
+                                       QStringLiteral(" closed: another window was saved as its file"));
+            // Discarded as "Don't Save" discards: a quit under way does not ask about it again.
+            window->getDocument()->setDirty(false, false);
+            window->closeForQuit();
+        }
+    };
+    DocumentEnvironment::setOtherWindowHooks(std::move(hooks));
 }
 
 void App::startupComplete()
@@ -483,6 +508,19 @@ DocumentWindowInterface* App::getDocumentByFile(const QString& path) const
             return window;
     }
     return nullptr;
+}
+
+QList<DocumentWindowInterface*> App::otherWindowsOf(const TranscriptDocument& document,
+                                                    const QString& path) const
+{
+    QList<DocumentWindowInterface*> result;
+    for (DocumentWindowInterface* window : WindowLayoutRegistry::getTranscriptWindows()) {
+        const TranscriptDocument* shown = window->getDocument();
+        if (shown && shown != &document && shown->file() &&
+            DocumentPath::same(shown->file()->filePath(), path))
+            result.append(window);
+    }
+    return result;
 }
 
 DocumentWindowInterface* App::frontTranscriptWindow() const

@@ -176,6 +176,9 @@ private:
     void runReporter(bool suggestion);
     DocumentWindowInterface* createWindow(std::unique_ptr<TranscriptDocument> document);
     void closeDefaultWindow(DocumentWindowInterface* created);
+    // The windows other than the document's own that show the file (a Save As onto it).
+    QList<DocumentWindowInterface*> otherWindowsOf(const TranscriptDocument& document,
+                                                   const QString& path) const;
     void documentWindowGone();
     QString settingsFile(const QString& name) const;
     void addApplicationCommands(QWidget* window);

@@ -76,4 +76,36 @@ ChangedFileAnswer askReplaceChangedFile(const QString& path)
     }
 }
 
+DialogRequest replaceOpenFileRequest(const QString& path, bool unsavedChanges)
+{
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Caution;
+    request.title = QStringLiteral("File Is Open in Another Window");
+    request.message = QStringLiteral("\"") + QFileInfo(path).fileName() +
+                      QStringLiteral("\" is open in another window of Verbexa.");
+    const QString replace =
+        unsavedChanges
+            ? QStringLiteral("That window has unsaved changes. Replace closes it without saving them, "
+                             "and they are lost; ")
+            : QStringLiteral("Replace closes that window; ");
+    request.explanation = replace + QStringLiteral("this window's text is then saved as ") + path +
+                          QStringLiteral(". Save As... lets you choose another name. Cancel saves nothing.");
+    request.action = {QStringLiteral("Save As..."), true};
+    request.alternate = {QStringLiteral("Replace"), true};
+    request.cancel = {QStringLiteral("Cancel"), true};
+    return request;
+}
+
+OpenFileAnswer askReplaceOpenFile(const QString& path, bool unsavedChanges)
+{
+    switch (DialogResponder::ask(replaceOpenFileRequest(path, unsavedChanges)).button) {
+    case DialogAnswer::Button::Action:
+        return OpenFileAnswer::ChooseAnother;
+    case DialogAnswer::Button::Alternate:
+        return OpenFileAnswer::Replace;
+    default:
+        return OpenFileAnswer::Cancel;
+    }
+}
+
 } // namespace DocumentDialogs

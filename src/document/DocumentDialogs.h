@@ -30,4 +30,12 @@ enum class ChangedFileAnswer { Replace, SaveAs, Cancel };
 DialogRequest replaceChangedFileRequest(const QString& path);
 ChangedFileAnswer askReplaceChangedFile(const QString& path);
 
+// Before Save As writes to a file that another window of the program shows: one window for one
+// file. Replace closes that window (without saving it, which the question says when it has
+// unsaved changes) once this document was written there; Save As... asks for another name, and is
+// the default; Escape cancels.
+enum class OpenFileAnswer { Replace, ChooseAnother, Cancel };
+DialogRequest replaceOpenFileRequest(const QString& path, bool unsavedChanges);
+OpenFileAnswer askReplaceOpenFile(const QString& path, bool unsavedChanges);
+
 } // namespace DocumentDialogs

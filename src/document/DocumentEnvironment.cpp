@@ -24,6 +24,12 @@ ProcessHook<DocumentEnvironment::RecentFileHook>& recentFiles()
     return hook;
 }
 
+ProcessHook<DocumentEnvironment::OtherWindowHooks>& otherWindows()
+{
+    static ProcessHook<DocumentEnvironment::OtherWindowHooks> hook;
+    return hook;
+}
+
 } // namespace
 
 AppPreferences& DocumentEnvironment::preferences()
@@ -66,6 +72,25 @@ void DocumentEnvironment::addRecentFile(const QString& path)
 {
     if (const RecentFileHook hook = recentFiles().get())
         hook(path);
+}
+
+void DocumentEnvironment::setOtherWindowHooks(OtherWindowHooks hooks)
+{
+    otherWindows().install(std::move(hooks));
+}
+
+DocumentEnvironment::OtherWindow DocumentEnvironment::otherWindowOf(const TranscriptDocument& document,
+                                                                    const QString& path)
+{
+    const OtherWindowHooks hooks = otherWindows().get();
+    return hooks.find ? hooks.find(document, path) : OtherWindow::None;
+}
+
+void DocumentEnvironment::closeOtherWindowsOf(const TranscriptDocument& document, const QString& path)
+{
+    const OtherWindowHooks hooks = otherWindows().get();
+    if (hooks.close)
+        hooks.close(document, path);
 }
 
 QString DocumentEnvironment::desktopFolder()

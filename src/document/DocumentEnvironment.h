@@ -9,6 +9,7 @@
 #include <memory>
 
 class AppPreferences;
+class TranscriptDocument;
 
 // What documents need from the layers above them: the application's preferences (the fallback
 // of every document setting), the format registry, the backup store and the recent files list.
@@ -36,6 +37,20 @@ public:
     using RecentFileHook = std::function<void(const QString& path)>;
     static void setRecentFileHook(RecentFileHook hook);
     static void addRecentFile(const QString& path);
+
+    // Another window of the program that shows the file a document is to be saved as.
+    enum class OtherWindow { None, Saved, Unsaved };
+    // How a document's Save As meets the other windows (nothing without hooks): which of them shows
+    // a file, and closing them without asking once the user chose to replace that file.
+    struct OtherWindowHooks
+    {
+        std::function<OtherWindow(const TranscriptDocument& document, const QString& path)> find;
+        std::function<void(const TranscriptDocument& document, const QString& path)> close;
+    };
+    static void setOtherWindowHooks(OtherWindowHooks hooks);
+    // Unsaved when any other window of the file has unsaved changes.
+    static OtherWindow otherWindowOf(const TranscriptDocument& document, const QString& path);
+    static void closeOtherWindowsOf(const TranscriptDocument& document, const QString& path);
 
     // Where exports go by default: the user's Desktop folder, else Downloads, else the home folder.
     static QString desktopFolder();

@@ -9,8 +9,10 @@
 #include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
 #include "document/TranscriptDocument.h"
+#include "system/FileSystem.h"
 
 #include <QHash>
+#include <QtGlobal>
 
 #include <exception>
 
@@ -18,6 +20,16 @@ namespace {
 
 // Larger files are not read to be compared: no document is as large.
 constexpr qint64 kMaxComparedSize = 512 * 1024 * 1024;
+
+// Why a write failed, for the user: the system's words for its error (the writer's message names
+// temporary files and steps of its own); the program's own refusals say what the file is.
+QString writeFailureReason(const RuntimeException& error)
+{
+    const int number = error.errorNumber();
+    if (number > 0 && number < FileSystem::NotRegularFile)
+        return qt_error_string(number);
+    return error.message();
+}
 
 } // namespace
 
@@ -57,7 +69,12 @@ FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
         return saveAs(document);
     // Another program may have written the file since: replacing it unasked would lose its text.
     if (!mBackup && fileChangedSinceReadOrWritten()) {
-        switch (DocumentDialogs::askReplaceChangedFile(FileUtilities::nativePath(*mFile))) {
+        const DocumentDialogs::ChangedFileAnswer answer =
+            DocumentDialogs::askReplaceChangedFile(FileUtilities::nativePath(*mFile));
+        // The question told of the change: the window's look at the file as it comes to the front
+        // again does not tell of it a second time.
+        rememberToldState();
+        switch (answer) {
         case DocumentDialogs::ChangedFileAnswer::Replace:
             Logger::warning(QStringLiteral("file"),
                             getTitle() + QStringLiteral(" was changed on disk; replaced as asked"));
@@ -74,15 +91,19 @@ FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
 FileBackend::SaveResult FileBackend::write(TranscriptDocument& document)
 {
     mReadDigest.reset();
+    mWriteFailure.reset();
+    const QString path = mFile ? FileUtilities::nativePath(*mFile) : QString();
     try {
         saveVersion(document);
     } catch (const RuntimeException& error) {
         Logger::error(QStringLiteral("file"),
                       QStringLiteral("Error saving ") + getTitle() + QStringLiteral(": ") + error.message());
+        mWriteFailure = WriteFailure{path, writeFailureReason(error)};
         return SaveResultError;
     } catch (const std::exception& error) {
         Logger::error(QStringLiteral("file"), QStringLiteral("Error saving ") + getTitle() +
                                                   QStringLiteral(": ") + QString::fromUtf8(error.what()));
+        mWriteFailure = WriteFailure{path, QString::fromUtf8(error.what())};
         return SaveResultError;
     }
     if (!mBackup) {
@@ -103,7 +124,21 @@ FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
     std::optional<QString> startFile;
     if (mFile)
         startFile = FileUtilities::nativePath(*mFile);
-    const std::optional<QString> chosen = DocumentDialogs::saveDocumentAs(startFile, name);
+    std::optional<QString> chosen = DocumentDialogs::saveDocumentAs(startFile, name);
+    // One window for one file: a file another window shows is taken from it only as the user says.
+    DocumentEnvironment::OtherWindow other = DocumentEnvironment::OtherWindow::None;
+    while (chosen) {
+        other = DocumentEnvironment::otherWindowOf(document, *chosen);
+        if (other == DocumentEnvironment::OtherWindow::None)
+            break;
+        const DocumentDialogs::OpenFileAnswer answer =
+            DocumentDialogs::askReplaceOpenFile(*chosen, other == DocumentEnvironment::OtherWindow::Unsaved);
+        if (answer == DocumentDialogs::OpenFileAnswer::Replace)
+            break;
+        if (answer == DocumentDialogs::OpenFileAnswer::Cancel)
+            return SaveResultCancelled;
+        chosen = DocumentDialogs::saveDocumentAs(*chosen, QFileInfo(*chosen).fileName());
+    }
     if (!chosen)
         return SaveResultCancelled;
 
@@ -126,6 +161,9 @@ FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
         mFile = oldFile;
         return result;
     }
+    // Only once the file holds this document: a write that failed leaves the other window as it was.
+    if (other != DocumentEnvironment::OtherWindow::None)
+        DocumentEnvironment::closeOtherWindowsOf(document, *chosen);
     DocumentEnvironment::addRecentFile(*chosen);
     sendFileChangeEvent(document);
     return result;
@@ -144,9 +182,9 @@ bool FileBackend::fileIsModified()
     const QFileInfo info(FileUtilities::nativePath(*mFile));
     if (!info.exists())
         return false;
-    if (info.lastModified() == mKnownModified && info.size() == mKnownSize)
+    if (info.lastModified() == mToldModified && info.size() == mToldSize)
         return false;
-    rememberFileState();
+    rememberToldState();
     return true;
 }
 
@@ -205,6 +243,15 @@ void FileBackend::rememberFileState()
     } else {
         mKnownDigest = contentDigest(path).value_or(QByteArray());
     }
+    mToldModified = mKnownModified;
+    mToldSize = mKnownSize;
+}
+
+void FileBackend::rememberToldState()
+{
+    const QFileInfo info(FileUtilities::nativePath(*mFile));
+    mToldModified = info.lastModified();
+    mToldSize = info.exists() ? info.size() : -1;
 }
 
 void FileBackend::openVersion(TranscriptDocument& document) {}

@@ -60,14 +60,25 @@ public:
     bool isBackup() const { return mBackup; }
     void setBackup(bool backup) { mBackup = backup; }
 
-    // True once after the file was changed on disk since this backend last read or wrote it.
+    // Why the last write of this backend wrote nothing: the file it was to write and the reason
+    // in words, the system's own where it gave one. None after a write that succeeded.
+    struct WriteFailure
+    {
+        QString path;
+        QString reason;
+    };
+    const std::optional<WriteFailure>& lastWriteFailure() const { return mWriteFailure; }
+
+    // True once for each change of the file on disk since this backend last read or wrote it
+    // and since it last told of a change, here or in the question of a save. Telling does not make
+    // the other program's version this backend's: a save still asks before it replaces it.
     bool fileIsModified();
     // What a save compares the file on disk with: a digest of its bytes.
     static QByteArray contentDigest(const QByteArray& bytes);
 
-    // Whether the file on disk is no longer what this backend last read or wrote (or last told
-    // of through fileIsModified): its size differs, or its content. A file that is gone is not.
-    // Save asks before it replaces such a file.
+    // Whether the file on disk is no longer what this backend last read or wrote: its size
+    // differs, or its content. A file that is gone is not. Save asks before it replaces such a
+    // file, each time, until it writes there or goes to another file.
     bool fileChangedSinceReadOrWritten() const;
 
 protected:
@@ -85,6 +96,8 @@ private:
     // The write itself, without asking about the file on disk.
     SaveResult write(TranscriptDocument& document);
     void rememberFileState();
+    // The file's state as the user now knows it: fileIsModified tells of it no more.
+    void rememberToldState();
     static std::optional<QByteArray> contentDigest(const QString& path);
 
     OptionalItem mFile;
@@ -94,4 +107,7 @@ private:
     qint64 mKnownSize = -1;
     QByteArray mKnownDigest;
     std::optional<QByteArray> mReadDigest;
+    std::optional<WriteFailure> mWriteFailure;
+    QDateTime mToldModified;
+    qint64 mToldSize = -1;
 };

@@ -1,5 +1,6 @@
 #include "document/FileBackendVersion2.h"
 
+#include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/ZanException.h"
 #include "document/MediaReference.h"
@@ -154,6 +155,9 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
         store.setElement(QStringLiteral("backup.name"), document.title());
 
     const SaveResult result = store.save();
+    // The writer's own reason, with the system's error, is what the user is told.
+    if (result == SaveResultError && !store.writeError().isEmpty())
+        throw IOException(store.writeError(), store.writeErrorNumber());
     if (result != SaveResultSaved) {
         throw ZanException(
             QStringLiteral("Saving ") + (file() ? FileUtilities::nativePath(*file()) : QString()) +

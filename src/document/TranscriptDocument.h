@@ -78,7 +78,8 @@ public:
 
     bool isDirty() const { return mDirty; }
     void setDirty(bool dirty, bool force);
-    // True (once) when the document's file was changed on disk since it was last read or written.
+    // True once for each change of the document's file on disk since it was last read or written
+    // (FileBackend::fileIsModified); a save still asks before it replaces such a file.
     bool fileIsModified();
 
     // Timecode texts with the document's settings; empty for none.

@@ -278,10 +278,14 @@ FileBackend::SaveResult VXDocument::saveToFile(const FileUtilities::Item& file)
     // The writer replaces the file as a whole through a synced temporary sibling.
     const QByteArray bytes = writer.toBytes(mElements, true);
     mWrittenDigest.clear();
+    mWriteError.clear();
+    mWriteErrorNumber = 0;
     if (writer.saveBytes(bytes, FileUtilities::nativePath(file))) {
         mWrittenDigest = FileBackend::contentDigest(bytes);
         return FileBackend::SaveResultSaved;
     }
+    mWriteError = writer.errorString();
+    mWriteErrorNumber = writer.errorNumber();
     Logger::error(QStringLiteral("doc"), QStringLiteral("Could not write ") +
                                              FileUtilities::nativePath(file) + QStringLiteral(": ") +
                                              writer.errorString());

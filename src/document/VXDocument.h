@@ -41,6 +41,10 @@ public:
     const QByteArray& readDigest() const { return mReadDigest; }
     // After a successful save: FileBackend::contentDigest of the bytes written; else empty.
     const QByteArray& writtenDigest() const { return mWrittenDigest; }
+    // After a failed save: why the file could not be written, and the errno value of the failure
+    // (0 when there was none); else empty and 0.
+    const QString& writeError() const { return mWriteError; }
+    int writeErrorNumber() const { return mWriteErrorNumber; }
     // Writes the stored elements to the file: saved, cancelled (no file and the dialog was
     // cancelled) or failed. Clean after a successful write only.
     FileBackend::SaveResult save();
@@ -101,4 +105,6 @@ private:
     QString mCutShort;
     QByteArray mReadDigest;
     QByteArray mWrittenDigest;
+    QString mWriteError;
+    int mWriteErrorNumber = 0;
 };

@@ -97,13 +97,19 @@ void MpvMediaProvider::connectPlayer()
                      [this](double elapsedSeconds, bool finished) {
                          Q_UNUSED(elapsedSeconds);
                          seekComplete(finished);
+                         issueStepsAfterSeeks();
                      });
     // The end of the medium (also when it failed or was replaced) ends any seek: no completion
     // will come for it, and a flag left standing would hold back every later seek.
     QObject::connect(mPlayer.data(), &MediaPlayer::endOfFile, mConnections.get(),
-                     [this](MediaPlayer::EndReason, const QString&) { cancelSeeks(); });
-    QObject::connect(mPlayer.data(), &MediaPlayer::loadFailed, mConnections.get(),
-                     [this](const QString&) { cancelSeeks(); });
+                     [this](MediaPlayer::EndReason, const QString&) {
+                         cancelSeeks();
+                         mStepsAfterSeeks = 0;
+                     });
+    QObject::connect(mPlayer.data(), &MediaPlayer::loadFailed, mConnections.get(), [this](const QString&) {
+        cancelSeeks();
+        mStepsAfterSeeks = 0;
+    });
     QObject::connect(mPlayer.data(), &MediaPlayer::dataEndedEarly, mConnections.get(),
                      [this] { noticeDataEnd(mNoticeWindow.data()); });
 }
@@ -330,7 +336,14 @@ double MpvMediaProvider::containerStartSeconds() const
 TimeCode MpvMediaProvider::rawCurrentTime()
 {
     if (mPlayer && mMovieOpen) {
-        const std::optional<double> now = mPlayer->currentTime();
+        // The player reads the target of the seek it runs. A seek asked meanwhile waits here for
+        // it (the scan of a held Cue leaves one behind on a busy machine), and the medium ends
+        // there: were the running one's target read, the clock would stand behind the medium and
+        // jump forward once the waiting seek went out.
+        const std::optional<TimeCode> waiting = pendingSeek();
+        const std::optional<double> now =
+            waiting ? std::optional<double>(mediaStartSeconds() + waiting->getSeconds())
+                    : mPlayer->currentTime();
         if (now && std::isfinite(*now)) {
             // At its very end the player may read the end of the sound, a little past the end.
             double seconds = std::max(0.0, *now - mediaStartSeconds());
@@ -388,6 +401,8 @@ void MpvMediaProvider::setRawCurrentTime(const TimeCode& time)
     if (!mPlayer || !mMovieOpen) {
         return;
     }
+    // Steps asked before would have moved from a place this seek replaces.
+    mStepsAfterSeeks = 0;
     // Past the data of a file cut short there is nothing to show: the clock stays with the last
     // frame shown rather than reading a time no frame has.
     if (const std::optional<double> cut = rawDataEnd(); cut && time.getSeconds() > *cut) {
@@ -467,12 +482,33 @@ double MpvMediaProvider::subPlayableRate(double rate)
 
 void MpvMediaProvider::subStep(qint64 direction)
 {
-    if (!mPlayer || !mMovieOpen) {
+    if (!mPlayer || !mMovieOpen || direction == 0) {
+        return;
+    }
+    // A seek waiting here reaches the player only once the one it runs has landed, and would then
+    // replace a step handed on now (the end of a scan leaves such a seek behind): the step waits
+    // for the seeks and goes on from where the last one lands.
+    if (seekInProgress()) {
+        mStepsAfterSeeks += direction > 0 ? 1 : -1;
         return;
     }
     if (direction > 0) {
         mPlayer->frameStep();
     } else if (direction < 0) {
+        mPlayer->frameBackStep();
+    }
+}
+
+void MpvMediaProvider::issueStepsAfterSeeks()
+{
+    if (seekInProgress() || !mPlayer || !mMovieOpen) {
+        return;
+    }
+    // The player runs its steps one at a time.
+    for (; mStepsAfterSeeks > 0; --mStepsAfterSeeks) {
+        mPlayer->frameStep();
+    }
+    for (; mStepsAfterSeeks < 0; ++mStepsAfterSeeks) {
         mPlayer->frameBackStep();
     }
 }
@@ -535,6 +571,7 @@ void MpvMediaProvider::prepareForRelease()
     subStop();
     MediaProvider::prepareForRelease();
     mConnections = std::make_unique<QObject>();
+    mStepsAfterSeeks = 0;
     mMovieOpen = false;
     mPlayer = nullptr;
     // The still-frame source holds a decoder of its own on the medium; a provider kept after its

@@ -137,6 +137,8 @@ private:
     // The container's own time at its start (where its duration counts from).
     double containerStartSeconds() const;
     void connectPlayer();
+    // Hands the frame steps that waited for the seeks to the player, once no seek runs.
+    void issueStepsAfterSeeks();
 
     QPointer<MediaPlayer> mPlayer;
     MovieMessageCanvasRef mMessageCanvas;
@@ -153,4 +155,6 @@ private:
     QString mReportedError;
     // The window of the last notices, for the player's later report of a cut.
     QPointer<QObject> mNoticeWindow;
+    // Frame steps asked while a seek ran: forward ones count up, back ones down.
+    qint64 mStepsAfterSeeks = 0;
 };

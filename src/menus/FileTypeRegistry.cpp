@@ -70,14 +70,20 @@ QStringList FileTypeRegistry::typesForFileName(const QString& fileName) const
     return names;
 }
 
+std::vector<const FileTypeRegistry::Entry*> FileTypeRegistry::filterEntries(const QString& filterText) const
+{
+    std::vector<const Entry*> entries;
+    for (const QString& name : filterText.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        if (const Entry* entry = find(name))
+            entries.push_back(entry);
+    }
+    return entries;
+}
+
 bool FileTypeRegistry::filterAccepts(const QString& filterText, const QString& fileName) const
 {
     const QString key = fileNameKey(fileName);
-    const QStringList names = filterText.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& name : names) {
-        const Entry* entry = find(name);
-        if (!entry)
-            continue;
+    for (const Entry* entry : filterEntries(filterText)) {
         const QStringList keys = extensionKeys(entry->extensions);
         if (keys.isEmpty() || (!key.isEmpty() && keys.contains(key)))
             return true;
@@ -88,11 +94,8 @@ bool FileTypeRegistry::filterAccepts(const QString& filterText, const QString& f
 QStringList FileTypeRegistry::nameFilters(const QString& filterText) const
 {
     QStringList filters;
-    const QStringList names = filterText.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    for (const QString& name : names) {
-        const Entry* entry = find(name);
-        if (!entry)
-            continue;
+    for (const Entry* entry : filterEntries(filterText)) {
+        const QString& name = entry->name;
         const QStringList keys = extensionKeys(entry->extensions);
         QStringList globs;
         for (const QString& key : keys)

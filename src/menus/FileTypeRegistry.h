@@ -54,6 +54,9 @@ public:
     static QString fileNameKey(const QString& fileName);
 
 private:
+    // The registered types a filter text names ("Type A;Type B"), in its order; unknown names are
+    // passed over.
+    std::vector<const Entry*> filterEntries(const QString& filterText) const;
     FileTypeRegistry() { sAlive = true; }
 
     static inline bool sAlive = false;

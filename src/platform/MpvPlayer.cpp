@@ -463,10 +463,12 @@ void MpvPlayer::exactSeekLanded()
     const std::optional<double> shown = doubleProperty("time-pos");
     const bool picture = hasMovingPicture();
     if (!mSeekSteppedBack && !mPendingSeek && shown && MpvSupport::startsAfter(*shown, mSeekTarget) &&
-        picture) {
+        picture && isPaused()) {
         // Where the frames do not fall on the target's grid (25, 29.97 or 23.976 fps under a
         // 30 fps transcript, variable rates) the engine shows the frame after the one that holds
-        // the target: step back to it, as part of the same seek.
+        // the target: step back to it, as part of the same seek. Not while the medium plays (play
+        // asked while the seek ran): the picture moves on from there anyway, and the step back
+        // would pause it behind the transport's back.
         mSeekSteppedBack = true;
         mSeekPhase = SeekPhase::AwaitingReply;
         mSeekReplyId = mNextReplyId++;

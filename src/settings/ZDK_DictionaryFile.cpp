@@ -373,10 +373,12 @@ bool ZDK_DictionaryFile::saveBytes(const QByteArray& bytes, const QString& file)
 {
     requireFile(file);
     mError.clear();
+    mErrorNumber = 0;
     try {
         SafeFileSwapper::replaceFile(file, bytes);
     } catch (const IOException& error) {
         mError = error.message();
+        mErrorNumber = error.errorNumber();
         return false;
     }
     return true;

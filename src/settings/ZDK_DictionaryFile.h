@@ -48,6 +48,8 @@ public:
     bool saveBytes(const QByteArray& bytes, const QString& file);
 
     QString errorString() const { return mError; }
+    // After a failed saveBytes: the errno value of the failure, or 0 when there was none.
+    int errorNumber() const { return mErrorNumber; }
 
     // Exact decimal digits with "-" before negative values.
     static QString integerToString(qint64 value);
@@ -73,4 +75,5 @@ public:
 
 private:
     QString mError;
+    int mErrorNumber = 0;
 };

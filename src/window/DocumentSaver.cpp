@@ -10,6 +10,9 @@
 #include "window/TranscriptWindowContext.h"
 #include "window/WindowServices.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 const QString Category = QStringLiteral("window");
 } // namespace
@@ -41,8 +44,27 @@ void DocumentSaver::save(bool saveAs)
     }
     const FileBackend::SaveResult result = saveAs ? mDocument->saveAs() : mDocument->save();
     if (result == FileBackend::SaveResultError)
+        reportFailure();
+}
+
+void DocumentSaver::reportFailure() const
+{
+    const std::optional<FileBackend::WriteFailure>& failure = mDocument->backend().lastWriteFailure();
+    if (!failure || failure->path.isEmpty()) {
         DialogUtilities::dlgDisplayMessage(QStringLiteral("Could not save the transcript."), QString(),
                                            QStringLiteral("Could Not Save"));
+        return;
+    }
+    QString reason = failure->reason;
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    // The whole path: a Save As may have gone to another folder than the one the title suggests.
+    DialogUtilities::dlgDisplayMessage(
+        QStringLiteral("Could not save the transcript to \"") + QFileInfo(failure->path).fileName() +
+            QStringLiteral("\"."),
+        QDir::toNativeSeparators(failure->path) + QStringLiteral(" could not be written: ") + reason +
+            QStringLiteral(" Nothing was changed there; the text stays in this window."),
+        QStringLiteral("Could Not Save"));
 }
 
 void DocumentSaver::saveAsWarning(const QString& message, const QString& explanation, const QString& title)
@@ -90,13 +112,14 @@ void DocumentSaver::autoSave()
 void DocumentSaver::checkFileStatus()
 {
     if (mDocument->fileIsModified()) {
-        // Told once: a save after this notice replaces the other program's version unasked.
+        // Told once for each change; a save still asks before it replaces the other version.
         const auto file = mDocument->file();
         const QString explanation =
             file ? QStringLiteral("\"") + file->fileName() + QStringLiteral("\" (") +
                        FileUtilities::nativePath(*file) +
-                       QStringLiteral(") was changed by another program. Saving now replaces that version "
-                                      "with the text in this window; File > Save As... keeps both.")
+                       QStringLiteral(") was changed by another program. File > Save asks before it replaces "
+                                      "that version with the text in this window; File > Save As... keeps "
+                                      "both.")
                  : QString();
         DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), explanation,
                                            QString());

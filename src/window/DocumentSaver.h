@@ -27,6 +27,9 @@ public:
     const QTimer& timer() const { return mTimer; }
 
 private:
+    // Tells the user that the document could not be written, naming the file and the reason.
+    void reportFailure() const;
+
     TranscriptWindowContext& mContext;
     TranscriptDocument* mDocument;
     QTimer mTimer;

@@ -182,4 +182,79 @@ TEST_F(ChangedOnDiskSaveTest, ASaveAsksBeforeItReplacesAnotherProgramsVersion)
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
 }
 
+// The window looks at the file each time it comes to the front (fileIsModified), and the question
+// of a save takes it away from the front: the look that follows the answer must not tell of the
+// change again, nor make the next save forget it. Until this document replaces the file or goes
+// elsewhere, every save asks; a further change is told once.
+TEST_F(ChangedOnDiskSaveTest, UntilReplacedOrSavedElsewhereEverySaveOfAChangedFileAsks)
+{
+    for (const char* name : {"Talk.verdoc", "Talk.verbexa3"}) {
+        for (const Change& change : changes()) {
+            if (!change.asks)
+                continue;
+            SCOPED_TRACE(std::string(name) + ", " + change.what);
+            const QString path = tmp.file(QLatin1String(name));
+            auto doc = savedAndEdited(path);
+            change.make(path);
+            const QByteArray theirs = readBytes(path);
+            responder->clear();
+
+            responder->press(Button::Cancel);
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultCancelled);
+            ASSERT_EQ(responder->count(), 1);
+            EXPECT_FALSE(doc->fileIsModified()) << "the question told of this change";
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                responder->press(Button::Cancel);
+                EXPECT_EQ(doc->save(), FileBackend::SaveResultCancelled);
+                EXPECT_EQ(responder->count(), 2 + attempt) << "every save asks";
+                EXPECT_EQ(responder->last().title, "File Changed on Disk");
+                EXPECT_FALSE(doc->fileIsModified());
+                EXPECT_EQ(readBytes(path), theirs);
+            }
+
+            // The other program writes again: the look tells of it, once, and a save still asks.
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("\n\n");
+            file.close();
+            const QByteArray newer = readBytes(path);
+            EXPECT_TRUE(doc->fileIsModified());
+            EXPECT_FALSE(doc->fileIsModified());
+            responder->press(Button::Cancel);
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultCancelled);
+            EXPECT_EQ(responder->count(), 4);
+            EXPECT_EQ(readBytes(path), newer);
+
+            // Replace: then the file is this document's again, and nothing is asked or told.
+            responder->press(Button::Alternate);
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(responder->count(), 5);
+            EXPECT_EQ(transcriptOf(path), "Edited in this window since.");
+            EXPECT_FALSE(doc->fileIsModified());
+            doc->setDirty(true, false);
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(responder->count(), 5);
+
+            // Save As from the question: the new file is what the document wrote; the old one is
+            // no longer its concern.
+            ASSERT_TRUE(file.open(QIODevice::Append));
+            file.write("\n");
+            file.close();
+            responder->press(Button::Action);
+            const QString elsewhere = tmp.file(QStringLiteral("Mine-") + QLatin1String(name));
+            responder->choose(elsewhere);
+            doc->setDirty(true, false);
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(doc->file(), Item(elsewhere));
+            EXPECT_FALSE(doc->fileIsModified());
+            doc->setDirty(true, false);
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(responder->count(), 7);
+            QFile::remove(path);
+            QFile::remove(elsewhere);
+        }
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
+}
+
 } // namespace

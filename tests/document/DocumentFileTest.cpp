@@ -381,7 +381,8 @@ TEST_F(DocumentFileTest, FailedSaveAsReturnsThreeKeepsTheOldFileAndStaysDirty)
     EXPECT_TRUE(rec.log.isEmpty()) << rec.log.join(',').toStdString();
     EXPECT_TRUE(recents.isEmpty());
     EXPECT_EQ(backups->removals, 0);
-    EXPECT_TRUE(logText().contains("Error saving New.verdoc: Saving " + bad + " returned error code 3"))
+    // The writer's own reason, not a code.
+    EXPECT_TRUE(logText().contains("Error saving New.verdoc: Cannot write " + bad + " in place"))
         << logText().toStdString();
     EXPECT_FALSE(QFileInfo::exists(bad));
 

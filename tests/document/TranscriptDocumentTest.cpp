@@ -265,8 +265,13 @@ TEST_F(TranscriptDocumentTest, NoticesAChangeOnDiskOnce)
     ASSERT_TRUE(verbexa::test::writeBytes(path, "app=Verbexa\ntext=changed by another program, longer\n"));
     EXPECT_TRUE(doc.fileIsModified());
     EXPECT_FALSE(doc.fileIsModified()) << "told once";
+    // Told, not replaced: the save still asks before it writes over the other program's text.
     doc.setDirty(true, false);
+    responder->clear();
+    responder->press(DialogAnswer::Button::Alternate);
     ASSERT_EQ(doc.save(), FileBackend::SaveResultSaved);
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().title, QStringLiteral("File Changed on Disk"));
     EXPECT_FALSE(doc.fileIsModified());
 }
 

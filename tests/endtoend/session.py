@@ -552,6 +552,19 @@ def exported_text(home):
     return None
 
 
+def open_video_window(s, first, video):
+    """A new document with the video (Ctrl+Shift+N in the first window, the file chosen in its
+    dialog), its text clicked into: the window, its place and the clock's area."""
+    chooser = s.new_window("the media file dialog", lambda: s.keys_to(first, "^untitled$", "ctrl+shift+n"))
+    s.answer_file_dialog(chooser, video)
+    window = s.wait_until("the new window showing the video", lambda: window_with_video(s, "^untitled 2"))
+    x, y, _, _ = s.geometry(window)
+    clock = (x + 36, y + 185, 170, 26)
+    s.focus(window, "^untitled 2")
+    s.click(x + 600, y + 400)
+    return window, x, y, clock
+
+
 def first_start(s, video):
     """A new user's first start, on a fresh home: the welcome assistant, left by keys; a document
     with the video; Skip Back by the keys that the Shortcuts palette names; the first export, to the
@@ -581,13 +594,7 @@ def first_start(s, video):
         except StepFailed:
             return None
     skip_back = xdotool_keys(s.wait_until("the Shortcuts palette's rows", palette_keys))
-    chooser = s.new_window("the media file dialog", lambda: s.keys_to(first, "^untitled$", "ctrl+shift+n"))
-    s.answer_file_dialog(chooser, video)
-    window = s.wait_until("the new window showing the video", lambda: window_with_video(s, "^untitled 2"))
-    x, y, _, _ = s.geometry(window)
-    clock = (x + 36, y + 185, 170, 26)
-    s.focus(window, "^untitled 2")
-    s.click(x + 600, y + 400)
+    window, x, y, clock = open_video_window(s, first, video)
     s.type("[00:00:20.00] First start. ")
     spot = s.wait_until("the coloured timecode in the transcript",
                         lambda: s.find_colour((x + 250, y + 50, 760, 30), is_timecode_blue))
@@ -638,13 +645,7 @@ def session(s):
     s.screenshot("1-start")
 
     s.begin("2: a new document with the video; play, type, insert the time, type, pause")
-    chooser = s.new_window("the media file dialog", lambda: s.keys_to(first, "^untitled$", "ctrl+shift+n"))
-    s.answer_file_dialog(chooser, video)
-    window = s.wait_until("the new window showing the video", lambda: window_with_video(s, "^untitled 2"))
-    x, y, _, _ = s.geometry(window)
-    clock = (x + 36, y + 185, 170, 26)
-    s.focus(window, "^untitled 2")
-    s.click(x + 600, y + 400)
+    window, x, y, clock = open_video_window(s, first, video)
     s.screenshot("2-media")
     still = s.grab(clock)
     s.key("Tab")

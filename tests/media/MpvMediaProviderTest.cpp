@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -622,6 +624,135 @@ TEST_F(MpvMediaProviderTest, FrameStepsGivenBackToBackMoveOneFrameEach)
         }
         EXPECT_EQ(RealMedia::settledFrame(media, *player), c.expected);
         EXPECT_NEAR(media.rawCurrentTime().getSeconds(), c.expected / 25.0, 0.001);
+        EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+        EXPECT_TRUE(player->isPaused());
+    }
+}
+
+// Cue or Review held for three ticks of the scan: the scan's clock is stepped by hand and the
+// ticks come at once, so that the seeks the scan asks for pile up as they do on a busy machine:
+// one runs and the latest waits when the command is let go. Answers the raw time the scan reached.
+double scanWithSeeksPiledUp(MpvMediaProvider& media, FakeMediaClock& scanClock, const RemoteCommand& held)
+{
+    media.doCommand(held);
+    for (int tick = 0; tick < 3; ++tick) {
+        scanClock.advanceSeconds(0.25);
+        media.updateScanPosition();
+    }
+    EXPECT_TRUE(media.seekInProgress());
+    EXPECT_TRUE(media.pendingSeek().has_value());
+    return media.pendingSeek().value_or(TimeCode()).getSeconds();
+}
+
+qint64 frameHolding(double seconds)
+{
+    return qint64(std::floor(seconds * MediaFiles::kFps + 1e-6));
+}
+
+TEST_F(MpvMediaProviderTest, FromTheReleaseOfACueOrReviewTheClockReadsWhereTheMediumStopsOrPlaysOn)
+{
+    struct Case
+    {
+        const char* what;
+        qint64 held;     // Cue or Review
+        qint64 from;     // the frame the scan starts on
+        double playRate; // the play before the scan; 0 for a pause
+    };
+    const Case cases[] = {
+        {"Cue from a pause", RemoteCommandIds::Cue, 25, 0.0},
+        {"Cue during play at 1.5", RemoteCommandIds::Cue, 25, 1.5},
+        {"Review from a pause", RemoteCommandIds::Review, 200, 0.0},
+        {"Review during play at 1.0", RemoteCommandIds::Review, 200, 1.0},
+    };
+    MpvMediaProvider& media = openVideo();
+    const auto scanClock = std::make_shared<FakeMediaClock>();
+    media.setClock(scanClock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        ASSERT_EQ(seekTo(c.from), c.from);
+        if (c.playRate > 0.0) {
+            media.doCommand(command(RemoteCommandIds::PlayAtCustomRate, {c.playRate}));
+            const double start = media.rawCurrentTime().getSeconds();
+            ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > start + 0.1; }));
+        }
+        const RemoteCommand held = command(c.held, {2.0});
+        const double scanned = scanWithSeeksPiledUp(media, *scanClock, held);
+        media.doCommandReleased(held);
+
+        // Every reading from the release on: at the place the scan reached, or, playing on, past it
+        // and never back.
+        std::vector<double> readings;
+        const auto read = [&] {
+            readings.push_back(media.rawCurrentTime().getSeconds());
+            return readings.back();
+        };
+        const auto seeking = [&] { return media.seekInProgress() || player->isSeeking(); };
+        if (c.playRate > 0.0) {
+            ASSERT_TRUE(waitUntil([&] { return read() > scanned + 0.2 && !seeking(); }));
+            EXPECT_EQ(media.state().logicalState(), MediaState::TransportPlayForward);
+            EXPECT_DOUBLE_EQ(media.state().rate(), c.playRate);
+            EXPECT_FALSE(player->isPaused());
+            EXPECT_GE(readings.front(), scanned - 1.0 / 12000.0);
+            EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end()));
+        } else {
+            ASSERT_TRUE(waitUntil([&] {
+                read();
+                return !seeking();
+            }));
+            EXPECT_EQ(RealMedia::settledFrame(media, *player), frameHolding(scanned));
+            read();
+            EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+            const auto [lowest, highest] = std::minmax_element(readings.begin(), readings.end());
+            EXPECT_NEAR(*lowest, scanned, 1.0 / 12000.0);
+            EXPECT_NEAR(*highest, scanned, 1.0 / 12000.0);
+        }
+    }
+}
+
+TEST_F(MpvMediaProviderTest, TheFirstFrameStepAfterACueOrReviewMovesOneFrameFromWhereTheScanEnded)
+{
+    enum class When { AtTheRelease, WhileHeld, OnceSettled };
+    struct Case
+    {
+        const char* what;
+        qint64 held;
+        qint64 from;
+        When when;
+        qint64 step; // Advance or Rewind One Frame
+        int direction;
+    };
+    const Case cases[] = {
+        {"Advance at the release of Cue", RemoteCommandIds::Cue, 25, When::AtTheRelease,
+         RemoteCommandIds::AdvanceOneFrame, 1},
+        {"Rewind at the release of Cue", RemoteCommandIds::Cue, 25, When::AtTheRelease,
+         RemoteCommandIds::RewindOneFrame, -1},
+        {"Advance at the release of Review", RemoteCommandIds::Review, 200, When::AtTheRelease,
+         RemoteCommandIds::AdvanceOneFrame, 1},
+        {"Advance while Cue is held", RemoteCommandIds::Cue, 25, When::WhileHeld,
+         RemoteCommandIds::AdvanceOneFrame, 1},
+        {"Advance once the scan's seeks are done", RemoteCommandIds::Cue, 25, When::OnceSettled,
+         RemoteCommandIds::AdvanceOneFrame, 1},
+    };
+    MpvMediaProvider& media = openVideo();
+    const auto scanClock = std::make_shared<FakeMediaClock>();
+    media.setClock(scanClock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(seekTo(c.from), c.from);
+        const RemoteCommand held = command(c.held, {2.0});
+        const double scanned = scanWithSeeksPiledUp(media, *scanClock, held);
+        if (c.when == When::WhileHeld) {
+            media.doCommand(RemoteCommand(c.step));
+        }
+        media.doCommandReleased(held);
+        if (c.when == When::OnceSettled) {
+            ASSERT_EQ(RealMedia::settledFrame(media, *player), frameHolding(scanned));
+        }
+        if (c.when != When::WhileHeld) {
+            media.doCommand(RemoteCommand(c.step));
+        }
+        EXPECT_EQ(RealMedia::settledFrame(media, *player), frameHolding(scanned) + c.direction);
         EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
         EXPECT_TRUE(player->isPaused());
     }

@@ -15,9 +15,11 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <clocale>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -217,6 +219,28 @@ TEST_F(MpvPlayerTest, TheClockReadsTheTargetOfARunningSeekSoASecondSkipCountsFro
     ASSERT_TRUE(waitUntil([&] { return !player->isSeeking(); }));
     EXPECT_EQ(frameCode(player->grabCurrentFrame()), 50);
     EXPECT_NEAR(player->currentTime().value_or(-1), 2.0, 0.0005);
+}
+
+// Play asked while a seek runs (a Cue let go while its last seek lands): the medium plays on from
+// the target, also where the target lies inside a frame, and the clock never goes back before it.
+TEST_F(MpvPlayerTest, PlayAskedWhileASeekRunsPlaysOnFromItsTarget)
+{
+    auto player = readyPlayer();
+    for (const double target : {2.0, 1.5, 3.51}) {
+        SCOPED_TRACE(target);
+        player->pause();
+        ASSERT_TRUE(seekAndWait(*player, 0.4));
+        player->seekExact(target);
+        player->play();
+        std::vector<double> readings;
+        ASSERT_TRUE(waitUntil([&] {
+            readings.push_back(player->currentTime().value_or(-1));
+            return !player->isSeeking() && readings.back() > target + 0.2;
+        })) << readings.back();
+        EXPECT_FALSE(player->isPaused());
+        EXPECT_GE(readings.front(), target);
+        EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end()));
+    }
 }
 
 TEST_F(MpvPlayerTest, ASeekThatNeverCompletesIsGivenUpAndLaterSeeksStillRun)

@@ -5,6 +5,8 @@
 
 #include "core/DialogResponder.h"
 #include "core/FileUtilities.h"
+#include "core/InPlaceWriteJournal.h"
+#include "core/SafeFileSwapper.h"
 #include "document/BackupManager.h"
 #include "document/TranscriptDocument.h"
 #include "settings/AppPreferences.h"
@@ -16,11 +18,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include <sched.h>
+#include <sys/mount.h>
 
 using verbexa::test::PrivateHome;
 using verbexa::test::readBytes;
@@ -72,6 +82,54 @@ QStringList backupFiles(const PrivateHome& home)
 {
     return QDir(backupFolder(home)).entryList(QDir::Files);
 }
+
+// A small file system of its own (tmpfs) on a folder, seen by this test program alone: the test
+// enters a mount namespace of its own first, so nothing of it shows outside and it goes with the
+// program. Where the system does not allow it (no root), refusal() says why.
+class SmallFileSystem
+{
+public:
+    SmallFileSystem(const QString& folder, const char* options) : mFolder(folder)
+    {
+        static const int entered = [] {
+            if (::unshare(CLONE_NEWNS) != 0)
+                return errno;
+            // Mounts made here must not reach the namespace the program came from.
+            return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
+        }();
+        if (entered != 0) {
+            mRefusal =
+                QStringLiteral("no mount namespace of its own: ") + QString::fromUtf8(std::strerror(entered));
+            return;
+        }
+        if (!QDir().mkpath(folder) ||
+            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) != 0) {
+            mRefusal = QStringLiteral("no tmpfs: ") + QString::fromUtf8(std::strerror(errno));
+            return;
+        }
+        mMounted = true;
+    }
+    ~SmallFileSystem()
+    {
+        if (mMounted)
+            ::umount2(QFile::encodeName(mFolder).constData(), MNT_DETACH);
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+    // Made read-only, as a disk mounted so is.
+    bool makeReadOnly()
+    {
+        return ::mount(nullptr, QFile::encodeName(mFolder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
+                       nullptr) == 0;
+    }
+    const QString& refusal() const { return mRefusal; }
+
+private:
+    QString mFolder;
+    QString mRefusal;
+    bool mMounted = false;
+};
 
 } // namespace
 
@@ -236,4 +294,121 @@ TEST(DocumentSaver, TheLookAtTheFileTellsOnceOfAChangeByAnotherProgram)
     shown->saver.checkFileStatus();
     EXPECT_EQ(responder->count(), 1) << "told once";
     EXPECT_EQ(shown->host.titleUpdates, 3);
+}
+
+// A save that fails says which file could not be written and the system's reason, and loses
+// nothing: the file is as it was and the window's text stays unsaved. The disks are real where the
+// system allows: a small one filled up, one mounted read-only.
+TEST(DocumentSaver, AFailedSaveNamesTheFileAndTheSystemsReason)
+{
+    struct Case
+    {
+        const char* what;
+        // Prepares the folder of the document; answers why it cannot, to skip the row.
+        std::function<QString(const QString& folder, const QString& path,
+                              std::unique_ptr<SmallFileSystem>& disk)>
+            prepare;
+        // Saves with Save As to this name in the folder, else to the document's file.
+        const char* saveAsName;
+        const char* reason;
+        // Another program puts a folder where the file was before the save.
+        bool fileBecomesFolder = false;
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [](const QString& folder, const QString& path, std::unique_ptr<SmallFileSystem>& disk) {
+             disk = std::make_unique<SmallFileSystem>(folder, "size=256k");
+             if (!disk->refusal().isEmpty())
+                 return disk->refusal();
+             writeTranscript(path, QStringLiteral("Old words."));
+             QFile filler(folder + QStringLiteral("/filler"));
+             if (!filler.open(QIODevice::WriteOnly))
+                 return QStringLiteral("no filler");
+             const QByteArray block(4096, 'x');
+             while (filler.write(block) == block.size() && filler.flush()) {
+             }
+             return QString();
+         },
+         nullptr, "No space left on device"},
+        {"Save As into a folder on a disk mounted read-only",
+         [](const QString& folder, const QString& path, std::unique_ptr<SmallFileSystem>& disk) {
+             disk = std::make_unique<SmallFileSystem>(folder, "size=256k");
+             if (!disk->refusal().isEmpty())
+                 return disk->refusal();
+             writeTranscript(path, QStringLiteral("Old words."));
+             return disk->makeReadOnly() ? QString() : QStringLiteral("no read-only remount");
+         },
+         "other.verdoc", "Read-only file system"},
+        {"a full disk, as the system reports it to the writer",
+         [](const QString& folder, const QString& path, std::unique_ptr<SmallFileSystem>&) {
+             QDir().mkpath(folder);
+             writeTranscript(path, QStringLiteral("Old words."));
+             SafeFileSwapper::stepHook().install([](SafeFileSwapper::Step step) {
+                 return step == SafeFileSwapper::Step::WriteChunk ? ENOSPC : 0;
+             });
+             return QString();
+         },
+         nullptr, "No space left on device"},
+        {"a file that another program made a folder",
+         [](const QString& folder, const QString& path, std::unique_ptr<SmallFileSystem>&) {
+             QDir().mkpath(folder);
+             writeTranscript(path, QStringLiteral("Old words."));
+             return QString();
+         },
+         nullptr, "it is a folder", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateHome home;
+        TempFolder root;
+        const QString folder = root.file(QStringLiteral("disk"));
+        const QString path = folder + QStringLiteral("/kept.verdoc");
+        // Where a write in place keeps the previous content meanwhile, as in the program.
+        const QString journal = root.file(QStringLiteral("journal"));
+        ASSERT_TRUE(QDir().mkpath(journal));
+        InPlaceWriteJournal::folderSource().install([journal] { return journal; });
+        std::unique_ptr<SmallFileSystem> disk;
+        const QString refusal = c.prepare(folder, path, disk);
+        if (!refusal.isEmpty()) {
+            std::printf("[ SKIPPED  ] %s: %s\n", c.what, qPrintable(refusal));
+            continue;
+        }
+        const std::unique_ptr<ShownDocument> shown = openShown(path);
+        ASSERT_TRUE(shown);
+        const QByteArray before = readBytes(path);
+        auto responder = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(responder);
+        if (c.fileBecomesFolder) {
+            ASSERT_TRUE(QFile::remove(path));
+            ASSERT_TRUE(QDir().mkdir(path));
+            // The change is seen and asked about; Replace is what then fails.
+            responder->press(DialogAnswer::Button::Alternate);
+        }
+        QString target = path;
+        if (c.saveAsName) {
+            target = folder + QLatin1Char('/') + QLatin1String(c.saveAsName);
+            responder->choose(target);
+        }
+
+        shown->host.shownText = QStringLiteral("Old words. New words.");
+        shown->saver.save(c.saveAsName != nullptr);
+        SafeFileSwapper::stepHook().install({});
+        ASSERT_FALSE(responder->requests().isEmpty());
+        const DialogRequest told = responder->last();
+        EXPECT_EQ(told.title, QStringLiteral("Could Not Save"));
+        EXPECT_EQ(
+            told.message,
+            QStringLiteral("Could not save the transcript to \"%1\".").arg(QFileInfo(target).fileName()));
+        EXPECT_TRUE(told.explanation.startsWith(QDir::toNativeSeparators(target) +
+                                                QStringLiteral(" could not be written: ")))
+            << qPrintable(told.explanation);
+        EXPECT_TRUE(told.explanation.contains(QLatin1String(c.reason))) << qPrintable(told.explanation);
+        EXPECT_FALSE(told.explanation.contains(QStringLiteral("-temp"))) << "no name of ours";
+        EXPECT_TRUE(shown->document->isDirty());
+        EXPECT_EQ(shown->document->file(), FileUtilities::Item(path));
+        if (QFileInfo(path).isFile()) {
+            EXPECT_EQ(readBytes(path), before);
+        }
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/other.verdoc")));
+    }
 }

@@ -528,7 +528,12 @@ TEST(TranscriptWindow, ASaveThatFailsMidwayLeavesTheOldFileWholeAndTheDocumentDi
         responder->clear();
         ASSERT_TRUE(window->handleMenuItem(QStringLiteral("FileSave")));
         ASSERT_EQ(responder->count(), 1);
-        EXPECT_EQ(responder->last().message, QStringLiteral("Could not save the transcript."));
+        EXPECT_EQ(responder->last().message,
+                  QStringLiteral("Could not save the transcript to \"whole.verdoc\"."));
+        EXPECT_EQ(
+            responder->last().explanation,
+            path + QStringLiteral(" could not be written: Input/output error. Nothing was changed there; the "
+                                  "text stays in this window."));
         EXPECT_EQ(responder->last().title, QStringLiteral("Could Not Save"));
         EXPECT_EQ(readBytes(path), before);
         EXPECT_TRUE(window->getDocument()->isDirty());
