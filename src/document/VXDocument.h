@@ -37,10 +37,10 @@ public:
     // elements are still read, so that a piece of a backup can be listed; a document is never
     // opened from it.
     const QString& cutShort() const { return mCutShort; }
-    // After an open: FileBackend::contentDigest of the bytes read; empty when none were.
-    const QByteArray& readDigest() const { return mReadDigest; }
-    // After a successful save: FileBackend::contentDigest of the bytes written; else empty.
-    const QByteArray& writtenDigest() const { return mWrittenDigest; }
+    // After an open: the bytes read (shared, not copied); empty when none were.
+    const QByteArray& readBytes() const { return mReadBytes; }
+    // After a successful save: the bytes written; else empty.
+    const QByteArray& writtenBytes() const { return mWrittenBytes; }
     // Writes the stored elements to the file: saved, cancelled (no file and the dialog was
     // cancelled) or failed. Clean after a successful write only.
     FileBackend::SaveResult save();
@@ -99,6 +99,6 @@ private:
     bool mLocked = false;
     QString mReadProblem;
     QString mCutShort;
-    QByteArray mReadDigest;
-    QByteArray mWrittenDigest;
+    QByteArray mReadBytes;
+    QByteArray mWrittenBytes;
 };
