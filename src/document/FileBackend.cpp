@@ -234,9 +234,13 @@ void FileBackend::rememberFileState(const FileStatus* readFrom, bool readFromSho
     mKnownStatusShowsWrites = false;
     if (FileSystem::status(path, mKnownStatus) == 0) {
         // After a read, the status from before it stands only when the file did not change while
-        // it was read; after a write, it is taken now.
+        // it was read. After a write, it is taken now, a moment after the new file was renamed
+        // into place: it stands only when the rename came in a later tick than the last write, so
+        // that another program's write in between (which stamps both times alike) cannot be taken
+        // for this one's. Else, as after a write in place, the next save compares the content.
         mKnownStatusShowsWrites = readFrom ? readFromShowsWrites && mKnownStatus.sameVersionAs(*readFrom)
-                                           : FileSystem::statusShowsLaterWrites(mKnownStatus);
+                                           : mKnownStatus.modifiedNs < mKnownStatus.changedNs &&
+                                                 FileSystem::statusShowsLaterWrites(mKnownStatus);
     }
     // The bytes a format has just read or written need not be read again.
     if (mReadDigest) {
