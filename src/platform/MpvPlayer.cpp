@@ -29,6 +29,8 @@ enum ObservedProperty : quint64 {
     ObserveVolume,
     ObserveMute,
     ObserveTrackList,
+    ObserveDisplayWidth,
+    ObserveDisplayHeight,
 };
 constexpr quint64 kFirstCommandReply = 1000;
 
@@ -161,6 +163,8 @@ void MpvPlayer::create()
     mpv_observe_property(mHandle, ObserveVolume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mHandle, ObserveMute, "mute", MPV_FORMAT_FLAG);
     mpv_observe_property(mHandle, ObserveTrackList, "track-list", MPV_FORMAT_NONE);
+    mpv_observe_property(mHandle, ObserveDisplayWidth, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mHandle, ObserveDisplayHeight, "dheight", MPV_FORMAT_INT64);
     mNextReplyId = kFirstCommandReply;
 
     mpv_set_wakeup_callback(
@@ -875,6 +879,8 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             break;
         const bool isDouble = property->format == MPV_FORMAT_DOUBLE && property->data;
         const bool isFlag = property->format == MPV_FORMAT_FLAG && property->data;
+        const bool isInt = property->format == MPV_FORMAT_INT64 && property->data;
+        const qint64 i = isInt ? qint64(*static_cast<const int64_t*>(property->data)) : 0;
         const double d = isDouble ? *static_cast<const double*>(property->data) : 0.0;
         const bool f = isFlag && *static_cast<const int*>(property->data) != 0;
         switch (event.reply_userdata) {
@@ -909,6 +915,21 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         case ObserveTrackList:
             Q_EMIT trackListChanged();
             break;
+        case ObserveDisplayWidth:
+        case ObserveDisplayHeight: {
+            // Without a picture the engine reports no value.
+            QSize size = mDisplaySize;
+            const int value = isInt && i > 0 && i <= 1 << 16 ? int(i) : 0;
+            if (event.reply_userdata == ObserveDisplayWidth)
+                size.setWidth(value);
+            else
+                size.setHeight(value);
+            if (size != mDisplaySize) {
+                mDisplaySize = size;
+                Q_EMIT displaySizeChanged(size);
+            }
+            break;
+        }
         default:
             break;
         }

@@ -118,6 +118,10 @@ public:
     void selectTrack(const QString& type, qint64 id) override;
 
     QSize videoSize() const override;
+    // The size the picture is shown at (its aspect applied), as the engine last reported it; empty
+    // before the first picture. Read without asking the engine, which may be waiting for a frame
+    // to be drawn on this thread (see MpvSoftwareRenderer).
+    QSize displaySize() const { return mDisplaySize; }
 
     // How long a seek may take before it is given up as not finished (so that a completion the
     // engine never sends cannot hold back every later seek). 15 s unless changed.
@@ -154,6 +158,7 @@ Q_SIGNALS:
     // Emitted by the destructor before the handle is destroyed: attached renderers free their
     // render context in it (mpv requires that order).
     void handleAboutToBeDestroyed();
+    void displaySizeChanged(const QSize& size);
 
 private:
     // A back step ends when playback restarts, a forward step when the engine pauses again.
@@ -199,6 +204,7 @@ private:
     std::optional<DeferredEnd> mDeferredEnd;
     bool mFileLoaded = false;
     bool mDataEndsEarly = false;
+    QSize mDisplaySize;
     bool mAwaitingStart = false;
     qint64 mEntryId = -1;
     quint64 mLoadReplyId = 0;
