@@ -85,8 +85,16 @@ public:
     // The frame shown is the one on screen at that time (the one whose interval holds it), also
     // where the medium's frames do not fall on the transcript's grid; while it stays shown, the current
     // time reads the time asked for, not the start of the frame.
+    //
+    // With the medium's frame times known, the seek goes straight to that frame, one decode;
+    // without them (or where they prove wrong) the engine lands on that frame or the one after
+    // it, and when it starts after the time, one step back is part of the same seek.
     void seekExact(double seconds) override;
     bool isSeeking() const override { return mSeekPhase != SeekPhase::None; }
+    void setVideoFrameTimes(std::shared_ptr<const VideoFrameTimes> times) override
+    {
+        mFrameTimes = std::move(times);
+    }
     qint64 droppedSeekCount() const override { return mDroppedSeeks; }
 
     // One frame per call, however fast the calls come. mpv ignores a back step while a seek (a
@@ -214,7 +222,12 @@ private:
     // The target of the running exact seek, and whether it has gone on to the frame before the
     // one the engine landed on.
     double mSeekTarget = 0.0;
+    // Where the engine was sent (see MpvSupport::exactSeekTarget), and whether the medium has a
+    // moving picture.
+    double mSeekAim = 0.0;
+    bool mSeekPicture = false;
     bool mSeekSteppedBack = false;
+    std::shared_ptr<const VideoFrameTimes> mFrameTimes;
     // After an exact seek: the time asked for and the engine's reading of the frame it showed,
     // until the position moves from there.
     struct HeldTime
