@@ -27,8 +27,9 @@ private:
     void lookAgain();
 
     // A window manager may answer an earlier request for the window's place after the frame is
-    // known: a framed window is looked at until it has stood inside the area this many times.
-    static constexpr int SettledChecks = 3;
+    // known, on a busy machine a good while later: a framed window is looked at until it has
+    // stood inside the area this many times in a row.
+    static constexpr int SettledChecks = 30;
 
     struct Pending
     {

@@ -196,6 +196,15 @@ QSize frameSize(const QWidget* window, const QMargins& known)
 }
 } // namespace
 
+bool WindowPlacement::shiftedByItsFrame(const Placed& placed)
+{
+    if (!placed.window || !placed.framePosition || !WindowUtilities::isFramed(placed.window))
+        return false;
+    const QMargins margins = WindowUtilities::frameMargins(placed.window);
+    return WindowUtilities::outerFrame(placed.window).topLeft() + QPoint(margins.left(), margins.top()) ==
+           *placed.framePosition;
+}
+
 bool WindowPlacement::mostlyOutside(const QWidget* window) const
 {
     const QRect frame = WindowUtilities::outerFrame(window);
@@ -212,14 +221,14 @@ void WindowPlacement::frameMayHaveArrived()
     for (Placed& placed : mPlaced) {
         if (!placed.window || placed.kept || !placed.framed || !placed.window->isVisible())
             continue;
-        if (mostlyOutside(placed.window))
+        if (mostlyOutside(placed.window) || shiftedByItsFrame(placed))
             restack = true;
-        if (placed.stackedHeight && !placed.heightTaken) {
-            if (placed.window->height() == *placed.stackedHeight && WindowUtilities::isFramed(placed.window))
-                placed.heightTaken = true;
-            else
-                restack = true;
-        }
+        // A window manager may answer an earlier request after the resize with the height before:
+        // for a while the palette is given its height again. After that a height the user gives
+        // a palette stays.
+        if (placed.stackedHeight && placed.window->height() != *placed.stackedHeight &&
+            !mResizing.hasExpired())
+            restack = true;
     }
     for (Placed& placed : mPlaced) {
         if (!placed.window || placed.framed || !WindowUtilities::isFramed(placed.window))
@@ -301,7 +310,8 @@ void WindowPlacement::stack()
         const bool newlyFramed = !placed.framed && WindowUtilities::isFramed(window);
         placed.framed = WindowUtilities::isFramed(window);
         if (!newlyFramed && placed.framePosition &&
-            WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition && !mostlyOutside(window))
+            WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition &&
+            !mostlyOutside(window) && !shiftedByItsFrame(placed))
             continue;
         stacked.append(&placed);
     }
@@ -313,8 +323,13 @@ void WindowPlacement::stack()
         const QSize frame(frameSize(window, known).width(), heights[i]);
         const int y = std::max(mAvailable.top(), std::min(top, mAvailable.bottom() + 1 - frame.height()));
         const int x = mAvailable.right() + 1 - frame.width();
-        // A top-level window moves by its outer frame, title bar included.
-        if (WindowUtilities::outerFrame(window).topLeft() != QPoint(x, y))
+        // A top-level window moves by its outer frame, title bar included. Moved and resized in
+        // one request: a window manager answers each request with the window where that one put
+        // it, and an answer to a resize alone would show the window back where it was.
+        if (placed.resize)
+            WindowUtilities::setOuterFrame(window, QPoint(x, y),
+                                           QSize(window->width(), *placed.stackedHeight));
+        else if (WindowUtilities::outerFrame(window).topLeft() != QPoint(x, y))
             WindowUtilities::moveOuterFrame(window, QPoint(x, y));
         placed.framePosition = WindowUtilities::outerFrame(window).topLeft();
         top = y + frame.height();
@@ -348,16 +363,13 @@ QList<int> WindowPlacement::fitHeights(const QList<Placed*>& stacked, const QMar
             const qint64 room = std::max(0, placed->ownHeight - minimumHeight(window));
             height -= int(std::min(room, (excess * room + spare - 1) / spare));
         }
-        // A height the user gave a framed palette stays until the fit changes. Until the palette
-        // has taken its height, the window manager may still answer an earlier request with the
-        // height before: it is asked again.
+        // A height the user gave a palette stays until the fit changes.
         if (placed->stackedHeight != height) {
             placed->stackedHeight = height;
-            placed->heightTaken = false;
+            mResizing.setRemainingTime(ResizeAnswerMs);
         }
-        if (!placed->heightTaken && window->height() != height)
-            window->resize(window->width(), height);
-        frames.append((placed->heightTaken ? window->height() : height) + margins(window));
+        placed->resize = window->height() != height && !mResizing.hasExpired();
+        frames.append((placed->resize ? height : window->height()) + margins(window));
     }
     return frames;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMargins>
 #include <QPoint>
@@ -68,6 +69,9 @@ public:
     // How often a shown palette's frame is looked for until it is known, and for how long.
     static constexpr int FrameRecheckMs = 100;
     static constexpr int FrameWaitMs = 30000;
+    // How long after the stack has changed palettes' heights a palette found at another height is
+    // taken for a window manager's late answer rather than the user's resize.
+    static constexpr int ResizeAnswerMs = 5000;
 
     WindowPlacement();
     ~WindowPlacement();
@@ -83,7 +87,7 @@ private:
         bool kept = false;                   // put elsewhere before it was first shown
         int ownHeight = 0;                   // its height as it was placed
         std::optional<int> stackedHeight;    // the height the stack last gave it
-        bool heightTaken = false;            // framed, it has had that height since
+        bool resize = false;                 // to be given that height as it is stacked
     };
     void stack();
     // Gives the stacked palettes heights that fit the area's height together; the frame height
@@ -102,6 +106,10 @@ private:
     bool misplaced(const QWidget* window) const;
     // Whether less than half of the window's frame lies inside the available area.
     bool mostlyOutside(const QWidget* window) const;
+    // Whether the palette's frame stands where its content area was put: a window manager that
+    // framed the window after answering a move made before the frame was known, or an earlier
+    // move late, put the content there. No user moves a palette by exactly its frame's margins.
+    static bool shiftedByItsFrame(const Placed& placed);
     bool awaitingFrame() const;
 
     int mNextFloaterTop = 0;
@@ -112,4 +120,5 @@ private:
     // palette is framed, the frames are looked for again.
     QTimer mFramePoll;
     int mFramePollsLeft = 0;
+    QDeadlineTimer mResizing{0};
 };

@@ -96,7 +96,7 @@ TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
         }
         return true;
     };
-    waitUntil(settled, 5000);
+    waitUntil(settled, 30000);
 
     // All fit one below the other: those that do not fit as they are are made lower.
     for (size_t i = 0; i < palettes.size(); ++i) {
