@@ -1,7 +1,8 @@
 // Opening and saving a document with a 10 MB transcript, beside a plain read and a plain write of
 // the same bytes (with and without the sync to disk that every document save makes). Opening is
 // also measured against a plain read and decode in alternating rounds, warm (in this process) and
-// fresh (each round in two new processes of this program), at 10 and 100 MB.
+// fresh (each round in two new processes of this program), at 10 and 100 MB; saving against a
+// plain write and sync of the same bytes in alternating rounds.
 #include "BenchChild.h"
 #include "BenchClock.h"
 #include "core/Logger.h"
@@ -201,6 +202,47 @@ void BM_DocumentSave10MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(BM_DocumentSave10MB)->Unit(benchmark::kMillisecond);
+
+// The yardstick of a save: the document's bytes written to a file of their own and synced.
+void plainWriteAndSync(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    file.write(bytes);
+    file.flush();
+    ::fsync(file.handle());
+}
+
+// Each round: the plain write and sync, then a save of the open document (its file unchanged on
+// disk since the last save, as between two saves of a transcriber); the ratio of the two wall
+// times (both wait for the disk) of each round, its median and 95th percentile.
+void BM_DocumentSaveVsPlainWrite(benchmark::State& state)
+{
+    DocumentBenchFiles& f = files();
+    auto doc = TranscriptDocument::openFile(FileUtilities::Item(f.document));
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> plainMs;
+    std::vector<double> saveMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        plainWriteAndSync(f.plain, f.bytes);
+        const auto t1 = Clock::now();
+        doc->setDirty(true, false);
+        if (doc->save() != FileBackend::SaveResultSaved)
+            state.SkipWithError("save failed");
+        const auto t2 = Clock::now();
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        saveMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(saveMs.back() / plainMs.back());
+    }
+    state.counters["plainMs_median"] = percentile(plainMs, 0.5);
+    state.counters["saveMs_median"] = percentile(saveMs, 0.5);
+    state.counters["saveMs_p95"] = percentile(saveMs, 0.95);
+    state.counters["ratio_median"] = percentile(ratios, 0.5);
+    state.counters["ratio_p95"] = percentile(ratios, 0.95);
+}
+BENCHMARK(BM_DocumentSaveVsPlainWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The key=value layer alone: the document file's bytes to its elements and back.
 void BM_KeyValueParse10MB(benchmark::State& state)

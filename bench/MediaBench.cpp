@@ -1,8 +1,13 @@
-// Media engine figures: opening to ready, exact seeks, still frames, playback cost, backward play.
+// Media engine figures: opening to ready, exact seeks (also off the transcript's frame grid, beside
+// bare libmpv), still frames, playback cost, backward play.
 #include "BenchMediaFile.h"
+#include "BenchSamples.h"
+#include "platform/MediaProbe.h"
 #include "platform/MpvPlayer.h"
 #include "platform/MpvSoftwareRenderer.h"
 #include "platform/MpvStillFrameGrabber.h"
+#include "platform/VideoFrameTimes.h"
+#include "yardstick/BareMpvSeeker.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +18,9 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -159,6 +167,118 @@ void BM_MediaExactSeekRandom(benchmark::State& state)
     reportPercentiles(state, ms);
 }
 BENCHMARK(BM_MediaExactSeekRandom)->Arg(0)->Arg(1)->Iterations(100)->Unit(benchmark::kMillisecond);
+
+// A minute of 720p H.264 with AAC sound (key frames every 250 frames, reordered frames, as
+// encoders commonly write them) at an ffmpeg rate, made once a rate.
+const BenchMediaFile& videoAtRate(const QString& rate)
+{
+    static std::map<QString, std::unique_ptr<BenchMediaFile>> made;
+    std::unique_ptr<BenchMediaFile>& file = made[rate];
+    if (!file)
+        file = std::make_unique<BenchMediaFile>(
+            QStringLiteral("rate-%1.mp4").arg(QString(rate).replace(QLatin1Char('/'), QLatin1Char('-'))),
+            QStringList{QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("testsrc2=s=1280x720:r=%1:d=60").arg(rate), QStringLiteral("-f"),
+                        QStringLiteral("lavfi"), QStringLiteral("-i"),
+                        QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"),
+                        QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                        QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("250"),
+                        QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-shortest")});
+    return *file;
+}
+
+// Exact seeks to 60 times of a 30 fps transcript in media whose frames lie off that grid, each
+// beside the same seek of a bare libmpv handle (the yardstick), in turns which goes first; the
+// goal is at most 1.5 times the yardstick. state.range(0): 0 29.97 fps, 1 25 fps, 2 23.976 fps;
+// state.range(1): 1 the player as the program uses it (with the frame times of the file's
+// probe), 0 the player without them (as before they were used: a seek and a step back).
+void BM_MediaExactSeekOffTheGrid(benchmark::State& state)
+{
+    static const QString rates[] = {QStringLiteral("30000/1001"), QStringLiteral("25"),
+                                    QStringLiteral("24000/1001")};
+    const BenchMediaFile& file = videoAtRate(rates[state.range(0)]);
+    if (!file.ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    std::shared_ptr<const VideoFrameTimes> times;
+    for (const MediaProbeInfo::Stream& stream : MediaProbe().probe(file.path).streams)
+        if (stream.type == QLatin1String("video"))
+            times = stream.frameTimes;
+    if (!times) {
+        state.SkipWithError("the probe found no frame times");
+        return;
+    }
+    MpvPlayer player(quiet());
+    player.loadFile(file.path);
+    if (!waitFor(player, &MediaPlayer::ready)) {
+        state.SkipWithError("not ready");
+        return;
+    }
+    if (state.range(1) == 1)
+        player.setVideoFrameTimes(times);
+    BareMpvSeeker bare(file.path);
+    if (!bare.ok()) {
+        state.SkipWithError("the bare handle did not open the medium");
+        return;
+    }
+    std::mt19937 random(61);
+    std::uniform_int_distribution<int> frame(0, 59 * 30);
+    std::vector<double> ours, theirs, ratios;
+    int offGrid = 0, wrongFrames = 0, round = 0;
+    double load = 0;
+    for (auto _ : state) {
+        const double at = frame(random) / 30.0;
+        const double start = times->startOfFrameAt(at).value_or(at);
+        offGrid += std::abs(start - at) > 0.0005 ? 1 : 0;
+        double mine = 0, yardstick = 0;
+        auto seekOurs = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            player.seekExact(at);
+            if (!waitFor(player, &MediaPlayer::seekCompleted))
+                return false;
+            mine = double(clock.nsecsElapsed()) / 1e6;
+            // The frame shown must be the one whose interval holds the time.
+            wrongFrames += std::abs(player.doubleProperty("time-pos").value_or(-1) - start) > 0.0005 ? 1 : 0;
+            return true;
+        };
+        auto seekBare = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            if (!bare.seek(at))
+                return false;
+            yardstick = double(clock.nsecsElapsed()) / 1e6;
+            return true;
+        };
+        const bool done = round++ % 2 == 0 ? seekOurs() && seekBare() : seekBare() && seekOurs();
+        if (!done) {
+            state.SkipWithError("a seek did not complete");
+            return;
+        }
+        ours.push_back(mine);
+        theirs.push_back(yardstick);
+        ratios.push_back(mine / yardstick);
+        load = std::max(load, loadAverage());
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["ours_median_ms"] = median(ours);
+    state.counters["bare_median_ms"] = median(theirs);
+    state.counters["ratio_of_medians"] = median(ours) / median(theirs);
+    state.counters["ratio_median"] = median(ratios);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_p90"] = ratios[std::min(ratios.size() - 1, ratios.size() * 9 / 10)];
+    state.counters["off_grid"] = offGrid;
+    state.counters["wrong_frames"] = wrongFrames;
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_MediaExactSeekOffTheGrid)
+    ->ArgsProduct({{0, 1, 2}, {1, 0}})
+    ->Iterations(60)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_MediaStillFrameRandom(benchmark::State& state)
 {

@@ -11,7 +11,12 @@
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "editing/TranscriptField.h"
+#include "media/MediaProvider.h"
 #include "media/RemoteCommand.h"
+#include "media/RemoteCommandIds.h"
+#include "mediapane/MediaContainer.h"
+#include "mediapane/VideoSurfaceChooser.h"
+#include "platform/MpvPlayer.h"
 #include "transcript/TranscriptContent.h"
 #include "transcript/TranscriptDOM.h"
 #include "transcript/TranscriptDOMHolder.h"
@@ -23,10 +28,12 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTextBlock>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -53,13 +60,15 @@ void waitForTheColouring(TranscriptWindow& window)
 }
 
 // A window on the text with the benchmark video, without sound.
-std::unique_ptr<TranscriptWindow> windowOn(const QString& text)
+std::unique_ptr<TranscriptWindow>
+windowOn(const QString& text, VideoSurfaceChooser::Request surface = VideoSurfaceChooser::Request::Automatic)
 {
     auto document = std::make_unique<TranscriptDocument>();
     document->setTranscript(TranscriptContent::fromString(text));
     document->setMedia(MediaReference::newFileReference(QFileInfo(windowBenchVideo().path), std::nullopt));
     TranscriptWindow::Options options;
     options.media.player.audioOutput = false;
+    options.media.videoSurface = surface;
     return std::make_unique<TranscriptWindow>(std::move(document), options);
 }
 
@@ -554,5 +563,100 @@ BENCHMARK(BM_WindowFirstTimeCommandsAfterOpening)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(6);
+
+// Runs the event loop until the player sends the signal or the time is up; answers whether it did.
+template <typename Signal> bool waitForPlayer(MpvPlayer& player, Signal signal, int timeoutMs = 10000)
+{
+    QEventLoop loop;
+    bool done = false;
+    const auto connection = QObject::connect(&player, signal, &loop, [&] {
+        done = true;
+        loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(connection);
+    return done;
+}
+
+// Go to Next Timecode during playback with the video drawn in software (0) or by OpenGL (1): from
+// the command to the seek completed in the window's event loop, that is to the clock standing at
+// the new time. Beside it, the same seek of a player alone (no picture drawn), the yardstick.
+// OpenGL needs a display (QT_QPA_PLATFORM=xcb on an X server); without one its run is skipped.
+// The goal: the software view within 1.3 times the OpenGL view.
+void BM_WindowGoToNextTimecodeByVideoView(benchmark::State& state)
+{
+    const bool openGL = state.range(0) == 1;
+    const auto surface =
+        openGL ? VideoSurfaceChooser::Request::OpenGL : VideoSurfaceChooser::Request::Software;
+    if (!windowBenchVideo().ok) {
+        state.SkipWithError("no video");
+        return;
+    }
+    if (VideoSurfaceChooser::choose(surface) !=
+        (openGL ? VideoSurfaceChooser::Surface::OpenGL : VideoSurfaceChooser::Surface::Software)) {
+        state.SkipWithError("no OpenGL here");
+        return;
+    }
+    std::unique_ptr<TranscriptWindow> window = windowOn(windowBenchTranscript(600), surface);
+    window->show();
+    MpvPlayer* player = window->mediaContainer()->mpvPlayer();
+    MediaProvider* provider = window->mediaContainer()->getProvider();
+    QElapsedTimer waited;
+    waited.start();
+    while ((!provider || provider->loadState() != MediaProvider::LoadStateReady) &&
+           waited.elapsed() < 30000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        provider = window->mediaContainer()->getProvider();
+    }
+    MpvPlayer::Options quiet;
+    quiet.audioOutput = false;
+    MpvPlayer alone(quiet);
+    alone.loadFile(windowBenchVideo().path);
+    if (!player || !provider || provider->loadState() != MediaProvider::LoadStateReady ||
+        !waitForPlayer(alone, &MediaPlayer::ready, 30000)) {
+        state.SkipWithError("the media did not open");
+        return;
+    }
+    window->commands().doRemoteCommand(RemoteCommand(RemoteCommandIds::Play));
+    QApplication::processEvents(QEventLoop::AllEvents, 500);
+    std::vector<double> view;
+    std::vector<double> yardstick;
+    double load = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        window->commands().doRemoteCommand(RemoteCommand(RemoteCommandIds::GoToNextTimecode));
+        // While the seek runs the player reads its target.
+        const std::optional<double> target = player->currentTime();
+        if (!waitForPlayer(*player, &MediaPlayer::seekCompleted)) {
+            state.SkipWithError("the seek did not complete");
+            return;
+        }
+        view.push_back(since(start));
+        state.SetIterationTime(view.back() / 1000.0);
+        const auto aloneStart = std::chrono::steady_clock::now();
+        alone.seekExact(target.value_or(0.0));
+        if (!waitForPlayer(alone, &MediaPlayer::seekCompleted)) {
+            state.SkipWithError("the seek of the player alone did not complete");
+            return;
+        }
+        yardstick.push_back(since(aloneStart));
+        load = std::max(load, loadAverage());
+        // Playback goes on a while between commands, as a transcriber's would.
+        QElapsedTimer between;
+        between.start();
+        while (between.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    reportSamples(state, "to_clock", view);
+    reportSamples(state, "player_alone", yardstick);
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_WindowGoToNextTimecodeByVideoView)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(30);
 
 } // namespace

@@ -670,6 +670,15 @@ void App::keepPalettesAbove(QWidget* front)
     }
 }
 
+void App::raisePalettes()
+{
+    for (const QString& kind :
+         {QStringLiteral("snippets"), QStringLiteral("shortcuts"), QStringLiteral("tips")}) {
+        if (QWidget* window = mPalettes.value(kind); window && window->isVisible())
+            window->raise();
+    }
+}
+
 bool App::isSnippetWindowActive() const
 {
     const auto* window =
@@ -779,6 +788,12 @@ bool App::eventFilter(QObject* watched, QEvent* event)
         auto* widget = static_cast<QWidget*>(watched);
         if (widget->isWindow() && DocumentWindowInterface::of(widget))
             keepPalettesAbove(widget);
+    } else if (event->type() == QEvent::Show && watched->isWidgetType()) {
+        // The Show event comes before the window is mapped, which puts it on top: the palettes are
+        // raised once it is.
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && DocumentWindowInterface::of(widget))
+            QTimer::singleShot(0, this, [this] { raisePalettes(); });
     }
     return LaunchEventQueue::eventFilter(watched, event);
 }

@@ -117,6 +117,10 @@ public:
     // above it: a palette that belongs to no window is stacked as any other window, and the
     // document windows cover it.
     void keepPalettesAbove(QWidget* front);
+    // Raises the shown palettes over every other window of the program, without taking the
+    // keyboard: without a window manager a palette's owner counts for nothing, and a document
+    // window shown after the palettes would cover them.
+    void raisePalettes();
     // The snippet chooser is shown and its list has the keyboard focus.
     bool isSnippetWindowActive() const;
 

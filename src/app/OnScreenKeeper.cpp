@@ -120,10 +120,12 @@ void OnScreenKeeper::lookAgain()
             // Brought inside by the program, not moved by the user: the blank start-up window is
             // still the one an opened document replaces.
             if (keepOnScreen(window, false)) {
+                pending.settled = 0;
                 if (DocumentWindowInterface* document = DocumentWindowInterface::of(window))
                     document->keepPlacement();
+            } else if (++pending.settled >= SettledChecks) {
+                mPending.removeAt(i);
             }
-            mPending.removeAt(i);
         }
     }
     if (mPending.isEmpty())

@@ -26,10 +26,16 @@ protected:
 private:
     void lookAgain();
 
+    // A window manager may answer an earlier request for the window's place after the frame is
+    // known, on a busy machine a good while later: a framed window is looked at until it has
+    // stood inside the area this many times in a row.
+    static constexpr int SettledChecks = 30;
+
     struct Pending
     {
         QPointer<QWidget> window;
         int checksLeft = 0;
+        int settled = 0; // looks in a row that found it framed and inside the area
     };
     QList<Pending> mPending;
     QTimer mFramePoll;

@@ -63,6 +63,22 @@ QPoint WindowPlacement::cascadedFramePosition(const QRect& frontFrame, const QSi
     return next;
 }
 
+QRect WindowPlacement::cascadedFrame(const QRect& frontFrame, const QSize& frameSize,
+                                     const QSize& minimumFrameSize, const QRect& available)
+{
+    // No larger than the area: the check that keeps windows on the screen would make it so.
+    const QSize size = frameSize.boundedTo(available.size());
+    if (size.width() + CascadeStep <= available.width() && size.height() + CascadeStep <= available.height())
+        return QRect(cascadedFramePosition(frontFrame, size, available), size);
+    QPoint next = frontFrame.topLeft() + QPoint(CascadeStep, CascadeStep);
+    const bool inside = next.x() >= available.left() && next.y() >= available.top();
+    if (!inside || available.right() + 1 - next.x() < minimumFrameSize.width() ||
+        available.bottom() + 1 - next.y() < minimumFrameSize.height())
+        next = available.topLeft();
+    const QSize room(available.right() + 1 - next.x(), available.bottom() + 1 - next.y());
+    return QRect(next, size.boundedTo(room));
+}
+
 void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
 {
     if (!window || !front || !front->isVisible())
@@ -72,10 +88,14 @@ void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
         return;
     const QRect frontFrame = WindowUtilities::outerFrame(front);
     // The new window will have the frame the front one has.
-    const QSize frameSize = window->size().grownBy(WindowUtilities::frameMargins(front));
-    const QPoint frame = cascadedFramePosition(frontFrame, frameSize, screen->availableGeometry());
+    const QMargins margins = WindowUtilities::frameMargins(front);
+    const QRect frame = cascadedFrame(frontFrame, window->size().grownBy(margins),
+                                      window->minimumSize().grownBy(margins), screen->availableGeometry());
+    const QSize size = frame.size().shrunkBy(margins);
+    if (size != window->size())
+        window->resize(size);
     // A top-level window moves by its outer frame, title bar included.
-    WindowUtilities::moveOuterFrame(window, frame);
+    WindowUtilities::moveOuterFrame(window, frame.topLeft());
 }
 
 void WindowPlacement::placeFloatingWindow(QWidget* window)
@@ -100,7 +120,7 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
         window->resize(180, window->height());
     // Made now, so that a frame the platform knows before the window shows counts already.
     window->winId();
-    mPlaced.append({window, std::nullopt, false});
+    mPlaced.append({window, std::nullopt, false, false, window->height(), std::nullopt, false});
     stack();
     // Under a window manager the frame arrives after the window is shown: the window manager puts
     // the window inside it, which moves or resizes the window. The stack is laid out again then.
@@ -176,6 +196,15 @@ QSize frameSize(const QWidget* window, const QMargins& known)
 }
 } // namespace
 
+bool WindowPlacement::shiftedByItsFrame(const Placed& placed)
+{
+    if (!placed.window || !placed.framePosition || !WindowUtilities::isFramed(placed.window))
+        return false;
+    const QMargins margins = WindowUtilities::frameMargins(placed.window);
+    return WindowUtilities::outerFrame(placed.window).topLeft() + QPoint(margins.left(), margins.top()) ==
+           *placed.framePosition;
+}
+
 bool WindowPlacement::mostlyOutside(const QWidget* window) const
 {
     const QRect frame = WindowUtilities::outerFrame(window);
@@ -189,9 +218,16 @@ void WindowPlacement::frameMayHaveArrived()
     bool misplacedFound = false;
     // A window manager that answers the stack's moves late, or shoves windows out of a dock's way
     // on its own, can leave a palette mostly off the area: it goes back into the stack.
-    for (const Placed& placed : std::as_const(mPlaced)) {
-        if (placed.window && !placed.kept && placed.framed && placed.window->isVisible() &&
-            mostlyOutside(placed.window))
+    for (Placed& placed : mPlaced) {
+        if (!placed.window || placed.kept || !placed.framed || !placed.window->isVisible())
+            continue;
+        if (mostlyOutside(placed.window) || shiftedByItsFrame(placed))
+            restack = true;
+        // A window manager may answer an earlier request after the resize with the height before:
+        // for a while the palette is given its height again. After that a height the user gives
+        // a palette stays.
+        if (placed.stackedHeight && placed.window->height() != *placed.stackedHeight &&
+            !mResizing.hasExpired())
             restack = true;
     }
     for (Placed& placed : mPlaced) {
@@ -264,7 +300,7 @@ void WindowPlacement::stack()
             break;
         }
     }
-    int top = mAvailable.top();
+    QList<Placed*> stacked;
     for (Placed& placed : mPlaced) {
         QWidget* window = placed.window;
         if (!window || placed.kept)
@@ -274,18 +310,68 @@ void WindowPlacement::stack()
         const bool newlyFramed = !placed.framed && WindowUtilities::isFramed(window);
         placed.framed = WindowUtilities::isFramed(window);
         if (!newlyFramed && placed.framePosition &&
-            WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition && !mostlyOutside(window))
+            WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition &&
+            !mostlyOutside(window) && !shiftedByItsFrame(placed))
             continue;
-        const QSize frame = frameSize(window, known);
+        stacked.append(&placed);
+    }
+    const QList<int> heights = fitHeights(stacked, known);
+    int top = mAvailable.top();
+    for (qsizetype i = 0; i < stacked.size(); ++i) {
+        Placed& placed = *stacked[i];
+        QWidget* window = placed.window;
+        const QSize frame(frameSize(window, known).width(), heights[i]);
         const int y = std::max(mAvailable.top(), std::min(top, mAvailable.bottom() + 1 - frame.height()));
         const int x = mAvailable.right() + 1 - frame.width();
-        // A top-level window moves by its outer frame, title bar included.
-        if (WindowUtilities::outerFrame(window).topLeft() != QPoint(x, y))
+        // A top-level window moves by its outer frame, title bar included. Moved and resized in
+        // one request: a window manager answers each request with the window where that one put
+        // it, and an answer to a resize alone would show the window back where it was.
+        if (placed.resize)
+            WindowUtilities::setOuterFrame(window, QPoint(x, y),
+                                           QSize(window->width(), *placed.stackedHeight));
+        else if (WindowUtilities::outerFrame(window).topLeft() != QPoint(x, y))
             WindowUtilities::moveOuterFrame(window, QPoint(x, y));
         placed.framePosition = WindowUtilities::outerFrame(window).topLeft();
         top = y + frame.height();
     }
     mNextFloaterTop = top;
+}
+
+QList<int> WindowPlacement::fitHeights(const QList<Placed*>& stacked, const QMargins& known)
+{
+    const auto minimumHeight = [](const QWidget* window) {
+        return std::max({window->minimumHeight(), window->minimumSizeHint().height(), 1});
+    };
+    const auto margins = [&known](const QWidget* window) {
+        const QMargins own =
+            WindowUtilities::isFramed(window) ? WindowUtilities::frameMargins(window) : known;
+        return own.top() + own.bottom();
+    };
+    qint64 total = 0;
+    qint64 spare = 0;
+    for (const Placed* placed : stacked) {
+        total += placed->ownHeight + margins(placed->window);
+        spare += std::max(0, placed->ownHeight - minimumHeight(placed->window));
+    }
+    const qint64 excess = total - mAvailable.height();
+    QList<int> frames;
+    for (Placed* placed : stacked) {
+        QWidget* window = placed->window;
+        int height = placed->ownHeight;
+        if (excess > 0 && spare > 0) {
+            // Rounded up, so that the shares together take away the whole excess.
+            const qint64 room = std::max(0, placed->ownHeight - minimumHeight(window));
+            height -= int(std::min(room, (excess * room + spare - 1) / spare));
+        }
+        // A height the user gave a palette stays until the fit changes.
+        if (placed->stackedHeight != height) {
+            placed->stackedHeight = height;
+            mResizing.setRemainingTime(ResizeAnswerMs);
+        }
+        placed->resize = window->height() != height && !mResizing.hasExpired();
+        frames.append((placed->resize ? height : window->height()) + margins(window));
+    }
+    return frames;
 }
 
 void WindowPlacement::restoreFloatingWindow(QWidget* window)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QList>
+#include <QMargins>
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
@@ -33,13 +35,23 @@ public:
     // back at the area's top left corner once it would leave the available area.
     static QPoint cascadedFramePosition(const QRect& frontFrame, const QSize& frameSize,
                                         const QRect& available);
-    // Moves a new, not yet shown window there, going by the program's front window.
+    // The frame a new document window gets, going by the front document window's: where the
+    // frame's size leaves room for a step, as cascadedFramePosition places it. A window that fills
+    // the area (as the default size does on a small screen) would be moved back over the front one
+    // to fit: each next one steps on from the front one and is made as much smaller, down to its
+    // minimum frame size; then the stagger starts again at the area's top left corner.
+    static QRect cascadedFrame(const QRect& frontFrame, const QSize& frameSize, const QSize& minimumFrameSize,
+                               const QRect& available);
+    // Moves a new, not yet shown window there (made smaller where cascadedFrame says), going by
+    // the program's front window.
     static void cascadeFrom(QWidget* window, const QWidget* front);
     static constexpr int CascadeStep = 28;
 
     // Stacks palettes down the right edge of the main screen's available area as they open;
     // on a main screen narrower than 1100 points a palette becomes 180 wide. Each palette's outer
-    // frame, title bar included, lies inside the area, below the one placed before it. A window
+    // frame, title bar included, lies inside the area, below the one placed before it. Where the
+    // stacked palettes' heights together pass the area's height, each is made lower by the same
+    // share of what it has above its minimum height, so that none covers another. A window
     // manager frames a window only once it is shown: the palettes that still stand where they
     // were placed are stacked again as each frame becomes known, those not yet framed taking
     // the frame of those that are. A palette put elsewhere before it is first shown (by the
@@ -57,6 +69,9 @@ public:
     // How often a shown palette's frame is looked for until it is known, and for how long.
     static constexpr int FrameRecheckMs = 100;
     static constexpr int FrameWaitMs = 30000;
+    // How long after the stack has changed palettes' heights a palette found at another height is
+    // taken for a window manager's late answer rather than the user's resize.
+    static constexpr int ResizeAnswerMs = 5000;
 
     WindowPlacement();
     ~WindowPlacement();
@@ -70,12 +85,19 @@ private:
         std::optional<QPoint> framePosition; // where its frame was put
         bool framed = false;                 // its frame was known then
         bool kept = false;                   // put elsewhere before it was first shown
+        int ownHeight = 0;                   // its height as it was placed
+        std::optional<int> stackedHeight;    // the height the stack last gave it
+        bool resize = false;                 // to be given that height as it is stacked
     };
     void stack();
+    // Gives the stacked palettes heights that fit the area's height together; the frame height
+    // of each as the stack counts it, in order.
+    QList<int> fitHeights(const QList<Placed*>& stacked, const QMargins& known);
     // The screen's available area changed (a panel or dock came or went, or the window manager
     // told its struts only after the palettes were placed): the stack follows it.
     void availableAreaChanged(const QRect& available);
-    // Stacks again when a palette's frame has become known since the last stacking.
+    // Stacks again when a palette's frame has become known since the last stacking, or a palette
+    // has not (or not yet) taken the height the stack gave it.
     void frameMayHaveArrived();
     void shown();
     // Looks for the shown palettes' frames until each is known or the wait is over.
@@ -84,6 +106,10 @@ private:
     bool misplaced(const QWidget* window) const;
     // Whether less than half of the window's frame lies inside the available area.
     bool mostlyOutside(const QWidget* window) const;
+    // Whether the palette's frame stands where its content area was put: a window manager that
+    // framed the window after answering a move made before the frame was known, or an earlier
+    // move late, put the content there. No user moves a palette by exactly its frame's margins.
+    static bool shiftedByItsFrame(const Placed& placed);
     bool awaitingFrame() const;
 
     int mNextFloaterTop = 0;
@@ -94,4 +120,5 @@ private:
     // palette is framed, the frames are looked for again.
     QTimer mFramePoll;
     int mFramePollsLeft = 0;
+    QDeadlineTimer mResizing{0};
 };

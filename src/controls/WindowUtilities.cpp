@@ -139,6 +139,13 @@ void moveOuterFrame(QWidget* window, const QPoint& frameTopLeft)
     window->move(frameTopLeft + difference);
 }
 
+void setOuterFrame(QWidget* window, const QPoint& frameTopLeft, const QSize& size)
+{
+    required(window, "setOuterFrame");
+    const QMargins margins = nativeFrameMargins(*window).value_or(QMargins());
+    window->setGeometry(QRect(frameTopLeft + QPoint(margins.left(), margins.top()), size));
+}
+
 void GetWindowRect(const QWidget* window, qint64& left, qint64& top, qint64& right, qint64& bottom)
 {
     const QRect frame = outerFrame(&required(window, "GetWindowRect"));

@@ -36,6 +36,9 @@ bool isFramed(const QWidget* window);
 // margins it has now rather than those the widget last read; any other widget moves as
 // QWidget::move moves it.
 void moveOuterFrame(QWidget* window, const QPoint& frameTopLeft);
+// Moves a top-level window as moveOuterFrame does and gives its content area that size, in one
+// request to the window system.
+void setOuterFrame(QWidget* window, const QPoint& frameTopLeft, const QSize& size);
 
 // The window's outer frame as a classic rectangle (right = left + width, bottom = top + height).
 void GetWindowRect(const QWidget* window, qint64& left, qint64& top, qint64& right, qint64& bottom);

@@ -1,5 +1,6 @@
 #include "core/InPlaceWriteJournal.h"
 
+#include "core/DialogResponder.h"
 #include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
@@ -9,12 +10,17 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <optional>
 
 namespace {
 
 const QString kCategory = QStringLiteral("file");
-const QByteArray kMagic = QByteArrayLiteral("Verbexa previous content 1\n");
+// Copies of the first form hold no new content: what their writer left cannot be told from
+// another program's writing, so a file they belong to is never written over.
+const QByteArray kMagicWithoutNew = QByteArrayLiteral("Verbexa previous content 1\n");
+const QByteArray kMagic = QByteArrayLiteral("Verbexa previous content 2\n");
 const QString kPartSuffix = QStringLiteral(".part");
 
 QByteArray digest(const QByteArray& bytes)
@@ -22,17 +28,23 @@ QByteArray digest(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Blake2b_256).toHex();
 }
 
-// The copy: a header of key=value lines, an empty line, then the previous content byte for byte.
-QByteArray copyBytes(const QString& target, bool existed, const QByteArray& previous, const QByteArray& next)
+// The copy: a header of key=value lines, an empty line, then the previous content byte for byte
+// and after it the new content: with both, the next start can tell whether a file holds what a
+// writer killed part-way could have left, and nothing else.
+QByteArray copyHeader(const QString& target, bool existed, const FileStatus& file, const QByteArray& previous,
+                      const QByteArray& next)
 {
     QByteArray bytes = kMagic;
     bytes += "target=" + target.toUtf8().toBase64() + '\n';
     bytes += QByteArray("existed=") + (existed ? "1" : "0") + '\n';
+    if (existed && file.inode != 0) {
+        bytes += "file.device=" + QByteArray::number(file.device) + '\n';
+        bytes += "file.inode=" + QByteArray::number(file.inode) + '\n';
+    }
     bytes += "new.size=" + QByteArray::number(next.size()) + '\n';
     bytes += "new.blake2b=" + digest(next) + '\n';
     bytes += "previous.size=" + QByteArray::number(previous.size()) + '\n';
     bytes += '\n';
-    bytes += previous;
     return bytes;
 }
 
@@ -40,14 +52,20 @@ struct Copy
 {
     QString target;
     bool existed = false;
+    // The file the writer wrote over, when it was known.
+    quint64 device = 0;
+    quint64 inode = 0;
     qint64 newSize = -1;
     QByteArray newDigest;
     QByteArray previous;
+    // The new content itself: copies of the first form hold none.
+    std::optional<QByteArray> next;
 };
 
 bool parseCopy(const QByteArray& bytes, Copy& copy)
 {
-    if (!bytes.startsWith(kMagic))
+    const bool withNew = bytes.startsWith(kMagic);
+    if (!withNew && !bytes.startsWith(kMagicWithoutNew))
         return false;
     const qsizetype end = bytes.indexOf("\n\n", kMagic.size() - 1);
     if (end < 0)
@@ -62,6 +80,10 @@ bool parseCopy(const QByteArray& bytes, Copy& copy)
             copy.target = QString::fromUtf8(QByteArray::fromBase64(value));
         else if (key == "existed")
             copy.existed = value == "1";
+        else if (key == "file.device")
+            copy.device = value.toULongLong();
+        else if (key == "file.inode")
+            copy.inode = value.toULongLong();
         else if (key == "new.size")
             copy.newSize = value.toLongLong();
         else if (key == "new.blake2b")
@@ -69,9 +91,51 @@ bool parseCopy(const QByteArray& bytes, Copy& copy)
         else if (key == "previous.size")
             previousSize = value.toLongLong();
     }
-    copy.previous = bytes.mid(end + 2);
-    return !copy.target.isEmpty() && copy.newSize >= 0 && !copy.newDigest.isEmpty() &&
-           previousSize == copy.previous.size();
+    const qsizetype contentStart = end + 2;
+    if (copy.target.isEmpty() || copy.newSize < 0 || copy.newDigest.isEmpty() || previousSize < 0)
+        return false;
+    const qint64 expected = previousSize + (withNew ? copy.newSize : 0);
+    if (bytes.size() - contentStart != expected)
+        return false;
+    copy.previous = bytes.mid(contentStart, previousSize);
+    if (withNew) {
+        copy.next = bytes.mid(contentStart + previousSize);
+        if (digest(*copy.next) != copy.newDigest)
+            return false;
+    }
+    return true;
+}
+
+// Whether the bytes are what a writer of the new content over the previous one, in place, could
+// have left when it was stopped: the file keeps at least the previous length until it is cut to
+// the new one, and every byte is the previous or the new content's byte at that place (a kill
+// leaves the new content's beginning before the rest of the previous one; a power cut can leave
+// any of the pages written). A file another program wrote differs from both somewhere.
+bool isPartWritten(const QByteArray& now, const QByteArray& previous, const QByteArray& next)
+{
+    const qsizetype size = now.size();
+    const qsizetype longest = std::max(previous.size(), next.size());
+    if (size != next.size() && (size < previous.size() || size > longest))
+        return false;
+    constexpr qsizetype block = 4096;
+    for (qsizetype at = 0; at < size; at += block) {
+        const qsizetype length = std::min(block, size - at);
+        const QByteArrayView here = QByteArrayView(now).sliced(at, length);
+        const auto sameAs = [&](const QByteArray& content) {
+            return at + length <= content.size() && here == QByteArrayView(content).sliced(at, length);
+        };
+        if (sameAs(previous) || sameAs(next))
+            continue;
+        // A block where the two meet, or one that each wrote in part.
+        for (qsizetype i = 0; i < length; ++i) {
+            const qsizetype place = at + i;
+            const char byte = here[i];
+            if (!((place < previous.size() && previous[place] == byte) ||
+                  (place < next.size() && next[place] == byte)))
+                return false;
+        }
+    }
+    return true;
 }
 
 [[noreturn]] void refuse(const QString& target, const QString& why)
@@ -99,6 +163,66 @@ int putBack(const Copy& copy)
     return error ? error : closeError;
 }
 
+// A free name for a kept previous version in the folder: "Talk (previous version).verdoc", then
+// "Talk (previous version 2).verdoc" and so on.
+QString keptVersionName(const QString& folder, const QString& target)
+{
+    const QString name = QFileInfo(target).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot <= 0 ? name : name.left(dot);
+    const QString extension = dot <= 0 ? QString() : name.mid(dot);
+    for (int n = 1;; ++n) {
+        const QString label =
+            n == 1 ? QStringLiteral(" (previous version)") : QStringLiteral(" (previous version %1)").arg(n);
+        const QString path = QDir(folder).filePath(base + label + extension);
+        if (!FileSystem::exists(path))
+            return path;
+    }
+}
+
+// Keeps the previous content as a file of its own: beside the file where that folder can be
+// written, else in the folder of the copies. Answers where, or empty with the reason.
+QString keepAside(const Copy& copy, const QString& copiesFolder, QString& problem)
+{
+    const QString beside = QFileInfo(copy.target).absolutePath();
+    const SafeFileSwapper::WritableCheck writable = SafeFileSwapper::folderWritableCheck().get();
+    const bool besideWritable =
+        QFileInfo(beside).isDir() && (writable ? writable(beside) : FileSystem::canWriteFolder(beside));
+    const QString kept = keptVersionName(besideWritable ? beside : copiesFolder, copy.target);
+    try {
+        SafeFileSwapper::replaceFile(kept, copy.previous);
+    } catch (const IOException& error) {
+        problem = error.message();
+        return QString();
+    }
+    return kept;
+}
+
+// The user is told at the start that both versions are there, and where.
+void tellKept(const QString& target, const QString& whatHappened, const QString& kept,
+              const QString& copyPath, const QString& problem)
+{
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Caution;
+    request.title = QStringLiteral("Previous Version Kept");
+    request.message = QStringLiteral("A save of '") + QFileInfo(target).fileName() +
+                      QStringLiteral("' was cut off, and ") + whatHappened + u'.';
+    const QString where = QStringLiteral("The file is ") + target + QStringLiteral(". ");
+    if (!kept.isEmpty()) {
+        request.explanation = where +
+                              QStringLiteral("Nothing was written over it. Its content from "
+                                             "before the save that was cut off is kept in ") +
+                              kept + u'.';
+    } else {
+        request.explanation = where +
+                              QStringLiteral("Its content from before the save that was cut off "
+                                             "could not be kept as a file of its own (") +
+                              problem + QStringLiteral("); it stays in ") + copyPath +
+                              QStringLiteral(", after a few lines of header.");
+    }
+    DialogResponder::ask(request);
+}
+
 // One copy found at start-up: answers whether its file was put back.
 bool restore(const QString& path)
 {
@@ -111,7 +235,7 @@ bool restore(const QString& path)
     FileStatus identity;
     QByteArray bytes;
     if (file.status(identity) != 0 ||
-        file.readAt(0, SafeFileSwapper::MaxInPlaceSize + 64 * 1024, bytes) != 0 ||
+        file.readAt(0, 2 * SafeFileSwapper::MaxInPlaceSize + 64 * 1024, bytes) != 0 ||
         bytes.size() != identity.size)
         return false;
     Copy copy;
@@ -121,13 +245,26 @@ bool restore(const QString& path)
         return false;
     }
     QByteArray now;
-    const int readError = FileSystem::readRegularFile(copy.target, SafeFileSwapper::MaxInPlaceSize + 1,
-                                                      PosixFile::Links::Refuse, now);
+    FileStatus nowStatus;
+    int readError = FileSystem::readRegularFile(copy.target, SafeFileSwapper::MaxInPlaceSize + 1,
+                                                PosixFile::Links::Refuse, now);
+    if (!readError)
+        readError = FileSystem::status(copy.target, nowStatus);
     const bool missing = readError == ENOENT;
     const bool whole = (!readError && now.size() == copy.newSize && digest(now) == copy.newDigest) ||
                        (!readError && copy.existed && now == copy.previous) || (missing && !copy.existed);
-    bool restored = false;
-    if (!whole) {
+    if (whole) {
+        FileSystem::removeIfSame(path, identity);
+        return false;
+    }
+    // Only a file that is still what the killed writer left is written over: the same file (not
+    // one renamed over it since), holding nothing but the two contents' bytes. Anything else is
+    // another program's work and stays as it is.
+    const bool sameFile =
+        copy.inode == 0 || (nowStatus.device == copy.device && nowStatus.inode == copy.inode);
+    const bool leftByWriter = !readError && copy.next && sameFile &&
+                              isPartWritten(now, copy.existed ? copy.previous : QByteArray(), *copy.next);
+    if (leftByWriter) {
         if (const int error = putBack(copy)) {
             Logger::error(kCategory, QStringLiteral("The writing of ") + copy.target +
                                          QStringLiteral(" was interrupted and its previous content cannot be "
@@ -139,10 +276,40 @@ bool restore(const QString& path)
         Logger::warning(kCategory,
                         QStringLiteral("The writing of ") + copy.target +
                             QStringLiteral(" was interrupted; its previous content was put back."));
-        restored = true;
+        FileSystem::removeIfSame(path, identity);
+        return true;
     }
-    FileSystem::removeIfSame(path, identity);
-    return restored;
+    if (!copy.existed) {
+        // The file was new: there is no previous content to keep, and what is there now is
+        // another program's.
+        Logger::warning(kCategory, QStringLiteral("The writing of ") + copy.target +
+                                       QStringLiteral(" was interrupted, and another program has written "
+                                                      "the file since; it is left as it is."));
+        FileSystem::removeIfSame(path, identity);
+        return false;
+    }
+    const QString whatHappened =
+        missing ? QStringLiteral("the file is no longer there")
+        : readError
+            ? QStringLiteral("the file cannot be read now (") + FileSystem::errorText(readError) + u')'
+            : QStringLiteral("the file has been changed since, perhaps by another program");
+    QString problem;
+    const QString kept = keepAside(copy, QFileInfo(path).absolutePath(), problem);
+    if (kept.isEmpty()) {
+        Logger::error(kCategory, QStringLiteral("The writing of ") + copy.target +
+                                     QStringLiteral(" was interrupted and ") + whatHappened +
+                                     QStringLiteral("; its previous content cannot be kept as a file (") +
+                                     problem + QStringLiteral(") and stays in ") + path);
+    } else {
+        Logger::warning(kCategory, QStringLiteral("The writing of ") + copy.target +
+                                       QStringLiteral(" was interrupted and ") + whatHappened +
+                                       QStringLiteral("; it is left as it is, and its previous content is "
+                                                      "kept in ") +
+                                       kept);
+        FileSystem::removeIfSame(path, identity);
+    }
+    tellKept(copy.target, whatHappened, kept, path, problem);
+    return false;
 }
 
 } // namespace
@@ -154,19 +321,19 @@ ProcessHook<InPlaceWriteJournal::FolderSource>& InPlaceWriteJournal::folderSourc
 }
 
 InPlaceWriteJournal::InPlaceWriteJournal(const QString& target, bool existed, const QByteArray& previous,
-                                         const QByteArray& next)
+                                         const QByteArray& next, const FileStatus& file)
 {
     const FolderSource source = folderSource().get();
     const QString folder = source ? source() : QString();
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         refuse(target, QStringLiteral("there is no folder to keep its previous content in meanwhile"));
-    const QByteArray bytes = copyBytes(target, existed, previous, next);
+    const QByteArray header = copyHeader(target, existed, file, previous, next);
     QString part;
-    PosixFile file;
+    PosixFile copy;
     for (int tries = 0;; ++tries) {
         mCopyFile = QDir(folder).filePath(SafeFileSwapper::randomName() + u'.' + Extension);
         part = mCopyFile + kPartSuffix;
-        const int error = file.createExclusive(part, 0600);
+        const int error = copy.createExclusive(part, 0600);
         if (!error)
             break;
         if (error != EEXIST || tries >= 100)
@@ -174,13 +341,17 @@ InPlaceWriteJournal::InPlaceWriteJournal(const QString& target, bool existed, co
                                QStringLiteral(": ") + FileSystem::errorText(error));
     }
     // Locked from the start: the lock goes with the file through the rename.
-    int error = file.tryLock();
+    int error = copy.tryLock();
     if (!error)
-        error = file.writeAllAt(bytes, 0);
+        error = copy.writeAllAt(header, 0);
     if (!error)
-        error = file.sync();
+        error = copy.writeAllAt(previous, header.size());
     if (!error)
-        error = file.status(mIdentity);
+        error = copy.writeAllAt(next, header.size() + previous.size());
+    if (!error)
+        error = copy.sync();
+    if (!error)
+        error = copy.status(mIdentity);
     if (!error)
         error = FileSystem::rename(part, mCopyFile);
     if (!error)
@@ -191,7 +362,7 @@ InPlaceWriteJournal::InPlaceWriteJournal(const QString& target, bool existed, co
         refuse(target, QStringLiteral("cannot keep its previous content in ") + folder +
                            QStringLiteral(": ") + FileSystem::errorText(error));
     }
-    mLock = std::move(file);
+    mLock = std::move(copy);
 }
 
 InPlaceWriteJournal::~InPlaceWriteJournal()

@@ -12,10 +12,12 @@
 // A file whose folder cannot be written can only be replaced by writing over it in place, and a
 // writer killed part-way (a crash, a forced quit, a power cut) would leave it neither old nor
 // new. While such a write runs, a whole copy of the previous content is kept in a folder of the
-// program's own that can be written (the backups folder), together with the size and digest of
-// the new content; it goes once the new content is synced. At the next start,
+// program's own that can be written (the backups folder), together with the new content and the
+// file's identity; it goes once the new content is synced. At the next start,
 // restoreInterrupted() looks at every copy left behind: a file that holds neither its previous
-// nor its new content whole gets its previous content back.
+// nor its new content whole gets its previous content back, but only while it is still what the
+// killed writer left. A file that another program wrote, renamed over or deleted since is left
+// as it is; its previous content is then kept as a file of its own and the user is told where.
 //
 // Use (SafeFileSwapper does this):
 //     InPlaceWriteJournal journal(target, existed, previous, next); // throws IOException
@@ -38,10 +40,11 @@ public:
     static inline const QString Extension = QStringLiteral("previous");
 
     // Keeps a synced copy of the target's previous content (existed false: there was no file),
-    // with what its new content will be. Throws IOException, naming the target, when no copy can
-    // be kept: the target must then not be written.
+    // with what its new content will be and the status of the file about to be written over.
+    // Throws IOException, naming the target, when no copy can be kept: the target must then not
+    // be written.
     InPlaceWriteJournal(const QString& target, bool existed, const QByteArray& previous,
-                        const QByteArray& next);
+                        const QByteArray& next, const FileStatus& file = FileStatus());
     // Leaves the copy in the folder unless finish() was called.
     ~InPlaceWriteJournal();
     InPlaceWriteJournal(const InPlaceWriteJournal&) = delete;
@@ -54,9 +57,13 @@ public:
     QString copyFile() const { return mCopyFile; }
 
     // Start-up: for every copy that no live writer holds, the file it belongs to keeps its new or
-    // its previous content when it holds one of them whole, else gets its previous content back
-    // (a file that did not exist before goes again); then the copy goes. Pieces of copies that
-    // were being written go too. Each file put back is logged. Answers how many were put back.
+    // its previous content when it holds one of them whole; else, when it is the same file and
+    // holds only bytes of those two, as a killed writer leaves it, it gets its previous content
+    // back (a file that did not exist before goes again). Any other file (changed, renamed over,
+    // gone or unreadable) is left alone: its previous content is kept as "<name> (previous
+    // version).<ext>" beside it, or in the copies' folder where its own cannot be written, and
+    // the user is told through the DialogResponder. Then the copy goes. Pieces of copies that
+    // were being written go too. Each case is logged. Answers how many files were put back.
     static int restoreInterrupted();
 
 private:

@@ -315,8 +315,9 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
 
     // Kept so that a failed write can put the previous content back.
     QByteArray previous;
+    // The file written over: the next start writes over it again only while it is this one.
+    FileStatus st;
     if (existed) {
-        FileStatus st;
         error = file.status(st);
         if (!error && st.size > MaxInPlaceSize)
             error = FileSystem::TooLarge;
@@ -333,7 +334,7 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
     // A kill while the file is overwritten would leave it neither old nor new: a whole copy of
     // the previous content is kept elsewhere until the new one is synced, and the next start
     // puts it back if need be. Without such a copy nothing is written.
-    InPlaceWriteJournal journal(mTargetFile, existed, previous, content);
+    InPlaceWriteJournal journal(mTargetFile, existed, previous, content, st);
     bool created = false;
     if (!existed) {
         error = file.createExclusive(mTargetFile, 0666);

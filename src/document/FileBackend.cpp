@@ -15,6 +15,7 @@
 #include <QtGlobal>
 
 #include <exception>
+#include <system_error>
 
 namespace {
 
@@ -29,6 +30,25 @@ QString writeFailureReason(const RuntimeException& error)
     if (number > 0 && number < FileSystem::NotRegularFile)
         return qt_error_string(number);
     return error.message();
+}
+
+std::shared_future<QByteArray> readyDigest(const QByteArray& digest)
+{
+    std::promise<QByteArray> made;
+    made.set_value(digest);
+    return made.get_future().share();
+}
+
+// The digest of a document's bytes costs a millisecond or more for a long transcript; an open or
+// a save need not wait for it.
+std::shared_future<QByteArray> digestOnWorker(const QByteArray& bytes)
+{
+    try {
+        return std::async(std::launch::async, [bytes] { return FileBackend::contentDigest(bytes); }).share();
+    } catch (const std::system_error&) {
+        // No thread to be had: made here.
+        return readyDigest(FileBackend::contentDigest(bytes));
+    }
 }
 
 } // namespace
@@ -53,6 +73,10 @@ void FileBackend::open(TranscriptDocument& document)
     if (!QFileInfo::exists(path))
         throw ZanException(QStringLiteral("File ") + path + QStringLiteral(" does not exist"));
     mReadDigest.reset();
+    // Taken before the read: a write that comes while the file is read changes it.
+    FileStatus before;
+    const bool haveBefore = FileSystem::status(path, before) == 0;
+    const bool beforeShowsWrites = haveBefore && FileSystem::statusShowsLaterWrites(before);
     try {
         openVersion(document);
         document.setOutdatedFormat(false);
@@ -60,7 +84,7 @@ void FileBackend::open(TranscriptDocument& document)
     } catch (const IOException& error) {
         throw ZanException(QStringLiteral("IO Error: ") + error.message());
     }
-    rememberFileState();
+    rememberFileState(haveBefore ? &before : nullptr, beforeShowsWrites);
 }
 
 FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
@@ -193,24 +217,32 @@ bool FileBackend::fileChangedSinceReadOrWritten() const
     if (!mFile || mKnownSize < 0)
         return false;
     const QString path = FileUtilities::nativePath(*mFile);
-    const QFileInfo info(path);
+    FileStatus now;
     // A file that went away takes nobody's text with it when it is written again.
-    if (!info.exists())
+    if (FileSystem::status(path, now) != 0)
         return false;
-    if (info.size() != mKnownSize)
+    if (now.size != mKnownSize)
         return true;
+    // The same file with the same size and times, where any write since would have changed them:
+    // nothing needs to be read.
+    if (mKnownStatusShowsWrites && now.sameVersionAs(mKnownStatus))
+        return false;
     // The same size, and perhaps the same time to the file system's precision: only the content
     // tells. A file that was only touched, or written again with the same text, is the same.
     const std::optional<QByteArray> digest = contentDigest(path);
-    return digest && *digest != mKnownDigest;
+    return digest && *digest != (mKnownDigest.valid() ? mKnownDigest.get() : QByteArray());
 }
 
 QByteArray FileBackend::contentDigest(const QByteArray& bytes)
 {
     // Qt's fast hash: a change made by chance, not by an adversary, is what is looked for (the
     // size is compared as well), and a cryptographic digest would take several times as long as
-    // opening a long transcript.
-    const size_t hash = qHash(QByteArrayView(bytes), 0);
+    // opening a long transcript. With a seed Qt hashes with the processor's AES instructions
+    // where it has them, several times as fast as without (SipHash); its value then differs from
+    // one run of the program to the next, which does not matter here: digests are compared within
+    // one run only, never stored.
+    constexpr size_t seed = 0x5a17;
+    const size_t hash = qHash(QByteArrayView(bytes), seed);
     return QByteArray(reinterpret_cast<const char*>(&hash), sizeof hash);
 }
 
@@ -223,12 +255,12 @@ std::optional<QByteArray> FileBackend::contentDigest(const QString& path)
     }
 }
 
-void FileBackend::setKnownDigest(const QByteArray& digest)
+void FileBackend::setKnownContent(const QByteArray& bytes)
 {
-    mReadDigest = digest;
+    mReadDigest = digestOnWorker(bytes);
 }
 
-void FileBackend::rememberFileState()
+void FileBackend::rememberFileState(const FileStatus* readFrom, bool readFromShowsWrites)
 {
     if (!mFile)
         return;
@@ -236,12 +268,23 @@ void FileBackend::rememberFileState()
     const QFileInfo info(path);
     mKnownModified = info.lastModified();
     mKnownSize = info.exists() ? info.size() : -1;
+    mKnownStatusShowsWrites = false;
+    if (FileSystem::status(path, mKnownStatus) == 0) {
+        // After a read, the status from before it stands only when the file did not change while
+        // it was read. After a write, it is taken now, a moment after the new file was renamed
+        // into place: it stands only when the rename came in a later tick than the last write, so
+        // that another program's write in between (which stamps both times alike) cannot be taken
+        // for this one's. Else, as after a write in place, the next save compares the content.
+        mKnownStatusShowsWrites = readFrom ? readFromShowsWrites && mKnownStatus.sameVersionAs(*readFrom)
+                                           : mKnownStatus.modifiedNs < mKnownStatus.changedNs &&
+                                                 FileSystem::statusShowsLaterWrites(mKnownStatus);
+    }
     // The bytes a format has just read or written need not be read again.
     if (mReadDigest) {
         mKnownDigest = *mReadDigest;
         mReadDigest.reset();
     } else {
-        mKnownDigest = contentDigest(path).value_or(QByteArray());
+        mKnownDigest = readyDigest(contentDigest(path).value_or(QByteArray()));
     }
     mToldModified = mKnownModified;
     mToldSize = mKnownSize;

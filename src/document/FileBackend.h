@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/FileUtilities.h"
+#include "system/FileStatus.h"
 
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
 
+#include <future>
 #include <optional>
 
 class TranscriptDocument;
@@ -78,7 +80,9 @@ public:
 
     // Whether the file on disk is no longer what this backend last read or wrote: its size
     // differs, or its content. A file that is gone is not. Save asks before it replaces such a
-    // file, each time, until it writes there or goes to another file.
+    // file, each time, until it writes there or goes to another file. The content is read only
+    // when the file's status (the same file, size and times to the nanosecond) does not already
+    // show it unchanged.
     bool fileChangedSinceReadOrWritten() const;
 
 protected:
@@ -88,14 +92,16 @@ protected:
     // While Save As writes to a new file: the document's file before it, else none. Media found
     // relative to the old place can then be recorded relative to the new one.
     const OptionalItem& previousFile() const { return mPreviousFile; }
-    // For openVersion and saveVersion: the contentDigest of the bytes read from or written to
-    // the file, so that they are not read again to be remembered.
-    void setKnownDigest(const QByteArray& digest);
+    // For openVersion and saveVersion: the bytes read from or written to the file, so that they
+    // are not read again to be remembered. Their contentDigest is made on a worker thread, which
+    // only a save that must compare the file on disk waits for.
+    void setKnownContent(const QByteArray& bytes);
 
 private:
     // The write itself, without asking about the file on disk.
     SaveResult write(TranscriptDocument& document);
-    void rememberFileState();
+    // readFrom: the status taken before the file was read, which the remembered one must match.
+    void rememberFileState(const FileStatus* readFrom = nullptr, bool readFromShowsWrites = false);
     // The file's state as the user now knows it: fileIsModified tells of it no more.
     void rememberToldState();
     static std::optional<QByteArray> contentDigest(const QString& path);
@@ -105,8 +111,12 @@ private:
     bool mBackup = false;
     QDateTime mKnownModified;
     qint64 mKnownSize = -1;
-    QByteArray mKnownDigest;
-    std::optional<QByteArray> mReadDigest;
+    std::shared_future<QByteArray> mKnownDigest;
+    // The file's status as last read or written, and whether any later write would change it
+    // (else the content must be compared).
+    FileStatus mKnownStatus;
+    bool mKnownStatusShowsWrites = false;
+    std::optional<std::shared_future<QByteArray>> mReadDigest;
     std::optional<WriteFailure> mWriteFailure;
     QDateTime mToldModified;
     qint64 mToldSize = -1;

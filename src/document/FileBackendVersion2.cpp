@@ -61,7 +61,7 @@ void FileBackendVersion2::openVersion(TranscriptDocument& document)
                         FileUtilities::nativePath(*file()) + QStringLiteral(": ") + store.cutShort());
         throw ZanException(store.cutShort());
     }
-    setKnownDigest(store.readDigest());
+    setKnownContent(store.readBytes());
 
     // The order matters: the media setter clears the conflict warning, which the file restores.
     document.setMedia(createMediaReference(store));
@@ -164,7 +164,7 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
             QStringLiteral(" returned error code ") + QString::number(static_cast<qint64>(result)));
     }
     if (!isBackup())
-        setKnownDigest(store.writtenDigest());
+        setKnownContent(store.writtenBytes());
 }
 
 void FileBackendVersion2::saveMediaReference(MediaReference& reference, VXDocument& store) const

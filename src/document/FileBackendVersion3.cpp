@@ -46,7 +46,7 @@ void FileBackendVersion3::openVersion(TranscriptDocument& document)
     const QString path = FileUtilities::nativePath(*file());
     // Only a regular file of a real file system, never more than a document can be (IOException).
     const QByteArray bytes = FileUtilities::readFileBytes(path, kMaxFileSize);
-    setKnownDigest(contentDigest(bytes));
+    setKnownContent(bytes);
 
     TypedDictionary loaded;
     try {
@@ -108,5 +108,5 @@ void FileBackendVersion3::saveVersion(TranscriptDocument& document)
     const QByteArray bytes = content.toJSONBytes();
     SafeFileSwapper::replaceFile(FileUtilities::nativePath(*file()), bytes);
     if (!isBackup())
-        setKnownDigest(contentDigest(bytes));
+        setKnownContent(bytes);
 }

@@ -218,7 +218,7 @@ bool VXDocument::loadElements(const QString& path, QString& problem)
         mReadProblem = QStringLiteral("The file is damaged: ") + reason;
         return false;
     }
-    mReadDigest = FileBackend::contentDigest(bytes);
+    mReadBytes = bytes;
     if (!cut.isEmpty())
         mCutShort = QStringLiteral("The file is damaged: ") + cut;
     return true;
@@ -230,7 +230,7 @@ bool VXDocument::open(const FileUtilities::Item& file, bool quiet)
     mElements.clear();
     mReadProblem.clear();
     mCutShort.clear();
-    mReadDigest.clear();
+    mReadBytes.clear();
     QString problem;
     if (!loadElements(FileUtilities::nativePath(file), problem)) {
         Logger::warning(QStringLiteral("doc"), problem);
@@ -277,11 +277,11 @@ FileBackend::SaveResult VXDocument::saveToFile(const FileUtilities::Item& file)
     ZDK_DictionaryFile writer;
     // The writer replaces the file as a whole through a synced temporary sibling.
     const QByteArray bytes = writer.toBytes(mElements, true);
-    mWrittenDigest.clear();
+    mWrittenBytes.clear();
     mWriteError.clear();
     mWriteErrorNumber = 0;
     if (writer.saveBytes(bytes, FileUtilities::nativePath(file))) {
-        mWrittenDigest = FileBackend::contentDigest(bytes);
+        mWrittenBytes = bytes;
         return FileBackend::SaveResultSaved;
     }
     mWriteError = writer.errorString();

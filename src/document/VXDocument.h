@@ -37,10 +37,10 @@ public:
     // elements are still read, so that a piece of a backup can be listed; a document is never
     // opened from it.
     const QString& cutShort() const { return mCutShort; }
-    // After an open: FileBackend::contentDigest of the bytes read; empty when none were.
-    const QByteArray& readDigest() const { return mReadDigest; }
-    // After a successful save: FileBackend::contentDigest of the bytes written; else empty.
-    const QByteArray& writtenDigest() const { return mWrittenDigest; }
+    // After an open: the bytes read (shared, not copied); empty when none were.
+    const QByteArray& readBytes() const { return mReadBytes; }
+    // After a successful save: the bytes written; else empty.
+    const QByteArray& writtenBytes() const { return mWrittenBytes; }
     // After a failed save: why the file could not be written, and the errno value of the failure
     // (0 when there was none); else empty and 0.
     const QString& writeError() const { return mWriteError; }
@@ -103,8 +103,8 @@ private:
     bool mLocked = false;
     QString mReadProblem;
     QString mCutShort;
-    QByteArray mReadDigest;
-    QByteArray mWrittenDigest;
+    QByteArray mReadBytes;
+    QByteArray mWrittenBytes;
     QString mWriteError;
     int mWriteErrorNumber = 0;
 };

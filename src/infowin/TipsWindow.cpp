@@ -66,7 +66,8 @@ TipsWindow::TipsWindow(QWidget* parent) : FloatingWindow(parent, Qt::Tool)
     setWindowTitle(QStringLiteral("Verbexa Tips"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(240, 160);
-    setMinimumSize(200, 64);
+    // As narrow as the other palettes are made on a small screen, so that the stack is one column.
+    setMinimumSize(180, 64);
 
     mMyTip = new QLabel(this);
     mMyTip->setTextFormat(Qt::PlainText);
@@ -88,7 +89,9 @@ TipsWindow::TipsWindow(QWidget* parent) : FloatingWindow(parent, Qt::Tool)
     }
     // The tip takes every extra point; the buttons and the counter stay at the bottom left.
     auto* layout = new QGridLayout(this);
-    layout->setContentsMargins(8, 8, 8, 6);
+    // Room for the two buttons and the counter in 180 points.
+    layout->setContentsMargins(6, 8, 6, 6);
+    layout->setHorizontalSpacing(3);
     layout->addWidget(mMyTip, 0, 0, 1, 4);
     layout->addWidget(mPrevTipButton, 1, 0);
     layout->addWidget(mCounter, 1, 1);

@@ -144,6 +144,9 @@ bool MpvMediaProvider::openFile()
         }
         mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnly);
         accepted = mPlayer->loadFile(path, &refusal);
+        if (accepted) {
+            mPlayer->setVideoFrameTimes(firstVideoFrameTimes());
+        }
     }
     if (!accepted) {
         reportError(refusal.isEmpty() ? kCouldNotBeLoaded : refusal);
@@ -545,6 +548,20 @@ void MpvMediaProvider::setAudioVolume(qint64 volume)
 
 // ---- still frames, release ---------------------------------------------------------------------
 
+std::shared_ptr<const VideoFrameTimes> MpvMediaProvider::firstVideoFrameTimes() const
+{
+    // With more than one, the player's choice among them is its own.
+    std::shared_ptr<const VideoFrameTimes> times;
+    int pictures = 0;
+    for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
+        if (isVideoStream(stream)) {
+            times = stream.frameTimes;
+            ++pictures;
+        }
+    }
+    return pictures == 1 ? times : nullptr;
+}
+
 QImage MpvMediaProvider::getFrame(const TimeCode& time)
 {
     // A cover picture is no frame of the medium.
@@ -556,6 +573,7 @@ QImage MpvMediaProvider::getFrame(const TimeCode& time)
         if (!mFrameGenerator) {
             return QImage();
         }
+        mFrameGenerator->setVideoFrameTimes(firstVideoFrameTimes());
     }
     QString error;
     return mFrameGenerator->frameAt(mediaStartSeconds() + time.getSeconds(), &error);

@@ -134,6 +134,8 @@ private:
     // The medium's own time at its start (raw time 0): its first picture, or without pictures
     // the start of the container.
     double mediaStartSeconds() const;
+    // Where the frames of the medium's one video stream start, when the probe could tell.
+    std::shared_ptr<const VideoFrameTimes> firstVideoFrameTimes() const;
     // The container's own time at its start (where its duration counts from).
     double containerStartSeconds() const;
     void connectPlayer();

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QVector>
 
+#include <memory>
 #include <optional>
+
+class VideoFrameTimes;
 
 // What the media provider needs of a player: one medium, opened from a local file or an http(s)
 // URL, with exact seeks that report their completion, rate with pitch kept, volume, mute, single
@@ -82,6 +85,10 @@ public:
     virtual void seekExact(double seconds) = 0;
     virtual bool isSeeking() const = 0;
     virtual qint64 droppedSeekCount() const = 0;
+    // Where the frames of the first video track of the medium loaded last start (from a probe of
+    // the file), so that an exact seek can go straight to the frame on screen at its time; a load
+    // forgets them. Null: not known.
+    virtual void setVideoFrameTimes(std::shared_ptr<const VideoFrameTimes> times) { Q_UNUSED(times); }
 
     virtual void frameStep() = 0;
     virtual void frameBackStep() = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/MatroskaExtent.h"
 #include "platform/MpvPlayer.h"
+#include "platform/VideoFrameTimes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -25,6 +26,7 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -207,6 +209,58 @@ bool hasVariableFrameSizes(AVFormatContext* context, int streamIndex)
     return counted > 2 && largest - smallest > std::max(2, largest / 50);
 }
 
+// The frame starts of a video stream from an index of its every frame. The index holds decoding
+// times: where frames are evenly spaced they are the presentation times shifted by a constant, so
+// the grid starts at the stream's first picture; otherwise they are the presentation times only
+// when no frame is decoded out of order.
+std::shared_ptr<const VideoFrameTimes> frameTimes(AVStream* stream)
+{
+    const AVCodecParameters* codec = stream->codecpar;
+    const int entries = avformat_index_get_entries_count(stream);
+    if (codec->codec_type != AVMEDIA_TYPE_VIDEO || (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) ||
+        stream->nb_frames <= 1 || entries != stream->nb_frames || stream->time_base.num <= 0 ||
+        stream->time_base.den <= 0 || stream->start_time == AV_NOPTS_VALUE)
+        return nullptr;
+    std::vector<int64_t> stamps;
+    stamps.reserve(size_t(entries));
+    for (int e = 0; e < entries; ++e) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, e);
+        if (!entry)
+            return nullptr;
+        // Frames an edit list cuts away are decoded but never shown.
+        if (entry->flags & AVINDEX_DISCARD_FRAME)
+            continue;
+        if (!stamps.empty() && entry->timestamp <= stamps.back())
+            return nullptr;
+        stamps.push_back(entry->timestamp);
+    }
+    if (stamps.size() < 2)
+        return nullptr;
+    const double base = av_q2d(stream->time_base);
+    const double first = double(stream->start_time) * base;
+    const int64_t step = stamps[1] - stamps[0];
+    bool even = true;
+    for (size_t i = 2; i < stamps.size() && even; ++i)
+        even = stamps[i] - stamps[i - 1] == step;
+    if (even)
+        return std::make_shared<const VideoFrameTimes>(
+            VideoFrameTimes::evenlySpaced(first, double(step) * base, qint64(stamps.size())));
+    if (codec->video_delay != 0 || std::abs(double(stamps.front()) * base - first) > 0.001)
+        return nullptr;
+    int64_t last = stamps.back() - stamps[stamps.size() - 2];
+    if (stream->duration != AV_NOPTS_VALUE && stamps.front() + stream->duration > stamps.back())
+        last = stamps.front() + stream->duration - stamps.back();
+    std::vector<double> starts;
+    starts.reserve(stamps.size());
+    for (const int64_t stamp : stamps)
+        starts.push_back(double(stamp) * base);
+    auto times =
+        std::make_shared<VideoFrameTimes>(VideoFrameTimes::listed(std::move(starts), double(last) * base));
+    if (times->frameCount() == 0)
+        return nullptr;
+    return times;
+}
+
 } // namespace
 
 MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
@@ -321,6 +375,7 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
             if (length)
                 s.dataSize = qint64(std::llround(*length * double(s.bitRate) / 8.0));
         }
+        s.frameTimes = frameTimes(stream);
         s.tags = dictionary(stream->metadata);
         s.timecode = s.tags.value(QStringLiteral("timecode")).toString();
         info.streams.append(s);

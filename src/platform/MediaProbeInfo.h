@@ -4,7 +4,10 @@
 #include <QVariantMap>
 #include <QVector>
 
+#include <memory>
 #include <optional>
+
+class VideoFrameTimes;
 
 // What a media file holds, as its container reports it (see MediaProbe). Times are seconds of the
 // file's own clock.
@@ -41,8 +44,12 @@ struct MediaProbeInfo
         // empty for a whole file (and for files without an index).
         std::optional<double> dataEnd;
         bool attachedPicture = false; // cover art: a still picture, not a video
-        QString timecode;             // the stream tag "timecode" ("01:00:00:00"), empty without
-        QVariantMap tags;             // every stream tag, values as text
+        // Where each frame of a video stream starts, when the container indexes every frame and
+        // its presentation times can be read from that index; null otherwise (Matroska, transport
+        // streams, unevenly spaced frames that are decoded out of order).
+        std::shared_ptr<const VideoFrameTimes> frameTimes;
+        QString timecode; // the stream tag "timecode" ("01:00:00:00"), empty without
+        QVariantMap tags; // every stream tag, values as text
     };
 
     bool ok = false;

@@ -3,6 +3,7 @@
 #include "core/Logger.h"
 #include "core/NetworkUtilities.h"
 #include "platform/MpvSupport.h"
+#include "platform/VideoFrameTimes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,8 @@ enum ObservedProperty : quint64 {
     ObserveVolume,
     ObserveMute,
     ObserveTrackList,
+    ObserveDisplayWidth,
+    ObserveDisplayHeight,
 };
 constexpr quint64 kFirstCommandReply = 1000;
 
@@ -161,6 +164,8 @@ void MpvPlayer::create()
     mpv_observe_property(mHandle, ObserveVolume, "volume", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mHandle, ObserveMute, "mute", MPV_FORMAT_FLAG);
     mpv_observe_property(mHandle, ObserveTrackList, "track-list", MPV_FORMAT_NONE);
+    mpv_observe_property(mHandle, ObserveDisplayWidth, "dwidth", MPV_FORMAT_INT64);
+    mpv_observe_property(mHandle, ObserveDisplayHeight, "dheight", MPV_FORMAT_INT64);
     mNextReplyId = kFirstCommandReply;
 
     mpv_set_wakeup_callback(
@@ -280,6 +285,7 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
     }
     resetSeek();
     mHeldTime.reset();
+    mFrameTimes.reset();
     mLengthRead.reset();
     mStartRead.reset();
     mDataEndsEarly = false;
@@ -420,11 +426,18 @@ void MpvPlayer::issueSeek(double target)
     mSeekPhase = SeekPhase::AwaitingReply;
     mSeekKind = SeekKind::Exact;
     mSeekTarget = target;
+    mSeekPicture = hasMovingPicture();
+    // Straight to the frame on screen at the target where the frame times tell where it starts;
+    // without them, to that frame or the one after it (exactSeekLanded then steps back). Sound
+    // alone goes to the target itself.
+    const std::optional<double> frameStart =
+        mFrameTimes && mSeekPicture ? mFrameTimes->startOfFrameAt(target) : std::nullopt;
+    mSeekAim = mSeekPicture ? MpvSupport::exactSeekTarget(frameStart.value_or(target)) : target;
     mSeekSteppedBack = false;
     mSeekReplyId = mNextReplyId++;
     mSeekClock.start();
     mSeekWatchdog.start();
-    const QByteArray text = QByteArray::number(target, 'f', 6);
+    const QByteArray text = QByteArray::number(mSeekAim, 'f', 6);
     commandAsync(mSeekReplyId, {"seek", text.constData(), "absolute+exact"});
 }
 
@@ -461,14 +474,14 @@ void MpvPlayer::handleSeekReply(int error)
 void MpvPlayer::exactSeekLanded()
 {
     const std::optional<double> shown = doubleProperty("time-pos");
-    const bool picture = hasMovingPicture();
+    const bool picture = mSeekPicture;
     if (!mSeekSteppedBack && !mPendingSeek && shown && MpvSupport::startsAfter(*shown, mSeekTarget) &&
         picture && isPaused()) {
         // Where the frames do not fall on the target's grid (25, 29.97 or 23.976 fps under a
-        // 30 fps transcript, variable rates) the engine shows the frame after the one that holds
-        // the target: step back to it, as part of the same seek. Not while the medium plays (play
-        // asked while the seek ran): the picture moves on from there anyway, and the step back
-        // would pause it behind the transport's back.
+        // 30 fps transcript, variable rates) and their times are not known, the engine shows the
+        // frame after the one that holds the target: step back to it, as part of the same seek.
+        // Not while the medium plays (play asked while the seek ran): the picture moves on from
+        // there anyway, and the step back would pause it behind the transport's back.
         mSeekSteppedBack = true;
         mSeekPhase = SeekPhase::AwaitingReply;
         mSeekReplyId = mNextReplyId++;
@@ -476,10 +489,11 @@ void MpvPlayer::exactSeekLanded()
         return;
     }
     // The frame shown holds the target when it starts no earlier than the engine's 5 ms before
-    // it, or when the frame after it starts past the target (the step back). Past the last frame
-    // it does not, and the time is the shown frame's own.
-    const bool onFrame =
-        mSeekTarget - shown.value_or(0.0) <= 0.005 + MpvSupport::kFrameStartTolerance || mSeekSteppedBack;
+    // where the engine was sent, or when the frame after it starts past the target (the step
+    // back). Past the last frame it does not, and the time is the shown frame's own.
+    const bool onFrame = mSeekAim - shown.value_or(0.0) <=
+                             MpvSupport::kExactSeekTolerance + MpvSupport::kFrameStartTolerance ||
+                         mSeekSteppedBack;
     // Sound alone lands on its sample grid, but once it has played the engine reads the position
     // less the sound it has buffered since (0.2 s on the null output), so the reading is not
     // the place: within the medium, the target is.
@@ -768,6 +782,9 @@ void MpvPlayer::selectTrack(const QString& type, qint64 id)
         property = "sid";
     if (!mHandle || !property)
         return;
+    // The frame times are those of the track the medium opened with.
+    if (type == QLatin1String("video"))
+        mFrameTimes.reset();
     const QByteArray value = id < 0 ? QByteArray("no") : QByteArray::number(id);
     const char* text = value.constData();
     mpv_set_property(mHandle, property, MPV_FORMAT_STRING, &text);
@@ -877,6 +894,8 @@ void MpvPlayer::handleEvent(const mpv_event& event)
             break;
         const bool isDouble = property->format == MPV_FORMAT_DOUBLE && property->data;
         const bool isFlag = property->format == MPV_FORMAT_FLAG && property->data;
+        const bool isInt = property->format == MPV_FORMAT_INT64 && property->data;
+        const qint64 i = isInt ? qint64(*static_cast<const int64_t*>(property->data)) : 0;
         const double d = isDouble ? *static_cast<const double*>(property->data) : 0.0;
         const bool f = isFlag && *static_cast<const int*>(property->data) != 0;
         switch (event.reply_userdata) {
@@ -911,6 +930,21 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         case ObserveTrackList:
             Q_EMIT trackListChanged();
             break;
+        case ObserveDisplayWidth:
+        case ObserveDisplayHeight: {
+            // Without a picture the engine reports no value.
+            QSize size = mDisplaySize;
+            const int value = isInt && i > 0 && i <= 1 << 16 ? int(i) : 0;
+            if (event.reply_userdata == ObserveDisplayWidth)
+                size.setWidth(value);
+            else
+                size.setHeight(value);
+            if (size != mDisplaySize) {
+                mDisplaySize = size;
+                Q_EMIT displaySizeChanged(size);
+            }
+            break;
+        }
         default:
             break;
         }

@@ -85,8 +85,16 @@ public:
     // The frame shown is the one on screen at that time (the one whose interval holds it), also
     // where the medium's frames do not fall on the transcript's grid; while it stays shown, the current
     // time reads the time asked for, not the start of the frame.
+    //
+    // With the medium's frame times known, the seek goes straight to that frame, one decode;
+    // without them (or where they prove wrong) the engine lands on that frame or the one after
+    // it, and when it starts after the time, one step back is part of the same seek.
     void seekExact(double seconds) override;
     bool isSeeking() const override { return mSeekPhase != SeekPhase::None; }
+    void setVideoFrameTimes(std::shared_ptr<const VideoFrameTimes> times) override
+    {
+        mFrameTimes = std::move(times);
+    }
     qint64 droppedSeekCount() const override { return mDroppedSeeks; }
 
     // One frame per call, however fast the calls come. mpv ignores a back step while a seek (a
@@ -118,6 +126,10 @@ public:
     void selectTrack(const QString& type, qint64 id) override;
 
     QSize videoSize() const override;
+    // The size the picture is shown at (its aspect applied), as the engine last reported it; empty
+    // before the first picture. Read without asking the engine, which may be waiting for a frame
+    // to be drawn on this thread (see MpvSoftwareRenderer).
+    QSize displaySize() const { return mDisplaySize; }
 
     // How long a seek may take before it is given up as not finished (so that a completion the
     // engine never sends cannot hold back every later seek). 15 s unless changed.
@@ -154,6 +166,7 @@ Q_SIGNALS:
     // Emitted by the destructor before the handle is destroyed: attached renderers free their
     // render context in it (mpv requires that order).
     void handleAboutToBeDestroyed();
+    void displaySizeChanged(const QSize& size);
 
 private:
     // A back step ends when playback restarts, a forward step when the engine pauses again.
@@ -199,6 +212,7 @@ private:
     std::optional<DeferredEnd> mDeferredEnd;
     bool mFileLoaded = false;
     bool mDataEndsEarly = false;
+    QSize mDisplaySize;
     bool mAwaitingStart = false;
     qint64 mEntryId = -1;
     quint64 mLoadReplyId = 0;
@@ -208,7 +222,12 @@ private:
     // The target of the running exact seek, and whether it has gone on to the frame before the
     // one the engine landed on.
     double mSeekTarget = 0.0;
+    // Where the engine was sent (see MpvSupport::exactSeekTarget), and whether the medium has a
+    // moving picture.
+    double mSeekAim = 0.0;
+    bool mSeekPicture = false;
     bool mSeekSteppedBack = false;
+    std::shared_ptr<const VideoFrameTimes> mFrameTimes;
     // After an exact seek: the time asked for and the engine's reading of the frame it showed,
     // until the position moves from there.
     struct HeldTime

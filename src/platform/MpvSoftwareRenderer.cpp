@@ -30,6 +30,11 @@ MpvSoftwareRenderer::MpvSoftwareRenderer(MpvPlayer* player, QObject* parent)
     }
     connect(player, &MpvPlayer::handleAboutToBeDestroyed, this, &MpvSoftwareRenderer::release,
             Qt::DirectConnection);
+    // A frame announced before its size was known is drawn once it is.
+    connect(player, &MpvPlayer::displaySizeChanged, this, [this] {
+        if (mContext && mTargetSize.isEmpty())
+            render();
+    });
     mpv_render_context_set_update_callback(
         mContext,
         [](void* context) {
@@ -69,13 +74,12 @@ void MpvSoftwareRenderer::update()
 
 void MpvSoftwareRenderer::render()
 {
+    // The size as the engine reported it, not asked of it here: while the engine's picture thread
+    // waits for this very frame to be drawn, a question to the engine can wait on that thread in
+    // turn, until its time-out of some 200 ms (every seek during playback would take that long).
     QSize size = mTargetSize;
-    if (size.isEmpty() && mPlayer) {
-        const auto w = mPlayer->intProperty("dwidth");
-        const auto h = mPlayer->intProperty("dheight");
-        if (w && h)
-            size = QSize(int(*w), int(*h));
-    }
+    if (size.isEmpty() && mPlayer)
+        size = mPlayer->displaySize();
     if (size.isEmpty() || size.width() > 16384 || size.height() > 16384)
         return;
     QElapsedTimer clock;

@@ -15,8 +15,9 @@ struct mpv_render_context;
 // renderer attached before anything is loaded.
 //
 // mpv announces new frames on its own threads; the announcement only queues a call on the main
-// thread, which renders. The render context is freed before the player's handle is destroyed,
-// whichever of the two objects goes first.
+// thread, which renders, asking the engine nothing meanwhile (its picture thread waits for the
+// render, and the engine's answer could wait for that thread). The render context is freed before the
+// player's handle is destroyed, whichever of the two objects goes first.
 //
 // Where OpenGL works, MpvOpenGLRenderer draws into an OpenGL widget's framebuffer instead; a
 // player has one renderer or the other, never both (mpv takes one render context per handle).

@@ -2,6 +2,7 @@
 
 #include "platform/MpvPlayer.h"
 #include "platform/MpvSupport.h"
+#include "platform/VideoFrameTimes.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -118,6 +119,7 @@ bool MpvStillFrameGrabber::open(QString* error)
         return broken(why);
     mStart = readDouble(mHandle, "time-pos");
     mDuration = readDouble(mHandle, "duration");
+    mPicture = readDouble(mHandle, "current-tracks/video/id").has_value();
     mOpen = true;
     return true;
 }
@@ -138,7 +140,12 @@ QImage MpvStillFrameGrabber::frameAt(double seconds, QString* error)
         return {};
     }
     const double target = seconds;
-    const QByteArray text = QByteArray::number(target, 'f', 6);
+    // As the player's own exact seek: straight to the frame where its start is known, else to it
+    // or the one after it.
+    const std::optional<double> frameStart =
+        mFrameTimes && mPicture ? mFrameTimes->startOfFrameAt(target) : std::nullopt;
+    const double aim = mPicture ? MpvSupport::exactSeekTarget(frameStart.value_or(target)) : target;
+    const QByteArray text = QByteArray::number(aim, 'f', 6);
     const char* seek[] = {"seek", text.constData(), "absolute+exact", nullptr};
     const int rc = mpv_command(mHandle, seek);
     if (rc < 0) {
@@ -150,8 +157,7 @@ QImage MpvStillFrameGrabber::frameAt(double seconds, QString* error)
     // The same frame as the player's own exact seek shows: the one on screen at the time, which
     // is the one before the engine's when that starts after it.
     const std::optional<double> landed = readDouble(mHandle, "time-pos");
-    if (landed && MpvSupport::startsAfter(*landed, target) &&
-        readDouble(mHandle, "current-tracks/video/id")) {
+    if (landed && MpvSupport::startsAfter(*landed, target) && mPicture) {
         const char* back[] = {"frame-back-step", nullptr};
         if (mpv_command(mHandle, back) < 0 || !waitFor(MPV_EVENT_PLAYBACK_RESTART, mTimeoutMs, error))
             return {};

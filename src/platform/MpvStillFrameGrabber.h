@@ -24,6 +24,10 @@ public:
     MpvStillFrameGrabber& operator=(const MpvStillFrameGrabber&) = delete;
 
     QImage frameAt(double seconds, QString* error = nullptr) override;
+    void setVideoFrameTimes(std::shared_ptr<const VideoFrameTimes> times) override
+    {
+        mFrameTimes = std::move(times);
+    }
 
     // The time of the frame the last successful request gave.
     std::optional<double> lastFrameTime() const { return mLastFrameTime; }
@@ -44,4 +48,6 @@ private:
     std::optional<double> mStart;
     std::optional<double> mDuration;
     std::optional<double> mLastFrameTime;
+    bool mPicture = false;
+    std::shared_ptr<const VideoFrameTimes> mFrameTimes;
 };

@@ -50,6 +50,15 @@ inline bool startsAfter(double frameStart, double target)
 {
     return frameStart > target + kFrameStartTolerance;
 }
+constexpr double kExactSeekTolerance = 0.005;
+// Where an exact seek is sent to show the frame that starts at that time, or with pictures whose
+// times are not known, the frame on screen then or the one after it: a little later, so that a
+// frame less than 5 ms before it (variable frame rates) is skipped, and one that starts up to
+// 0.1 ms earlier (the rounding of times) is not.
+inline double exactSeekTarget(double time)
+{
+    return time + kExactSeekTolerance - 0.0001;
+}
 
 // The frame on screen now at the video's own size ("screenshot-raw"); a null image with *error
 // set when there is none.

@@ -19,8 +19,13 @@
 #include <QKeySequence>
 #include <QPointer>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <set>
 
@@ -56,8 +61,21 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : FloatingWindow(parent, Q
 {
     setWindowTitle(QStringLiteral("Verbexa Preferences"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(530, 584);
-    PrefTabPanel = new QTabWidget(this);
+    // The panes are laid out for 530 by 584. On a screen with less room (800 by 600 less its
+    // title bar and any panel) the window is made lower and its content scrolls.
+    mContent = new QWidget;
+    mContent->setFixedSize(530, 584);
+    mScroller = new QScrollArea(this);
+    mScroller->setFrameShape(QFrame::NoFrame);
+    mScroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mScroller->setWidget(mContent);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(mScroller);
+    setMinimumSize(mContent->width(), MinimumHeight);
+    setMaximumSize(mContent->width() + scrollBarExtent(), mContent->height());
+    resize(mContent->size());
+    PrefTabPanel = new QTabWidget(mContent);
     PrefTabPanel->setGeometry(10, 10, 510, 530);
     GeneralPrefsPane = new GeneralPrefsContainer;
     NewDocPrefsPane = new TranscriptSettingsContainer;
@@ -65,15 +83,15 @@ PreferencesWindow::PreferencesWindow(QWidget* parent) : FloatingWindow(parent, Q
     PrefTabPanel->addTab(NewDocPrefsPane, QStringLiteral("New Document"));
     PrefTabPanel->setCurrentIndex(0);
 
-    EditShortcutsButton = new QPushButton(QStringLiteral("Edit Shortcuts..."), this);
+    EditShortcutsButton = new QPushButton(QStringLiteral("Edit Shortcuts..."), mContent);
     EditShortcutsButton->setToolTip(
         QStringLiteral("Opens a dialog for creating and editing shortcuts and text snippets."));
     EditShortcutsButton->setGeometry(20, 550, 130, 24);
-    ResetButton = new QPushButton(QStringLiteral("Reset to Defaults"), this);
+    ResetButton = new QPushButton(QStringLiteral("Reset to Defaults"), mContent);
     ResetButton->setToolTip(
         QStringLiteral("Reset preferences to system defaults or an older Verbexa 2.2 preference file"));
     ResetButton->setGeometry(160, 550, 140, 24);
-    RevealSettingsButton = new QPushButton(QStringLiteral("Reveal Settings File"), this);
+    RevealSettingsButton = new QPushButton(QStringLiteral("Reveal Settings File"), mContent);
     RevealSettingsButton->setToolTip(QStringLiteral("Reveal the location of the settings file"));
     RevealSettingsButton->setGeometry(360, 550, 150, 24);
     RevealSettingsButton->setVisible(false);
@@ -168,6 +186,21 @@ void PreferencesWindow::revealSettingsFile()
 void PreferencesWindow::hideWindow()
 {
     hide();
+}
+
+int PreferencesWindow::scrollBarExtent() const
+{
+    return style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, mScroller->verticalScrollBar());
+}
+
+void PreferencesWindow::resizeEvent(QResizeEvent* event)
+{
+    FloatingWindow::resizeEvent(event);
+    // Lower than its content, the window is made wider by the scroll bar, so that the scroll bar
+    // covers none of the content.
+    const int width = mContent->width() + (height() < mContent->height() ? scrollBarExtent() : 0);
+    if (this->width() != width)
+        resize(width, height());
 }
 
 void PreferencesWindow::keyPressEvent(QKeyEvent* event)

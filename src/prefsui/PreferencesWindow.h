@@ -5,6 +5,7 @@
 class AppPreferences;
 class GeneralPrefsContainer;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class TranscriptSettingsContainer;
 
@@ -37,9 +38,17 @@ public:
     QPushButton* ResetButton = nullptr;
     QPushButton* RevealSettingsButton = nullptr;
 
+    // The least height the window is made to fit a small screen.
+    static constexpr int MinimumHeight = 200;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int scrollBarExtent() const;
+
     AppPreferences* mPreferences = nullptr;
+    QWidget* mContent = nullptr;
+    QScrollArea* mScroller = nullptr;
 };

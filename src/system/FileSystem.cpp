@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <ctime>
 
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -44,6 +45,31 @@ int FileSystem::status(const QString& path, FileStatus& status)
         return errno;
     fillFileStatus(st, status);
     return 0;
+}
+
+bool FileSystem::statusShowsLaterWrites(const FileStatus& status)
+{
+    constexpr qint64 second = 1'000'000'000;
+    const auto now = [](clockid_t clock) {
+        timespec time{};
+        ::clock_gettime(clock, &time);
+        return static_cast<qint64>(time.tv_sec) * second + time.tv_nsec;
+    };
+    const qint64 modified = status.modifiedNs;
+    const qint64 changed = status.changedNs;
+    // Times rounded to whole seconds (FAT keeps two) or hundredths (exFAT): a write stays within
+    // the unit its time was rounded down to until that unit is over.
+    qint64 unit = 0;
+    if (modified % second == 0 && changed % second == 0)
+        unit = 2 * second;
+    else if (modified % (second / 100) == 0 && changed % (second / 100) == 0)
+        unit = second / 100;
+    if (unit != 0)
+        return modified + unit <= now(CLOCK_REALTIME);
+    // Nanosecond times come from the system's coarse clock. A later write is stamped at the clock's
+    // tick then, no earlier than its tick now: past the last change when that lies in an earlier
+    // tick, and past the last write when the change came in a later tick than it (a rename).
+    return modified < changed || changed < now(CLOCK_REALTIME_COARSE);
 }
 
 int FileSystem::linkStatus(const QString& path, FileStatus& status)

@@ -25,6 +25,13 @@ public:
     // The file a name gives, through links (status) or the link itself (linkStatus).
     static int status(const QString& path, FileStatus& status);
     static int linkStatus(const QString& path, FileStatus& status);
+    // Whether any later write of the file's content would show in its status: its size or its
+    // times would differ from these. A write stamps the file with the time of the clock tick it
+    // falls in (a few milliseconds; where a file system keeps whole seconds or hundredths, that
+    // unit), so a write of the same size within the tick of the last change can leave the status
+    // as it was; until that tick is over, and for a file whose times lie ahead, only its content
+    // tells.
+    static bool statusShowsLaterWrites(const FileStatus& status);
     // Whether anything, a dangling link too, has the name.
     static bool exists(const QString& path);
     // Whether the program may create and remove entries in the folder.

@@ -39,6 +39,8 @@ void fillFileStatus(const struct stat& st, FileStatus& status)
     status.mode = static_cast<unsigned>(st.st_mode & 07777);
     status.owner = static_cast<unsigned>(st.st_uid);
     status.group = static_cast<unsigned>(st.st_gid);
+    status.modifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
+    status.changedNs = static_cast<qint64>(st.st_ctim.tv_sec) * 1'000'000'000 + st.st_ctim.tv_nsec;
 }
 
 PosixFile::~PosixFile()

@@ -310,13 +310,19 @@ TEST(ProgramStart, OpensDocumentsInWindowsThatComeBackAtTheNextStart)
     const QByteArray expectedLayout =
         QJsonDocument(QJsonObject{{"windows", expected}}).toJson(QJsonDocument::Indented);
     EXPECT_EQ(layout, expectedLayout);
-    // Both documents got the size of a new transcript window, which is a real one.
+    // Both documents got the size of a new transcript window, which is a real one. That size
+    // (1024 by 800) leaves no room on the offscreen screen (800 by 800) for the second window's
+    // step from the first: it steps on all the same, made smaller, rather than lying over it.
     const QJsonObject oneWindow = written[4].toObject();
     const QJsonObject twoWindow = written[5].toObject();
     EXPECT_GT(oneWindow.value("width").toInteger(), 0);
     EXPECT_GT(oneWindow.value("height").toInteger(), 0);
-    EXPECT_EQ(oneWindow.value("width"), twoWindow.value("width"));
-    EXPECT_EQ(oneWindow.value("height"), twoWindow.value("height"));
+    EXPECT_GT(twoWindow.value("width").toInteger(), 0);
+    EXPECT_GT(twoWindow.value("height").toInteger(), 0);
+    EXPECT_LE(twoWindow.value("width").toInteger(), oneWindow.value("width").toInteger());
+    EXPECT_LE(twoWindow.value("height").toInteger(), oneWindow.value("height").toInteger());
+    EXPECT_GT(twoWindow.value("left").toInteger(), oneWindow.value("left").toInteger());
+    EXPECT_GT(twoWindow.value("top").toInteger(), oneWindow.value("top").toInteger());
 
     // The next start brings every window back where it was and in the same order, and opening
     // documents from the layout adds no recent file: both files come out unchanged.

@@ -149,6 +149,47 @@ TEST(WindowState, NewWindowsCascadeFromTheFrontWindow)
     }
 }
 
+// A new window whose frame leaves no room for a step in the area (the default size on a small
+// screen) steps on all the same, made as much smaller, down to its minimum; then back to the corner.
+TEST(WindowState, NewWindowsThatFillTheAreaStepOnSmaller)
+{
+    const QRect area(0, 25, 1024, 743);
+    const int step = WindowPlacement::CascadeStep;
+    const QSize minimum(482, 385);
+    const struct
+    {
+        const char* what;
+        QRect front;
+        QSize frame; // the new window's own
+        QRect expected;
+    } cases[] = {
+        {"a front window filling the area",
+         {0, 25, 1024, 743},
+         {1024, 743},
+         {step, 25 + step, 1024 - step, 743 - step}},
+        {"a new window larger than the area",
+         {0, 25, 1024, 743},
+         {1300, 900},
+         {step, 25 + step, 1024 - step, 743 - step}},
+        {"one stepped already",
+         {step, 25 + step, 1024 - step, 743 - step},
+         {1024, 743},
+         {2 * step, 25 + 2 * step, 1024 - 2 * step, 743 - 2 * step}},
+        {"one whose step leaves less than the minimum height",
+         {100, 25 + 743 - 400, 900, 400},
+         {1024, 743},
+         {0, 25, 1024, 743}},
+        {"one whose frame leaves room for a step",
+         {0, 25, 900, 600},
+         {900, 600},
+         {step, 25 + step, 900, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowPlacement::cascadedFrame(c.front, c.frame, minimum, area), c.expected);
+    }
+}
+
 // Edges near the limits of int: the test answers without overflowing (a sanitizer build stops on
 // an overflow), and a rectangle whose far edge would wrap round onto the screen is off it.
 TEST(WindowState, ScreenTestAtTheLimitsOfInt)

@@ -6,6 +6,7 @@
 
 #include "document/FileBackendVersion3.h"
 #include "document/TranscriptDocument.h"
+#include "system/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,59 @@ TEST_F(ChangedOnDiskSaveTest, UntilReplacedOrSavedElsewhereEverySaveOfAChangedFi
         }
     }
     EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
+}
+
+// The check costs a look at the file's status, not a read of it: a save reads nothing of a file
+// whose status shows it is still what the document read (here written an hour before it was
+// opened), and still asks when another program wrote it in place since with the same size.
+TEST_F(ChangedOnDiskSaveTest, ASaveReadsNothingOfAFileWhoseStatusShowsItUnchanged)
+{
+    for (const char* name : {"Talk.verdoc", "Talk.verbexa3"}) {
+        SCOPED_TRACE(name);
+        const QString path = tmp.file(QLatin1String(name));
+        savedAndEdited(path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(
+            file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        file.close();
+        int reads = 0;
+        FileSystem::readFailureHook().install([&](const QString& read) {
+            reads += QFileInfo(read).absoluteFilePath() == QFileInfo(path).absoluteFilePath() ? 1 : 0;
+            return 0;
+        });
+        auto doc = TranscriptDocument::openFile(Item(path));
+        ASSERT_TRUE(doc);
+        ASSERT_EQ(reads, 1);
+        doc->setTranscript(TranscriptContent::fromString(QStringLiteral("Edited in this window since.")));
+        responder->clear();
+        EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+        EXPECT_EQ(reads, 1) << "the file on disk was read again to be compared";
+        EXPECT_EQ(responder->count(), 0);
+
+        // Another program's version of the same size, its time set back: the status differs, the
+        // content is read and the save asks.
+        ASSERT_TRUE(verbexa::test::waitUntil([&] {
+            FileStatus status;
+            return FileSystem::status(path, status) == 0 && FileSystem::statusShowsLaterWrites(status);
+        }));
+        const QDateTime time = QFileInfo(path).lastModified();
+        QByteArray bytes = readBytes(path);
+        const qsizetype at = bytes.indexOf("window");
+        ASSERT_GE(at, 0);
+        bytes.replace(at, 6, "editor");
+        ASSERT_TRUE(writeBytes(path, bytes));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+        file.close();
+        doc->setDirty(true, false);
+        responder->press(Button::Cancel);
+        EXPECT_EQ(doc->save(), FileBackend::SaveResultCancelled);
+        EXPECT_EQ(responder->count(), 1);
+        EXPECT_EQ(readBytes(path), bytes);
+        FileSystem::readFailureHook().reset();
+        QFile::remove(path);
+    }
 }
 
 } // namespace

@@ -196,4 +196,110 @@ TEST_F(InPlaceKillTest, KilledWhileTheFileIsHalfWrittenOrAtRandomTheFileIsOldOrN
     }
 }
 
+// After a save in place is killed, another program writes the file before the next start: a
+// colleague's copy of the program, a sync client, an editor. The next start puts the previous
+// content back only over what the killed writer left; another program's file stays, and the
+// previous content is kept where the user finds it, with a word at the start.
+TEST_F(InPlaceKillTest, AFileAnotherProgramWroteAfterAKilledSaveIsKeptAndSoIsThePreviousVersion)
+{
+    const QString name = QStringLiteral("Talk.verdoc");
+    qint64 saveMicroseconds = 0;
+    const auto [a, b] = contents(name, saveMicroseconds);
+    const QString target = tmp->file(name);
+    const QString other = tmp->file(QStringLiteral("other.txt"));
+    struct Case
+    {
+        const char* what;
+        // The second writer, a shell command run on the torn file; empty: none.
+        QString command;
+        // Whether the file's folder can be written at the next start.
+        bool folderWritable;
+        // What the file holds after the next start: "old", "torn" (left as it was) or "other"
+        // (the second writer's), or "none".
+        const char* expected;
+    };
+    const QString quotedTarget = QStringLiteral("'") + target + u'\'';
+    const QString quotedOther = QStringLiteral("'") + other + u'\'';
+    const QList<Case> cases = {
+        {"nobody wrote it since", QString(), false, "old"},
+        {"rewritten in place", QStringLiteral("cat ") + quotedOther + QStringLiteral(" > ") + quotedTarget,
+         false, "other"},
+        {"rewritten in place, folder writable now",
+         QStringLiteral("cat ") + quotedOther + QStringLiteral(" > ") + quotedTarget, true, "other"},
+        {"renamed over with the torn bytes",
+         QStringLiteral("cp ") + quotedTarget + QStringLiteral(" ") + quotedTarget +
+             QStringLiteral(".new && mv ") + quotedTarget + QStringLiteral(".new ") + quotedTarget,
+         false, "torn"},
+        {"deleted", QStringLiteral("rm ") + quotedTarget, false, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(verbexa::test::writeBytes(target, a));
+        // The other program's version: as long as the torn file, and one of its own.
+        const QString step =
+            QStringLiteral("%1,3").arg(static_cast<int>(SafeFileSwapper::Step::WriteInPlace));
+        auto child = startChild(target, step);
+        ASSERT_TRUE(child->waitForFinished(60000));
+        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAll().toStdString();
+        const QByteArray torn = readBytes(target);
+        ASSERT_NE(torn, a);
+        QByteArray theirs = torn;
+        theirs.replace("variant", "version");
+        ASSERT_EQ(theirs.size(), torn.size());
+        ASSERT_TRUE(verbexa::test::writeBytes(other, theirs));
+        if (!c.command.isEmpty()) {
+            QProcess writer;
+            writer.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), c.command});
+            ASSERT_TRUE(writer.waitForFinished(60000));
+            ASSERT_EQ(writer.exitCode(), 0) << writer.readAll().toStdString();
+        }
+        QFile::remove(other);
+
+        // The next start.
+        const QString folder = tmp->path();
+        const bool writable = c.folderWritable;
+        SafeFileSwapper::folderWritableCheck().install([folder, writable](const QString& asked) {
+            return writable || QFileInfo(asked).absoluteFilePath() != QFileInfo(folder).absoluteFilePath();
+        });
+        responder->clear();
+        responder->press(DialogAnswer::Button::Action);
+        const int putBack = InPlaceWriteJournal::restoreInterrupted();
+        SafeFileSwapper::folderWritableCheck().reset();
+
+        const QString expected = QString::fromLatin1(c.expected);
+        const QString keptFolder = writable ? tmp->path() : copies->path();
+        const QString kept = QDir(keptFolder).filePath(QStringLiteral("Talk (previous version).verdoc"));
+        if (expected == QStringLiteral("old")) {
+            EXPECT_EQ(putBack, 1);
+            EXPECT_EQ(readBytes(target), a);
+            EXPECT_EQ(responder->count(), 0);
+            EXPECT_TRUE(leftInCopies().isEmpty()) << leftInCopies().join(u' ').toStdString();
+        } else {
+            EXPECT_EQ(putBack, 0);
+            if (expected == QStringLiteral("none"))
+                EXPECT_FALSE(QFileInfo::exists(target));
+            else
+                EXPECT_EQ(readBytes(target), expected == QStringLiteral("torn") ? torn : theirs)
+                    << "the file as another program left it";
+            EXPECT_EQ(readBytes(kept), a) << "the previous version kept in " << kept.toStdString();
+            EXPECT_EQ(responder->count(), 1);
+            const DialogRequest told = responder->last();
+            EXPECT_EQ(told.title, QStringLiteral("Previous Version Kept"));
+            EXPECT_EQ(told.icon, DialogRequest::Icon::Caution);
+            EXPECT_TRUE(
+                told.message.startsWith(QStringLiteral("A save of 'Talk.verdoc' was cut off, and the file ")))
+                << told.message.toStdString();
+            EXPECT_TRUE(told.explanation.contains(kept)) << told.explanation.toStdString();
+            QStringList left = leftInCopies();
+            left.removeAll(QFileInfo(kept).fileName());
+            EXPECT_TRUE(left.isEmpty()) << "the copy itself goes: " << left.join(u' ').toStdString();
+            QFile::remove(kept);
+        }
+        EXPECT_EQ(responder->unexpectedRequests(), 0);
+        QFile::remove(target);
+        EXPECT_TRUE(leftInCopies().isEmpty()) << leftInCopies().join(u' ').toStdString();
+        EXPECT_EQ(QDir(tmp->path()).entryList(QDir::Files), QStringList{}) << "nothing else beside the file";
+    }
+}
+
 } // namespace

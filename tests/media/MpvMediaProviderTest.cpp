@@ -908,6 +908,49 @@ TEST_F(MpvMediaProviderTest, StillFramesAreTheFramesAtTheirTimesAndLeavePlayback
     EXPECT_TRUE(media.getFrame(TimeCode(60 * 600, 600)).isNull());
 }
 
+TEST_F(MpvMediaProviderTest, OnJitteredVariableRateVideoTheCurrentStillIsTheFrameShown)
+{
+    // Frames a few milliseconds off a 30 fps grid, with and without reordered frames: after a Go
+    // to and frame steps either way, the still of the current frame is the frame in the pane.
+    struct Case
+    {
+        const char* what;
+        QStringList encoding;
+    };
+    const Case cases[] = {
+        {"in decoding order", {}},
+        {"with reordered frames", {QStringLiteral("-bf"), QStringLiteral("2")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = folder.file(QStringLiteral("jittered.mp4"));
+        ASSERT_TRUE(MediaFiles::makeJitteredVideo(path, 21.0, c.encoding));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        // 20.002 lies in a frame that starts 3 ms after the one before it.
+        for (const double at : {20.0, 20.002, 10.0, 3.1}) {
+            SCOPED_TRACE(at);
+            qint64 expected = 0;
+            while (MediaFiles::jitteredFrameTime(expected + 1) <= at) {
+                ++expected;
+            }
+            media.setRawCurrentTime(TimeCode::fromSeconds(at));
+            ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+            EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
+            for (const char* step : {"+", "+", "-", "-", "-"}) {
+                SCOPED_TRACE(step);
+                const bool forward = *step == '+';
+                expected += forward ? 1 : -1;
+                media.doCommand(RemoteCommand(forward ? RemoteCommandIds::AdvanceOneFrame
+                                                      : RemoteCommandIds::RewindOneFrame));
+                ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+                EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
+            }
+        }
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
 TEST_F(MpvMediaProviderTest, LettingGoAlsoReleasesTheStillFrameSource)
 {
     // Counts the still-frame sources alive.

@@ -1,4 +1,5 @@
 #include "platform/MediaProbe.h"
+#include "platform/VideoFrameTimes.h"
 
 #include "MediaFilesSupport.h"
 #include "TestSupport.h"
@@ -13,6 +14,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -204,6 +208,98 @@ TEST_F(MediaProbeTest, AMatroskaFileCutShortEndsWhereItsLastPacketsAre)
             // Within a frame of the picture, the last of which may have been cut in two.
             EXPECT_NEAR(*info.dataEnd, expected, 1.0 / MediaFiles::kFps + 0.001);
             EXPECT_LT(*info.dataEnd, 9.5);
+        }
+    }
+}
+
+TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheIndexHoldsEveryFrame)
+{
+    // A time and the start of the frame on screen then, as the frame numbers drawn in the
+    // pictures and ffprobe's packet times say; empty: past the last frame.
+    struct Time
+    {
+        double at;
+        std::optional<double> start;
+    };
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        std::function<bool(const QString&)> make;
+        bool known;
+        bool even;
+        std::vector<Time> times;
+    };
+    const auto ntsc = [](qint64 frame) { return double(frame) * 1001.0 / 30000.0; };
+    const QStringList reordered{QStringLiteral("-bf"), QStringLiteral("2")};
+    const Case cases[] = {
+        {"29.97 fps with reordered frames",
+         "ntsc.mp4",
+         [&](const QString& path) {
+             return MediaFiles::makeNumberedVideo(path, QStringLiteral("30000/1001"), 4.0, reordered);
+         },
+         true,
+         true,
+         {{1.0, ntsc(29)},
+          {ntsc(30), ntsc(30)},
+          {ntsc(30) - 0.0004, ntsc(30)},
+          {0.0, 0.0},
+          {3.95, ntsc(118)},
+          {4.01, std::nullopt},
+          {-0.1, std::nullopt}}},
+        {"25 fps from 10 s on",
+         "late.mp4",
+         [](const QString& path) {
+             return MediaFiles::makeVideo(path, 2.0,
+                                          {QStringLiteral("-output_ts_offset"), QStringLiteral("10")}, false);
+         },
+         true,
+         true,
+         {{11.0, 11.0}, {11.03, 11.0}, {11.05, 11.04}, {9.99, std::nullopt}}},
+        {"variable rate",
+         "variable.mp4",
+         [](const QString& path) { return MediaFiles::makeVariableRateVideo(path, 2.0); },
+         true,
+         false,
+         {{0.05, 0.0}, {0.07, 0.06}, {0.0795, 0.08}, {1.99, MediaFiles::variableFrameTime(49)}}},
+        {"frames 3 ms apart",
+         "jittered.mp4",
+         [](const QString& path) { return MediaFiles::makeJitteredVideo(path, 2.0); },
+         true,
+         false,
+         {{0.002, 0.0}, {0.0035, 0.003}, {1.0, MediaFiles::jitteredFrameTime(29)}}},
+        {"variable rate with reordered frames",
+         "jittered-reordered.mp4",
+         [&](const QString& path) { return MediaFiles::makeJitteredVideo(path, 2.0, reordered); },
+         false,
+         false,
+         {}},
+        {"Matroska, whose index holds key frames only",
+         "frames.mkv",
+         [](const QString& path) { return MediaFiles::makeVideo(path, 2.0, {}, false); },
+         false,
+         false,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = mFolder.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(c.make(path));
+        const MediaProbeInfo info = probe(path);
+        const MediaProbeInfo::Stream* video = firstOfType(info, "video");
+        ASSERT_NE(video, nullptr);
+        ASSERT_EQ(video->frameTimes != nullptr, c.known);
+        if (!c.known)
+            continue;
+        EXPECT_EQ(video->frameTimes->isEvenlySpaced(), c.even);
+        EXPECT_EQ(video->frameTimes->frameCount(), video->frameCount);
+        for (const Time& t : c.times) {
+            SCOPED_TRACE(t.at);
+            const std::optional<double> start = video->frameTimes->startOfFrameAt(t.at);
+            ASSERT_EQ(start.has_value(), t.start.has_value());
+            if (start) {
+                EXPECT_NEAR(*start, *t.start, 1e-9);
+            }
         }
     }
 }

@@ -1,4 +1,6 @@
 #include "platform/MpvPlayer.h"
+#include "core/Logger.h"
+#include "core/StatusLogModel.h"
 #include "platform/MpvSoftwareRenderer.h"
 
 #include "MediaFilesSupport.h"
@@ -13,10 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include <mpv/client.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <clocale>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -547,6 +551,43 @@ TEST_F(MpvPlayerTest, SoftwareRendererDrawsTheCurrentFrame)
     player.reset();
     EXPECT_FALSE(renderer.isValid());
     QTest::qWait(50);
+}
+
+TEST_F(MpvPlayerTest, SoftwareRenderingNeverLeavesTheEngineWaitingForItsFrame)
+{
+    // The engine's picture thread waits for each frame to be drawn on this thread; when the draw
+    // does not come, it gives up after its time-out and says so in its verbose log.
+    StatusLogModel log;
+    Logger::setLogWindow(&log);
+    auto player = std::make_unique<MpvPlayer>(quietOptions(MpvPlayer::Options::Video::Render));
+    MpvSoftwareRenderer renderer(player.get());
+    ASSERT_TRUE(renderer.isValid());
+    QSignalSpy ready(player.get(), &MediaPlayer::ready);
+    ASSERT_TRUE(player->loadFile(mVideo));
+    ASSERT_TRUE(ready.wait(kTimeout));
+    mpv_request_log_messages(player->handle(), "v");
+    // The verbose lines of one seek fit the log's rows: it is read and emptied after each.
+    int stuck = 0;
+    auto countStuck = [&log, &stuck] {
+        for (int row = 0; row < log.rowCount(); ++row)
+            stuck += log.row(row).message.contains(QStringLiteral("not being called or stuck")) ? 1 : 0;
+        log.clear();
+    };
+    // Seeks while playing and while paused, each until its frame is drawn.
+    player->play();
+    for (int frame : {37, 210, 3, 120, 180, 60}) {
+        SCOPED_TRACE(frame);
+        if (frame == 120)
+            player->pause();
+        ASSERT_TRUE(seekAndWait(*player, frame / 25.0));
+        ASSERT_TRUE(waitUntil([&] { return std::abs(frameCode(renderer.latestFrame()) - frame) <= 25; }))
+            << frameCode(renderer.latestFrame());
+        QTest::qWait(50);
+        countStuck();
+    }
+    player->pause();
+    EXPECT_EQ(stuck, 0);
+    Logger::setLogWindow(nullptr);
 }
 
 TEST_F(MpvPlayerTest, ARendererNeedsAPlayerMadeForRendering)

@@ -152,6 +152,36 @@ bool makeVariableRateVideo(const QString& path, double seconds)
                                  QStringLiteral("-video_track_timescale"), QStringLiteral("1000")});
 }
 
+namespace {
+
+// Whole milliseconds off the 30 fps grid by -6 to +6.
+qint64 jitteredMilliseconds(qint64 frame)
+{
+    return frame * 1000 / 30 + (frame * 7919) % 13 - 6 + (frame == 0 ? 6 : 0);
+}
+
+} // namespace
+
+double jitteredFrameTime(qint64 frame)
+{
+    // Every fourth frame follows the one before it after 3 ms only.
+    const qint64 ms = frame % 4 == 1 ? jitteredMilliseconds(frame - 1) + 3 : jitteredMilliseconds(frame);
+    return double(ms) / 1000.0;
+}
+
+bool makeJitteredVideo(const QString& path, double seconds, const QStringList& extra)
+{
+    const QString jittered = QStringLiteral("(floor(%1*1000/30)+mod(%1*7919\\,13)-6+eq(%1\\,0)*6)");
+    const QString graph = numberedFrames(QStringLiteral("30"), seconds) +
+                          QStringLiteral(",settb=1/1000,setpts='if(eq(mod(N\\,4)\\,1)\\,%1+3\\,%2)/1000/TB'")
+                              .arg(jittered.arg(QStringLiteral("(N-1)")), jittered.arg(QStringLiteral("N")));
+    return encodeNumberedFrames(path, graph,
+                                QStringList{QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                                            QStringLiteral("-video_track_timescale"),
+                                            QStringLiteral("1000")} +
+                                    extra);
+}
+
 bool makeVideo(const QString& path, double seconds, const QStringList& extra, bool withAudio)
 {
     const QString duration = QString::number(seconds, 'f', 3);

@@ -44,6 +44,12 @@ bool makeNumberedVideo(const QString& path, const QString& rate, double seconds,
 // variableFrameTime(n).
 bool makeVariableRateVideo(const QString& path, double seconds);
 double variableFrameTime(qint64 frame);
+// A frame-numbered MP4 without sound at about 30 fps whose frames start up to 6 ms off that grid,
+// by an irregular pattern, and every fourth 3 ms after the one before it: frame n starts at
+// jitteredFrameTime(n) (milliseconds kept). Extra output options go before the file name (e.g.
+// "-bf", "2" for reordered frames).
+bool makeJitteredVideo(const QString& path, double seconds, const QStringList& extra = {});
+double jitteredFrameTime(qint64 frame);
 
 // A video that shows one plain colour for each whole second, colourOfSecond(n) during second n
 // (160 x 120, 25 fps, no sound), for checking which moment a still shows.

@@ -3,6 +3,7 @@
 #include "system/FileSystem.h"
 #include "system/PosixFile.h"
 
+#include <QDateTime>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -153,4 +154,59 @@ TEST(FileSystem, ChangesAFoldersModeButNeverThroughALink)
     EXPECT_TRUE(status.isFolder());
     EXPECT_EQ(status.mode, 0700u);
     EXPECT_EQ(FileSystem::syncFolder(real), 0);
+}
+
+// A file's status stands for its content only once a write of the same size could no longer
+// leave its times as they are: after the tick of its last change, or the unit that a file system
+// keeping coarse times rounds them to.
+TEST(FileSystem, AStatusShowsLaterWritesOnlyOnceItsLastChangeIsPast)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("talk.verdoc"));
+    ASSERT_TRUE(writeBytes(path, "text"));
+    FileStatus written;
+    ASSERT_EQ(FileSystem::status(path, written), 0);
+    EXPECT_GT(written.modifiedNs, 0);
+    EXPECT_GE(written.changedNs, written.modifiedNs);
+
+    constexpr qint64 second = 1'000'000'000;
+    constexpr qint64 odd = 123'456'789; // a time with nanoseconds
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    const qint64 wholeNow = now / second * second;
+    struct Case
+    {
+        const char* what;
+        qint64 modified;
+        qint64 changed;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"written an hour ago", now - 3600 * second + odd, now - 3600 * second + odd, true},
+        {"written and changed ahead of the clock", now + 60 * second + odd, now + 60 * second + odd, false},
+        {"written, then renamed in a later tick", now + 60 * second + odd, now + 61 * second + odd, true},
+        {"whole seconds, a second ago", wholeNow - second, wholeNow - second, false},
+        {"whole seconds, three seconds ago", wholeNow - 3 * second, wholeNow - 3 * second, true},
+        {"hundredths, ahead of the clock", wholeNow + 5 * second + 370'000'000,
+         wholeNow + 5 * second + 370'000'000, false},
+        {"hundredths, five seconds ago", wholeNow - 5 * second + 370'000'000,
+         wholeNow - 5 * second + 370'000'000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FileStatus status = written;
+        status.modifiedNs = c.modified;
+        status.changedNs = c.changed;
+        EXPECT_EQ(FileSystem::statusShowsLaterWrites(status), c.shows);
+    }
+
+    // A write in place with the same size changes the times unless it comes in the same tick.
+    FileStatus before;
+    ASSERT_EQ(FileSystem::status(path, before), 0);
+    ASSERT_TRUE(verbexa::test::waitUntil([&] { return FileSystem::statusShowsLaterWrites(before); }));
+    ASSERT_TRUE(writeBytes(path, "TEXT"));
+    FileStatus after;
+    ASSERT_EQ(FileSystem::status(path, after), 0);
+    EXPECT_EQ(after.size, before.size);
+    EXPECT_TRUE(after.sameFileAs(before));
+    EXPECT_FALSE(after.sameVersionAs(before));
 }

@@ -36,7 +36,7 @@ bool framed(const QWidget& window)
 }
 
 // The palettes' designed sizes: the snippet chooser, the quick reference and the tips window,
-// then one that the screen's height below them cannot hold.
+// then one that the screen's height below them cannot hold as it is.
 const QSize kSizes[] = {{240, 200}, {240, 200}, {240, 160}, {240, 500}};
 
 // On the X server, with the window manager running for the test.
@@ -86,7 +86,7 @@ TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
     // The window manager's answers to the moves come in a little later: the stack settles once
     // each frame is known.
     const auto settled = [&] {
-        for (size_t i = 1; i < 3; ++i) {
+        for (size_t i = 1; i < palettes.size(); ++i) {
             if (frameOf(*palettes[i]).top() != frameOf(*palettes[i - 1]).bottom() + 1)
                 return false;
         }
@@ -96,9 +96,9 @@ TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
         }
         return true;
     };
-    waitUntil(settled, 5000);
+    waitUntil(settled, 30000);
 
-    const int onScreen = 3; // the three palettes of a first start fit one above the other
+    // All fit one below the other: those that do not fit as they are are made lower.
     for (size_t i = 0; i < palettes.size(); ++i) {
         const QRect frame = frameOf(*palettes[i]);
         SCOPED_TRACE(testing::Message() << "palette " << i + 1 << " frame " << frame.x() << "," << frame.y()
@@ -106,7 +106,7 @@ TEST_F(PaletteStack, FramedPalettesNeitherOverlapNorLeaveTheScreen)
         EXPECT_TRUE(available.contains(frame)) << "available " << available.x() << "," << available.y() << " "
                                                << available.width() << "x" << available.height();
         EXPECT_EQ(frame.right(), available.right());
-        if (i > 0 && int(i) < onScreen) {
+        if (i > 0) {
             const QRect above = frameOf(*palettes[i - 1]);
             EXPECT_FALSE(frame.intersects(above)) << "overlaps the title or body of the one above";
             EXPECT_EQ(frame.top(), above.bottom() + 1);

@@ -18,6 +18,8 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -385,20 +387,17 @@ const QStringList kMenuItems = {"AppleAbout", "WindowShowStatus", "WindowShowBac
 const QStringList kWindows = {"untitled",        "About Verbexa",       "Verbexa Status",
                               "Verbexa Backups", "Verbexa Preferences", "Submit a Bug Report"};
 
-// Inside the area; one larger than the area has its frame's top left corner at the area's.
+// Wholly inside the area, title bar and border included.
 bool onScreen(const QRect& frame, const QRect& area)
 {
-    const bool across =
-        frame.left() >= area.left() && (frame.right() <= area.right() || frame.left() == area.left());
-    const bool down =
-        frame.top() >= area.top() && (frame.bottom() <= area.bottom() || frame.top() == area.top());
-    return across && down;
+    return area.contains(frame);
 }
 
 } // namespace
 
 // Each window opens wholly inside the screen's available area, whatever the screen's size, also
-// one whose saved place lies beyond it; the about box, which has no title bar, in its middle.
+// one whose saved place lies beyond it or one designed taller than a small screen (the
+// preferences); the about box, which has no title bar, in its middle.
 TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
 {
     if (!onX())
@@ -439,6 +438,116 @@ TEST(ProgramWindowPlaces, EachWindowOpensWhollyOnTheScreen)
             },
             kDeadlineMs);
         EXPECT_TRUE(reached) << "the windows stand at" << describe(windows) << "\nin " << describe(area);
+    }
+}
+
+namespace {
+
+// A desktop panel along the top or the bottom of the area, as tall as given, that tells the
+// window manager its struts: the screen's available area (the work area) is the area less it.
+class Panel
+{
+public:
+    Panel(const QRect& place, bool top) : mWindow(nullptr, Qt::Tool)
+    {
+        mWindow.setAttribute(Qt::WA_X11NetWmWindowTypeDock);
+        mWindow.setWindowTitle(QStringLiteral("Panel"));
+        mWindow.setGeometry(place);
+        mWindow.show();
+        // _NET_WM_STRUT: left, right, top, bottom, from the edges of the whole X screen.
+        const int screenHeight = QGuiApplication::primaryScreen()->geometry().height();
+        const int strut = top ? place.bottom() + 1 : screenHeight - place.top();
+        waitUntil([this] { return mWindow.windowHandle() && mWindow.windowHandle()->isExposed(); },
+                  kDeadlineMs);
+        run(QStringLiteral("xprop -id %1 -f _NET_WM_STRUT 32c -set _NET_WM_STRUT '0, 0, %2, %3'")
+                .arg(mWindow.winId())
+                .arg(top ? strut : 0)
+                .arg(top ? 0 : strut));
+    }
+
+private:
+    QWidget mWindow;
+};
+
+struct PanelCase
+{
+    const char* what;
+    QSize screen; // the area the window manager's margins leave, at the screen's top left
+    int topPanel;
+    int bottomPanel;
+};
+
+const PanelCase kPanelCases[] = {
+    {"a screen of 800 by 600", {800, 600}, 0, 0},
+    {"a screen of 800 by 600 with a panel of 48 at its top", {800, 600}, 48, 0},
+    {"a screen of 800 by 600 with a panel of 60 at its bottom", {800, 600}, 0, 60},
+    {"a screen of 800 by 600 with both panels", {800, 600}, 48, 60},
+    {"a screen of 1024 by 768 with both panels", {1024, 768}, 48, 60},
+};
+
+} // namespace
+
+// At a first start the three palettes stand down the right edge of the work area one below the
+// other, as wide as one another, none covering another and each wholly inside the area, however
+// little room the screen and its panels leave; the preferences window too fits the work area.
+TEST(ProgramWindowPlaces, ThePalettesFitTheWorkAreaWithoutCoveringOneAnother)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    verbexa::test::TempFolder folder;
+    for (const PanelCase& screen : kPanelCases) {
+        SCOPED_TRACE(screen.what);
+        // With a panel at the bottom, its struts end the area there and no margin does.
+        const int fullHeight = QGuiApplication::primaryScreen()->geometry().height();
+        const QString config = marginsConfig(
+            folder, QSize(screen.screen.width(), screen.bottomPanel ? fullHeight : screen.screen.height()));
+        ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
+        WindowManagerProcess manager({"--config-file", config});
+        if (!manager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+        std::optional<Panel> top;
+        std::optional<Panel> bottom;
+        if (screen.topPanel)
+            top.emplace(QRect(0, 0, screen.screen.width(), screen.topPanel), true);
+        if (screen.bottomPanel)
+            bottom.emplace(QRect(0, screen.screen.height() - screen.bottomPanel, screen.screen.width(),
+                                 screen.bottomPanel),
+                           false);
+        const QRect workArea(0, screen.topPanel, screen.screen.width(),
+                             screen.screen.height() - screen.topPanel - screen.bottomPanel);
+        ASSERT_TRUE(waitUntil([&] { return available() == workArea; }, kDeadlineMs))
+            << "the work area is " << describe(available()) << ", not " << describe(workArea);
+
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home, {"EditPreferences"});
+        QMap<QString, ShownWindow> windows;
+        const auto fitting = [&] {
+            if (!palettesFramed(windows) || !windows.value("Verbexa Preferences").framed || !stacked(windows))
+                return false;
+            for (const QString& title : kPalettes) {
+                if (windows.value(title).frame.width() != windows.value(kPalettes.first()).frame.width())
+                    return false;
+            }
+            return workArea.contains(windows.value("Verbexa Preferences").frame);
+        };
+        const bool reached = waitUntil(
+            [&] {
+                windows = shownWindows();
+                return fitting();
+            },
+            kDeadlineMs);
+        EXPECT_TRUE(reached) << "the windows stand at" << describe(windows) << "\nin " << describe(workArea);
+        for (const QString& title : kPalettes) {
+            for (const QString& other : kPalettes) {
+                if (other != title) {
+                    EXPECT_FALSE(windows.value(title).frame.intersects(windows.value(other).frame))
+                        << title.toStdString() << " covers " << other.toStdString() << describe(windows);
+                }
+            }
+        }
+        EXPECT_TRUE(program.quit()) << program.output();
     }
 }
 
@@ -583,29 +692,115 @@ QMap<QString, ShownWindow> untitledWindows()
 
 } // namespace
 
-// File > New twice after a plain start, by its keys: three windows, none lying exactly over
-// another, with a window manager and without one (where nothing else would place them).
+namespace {
+
+// An X server of its own, of the given size, for the life of the object, and no window manager on
+// it: the program and the X tools started meanwhile go to it (DISPLAY names it), while this test
+// program's own windows stay on the X server it started on. Where no server can be started,
+// display() is empty.
+class ScreenOfItsOwn
+{
+public:
+    explicit ScreenOfItsOwn(const QSize& size) : mFormerDisplay(qgetenv("DISPLAY"))
+    {
+        // The server writes the number it took once it is ready to be connected to.
+        mServer.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        if (!mServer.waitForStarted(kDeadlineMs))
+            return;
+        QByteArray number;
+        waitUntil(
+            [&] {
+                number += mServer.readAllStandardOutput();
+                return number.contains('\n') || mServer.state() == QProcess::NotRunning;
+            },
+            kDeadlineMs);
+        if (!number.contains('\n'))
+            return;
+        mDisplay = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        qputenv("DISPLAY", mDisplay.toLocal8Bit());
+    }
+    ~ScreenOfItsOwn()
+    {
+        qputenv("DISPLAY", mFormerDisplay);
+        if (mServer.state() != QProcess::NotRunning) {
+            mServer.terminate();
+            if (!mServer.waitForFinished(5000))
+                mServer.kill();
+            mServer.waitForFinished();
+        }
+    }
+    ScreenOfItsOwn(const ScreenOfItsOwn&) = delete;
+    ScreenOfItsOwn& operator=(const ScreenOfItsOwn&) = delete;
+
+    QString display() const { return mDisplay; }
+
+private:
+    QByteArray mFormerDisplay;
+    QProcess mServer;
+    QString mDisplay;
+};
+
+struct StaggerCase
+{
+    const char* what;
+    QSize screen;           // the size of an X server of its own, or none: the test's own X server
+    bool withWindowManager; // openbox, its margins leaving windows `area`
+    QSize area;             // the area left to windows, at the screen's top left; none: the whole
+};
+
+const StaggerCase kStaggerCases[] = {
+    {"without a window manager", {}, false, {}},
+    {"under openbox", {}, true, {}},
+    {"without a window manager on a screen of 1024 by 768", {1024, 768}, false, {}},
+    {"without a window manager on a screen of 800 by 600", {800, 600}, false, {}},
+    {"under openbox on an area of 1024 by 768", {}, true, {1024, 768}},
+    {"under openbox on an area of 800 by 600", {}, true, {800, 600}},
+};
+
+} // namespace
+
+// File > New three times after a plain start, by its keys: four windows, none lying exactly over
+// another and each wholly inside the area left to windows, with a window manager and without one
+// (where nothing else would place them), also where a window of the default size fills the area.
 TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
 {
     if (!onX())
         GTEST_SKIP() << "no X server for this run";
-    for (const bool withWindowManager : {false, true}) {
-        SCOPED_TRACE(withWindowManager ? "under openbox" : "without a window manager");
+    verbexa::test::TempFolder folder;
+    for (const StaggerCase& stagger : kStaggerCases) {
+        SCOPED_TRACE(stagger.what);
+        std::optional<ScreenOfItsOwn> screen;
+        if (stagger.screen.isValid()) {
+            screen.emplace(stagger.screen);
+            ASSERT_FALSE(screen->display().isEmpty()) << "no X server of its own could be started";
+        }
         std::optional<WindowManagerProcess> manager;
-        if (withWindowManager) {
-            manager.emplace();
+        if (stagger.withWindowManager) {
+            QStringList arguments;
+            if (stagger.area.isValid()) {
+                const QString config = marginsConfig(folder, stagger.area);
+                ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
+                arguments = QStringList{"--config-file", config};
+            }
+            manager.emplace(arguments);
             if (!manager->running())
                 GTEST_SKIP() << "no window manager (openbox) to run";
             ASSERT_TRUE(manager->framesWindows()) << "the window manager frames nothing";
-        } else {
+        } else if (!screen) {
             // The work area a window manager of an earlier test left on the screen is gone with it.
             run(QStringLiteral("xprop -root -remove _NET_WORKAREA"));
         }
+        const QRect area = screen                   ? QRect(QPoint(0, 0), stagger.screen)
+                           : stagger.area.isValid() ? QRect(QPoint(0, 0), stagger.area)
+                                                    : QGuiApplication::primaryScreen()->geometry();
         PrivateHome home;
         ASSERT_TRUE(Program::seed(home));
         Program program(home);
         QMap<QString, ShownWindow> windows;
-        for (const char* made : {"untitled 2", "untitled 3"}) {
+        for (const char* made : {"untitled 2", "untitled 3", "untitled 4"}) {
             // The newest window (the last listed) has the focus, as a window manager would give it.
             ASSERT_TRUE(waitUntil(
                 [&] {
@@ -617,19 +812,23 @@ TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
                 kDeadlineMs))
                 << made << describe(untitledWindows()) << program.output();
         }
+        const auto placed = [&] {
+            if (windows.size() != 4)
+                return false;
+            for (const ShownWindow& window : std::as_const(windows)) {
+                if ((stagger.withWindowManager && !window.framed) || !area.contains(window.frame))
+                    return false;
+            }
+            return true;
+        };
         const bool shown = waitUntil(
             [&] {
                 windows = untitledWindows();
-                if (windows.size() != 3)
-                    return false;
-                for (const ShownWindow& window : std::as_const(windows)) {
-                    if (withWindowManager && !window.framed)
-                        return false;
-                }
-                return true;
+                return placed();
             },
             kDeadlineMs);
-        ASSERT_TRUE(shown) << "the windows stand at" << describe(windows) << program.output();
+        EXPECT_TRUE(shown) << "the windows stand at" << describe(windows) << "\nin " << describe(area)
+                           << program.output();
         for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
             for (auto other = std::next(it); other != windows.cend(); ++other)
                 EXPECT_NE(it->frame.topLeft(), other->frame.topLeft())
@@ -760,6 +959,62 @@ TEST(ProgramWindowPlaces, ThePalettesStayAboveTheDocumentWindows)
             },
             kDeadlineMs))
             << describe(order);
+        EXPECT_TRUE(program.quit()) << program.output();
+    }
+}
+
+namespace {
+
+// The program's top-level windows on an X server without a window manager, by title, from the
+// bottom of the stack to its top.
+QStringList unmanagedStackingOrder()
+{
+    QStringList order;
+    const QString listing = run(QStringLiteral("xwininfo -root -children"));
+    for (const QString& line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch title =
+            QRegularExpression(QStringLiteral("^\\s+0x[0-9a-f]+ \"([^\"]+)\"")).match(line);
+        if (title.hasMatch())
+            order.prepend(title.captured(1));
+    }
+    return order;
+}
+
+} // namespace
+
+// Without a window manager nothing keeps a palette above the window it belongs to: the program
+// does, from the start and as each new document window opens.
+TEST(ProgramWindowPlaces, WithoutAWindowManagerThePalettesLieAboveTheDocumentWindows)
+{
+    if (!onX())
+        GTEST_SKIP() << "no X server for this run";
+    for (const QSize& size : {QSize(800, 600), QSize(1024, 768)}) {
+        SCOPED_TRACE(testing::Message() << "a screen of " << size.width() << " by " << size.height());
+        ScreenOfItsOwn screen(size);
+        ASSERT_FALSE(screen.display().isEmpty()) << "no X server of its own could be started";
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home);
+        QStringList documents = {"untitled"};
+        QStringList order;
+        const auto above = [&] {
+            order = unmanagedStackingOrder();
+            return palettesAbove(order, documents);
+        };
+        EXPECT_TRUE(waitUntil(above, kDeadlineMs)) << describe(order) << program.output();
+        for (const char* made : {"untitled 2", "untitled 3"}) {
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    run(QStringLiteral("id=$(xdotool search --onlyvisible --name '^untitled' | tail -n 1); "
+                                       "[ -n \"$id\" ] && xdotool windowfocus --sync $id && "
+                                       "xdotool key --clearmodifiers ctrl+n"));
+                    return waitUntil([&] { return untitledWindows().contains(made); }, 5000);
+                },
+                kDeadlineMs))
+                << made << program.output();
+            documents.append(made);
+            EXPECT_TRUE(waitUntil(above, kDeadlineMs)) << describe(order) << program.output();
+        }
         EXPECT_TRUE(program.quit()) << program.output();
     }
 }
