@@ -289,8 +289,13 @@ void SafeFileSwapper::writeTemporary(const QByteArray& content)
     // (where the file system can) so that a leftover is known for ours and nothing else is.
     if (file.tryLock() == 0 && file.duplicateInto(mTempLock) == 0)
         file.setAttribute(kTemporaryMark, QFileInfo(mTargetFile).fileName().toUtf8());
-    int error = writeAllAt(file, content, Step::WriteChunk);
-    if (!error && replacing)
+    finishTemporary(file, writeAllAt(file, content, Step::WriteChunk), replacing,
+                    QStringLiteral("Cannot write the temporary file"));
+}
+
+void SafeFileSwapper::finishTemporary(PosixFile& file, int error, bool takeTargetMode, const QString& doing)
+{
+    if (!error && takeTargetMode)
         error = copyPermissions(file, mTargetFile);
     if (!error)
         error = syncFile(file);
@@ -299,7 +304,7 @@ void SafeFileSwapper::writeTemporary(const QByteArray& content)
         error = closeError;
     if (error) {
         removeOwnTemporary();
-        fail(QStringLiteral("Cannot write the temporary file"), mTempFile, error);
+        fail(doing, mTempFile, error);
     }
 }
 
@@ -386,19 +391,9 @@ void SafeFileSwapper::swap()
             fail(QStringLiteral("Cannot open the temporary file"), mTempFile, error);
         if (!error)
             error = file.status(mTempIdentity);
-        if (!error) {
+        if (!error)
             mOwnsTemp = true;
-            error = copyPermissions(file, mTargetFile);
-        }
-        if (!error)
-            error = syncFile(file);
-        const int closeError = closeFile(file);
-        if (!error)
-            error = closeError;
-        if (error) {
-            removeOwnTemporary();
-            fail(QStringLiteral("Cannot prepare the temporary file"), mTempFile, error);
-        }
+        finishTemporary(file, error, true, QStringLiteral("Cannot prepare the temporary file"));
         mWritten = true;
     }
 

@@ -127,6 +127,10 @@ private:
     void refuseUnlessRegularTarget() const;
     void writeInPlace(const QByteArray& content);
     void removeOwnTemporary();
+    // Makes the written temporary file durable: the target's permissions taken (when asked), its
+    // content synced and the file closed. A failure, error (an earlier step's) included, removes
+    // it and is thrown as what was being done.
+    void finishTemporary(PosixFile& file, int error, bool takeTargetMode, const QString& doing);
 
     qint64 mMethod = MethodInPlace;
     QString mTargetFile;

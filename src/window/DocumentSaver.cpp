@@ -7,6 +7,7 @@
 #include "document/TranscriptDocument.h"
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
+#include "system/ProcessHook.h"
 #include "window/TranscriptWindowContext.h"
 #include "window/WindowServices.h"
 
@@ -14,6 +15,14 @@
 #include <QFileInfo>
 
 namespace {
+
+// Whether a failed autosave has been reported in this run: the warning comes once.
+bool& autosaveFailureReported()
+{
+    static bool reported = false;
+    static ProcessStateReset forget([] { reported = false; });
+    return reported;
+}
 const QString Category = QStringLiteral("window");
 } // namespace
 
@@ -95,10 +104,10 @@ void DocumentSaver::autoSave()
         return;
     const auto after = backups->backupFileOf(*mDocument);
     const bool written = after.has_value() && (!before.has_value() || !FileUtilities::equals(*after, before));
-    if (written || WindowServices::autosaveFailureReported.get())
+    if (written || autosaveFailureReported())
         return;
     // Without backups a crash loses the unsaved work: say so, once in a run, rather than never.
-    WindowServices::autosaveFailureReported.install(true);
+    autosaveFailureReported() = true;
     Logger::warning(Category, QStringLiteral("Autosave could not write a backup of ") + mDocument->title());
     DialogUtilities::dlgDisplayMessage(
         QStringLiteral("Verbexa could not write a backup copy of \"") + mDocument->title() +

@@ -52,7 +52,4 @@ public:
         FloatingLayer mLayer;
         bool mWasVisible = false;
     };
-
-    // Whether a failed autosave has been reported in this run: the warning comes once.
-    static inline ProcessHook<bool> autosaveFailureReported{false};
 };
