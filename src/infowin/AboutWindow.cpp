@@ -1,5 +1,6 @@
 #include "infowin/AboutWindow.h"
 
+#include "commands/KeyCodeTable.h"
 #include "controls/DialogControls.h"
 #include "core/Logger.h"
 #include "settings/AppVersion.h"
@@ -159,21 +160,8 @@ void AboutWindow::keyPressEvent(QKeyEvent* event)
     event->ignore();
     // A modifier pressed alone begins a key such as Ctrl+Q, which the menus must still receive
     // from here; the key itself closes the box.
-    switch (event->key()) {
-    case Qt::Key_Control:
-    case Qt::Key_Shift:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Meta:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
+    if (KeyCodeTable::isModifierQtKey(event->key()))
         return;
-    default:
-        break;
-    }
     if (!mSplashMode)
         close();
 }

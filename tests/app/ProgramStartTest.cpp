@@ -151,16 +151,26 @@ TEST(ProgramStart, StartsWithDefaultsOverADamagedSettingsFileAndKeepsIt)
     EXPECT_TRUE(log.contains("settings.json")) << log.toStdString();
 }
 
+namespace {
+
+// The variables of a run on the offscreen screen (none changed) or where there is no display at
+// all.
+QList<std::pair<QString, QString>> displayVariables(bool display)
+{
+    if (display)
+        return {};
+    return {{"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+}
+
+} // namespace
+
 // Both answer on a screen and where there is no display at all (a server, a container).
 TEST(ProgramStart, HelpAndVersionSayWhatTheyShould)
 {
     for (const bool display : {true, false}) {
         SCOPED_TRACE(display ? "on the offscreen screen" : "without a display");
         TempFolder home;
-        QList<std::pair<QString, QString>> variables;
-        if (!display)
-            variables = {
-                {"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+        const QList<std::pair<QString, QString>> variables = displayVariables(display);
         const ProgramRun version = runProgram(home, {"--version"}, true, {}, {}, variables);
         EXPECT_EQ(version.status, QProcess::NormalExit);
         EXPECT_EQ(version.exitCode, 0);
@@ -183,10 +193,7 @@ TEST(ProgramStart, AnUnknownOptionIsNamedAndEndsWithStatusTwo)
     for (const bool display : {true, false}) {
         SCOPED_TRACE(display ? "on the offscreen screen" : "without a display");
         TempFolder home;
-        QList<std::pair<QString, QString>> variables;
-        if (!display)
-            variables = {
-                {"QT_QPA_PLATFORM", QString()}, {"DISPLAY", QString()}, {"WAYLAND_DISPLAY", QString()}};
+        const QList<std::pair<QString, QString>> variables = displayVariables(display);
         const struct
         {
             QStringList arguments;

@@ -61,25 +61,13 @@ qint64 labelWidth(const QString& text, const QImage& picture)
         QFontMetricsF(CanvasSmartSplitterDebugger::labelFont(), &picture).horizontalAdvance(text) + 2.0);
 }
 
-struct Scene
+// The two panes, shown, with the debugging overlay over them where asked.
+struct Scene : splitter_test::Panes
 {
-    Window window;
-    SmartSplitter* bar = nullptr;
-    QWidget* left = nullptr;
-    QWidget* right = nullptr;
     Overlay* overlay = nullptr;
 
-    explicit Scene(bool vertical = true, bool withOverlay = true)
+    explicit Scene(bool vertical = true, bool withOverlay = true) : splitter_test::Panes(vertical)
     {
-        if (vertical) {
-            bar = window.splitter({300, 0, 10, 600});
-            left = window.add<QWidget>({0, 0, 300, 600}, QStringLiteral("Left"));
-            right = window.add<QWidget>({310, 0, 490, 600}, QStringLiteral("Right"));
-        } else {
-            bar = window.splitter({0, 300, 800, 10});
-            left = window.add<QWidget>({0, 0, 800, 300}, QStringLiteral("Top"));
-            right = window.add<QWidget>({0, 310, 800, 290}, QStringLiteral("Bottom"));
-        }
         if (withOverlay)
             overlay = window.add<Overlay>({0, 0, 10, 10}, QStringLiteral("Overlay"));
         window.show();

@@ -19,6 +19,7 @@
 
 #include "HttpFileServerSupport.h"
 #include "MediaFilesSupport.h"
+#include "MediaPaneSupport.h"
 #include "MediaTestSupport.h"
 #include "TestSupport.h"
 
@@ -51,11 +52,6 @@ public:
     int defines = 0;
 };
 
-MediaReference fileReference(const QString& path)
-{
-    return MediaReference::newFileReference(QFileInfo(path), std::nullopt);
-}
-
 // A window holding a pane for a file whose provider is a simulated medium.
 struct FakePane
 {
@@ -69,8 +65,8 @@ struct FakePane
             provider = made.get();
             return std::unique_ptr<MediaProvider>(std::move(made));
         };
-        pane =
-            new MediaContainer(&document, fileReference(QStringLiteral("/tmp/talk.mp4")), &window, options);
+        pane = new MediaContainer(
+            &document, verbexa::test::mediaFileReference(QStringLiteral("/tmp/talk.mp4")), &window, options);
         pane->setHost(&host);
         window.resize(400, 800);
         window.show();
@@ -256,23 +252,12 @@ using verbexa::test::TempFolder;
 
 namespace {
 
+// A real pane whose events the recording host hears.
 struct RealPane
 {
-    explicit RealPane(const MediaReference& media)
-    {
-        MediaContainer::Options options;
-        options.player.audioOutput = false;
-        window.resize(360, 760);
-        pane = new MediaContainer(&document, media, &window, options);
-        pane->setHost(&host);
-        pane->resize(320, 700);
-        window.show();
-        pane->initializeAfterEmbed();
-    }
-    ~RealPane() { pane->close(); }
-    TranscriptDocument document;
-    QWidget window;
+    explicit RealPane(const MediaReference& media) : shown(media, {}, &host), pane(shown.pane) {}
     RecordingHost host;
+    verbexa::test::ShownMediaPane shown;
     MediaContainer* pane = nullptr;
 };
 
@@ -289,9 +274,9 @@ TEST(MediaPanePlayback, PlaysAFileShowsItsFramesAndFollowsTheTime)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("talk.mp4"));
     ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
-    RealPane real(fileReference(path));
+    RealPane real(verbexa::test::mediaFileReference(path));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !pane.loading(); }, 15000));
+    ASSERT_TRUE(verbexa::test::finishesLoading(pane, 15000));
     ASSERT_EQ(pane.getProvider()->loadState(), MediaProvider::LoadStateReady);
     ASSERT_TRUE(verbexa::test::waitUntil([&] { return pane.calcPlayerHeight() > 0; }));
     // 160 x 120 in a 320 pane.
@@ -340,9 +325,9 @@ TEST(MediaPanePlayback, AWaveHasNoPictureAndDisablesNothingOfTheTransport)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("tone.wav"));
     ASSERT_TRUE(MediaFiles::makeTone(path, 3.0));
-    RealPane real(fileReference(path));
+    RealPane real(verbexa::test::mediaFileReference(path));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !pane.loading(); }, 15000));
+    ASSERT_TRUE(verbexa::test::finishesLoading(pane, 15000));
     EXPECT_EQ(pane.calcPlayerHeight(), 0);
     EXPECT_TRUE(pane.remotePlayPauseBtn()->isEnabled());
     EXPECT_TRUE(pane.remoteSkipBackBtn()->isEnabled());
@@ -356,7 +341,7 @@ TEST(MediaPanePlayback, AURLFromALocalServerPlays)
     HttpFileServer server(folder.path());
     RealPane real(MediaReference::newURLReference(server.url(QStringLiteral("clip.mp4")), std::nullopt));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !pane.loading(); }, 20000));
+    ASSERT_TRUE(verbexa::test::finishesLoading(pane, 20000));
     ASSERT_EQ(pane.getProvider()->loadState(), MediaProvider::LoadStateReady);
     ASSERT_TRUE(verbexa::test::waitUntil([&] { return shownFrame(pane) == 0; }));
 }
@@ -375,7 +360,7 @@ TEST(MediaPanePlayback, AURLsPasswordAndTokenNeverShowInThePane)
         QStringLiteral("http://reader:pa55w0rd@127.0.0.1:%1/clip.wav?token=s3cr3t").arg(server.port());
     RealPane real(MediaReference::newURLReference(url, std::nullopt));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !pane.loading(); }, 20000));
+    ASSERT_TRUE(verbexa::test::finishesLoading(pane, 20000));
     EXPECT_EQ(pane.getProvider()->loadState(), MediaProvider::LoadStateReady);
     EXPECT_EQ(pane.titleLabel()->completeText(), QStringLiteral("/clip.wav"));
     const QStringList shown = {pane.titleLabel()->text(), pane.titleLabel()->completeText(),
@@ -392,9 +377,9 @@ TEST(MediaPaneRate, ABurstOfWheelStepsIsThrottled)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("talk.mp4"));
     ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
-    RealPane real(fileReference(path));
+    RealPane real(verbexa::test::mediaFileReference(path));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(verbexa::test::waitUntil([&] { return !pane.loading(); }, 15000));
+    ASSERT_TRUE(verbexa::test::finishesLoading(pane, 15000));
     int changes = 0;
     struct Counter : MediaPaneHost
     {

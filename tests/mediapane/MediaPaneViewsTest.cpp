@@ -21,6 +21,7 @@
 #include "settings/VideoAspectRatio.h"
 
 #include "MediaFilesSupport.h"
+#include "MediaPaneSupport.h"
 #include "MediaTestSupport.h"
 #include "ScriptedDesktop.h"
 #include "TestSupport.h"
@@ -40,11 +41,6 @@ using verbexa::test::waitUntil;
 
 namespace {
 
-MediaReference fileReference(const QString& path)
-{
-    return MediaReference::newFileReference(QFileInfo(path), std::nullopt);
-}
-
 // A 16:9 video (320 x 180) of one colour, made by ffmpeg.
 const QRgb kWideColour = qRgb(0x30, 0x60, 0xC0);
 bool makeWideVideo(const QString& path)
@@ -56,26 +52,8 @@ bool makeWideVideo(const QString& path)
                                QStringLiteral("yuv420p"), path});
 }
 
-// A pane in a shown window, as the transcript window holds it, with the document's media the
-// pane's.
-struct Pane
-{
-    explicit Pane(const MediaReference& media, MediaContainer::Options options = {})
-    {
-        options.player.audioOutput = false;
-        document.setMedia(media);
-        document.setDirty(false, true);
-        window.resize(360, 800);
-        pane = new MediaContainer(&document, media, &window, options);
-        pane->resize(320, 700);
-        window.show();
-        pane->initializeAfterEmbed();
-    }
-    ~Pane() { pane->close(); }
-    TranscriptDocument document;
-    QWidget window;
-    MediaContainer* pane = nullptr;
-};
+using Pane = verbexa::test::ShownMediaPane;
+using verbexa::test::mediaFileReference;
 
 // A file pane whose provider is a simulated medium with a picture of the given size.
 struct FakeVideoPane
@@ -93,19 +71,13 @@ struct FakeVideoPane
             provider = made.get();
             return std::unique_ptr<MediaProvider>(std::move(made));
         };
-        MediaReference media = fileReference(path);
+        MediaReference media = mediaFileReference(path);
         media.type = type;
         pane = std::make_unique<Pane>(media, options);
     }
     FakeProvider* provider = nullptr;
     std::unique_ptr<Pane> pane;
 };
-
-bool loaded(MediaContainer& pane)
-{
-    return waitUntil([&] { return !pane.loading(); }, 20000) &&
-           pane.getProvider()->loadState() == MediaProvider::LoadStateReady;
-}
 
 // The menus as start-up fills them (one item per aspect ratio).
 MenuModel& menus()
@@ -149,9 +121,9 @@ TEST(MediaPaneLayoutReal, AllControlsOfASixteenByNinePaneStackTo671)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("wide.mp4"));
     ASSERT_TRUE(makeWideVideo(path));
-    Pane real(fileReference(path));
+    Pane real(mediaFileReference(path));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(loaded(pane));
+    ASSERT_TRUE(verbexa::test::loadedAndReady(pane));
     ASSERT_TRUE(waitUntil([&] { return pane.calcPlayerHeight() == 180; }));
     // The provider shows no message for a playing video: the message area shows as it does while
     // a message stands.
@@ -195,10 +167,10 @@ TEST(MediaPaneLayoutReal, PausedMediaShowsItsFirstFrameWhenTheProgramWasBusyAsIt
     const QString path = folder.file(QStringLiteral("talk.mp4"));
     ASSERT_TRUE(MediaFiles::makeVideo(path, 6.0));
     for (int attach = 0; attach < 3; ++attach) {
-        Pane real(fileReference(path));
+        Pane real(mediaFileReference(path));
         MediaContainer& pane = *real.pane;
         QThread::msleep(1500);
-        ASSERT_TRUE(loaded(pane));
+        ASSERT_TRUE(verbexa::test::loadedAndReady(pane));
         ASSERT_NE(pane.softwareVideo(), nullptr);
         const auto shownFrame = [&] {
             const QImage picture = pane.softwareVideo()->shownPicture();
@@ -225,9 +197,9 @@ TEST(MediaPaneAspectRatio, ARatioWithinAHundredthChangesNothing)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("wide.mp4"));
     ASSERT_TRUE(makeWideVideo(path));
-    Pane real(fileReference(path));
+    Pane real(mediaFileReference(path));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(loaded(pane));
+    ASSERT_TRUE(verbexa::test::loadedAndReady(pane));
     pane.updateAspectRatio(VideoAspectRatio::all()[2]);
     ASSERT_TRUE(real.document.isDirty());
     real.document.setDirty(false, true);
@@ -245,9 +217,9 @@ TEST(MediaPaneAspectRatio, AChosenRatioIsWrittenBackAndLaysThePaneOut)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("wide.mp4"));
     ASSERT_TRUE(makeWideVideo(path));
-    Pane real(fileReference(path));
+    Pane real(mediaFileReference(path));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(loaded(pane));
+    ASSERT_TRUE(verbexa::test::loadedAndReady(pane));
     ASSERT_TRUE(waitUntil([&] { return pane.player()->height() == 180; }));
     ASSERT_FALSE(real.document.isDirty());
 
@@ -287,9 +259,9 @@ TEST(MediaPaneTracks, OkSwitchesTheTrackAndReLaysOutCancelChangesNothing)
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("talk.mp4"));
     ASSERT_TRUE(MediaFiles::makeVideo(path, 4.0));
-    Pane real(fileReference(path));
+    Pane real(mediaFileReference(path));
     MediaContainer& pane = *real.pane;
-    ASSERT_TRUE(loaded(pane));
+    ASSERT_TRUE(verbexa::test::loadedAndReady(pane));
     ASSERT_TRUE(waitUntil([&] { return pane.player()->height() == 240; }));
     DisplayTracksDialog::registerWindow();
 
