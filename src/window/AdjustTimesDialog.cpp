@@ -7,7 +7,6 @@
 #include "editing/TranscriptField.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "timecode/ui/TimeCodeFieldHelp.h"
-#include "window/AdjustTimecodesTarget.h"
 #include "window/TimecodeRewriter.h"
 
 #include <QCheckBox>
@@ -59,10 +58,11 @@ AdjustTimesDialog::AdjustTimesDialog(QWidget* parent) : QDialog(parent)
     connect(mCancelButton, &QPushButton::clicked, this, [this] { dismiss(false); });
 }
 
-void AdjustTimesDialog::adjustTimesInField(AdjustTimecodesTarget& target, const TimeCodeFormatter& formatter)
+void AdjustTimesDialog::adjustTimesInField(TranscriptField& field, const TranscriptWindowInterface& style,
+                                           const TimeCodeFormatter& formatter)
 {
-    auto dialog = std::make_unique<AdjustTimesDialog>(target.adjustedField().window());
-    dialog->setTarget(&target);
+    auto dialog = std::make_unique<AdjustTimesDialog>(field.window());
+    dialog->setTarget(&field, &style);
     dialog->setFormatter(formatter);
     // The amount field has the focus with its text selected, so that typing replaces it.
     dialog->adjustField()->setFocus();
@@ -90,10 +90,10 @@ TimeCode AdjustTimesDialog::getAdjustmentTime()
 
 void AdjustTimesDialog::dismiss(bool adjust)
 {
-    if (adjust && mTarget != nullptr) {
+    if (adjust && mField != nullptr && mStyle != nullptr) {
         const TimeCode amount = getAdjustmentTime();
-        TimecodeRewriter::adjustField(mTarget->adjustedField(), amount, mFormatter.rate(),
-                                      mTarget->timecodeStyle(), mSelectionOnly->isChecked());
+        TimecodeRewriter::adjustField(*mField, amount, mFormatter.rate(), *mStyle,
+                                      mSelectionOnly->isChecked());
     }
     hide();
     done(adjust ? Accepted : Rejected);

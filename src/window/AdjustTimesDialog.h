@@ -5,11 +5,12 @@
 
 #include <QDialog>
 
-class AdjustTimecodesTarget;
 class CP_PushButton;
 class QCheckBox;
 class QComboBox;
 class TimeCodeField;
+class TranscriptField;
+class TranscriptWindowInterface;
 
 // "Adjust Timecodes": asks for an amount and a direction, then moves every timecode of the
 // transcript, or of its selection, by that amount in one undoable step. Made anew for each use;
@@ -20,11 +21,19 @@ class AdjustTimesDialog : public QDialog
 public:
     explicit AdjustTimesDialog(QWidget* parent = nullptr);
 
-    // The whole command: the dialog for the target, modal, with the formatter built from the
-    // document's settings; it has done its work (or nothing) when this returns.
-    static void adjustTimesInField(AdjustTimecodesTarget& target, const TimeCodeFormatter& formatter);
+    // The whole command: the dialog for the field, modal, with the document's timecode style (wrapper,
+    // source names, frames and the parser that knows whether unbracketed times count) and the
+    // formatter built from the document's settings; it has done its work (or nothing) when this
+    // returns.
+    static void adjustTimesInField(TranscriptField& field, const TranscriptWindowInterface& style,
+                                   const TimeCodeFormatter& formatter);
 
-    void setTarget(AdjustTimecodesTarget* target) { mTarget = target; }
+    // The field whose timecodes move, and the document's timecode style.
+    void setTarget(TranscriptField* field, const TranscriptWindowInterface* style)
+    {
+        mField = field;
+        mStyle = style;
+    }
     // The amount is typed and shown as a timecode of the document, without brackets.
     void setFormatter(const TimeCodeFormatter& formatter);
     // The amount, negative for "Subtract".
@@ -41,7 +50,8 @@ public:
     void reject() override { dismiss(false); }
 
 private:
-    AdjustTimecodesTarget* mTarget = nullptr;
+    TranscriptField* mField = nullptr;
+    const TranscriptWindowInterface* mStyle = nullptr;
     TimeCodeFormatter mFormatter{TimeCode::kDefaultRate, false};
 
     QComboBox* mAddSubtractPopupMenu = nullptr;

@@ -8,7 +8,9 @@
 
 // What saving the current video frame needs of the transcript window: the still of its current
 // provider, the current media time with the window's timecode settings for the file name, and
-// the document's file for the first folder offered.
+// the document's file for the first folder offered. The window answers it itself; it is an
+// interface so that the exporter's test can hand it any still (none, a plain colour) at any time,
+// without media.
 class CurrentFrameSource
 {
 public:
@@ -18,7 +20,7 @@ public:
     // audio only, an offline clock).
     virtual QImage getCurrentFrame() = 0;
     // The media time plus the media reference's start offset.
-    virtual TimeCode getCurrentTime() = 0;
+    virtual TimeCode getCurrentTime() const = 0;
     virtual qint64 getFPS() const = 0;
     virtual bool getOmitFrames() const = 0;
     // The document's file; none for a document never saved.

@@ -8,7 +8,7 @@
 #include "settings/AppPreferences.h"
 #include "settings/InstalledPreferences.h"
 #include "system/ProcessHook.h"
-#include "window/DocumentSaverHost.h"
+#include "window/TranscriptWindowContext.h"
 #include "window/WindowServices.h"
 
 #include <QDir>
@@ -26,8 +26,8 @@ bool& autosaveFailureReported()
 const QString Category = QStringLiteral("window");
 } // namespace
 
-DocumentSaver::DocumentSaver(TranscriptDocument* document, DocumentSaverHost& host)
-    : mDocument(document), mHost(host)
+DocumentSaver::DocumentSaver(TranscriptWindowContext& context)
+    : mContext(context), mDocument(context.document)
 {
     mTimer.setSingleShot(false);
     QObject::connect(&mTimer, &QTimer::timeout, &mTimer, [this] { autoSave(); });
@@ -35,7 +35,7 @@ DocumentSaver::DocumentSaver(TranscriptDocument* document, DocumentSaverHost& ho
 
 void DocumentSaver::save(bool saveAs)
 {
-    mHost.updateDocument();
+    mContext.updateDocument();
     const auto file = mDocument->file();
     if (!saveAs && file && WindowServices::fileLocked(FileUtilities::nativePath(*file))) {
         saveAsWarning(QStringLiteral("Could not save because \"") + file->fileName() +
@@ -80,7 +80,7 @@ void DocumentSaver::saveAsWarning(const QString& message, const QString& explana
 {
     DialogRequest request = DialogRequest::messageBox();
     request.icon = DialogRequest::Icon::Note;
-    request.parent = mHost.dialogParent();
+    request.parent = mContext.dialogParent;
     request.title = title;
     request.message = message;
     request.explanation = explanation;
@@ -95,7 +95,7 @@ void DocumentSaver::autoSave()
 {
     if (!mDocument || !InstalledPreferences::get().autosaveEnabled())
         return;
-    mHost.updateDocument();
+    mContext.updateDocument();
     const std::shared_ptr<BackupManager> backups = BackupManager::installed();
     const bool wanted = mDocument->isDirty() && backups;
     const auto before = wanted ? backups->backupFileOf(*mDocument) : std::nullopt;
@@ -133,7 +133,7 @@ void DocumentSaver::checkFileStatus()
         DialogUtilities::dlgDisplayMessage(QStringLiteral("File has changed on disk..."), explanation,
                                            QString());
     }
-    mHost.updateTitle();
+    mContext.updateTitle();
 }
 
 void DocumentSaver::updateAutosave()

@@ -3,8 +3,8 @@
 #include <QString>
 #include <QTimer>
 
-class DocumentSaverHost;
 class TranscriptDocument;
+struct TranscriptWindowContext;
 
 // Saves the document of a transcript window: Save and Save As, with the warnings that send a
 // locked file or an outdated format to Save As; the autosave into the backups at the period the
@@ -12,8 +12,10 @@ class TranscriptDocument;
 class DocumentSaver
 {
 public:
-    // The document and the host belong to the window and outlive the saver.
-    DocumentSaver(TranscriptDocument* document, DocumentSaverHost& host);
+    // The context belongs to the window and outlives the saver; the saver uses its document, its
+    // dialog parent, and the window's steps that put the text into the document and update the
+    // title.
+    explicit DocumentSaver(TranscriptWindowContext& context);
 
     void save(bool saveAs);
     void saveAsWarning(const QString& message, const QString& explanation, const QString& title);
@@ -28,7 +30,7 @@ private:
     // Tells the user that the document could not be written, naming the file and the reason.
     void reportFailure() const;
 
+    TranscriptWindowContext& mContext;
     TranscriptDocument* mDocument;
-    DocumentSaverHost& mHost;
     QTimer mTimer;
 };

@@ -10,7 +10,8 @@ class TranscriptDOM;
 
 // What "Go to Time..." needs of the transcript window: the media time it starts from, the
 // timecode index brought up to date, the document's formatter, and the two moves it makes with
-// the chosen time.
+// the chosen time. The window answers it itself; it is an interface so that the dialog's test can
+// record the seek, the scroll and the parse it asks for without a window and a media pane.
 class GoToTimeHost
 {
 public:
@@ -19,7 +20,7 @@ public:
     // The window the dialog belongs to; may be null.
     virtual QWidget* dialogParent() = 0;
     // The media time plus the media reference's start offset.
-    virtual TimeCode getCurrentTime() = 0;
+    virtual TimeCode getCurrentTime() const = 0;
     // Waits for a running parse and parses again when the index is stale.
     virtual void updateDOM() = 0;
     // The index as last built; null when none was built yet.

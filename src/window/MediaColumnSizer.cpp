@@ -72,7 +72,7 @@ void setMediaSize(MediaSizeHost& host, const QString& sizeText)
 
 void resizeLeftColumn(MediaSizeHost& host, qint64 width, bool growWindow)
 {
-    const QRect window = host.windowGeometry();
+    const QRect window = host.windowBounds();
     const Plan plan =
         planColumn(width, growWindow,
                    Layout{host.mediaPaneWidth(), host.transcriptWidth(), window, host.screenGeometries()});

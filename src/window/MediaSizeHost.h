@@ -6,7 +6,9 @@
 
 // What the media-size command needs of the transcript window: the widths of the window, the media
 // pane and the transcript field, the screens the window may grow onto, and the few moves that
-// carry out a new column width. All widths are pixels of the window's coordinate space.
+// carry out a new column width. All widths are pixels of the window's coordinate space. The window
+// answers it itself; it is an interface so that the command's test can give it any screens and
+// widths and record the order of its moves.
 class MediaSizeHost
 {
 public:
@@ -18,7 +20,7 @@ public:
     virtual qint64 mediaPaneWidth() const = 0;
     virtual qint64 transcriptWidth() const = 0;
     // The window's content area in desktop coordinates.
-    virtual QRect windowGeometry() const = 0;
+    virtual QRect windowBounds() const = 0;
     // The desktop's screens in their order (full bounds).
     virtual QList<QRect> screenGeometries() const = 0;
 

@@ -6,7 +6,7 @@
 #include "mediainfo/DefineMediaDialog.h"
 #include "mediainfo/MediaInfoWindow.h"
 #include "mediapane/MediaContainer.h"
-#include "window/WindowPartHost.h"
+#include "window/TranscriptWindowContext.h"
 
 #include <QDragEnterEvent>
 #include <QGuiApplication>
@@ -15,7 +15,7 @@
 
 bool MediaSourceCommands::refuseWhileLoading()
 {
-    if (!mHost.mediaPane() || !mHost.mediaPane()->loading())
+    if (!mContext.mediaPane || !mContext.mediaPane->loading())
         return false;
     DialogUtilities::dlgDisplayMessage(
         QStringLiteral("Please let the movie finish loading before you redefine the media object."),
@@ -28,14 +28,14 @@ void MediaSourceCommands::showDefineMedia()
     if (refuseWhileLoading())
         return;
     // The dialog writes a new reference into the document, whose media message updates the pane.
-    DefineMediaDialog::defineMedia(mHost.document(), mHost.getTimeCodeFormatter(), mHost.dialogParent());
+    DefineMediaDialog::defineMedia((*mContext.document), mContext.formatter(), mContext.dialogParent);
 }
 
 void MediaSourceCommands::selectMediaFile()
 {
     const bool anyFile = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
     const FileUtilities::OptionalItem file =
-        DialogUtilities::dlgSelectMediaFile(mHost.document().file(), !anyFile);
+        DialogUtilities::dlgSelectMediaFile((*mContext.document).file(), !anyFile);
     if (file)
         defineMediaFile(file);
 }
@@ -48,16 +48,16 @@ void MediaSourceCommands::defineMediaFile(const FileUtilities::OptionalItem& fil
         return;
     if (refuseWhileLoading())
         return;
-    const MediaReference reference = MediaReference::newFileReference(file, mHost.document().file());
+    const MediaReference reference = MediaReference::newFileReference(file, (*mContext.document).file());
     // New media may disagree with the document's rate again: the prompt may come once more.
-    mHost.document().setAlreadyWarnedFPSConflict(false);
-    mHost.document().setMedia(reference);
+    (*mContext.document).setAlreadyWarnedFPSConflict(false);
+    (*mContext.document).setMedia(reference);
 }
 
 void MediaSourceCommands::reloadMedia()
 {
     // Always a new pane and provider, even for the same reference: that is what reloading is for.
-    mHost.rebuildMediaPane();
+    mContext.rebuildMediaPane();
 }
 
 void MediaSourceCommands::showMediaInspector()
@@ -66,7 +66,7 @@ void MediaSourceCommands::showMediaInspector()
     // rebuilt or this window has closed, and the pane's close has already detached the provider
     // from the player and the canvas by then.
     const std::shared_ptr<MediaProvider> provider =
-        mHost.mediaPane() ? mHost.mediaPane()->getSharedProvider() : nullptr;
+        mContext.mediaPane ? mContext.mediaPane->getSharedProvider() : nullptr;
     if (!provider)
         return;
     MediaInfoWindow* inspector = MediaInfoWindow::getWindow(provider);

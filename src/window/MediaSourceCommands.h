@@ -5,7 +5,7 @@
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QMimeData;
-class WindowPartHost;
+struct TranscriptWindowContext;
 
 // The commands that change or show a transcript window's media source: "Select Media Source...",
 // "Select Media File...", a file dropped on the window, "Reload Media" and the "Media Inspector".
@@ -13,7 +13,7 @@ class WindowPartHost;
 class MediaSourceCommands
 {
 public:
-    explicit MediaSourceCommands(WindowPartHost& host) : mHost(host) {}
+    explicit MediaSourceCommands(TranscriptWindowContext& context) : mContext(context) {}
 
     // "Select Media Source...", refused with a message while the media is loading.
     void showDefineMedia();
@@ -36,5 +36,5 @@ private:
     // True (after saying so) while the pane's media is still loading.
     bool refuseWhileLoading();
 
-    WindowPartHost& mHost;
+    TranscriptWindowContext& mContext;
 };

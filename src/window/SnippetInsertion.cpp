@@ -6,16 +6,16 @@
 #include "editing/TranscriptField.h"
 #include "settings/AppVersion.h"
 #include "shortcutui/EnterSnippetWindow.h"
-#include "window/WindowPartHost.h"
+#include "window/TranscriptWindowContext.h"
 #include "window/WindowServices.h"
 
 #include <QDateTime>
 
 SnippetVariables::Moment SnippetInsertion::snippetMoment() const
 {
-    const TranscriptDocument& document = mHost.document();
+    const TranscriptDocument& document = *mContext.document;
     SnippetVariables::Moment moment;
-    moment.time = mHost.getCurrentTime();
+    moment.time = mContext.currentTime();
     moment.now = QDateTime::currentDateTime();
     moment.frameRate = document.timecodeFPS();
     moment.wrapper = document.timecodeFormat();
@@ -34,7 +34,7 @@ SnippetVariables::Moment SnippetInsertion::snippetMoment() const
             moment.mediaPath.clear();
         }
     }
-    moment.selection = mHost.transcriptField().selectedText();
+    moment.selection = mContext.field->selectedText();
     moment.version = AppVersion::getDottedVersion();
     return moment;
 }
@@ -60,7 +60,7 @@ void SnippetInsertion::insertSnippet(const QString& text, const QString& name)
         throw;
     }
     mSnippetMoment.reset();
-    mHost.transcriptField().insert(expanded);
+    mContext.field->insert(expanded);
 }
 
 void SnippetInsertion::doInsertSnippet()

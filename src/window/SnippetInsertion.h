@@ -8,14 +8,14 @@
 
 #include <optional>
 
-class WindowPartHost;
+struct TranscriptWindowContext;
 
 // Expands and inserts a snippet into a transcript window's text, every variable of one snippet
 // read at one moment (one media time, one clock), and opens the Snippets window for a choice.
 class SnippetInsertion : public SnippetVariableProvider
 {
 public:
-    explicit SnippetInsertion(WindowPartHost& host) : mHost(host) {}
+    explicit SnippetInsertion(TranscriptWindowContext& context) : mContext(context) {}
 
     SnippetVariables::Moment snippetMoment() const;
     QString expandSnippetVariable(const QStringList& parts) override;
@@ -25,7 +25,7 @@ public:
     QString getSnippetPrefix() const { return QString(); }
 
 private:
-    WindowPartHost& mHost;
+    TranscriptWindowContext& mContext;
     // The moment of the snippet being expanded; none outside an insertion.
     std::optional<SnippetVariables> mSnippetMoment;
 };

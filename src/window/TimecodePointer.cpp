@@ -4,7 +4,7 @@
 #include "media/SystemBeep.h"
 #include "transcript/TranscriptDOM.h"
 #include "window/MediaSourceCommands.h"
-#include "window/WindowPartHost.h"
+#include "window/TranscriptWindowContext.h"
 
 #include <QDropEvent>
 #include <QMimeData>
@@ -15,8 +15,7 @@
 #include <memory>
 #include <optional>
 
-TimecodePointer::TimecodePointer(WindowPartHost& host, MediaSourceCommands& mediaSource)
-    : mHost(host), mMediaSource(mediaSource), mField(host.transcriptField())
+TimecodePointer::TimecodePointer(TranscriptWindowContext& context) : mContext(context), mField(*context.field)
 {
     mField.viewport()->setMouseTracking(true);
     mField.viewport()->installEventFilter(this);
@@ -69,20 +68,21 @@ void TimecodePointer::pointerMoved(const QPoint& point, Qt::KeyboardModifiers mo
 {
     const qint64 position = characterUnderPoint(point);
     // The index as last built: the pointer never waits for a parse.
-    const bool overTimecode = position >= 0 && mHost.timecodeIndex()->timecodeAtCharPos(position).has_value();
+    const bool overTimecode =
+        position >= 0 && mContext.timecodeIndex()->timecodeAtCharPos(position).has_value();
     setHandCursor(overTimecode && !(modifiers & Qt::AltModifier));
 }
 
 void TimecodePointer::seekToTimecodeAt(qint64 position)
 {
-    const std::shared_ptr<const TranscriptDOM> index = mHost.timecodeIndex();
+    const std::shared_ptr<const TranscriptDOM> index = mContext.timecodeIndex();
     const std::optional<TimeCode> time =
         position >= 0 ? index->timecodeAtCharPos(position) : std::optional<TimeCode>();
     if (!time) {
         SystemBeep::beep();
         return;
     }
-    mHost.setCurrentTime(*time);
+    mContext.seek(*time);
 }
 
 void TimecodePointer::resetPointer()
@@ -116,7 +116,7 @@ bool TimecodePointer::eventFilter(QObject* watched, QEvent* event)
             const QList<QUrl> urls = drop->mimeData()->urls();
             if (urls.isEmpty() || !urls.first().isLocalFile())
                 break;
-            if (event->type() == QEvent::Drop && !mMediaSource.dropMedia(*drop->mimeData())) {
+            if (event->type() == QEvent::Drop && !mContext.mediaSource->dropMedia(*drop->mimeData())) {
                 drop->ignore();
                 return true;
             }

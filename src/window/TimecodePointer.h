@@ -4,17 +4,16 @@
 #include <QPoint>
 #include <QtGlobal>
 
-class MediaSourceCommands;
 class TranscriptField;
-class WindowPartHost;
+struct TranscriptWindowContext;
 
 // The pointer over a transcript window's text: a hand over a timecode, where a click seeks the
 // media to that timecode's time, and a file dropped on the text taken as the window's media (the
-// field would type its path). Watches the host's field's viewport from its construction on.
+// field would type its path). Watches the context's field's viewport from its construction on.
 class TimecodePointer : public QObject
 {
 public:
-    TimecodePointer(WindowPartHost& host, MediaSourceCommands& mediaSource);
+    explicit TimecodePointer(TranscriptWindowContext& context);
 
     // The character (mode 1) whose glyph lies under the point of the field's viewport, or -1.
     // The pointer shape and the click both use it, so a hand always means a click seeks.
@@ -31,8 +30,7 @@ private:
     // Seeks to the time of the timecode that holds the character; a beep when none does.
     void seekToTimecodeAt(qint64 position);
 
-    WindowPartHost& mHost;
-    MediaSourceCommands& mMediaSource;
+    TranscriptWindowContext& mContext;
     TranscriptField& mField;
     bool mHandShown = false;
 };

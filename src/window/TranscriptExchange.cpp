@@ -9,9 +9,9 @@
 #include "formats/TranscriptImporter.h"
 #include "mediapane/MediaContainer.h"
 #include "settings/ZanWeb.h"
-#include "window/WindowPartHost.h"
+#include "window/TranscriptWindowContext.h"
 
-TranscriptExchange::TranscriptExchange(WindowPartHost& host) : mHost(host) {}
+TranscriptExchange::TranscriptExchange(TranscriptWindowContext& context) : mContext(context) {}
 
 TranscriptExchange::~TranscriptExchange() = default;
 
@@ -19,7 +19,7 @@ ForeignDataContext& TranscriptExchange::pluginContext()
 {
     if (!mPluginContext) {
         mPluginContext = std::make_unique<ForeignDataContext>();
-        mPluginContext->document = &mHost.document();
+        mPluginContext->document = mContext.document;
     }
     return *mPluginContext;
 }
@@ -27,7 +27,7 @@ ForeignDataContext& TranscriptExchange::pluginContext()
 void TranscriptExchange::exportFormat(const QString& id)
 {
     // Every exporter sees the text as typed, also before an autosave.
-    mHost.updateDocument();
+    mContext.updateDocument();
     if (id == QLatin1String("labs")) {
         ZanWeb::openLinkURL(QStringLiteral("labs"));
         return;
@@ -36,17 +36,17 @@ void TranscriptExchange::exportFormat(const QString& id)
         doPluginExport(id);
         return;
     }
-    const TimeCode end = mHost.mediaPane() ? mHost.mediaPane()->adjustedEndTime() : TimeCode();
-    DialogUtilities::dlgExport(&mHost.document(), end, id);
+    const TimeCode end = mContext.mediaPane ? mContext.mediaPane->adjustedEndTime() : TimeCode();
+    DialogUtilities::dlgExport(mContext.document, end, id);
 }
 
 bool TranscriptExchange::importFormat(const QString& id)
 {
     if (!mImporter) {
         mImporter = std::make_unique<TranscriptImporter>();
-        mImporter->setWindow(&mHost.timecodeStyle());
-        mImporter->setField(&mHost.transcriptField());
-        mImporter->setDocument(&mHost.document());
+        mImporter->setWindow(mContext.timecodeStyle);
+        mImporter->setField(mContext.field);
+        mImporter->setDocument(mContext.document);
     }
     if (id == QLatin1String("-"))
         return false;
@@ -83,15 +83,15 @@ void TranscriptExchange::doPluginImport(const QString& id)
     if (!context.hasImportContent())
         return;
     if (context.importReplacesEverything)
-        mHost.transcriptField().selectAll();
-    mHost.transcriptField().insert(context.importContent);
+        mContext.field->selectAll();
+    mContext.field->insert(context.importContent);
 }
 
 void TranscriptExchange::insertTimeSeries()
 {
-    const TimeCode start = mHost.mediaPane() ? mHost.mediaPane()->adjustedStartTime() : TimeCode();
-    const TimeCode end = mHost.mediaPane() ? mHost.mediaPane()->adjustedEndTime() : TimeCode();
-    const QString text = InsertTimeSeriesDialog::displayDialog(mHost.getTimeCodeFormatter(), start, end);
+    const TimeCode start = mContext.mediaPane ? mContext.mediaPane->adjustedStartTime() : TimeCode();
+    const TimeCode end = mContext.mediaPane ? mContext.mediaPane->adjustedEndTime() : TimeCode();
+    const QString text = InsertTimeSeriesDialog::displayDialog(mContext.formatter(), start, end);
     if (!text.isEmpty())
-        mHost.transcriptField().insert(text);
+        mContext.field->insert(text);
 }

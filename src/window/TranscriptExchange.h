@@ -6,7 +6,7 @@
 
 class ForeignDataContext;
 class TranscriptImporter;
-class WindowPartHost;
+struct TranscriptWindowContext;
 
 // A transcript window's File > Export and File > Import, through the wizards or the plugins, and
 // "Insert Time Series...". The plugin context and the importer are made by the first command that
@@ -15,7 +15,7 @@ class WindowPartHost;
 class TranscriptExchange
 {
 public:
-    explicit TranscriptExchange(WindowPartHost& host);
+    explicit TranscriptExchange(TranscriptWindowContext& context);
     ~TranscriptExchange();
 
     // File > Export: "labs" opens the page of further exporters, a plugin's id runs the plugin,
@@ -31,7 +31,7 @@ public:
     ForeignDataContext& pluginContext();
 
 private:
-    WindowPartHost& mHost;
+    TranscriptWindowContext& mContext;
     std::unique_ptr<ForeignDataContext> mPluginContext;
     std::unique_ptr<TranscriptImporter> mImporter;
 };

@@ -3,7 +3,8 @@
 #include "controls/DialogResult.h"
 #include "controls/DialogUtilities.h"
 #include "media/SystemBeep.h"
-#include "window/TranscriptWidthHost.h"
+
+#include <QWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -23,20 +24,20 @@ std::optional<qint64> requestedWidth(double entry)
     return width;
 }
 
-void setTranscriptWidth(TranscriptWidthHost& host)
+void setTranscriptWidth(QWidget& window, const QWidget& field)
 {
     const std::shared_ptr<DialogResult> result =
-        DialogUtilities::dlgSetTranscriptWidth(host.sheetParent(), host.transcriptWidth());
+        DialogUtilities::dlgSetTranscriptWidth(&window, field.width());
     if (!result || result->getCommandID() != DialogResult::CommandOK)
         return;
     bool ok = false;
     const double entry = result->mParams.value(QStringLiteral("width")).toDouble(&ok);
-    apply(host, ok ? entry : 0.0);
+    apply(window, field, ok ? entry : 0.0);
 }
 
-void apply(TranscriptWidthHost& host, double entry)
+void apply(QWidget& window, const QWidget& field, double entry)
 {
-    const qint64 current = host.transcriptWidth();
+    const qint64 current = field.width();
     if (std::isfinite(entry) && std::trunc(entry) == static_cast<double>(current))
         return;
     const std::optional<qint64> width = requestedWidth(entry);
@@ -44,8 +45,9 @@ void apply(TranscriptWidthHost& host, double entry)
         SystemBeep::beep();
         return;
     }
-    host.setWindowWidth(host.windowWidth() + *width - current);
-    if (host.transcriptWidth() != *width)
+    const qint64 wanted = window.width() + *width - current;
+    window.resize(int(std::clamp<qint64>(wanted, 0, 32000)), window.height());
+    if (field.width() != *width)
         SystemBeep::beep();
 }
 

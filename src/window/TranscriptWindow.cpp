@@ -36,13 +36,13 @@
 #include "window/MediaColumnSplitter.h"
 #include "window/MediaSourceCommands.h"
 #include "window/SnippetInsertion.h"
+#include "window/TimecodeCommands.h"
 #include "window/TimecodePointer.h"
 #include "window/TimecodeRewriter.h"
 #include "window/TranscriptExchange.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptSettingsButton.h"
 #include "window/TranscriptWidthCommand.h"
-#include "window/TranscriptWindowDialogHost.h"
 #include "window/TranscriptWindowMenus.h"
 #include "window/TranscriptWindowPrintSource.h"
 #include "window/TranscriptWindowSettingsHost.h"
@@ -50,7 +50,6 @@
 #include "window/WindowRemoteCommands.h"
 #include "window/WindowServices.h"
 
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -58,6 +57,7 @@
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 #include <QWindow>
 
@@ -74,20 +74,33 @@ bool sameType(const QString& a, const QString& b)
 
 TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document, Options options)
     : mDocument(std::move(document)), mOptions(std::move(options)),
-      mDomHolder(std::make_shared<TranscriptDOMHolder>()),
-      mSyntaxHost(std::make_unique<TranscriptWindowSyntaxHost>(*this)),
+      mSyntaxHost(std::make_unique<TranscriptWindowSyntaxHost>(mContext)),
       mSettingsHost(std::make_unique<TranscriptWindowSettingsHost>(*this)),
-      mDialogHost(std::make_unique<TranscriptWindowDialogHost>(*this)),
       mPrintSource(std::make_unique<TranscriptWindowPrintSource>(*this)),
       mPrinter(std::make_unique<VX_Printer>(*mPrintSource)),
-      mSaver(std::make_unique<DocumentSaver>(mDocument.get(), *mDialogHost)),
-      mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this))),
-      mExchange(std::make_unique<TranscriptExchange>(*mDialogHost)),
-      mMediaSource(std::make_unique<MediaSourceCommands>(*mDialogHost)),
-      mSnippets(std::make_unique<SnippetInsertion>(*mDialogHost)),
-      mCommands(std::make_unique<WindowRemoteCommands>(*mDialogHost))
+      mMenus(std::make_unique<MenuHandlerTable>(TranscriptWindowMenus::rows(*this)))
 {
     Logger::assertCondition(mDocument != nullptr, QStringLiteral("a transcript window needs a document"));
+    mContext.document = mDocument.get();
+    mContext.dialogParent = this;
+    mContext.timecodeStyle = this;
+    mContext.currentTime = [this] { return getCurrentTime(); };
+    mContext.seek = [this](const TimeCode& time) { setCurrentTime(time); };
+    mContext.updateDocument = [this] { updateDocument(); };
+    mContext.updateTitle = [this] { updateTitle(); };
+    mContext.rebuildMediaPane = [this] { updateMediaContainer(mDocument->media(), true); };
+    mSaver = std::make_unique<DocumentSaver>(mContext);
+    mExchange = std::make_unique<TranscriptExchange>(mContext);
+    mMediaSource = std::make_unique<MediaSourceCommands>(mContext);
+    mSnippets = std::make_unique<SnippetInsertion>(mContext);
+    mTimecodes = std::make_unique<TimecodeCommands>(mContext);
+    mCommands = std::make_unique<WindowRemoteCommands>(mContext, *this);
+    mContext.saver = mSaver.get();
+    mContext.exchange = mExchange.get();
+    mContext.mediaSource = mMediaSource.get();
+    mContext.snippets = mSnippets.get();
+    mContext.timecodes = mTimecodes.get();
+    mContext.commands = mCommands.get();
     buildControls();
     open();
 
@@ -119,9 +132,11 @@ TranscriptWindow::~TranscriptWindow()
     mSaver->stopAutosave();
     // The colouring waits for its parse before the field it paints goes with the window's
     // children; the pane stops its player before the document it reads goes.
+    mContext.colouring = nullptr;
     mColouring.reset();
     if (mMediaContainer)
         mMediaContainer->close();
+    mContext.mediaPane = nullptr;
     mMediaContainer.reset();
 }
 
@@ -151,7 +166,9 @@ void TranscriptWindow::buildControls()
     mTranscript->setObjectName(QStringLiteral("MyTranscript"));
     mTranscript->setFrameShape(QFrame::NoFrame);
     mTranscript->setTabChangesFocus(false);
-    mPointer = std::make_unique<TimecodePointer>(*mDialogHost, *mMediaSource);
+    mContext.field = mTranscript;
+    mPointer = std::make_unique<TimecodePointer>(mContext);
+    mContext.pointer = mPointer.get();
     connect(mTranscript, &ModeAwareTextArea::subTextChange, this, [this] {
         if (mDocument)
             mDocument->setDirty(true, false);
@@ -197,6 +214,7 @@ void TranscriptWindow::open()
     mCentral->setPalette(background);
     fBlockUpdates = false;
     mColouring = std::make_unique<TranscriptColouring>(*mTranscript, *mSyntaxHost);
+    mContext.colouring = mColouring.get();
     ZDK_Broadcaster& broadcaster = Globals::broadcaster();
     broadcaster.addTypeListener(this, &InstalledPreferences::get(), MessageTypes::PreferenceChanged);
     // The appearance change is announced by the application object, which this layer does not
@@ -499,18 +517,6 @@ void TranscriptWindow::doTranscriptSettings()
         updateTranscriptSettings();
 }
 
-// ---- commands ------------------------------------------------------------------------------
-
-void TranscriptWindow::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)
-{
-    mCommands->doShortcut(shortcut);
-}
-
-void TranscriptWindow::doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut)
-{
-    mCommands->doShortcutRelease(shortcut);
-}
-
 // ---- timecodes -----------------------------------------------------------------------------
 
 TimeCode TranscriptWindow::getCurrentTime() const
@@ -523,64 +529,9 @@ void TranscriptWindow::setCurrentTime(const TimeCode& time)
     getCurrentContainer().setAdjustedCurrentTime(time);
 }
 
-QString TranscriptWindow::formatTimeCode(const TimeCode* time) const
+std::shared_ptr<const TranscriptDOM> TranscriptWindow::currentDOM() const
 {
-    if (time == nullptr)
-        return QString();
-    return time->toFormattedString(getTimeCodeFormat(), getFPS(), getIncludeSourceName(), getOmitFrames());
-}
-
-TimeCodeFormatter TranscriptWindow::getTimeCodeFormatter() const
-{
-    TimeCodeFormatter formatter(getFPS(), getOmitFrames());
-    formatter.defaultTemplate(getIncludeSourceName());
-    formatter.setWrapper(getTimeCodeFormat());
-    return formatter;
-}
-
-TranscriptTimeSpanRef TranscriptWindow::findTimeCodeSpanContainingSelection()
-{
-    const qint64 start = mTranscript->getSelectionStart(ModeAwareTextArea::ModeCharacters);
-    const qint64 length = mTranscript->getSelectionLength(ModeAwareTextArea::ModeCharacters);
-    updateDOM();
-    return dom()->timespanContainingSelection(start, length);
-}
-
-std::optional<std::pair<qint64, qint64>> TranscriptWindow::timecodeAtSelectionInLine() const
-{
-    const QTextCursor cursor = mTranscript->textCursor();
-    return navigator().timecodeHoldingSelection(cursor.selectionStart(), cursor.selectionEnd());
-}
-
-TimecodeNavigator TranscriptWindow::navigator() const
-{
-    return TimecodeNavigator(
-        *mTranscript->document(), getFPS(), getRecognizeUnbracketedTimeCodes(),
-        [this] {
-            mColouring->updateDOM();
-            return dom();
-        },
-        [this](qint64 points) {
-            return mTranscript->convertInternalIndexTo(points, ModeAwareTextArea::ModeCharacters);
-        });
-}
-
-void TranscriptWindow::insertCurrentTime()
-{
-    if (!mMediaContainer)
-        return;
-    const TimeCode now = getCurrentTime();
-    const QString text = formatTimeCode(&now);
-    if (const auto timecode = timecodeAtSelectionInLine())
-        mTranscript->setSelection(timecode->first, timecode->second, ModeAwareTextArea::ModePoints);
-    // The colouring paints the new timecode with the next parse; colours are never edits, so
-    // nothing of them enters the undo step.
-    mTranscript->insert(text);
-}
-
-std::shared_ptr<const TranscriptDOM> TranscriptWindow::dom() const
-{
-    return mDomHolder->dom(getFPS());
+    return mContext.domHolder->current();
 }
 
 void TranscriptWindow::updateDOM()
@@ -597,62 +548,11 @@ std::vector<TimeCode> TranscriptWindow::getTranscriptTimeCodes()
 
 qint64 TranscriptWindow::timeCodeCount() const
 {
-    const std::shared_ptr<const TranscriptDOM> index = mDomHolder->current();
+    const std::shared_ptr<const TranscriptDOM> index = mContext.domHolder->current();
     return index ? index->spanCount() : 0;
 }
 
-void TranscriptWindow::copyTimeToClipboard()
-{
-    const TimeCode now = getCurrentTime();
-    QGuiApplication::clipboard()->setText(formatTimeCode(&now));
-}
-
-// ---- navigation ----------------------------------------------------------------------------
-
-void TranscriptWindow::selectTarget(const TimecodeNavigator::Target& target)
-{
-    mTranscript->setSelection(target.start, target.length,
-                              target.unit == TimecodeNavigator::Unit::Characters
-                                  ? ModeAwareTextArea::ModeCharacters
-                                  : ModeAwareTextArea::ModePoints);
-    mTranscript->scrollToSelection();
-}
-
-void TranscriptWindow::selectNextPrevTime(bool next)
-{
-    const QTextCursor cursor = mTranscript->textCursor();
-    const std::optional<TimecodeNavigator::Target> target =
-        navigator().stepFromSelection(next, cursor.selectionStart(), cursor.selectionEnd());
-    if (!target) {
-        SystemBeep::beep();
-        return;
-    }
-    setCurrentTime(target->time);
-    selectTarget(*target);
-}
-
-void TranscriptWindow::goNextPrevTime(bool next)
-{
-    const std::optional<TimeCode> time = navigator().stepFromTime(next, [this] { return getCurrentTime(); });
-    if (!time) {
-        SystemBeep::beep();
-        return;
-    }
-    setCurrentTime(*time);
-}
-
-void TranscriptWindow::scrollFieldTo(const TimeCode& time)
-{
-    if (const std::optional<TimecodeNavigator::Target> target = navigator().closestTo(time))
-        selectTarget(*target);
-}
-
 // ---- restyling -----------------------------------------------------------------------------
-
-bool TranscriptWindow::getColorTimeCodes() const
-{
-    return InstalledPreferences::get().timecodeColoring();
-}
 
 void TranscriptWindow::transcriptModified()
 {
@@ -675,9 +575,11 @@ void TranscriptWindow::updateMediaContainer(const MediaReference& media, bool re
             // The old pane may be the one whose event led here: it goes once the event is done.
             mMediaContainer->close();
             mMediaContainer->hide();
+            mContext.mediaPane = nullptr;
             mMediaContainer.release()->deleteLater();
         }
         mMediaContainer = std::make_unique<MediaContainer>(mDocument.get(), media, mCentral, mOptions.media);
+        mContext.mediaPane = mMediaContainer.get();
         mMediaContainer->setHost(this);
         mMediaContainer->resize(std::max(0, splitterLeft() - 1), mMediaContainer->height());
         mMediaContainer->move(0, 0);
@@ -687,12 +589,6 @@ void TranscriptWindow::updateMediaContainer(const MediaReference& media, bool re
     } else if (mMediaContainer) {
         mMediaContainer->updateMediaReference(media);
     }
-    updateFrameRate();
-}
-
-void TranscriptWindow::updateMediaProvider(MediaProvider& provider)
-{
-    (void)provider;
     updateFrameRate();
 }
 
@@ -707,11 +603,6 @@ MediaProvider& TranscriptWindow::getCurrentProvider()
     MediaProvider* provider = getCurrentContainer().getProvider();
     Logger::assertCondition(provider != nullptr, QStringLiteral("current provider must exist"));
     return *provider;
-}
-
-qint64 TranscriptWindow::getMediaFPS()
-{
-    return getCurrentProvider().attrs().embeddedFrameRate;
 }
 
 qint64 TranscriptWindow::mediaFPSIfKnown() const
@@ -739,7 +630,7 @@ void TranscriptWindow::newMediaProvider(MediaProvider& provider)
             mDocument->setTimecodeFPS(mediaRate);
         mDocument->setAlreadyWarnedFPSConflict(true);
     }
-    updateMediaProvider(provider);
+    updateFrameRate();
 }
 
 void TranscriptWindow::updateFrameRate()
@@ -756,13 +647,6 @@ void TranscriptWindow::convertExistingTimeCodes(qint64 oldRate, qint64 newRate)
     TimecodeRewriter::convertRate(*mTranscript, *this, oldRate, newRate);
 }
 
-// ---- snippets ------------------------------------------------------------------------------
-
-void TranscriptWindow::insertSnippet(const QString& text, const QString& name)
-{
-    mSnippets->insertSnippet(text, name);
-}
-
 // ---- front window --------------------------------------------------------------------------
 
 void TranscriptWindow::focusText()
@@ -774,12 +658,7 @@ void TranscriptWindow::focusText()
 
 void TranscriptWindow::doGoTime()
 {
-    GoDialog::goToTime(*mDialogHost);
-}
-
-void TranscriptWindow::showDefineMedia()
-{
-    mMediaSource->showDefineMedia();
+    GoDialog::goToTime(*this);
 }
 
 void TranscriptWindow::print()
@@ -814,22 +693,68 @@ void TranscriptWindow::dropEvent(QDropEvent* event)
 
 void TranscriptWindow::setMediaSize(const QString& text)
 {
-    MediaColumnSizer::setMediaSize(*mDialogHost, text);
+    MediaColumnSizer::setMediaSize(*this, text);
 }
 
 void TranscriptWindow::adjustTimecodes()
 {
-    AdjustTimesDialog::adjustTimesInField(*mDialogHost, getTimeCodeFormatter());
+    AdjustTimesDialog::adjustTimesInField(*mTranscript, *this, getTimeCodeFormatter());
 }
 
 void TranscriptWindow::setTranscriptWidth()
 {
-    TranscriptWidthCommand::setTranscriptWidth(*mDialogHost);
+    TranscriptWidthCommand::setTranscriptWidth(*this, *mTranscript);
 }
 
 bool TranscriptWindow::exportCurrentFrame()
 {
-    return CurrentFrameExporter::exportCurrentFrame(*mDialogHost);
+    return CurrentFrameExporter::exportCurrentFrame(*this);
+}
+
+// ---- what the window's own dialogs ask of it ---------------------------------------------------
+
+QImage TranscriptWindow::getCurrentFrame()
+{
+    MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
+    return provider ? provider->getCurrentFrame() : QImage();
+}
+
+qint64 TranscriptWindow::naturalMediaWidth() const
+{
+    return mMediaContainer ? mMediaContainer->naturalMediaWidth() : 0;
+}
+
+qint64 TranscriptWindow::mediaPaneWidth() const
+{
+    return getCurrentContainer().width();
+}
+
+qint64 TranscriptWindow::transcriptWidth() const
+{
+    return mTranscript->width();
+}
+
+QList<QRect> TranscriptWindow::screenGeometries() const
+{
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->geometry());
+    return screens;
+}
+
+void TranscriptWindow::setWindowWidth(qint64 width)
+{
+    resize(int(std::clamp<qint64>(width, 0, 32000)), height());
+}
+
+void TranscriptWindow::moveSplitter(qint64 distance)
+{
+    mSplitter->moveDistance(distance, true);
+}
+
+bool TranscriptWindow::splitterDisablesLiveDrag() const
+{
+    return mSplitter->DisableLiveDrag;
 }
 
 // ---- menus ---------------------------------------------------------------------------------
@@ -853,34 +778,4 @@ void TranscriptWindow::bringToFront()
     show();
     raise();
     activateWindow();
-}
-
-bool TranscriptWindow::isClickDelimiter(QChar c)
-{
-    return c.unicode() <= 32 || QStringLiteral("<>()[]{}").contains(c);
-}
-
-bool TranscriptWindow::isWhiteSpace(QChar c)
-{
-    return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QLatin1Char(' ');
-}
-
-bool TranscriptWindow::hasMenuHandler(const QString& name) const
-{
-    return mMenus->hasMenuHandler(name);
-}
-
-bool TranscriptWindow::handleMenuItem(const QString& name)
-{
-    return mMenus->handleMenuItem(name);
-}
-
-bool TranscriptWindow::handleMenuItemArray(const QString& name, int index)
-{
-    return mMenus->handleMenuItemArray(name, index);
-}
-
-MenuHandler::ItemState TranscriptWindow::menuItemState(const QString& name) const
-{
-    return mMenus->menuItemState(name);
 }

@@ -2,6 +2,7 @@
 
 #include "commands/ShortcutWindow.h"
 #include "controls/MenuHandler.h"
+#include "controls/MenuHandlerTable.h"
 #include "core/ZDK_Listener.h"
 #include "document/TranscriptDocument.h"
 #include "exportui/TimeSeriesWindow.h"
@@ -11,7 +12,15 @@
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptTimeSpan.h"
 #include "transcript/TranscriptWindowInterface.h"
-#include "window/TimecodeNavigator.h"
+#include "window/CurrentFrameSource.h"
+#include "window/GoToTimeHost.h"
+#include "window/MediaSizeHost.h"
+#include "window/MediaSourceCommands.h"
+#include "window/SnippetInsertion.h"
+#include "window/TimecodeCommands.h"
+#include "window/TranscriptWindowContext.h"
+#include "window/WindowCommandTarget.h"
+#include "window/WindowRemoteCommands.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -23,12 +32,9 @@
 
 class DocumentSaver;
 class MediaReference;
-class MenuHandlerTable;
-class MediaSourceCommands;
 class QWidget;
 class ShortcutManager;
 class SmartSplitter;
-class SnippetInsertion;
 class TimecodePointer;
 class TranscriptColouring;
 class TranscriptDOM;
@@ -37,12 +43,10 @@ class TranscriptExchange;
 class TranscriptField;
 class TranscriptFooterLabel;
 class TranscriptSettingsButton;
-class TranscriptWindowDialogHost;
 class TranscriptWindowPrintSource;
 class TranscriptWindowSettingsHost;
 class TranscriptWindowSyntaxHost;
 class VX_Printer;
-class WindowRemoteCommands;
 
 // The document window: one per open document, which it owns. It binds the document to the
 // transcript field, the media pane in its left column and the timecode colouring; inserts the
@@ -55,13 +59,18 @@ class WindowRemoteCommands;
 // nothing.
 //
 // The window binds its parts, each of which does one thing: DocumentSaver (saving and autosave),
-// TimecodeNavigator (where the steps between timecodes land), TimecodePointer (the hand and the
-// seeking click over the text), TranscriptWindowMenus (the menu items it answers),
-// WindowRemoteCommands, SnippetInsertion, MediaSourceCommands and TranscriptExchange; the
-// TranscriptWindow*Host classes adapt it to the colouring, the settings dialog, its own dialogs
-// and the printer. Callers reach the parts through the window's accessors (saver(), commands(),
-// pointer(), snippets(), mediaSource(), exchange()); each part reaches the window only through the
-// narrow host it was given (DocumentSaverHost, WindowCommandTarget, WindowPartHost).
+// TimecodeCommands (the current time into the text, the steps between timecodes), TimecodePointer
+// (the hand and the seeking click over the text), TranscriptWindowMenus (the menu items it
+// answers), WindowRemoteCommands, SnippetInsertion, MediaSourceCommands and TranscriptExchange.
+// The window makes one TranscriptWindowContext holding the document, the field, the current media
+// pane, the timecode index, the clock, itself as the dialog parent, and the parts; every part is
+// made over that context and calls the real objects in it. Callers reach the parts through the
+// window's accessors (saver(), timecodes(), commands(), pointer(), snippets(), mediaSource(),
+// exchange()). TranscriptWindowSyntaxHost, TranscriptWindowSettingsHost and
+// TranscriptWindowPrintSource answer the interfaces that the colouring, the settings dialog and
+// the printer declare. The window itself answers the narrow
+// interfaces of its own dialogs and of its remote commands, whose tests record what they ask
+// (GoToTimeHost, CurrentFrameSource, MediaSizeHost, WindowCommandTarget).
 //
 // The timecode index is published by the colouring's worker into a holder that the window and the
 // worker share: the worker never writes into the window, and the window's destruction waits for a
@@ -73,7 +82,11 @@ class TranscriptWindow : public QMainWindow,
                          public ShortcutWindow,
                          public TranscriptWindowInterface,
                          public TimeSeriesWindow,
-                         public FrontTranscriptWindow
+                         public FrontTranscriptWindow,
+                         public WindowCommandTarget,
+                         public GoToTimeHost,
+                         public CurrentFrameSource,
+                         public MediaSizeHost
 {
     Q_OBJECT
 
@@ -93,6 +106,8 @@ public:
 
     // ---- document and settings ----
     TranscriptDocument* getDocument() const { return mDocument.get(); }
+    // What the window's parts share: the document, the field, the current pane, the clock, the parts.
+    TranscriptWindowContext& context() { return mContext; }
     qint64 getFPS() const override { return mDocument->timecodeFPS(); }
     QString getTimeCodeFormat() const override { return mDocument->timecodeFormat(); }
     bool getIncludeSourceName() const override { return mDocument->timecodeIncludeSource(); }
@@ -132,51 +147,48 @@ public:
     // ---- commands ----
     // The remote commands that reach the window through its shortcuts.
     WindowRemoteCommands& commands() const { return *mCommands; }
-    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override;
-    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override;
+    void doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut) override
+    {
+        mCommands->doShortcut(shortcut);
+    }
+    void doShortcutRelease(const std::shared_ptr<VX_Shortcut>& shortcut) override
+    {
+        mCommands->doShortcutRelease(shortcut);
+    }
 
     // ---- timecodes ----
-    TimeCode getCurrentTime() const;
-    void setCurrentTime(const TimeCode& time);
-    QString formatTimeCode(const TimeCode* time) const;
-    TimeCodeFormatter getTimeCodeFormatter() const;
-    void insertCurrentTime() override;
-    TranscriptTimeSpanRef findTimeCodeSpanContainingSelection();
-    // The timecode (start and length in the field's UTF-16 units) whose text holds the selection,
-    // found in the selection's line alone; none when the selection is in no timecode.
-    std::optional<std::pair<qint64, qint64>> timecodeAtSelectionInLine() const;
+    // The media time plus the media reference's start offset, and the seek to a transcript time.
+    TimeCode getCurrentTime() const override;
+    void setCurrentTime(const TimeCode& time) override;
+    TimeCodeFormatter getTimeCodeFormatter() const override { return mContext.formatter(); }
     // The index as last built (an empty one at the document's rate before the first parse).
-    std::shared_ptr<const TranscriptDOM> dom() const;
-    std::shared_ptr<TranscriptDOMHolder> domHolder() const { return mDomHolder; }
-    void updateDOM();
+    std::shared_ptr<const TranscriptDOM> dom() const { return mContext.timecodeIndex(); }
+    std::shared_ptr<const TranscriptDOM> currentDOM() const override;
+    std::shared_ptr<TranscriptDOMHolder> domHolder() const { return mContext.domHolder; }
+    void updateDOM() override;
     std::vector<TimeCode> getTranscriptTimeCodes() override;
     qint64 timeCodeCount() const;
-    void copyTimeToClipboard();
-
-    // ---- navigation ----
-    void selectNextPrevTime(bool next);
-    void goNextPrevTime(bool next);
-    void scrollFieldTo(const TimeCode& time);
+    // Insert and copy the time, the steps between timecodes.
+    TimecodeCommands& timecodes() const { return *mTimecodes; }
+    void insertCurrentTime() override { mTimecodes->insertCurrentTime(); }
+    void selectNextPrevTime(bool next) override { mTimecodes->selectNextPrevTime(next); }
+    void goNextPrevTime(bool next) override { mTimecodes->goNextPrevTime(next); }
+    void scrollFieldTo(const TimeCode& time) override { mTimecodes->scrollFieldTo(time); }
     void syncTranscriptToMedia() { scrollFieldTo(getCurrentTime()); }
     // The hand over timecodes, the click that seeks to one and files dropped on the text.
     TimecodePointer& pointer() const { return *mPointer; }
-    static bool isClickDelimiter(QChar c);
-    static bool isWhiteSpace(QChar c);
 
     // ---- restyling ----
-    bool getColorTimeCodes() const;
     void transcriptModified();
     void transcriptStyleModified();
     TranscriptColouring& colouring() const { return *mColouring; }
 
     // ---- media ----
     void updateMediaContainer(const MediaReference& media, bool rebuild);
-    void updateMediaProvider(MediaProvider& provider);
     MediaContainer& getCurrentContainer() const;
     MediaContainer* mediaContainer() const { return mMediaContainer.get(); }
     MediaProvider& getCurrentProvider() override;
     MediaReference getMedia() const { return mDocument->media(); }
-    qint64 getMediaFPS();
     // The media's own rate, or -1 while there is no pane or provider to ask.
     qint64 mediaFPSIfKnown() const;
     void providerEvent(MediaProvider& provider, qint64 code) override;
@@ -193,7 +205,12 @@ public:
     bool closeWindow() { return close(); }
 
     // ---- snippets ----
-    void insertSnippet(const QString& text, const QString& name) override;
+    void insertSnippet(const QString& text, const QString& name) override
+    {
+        mSnippets->insertSnippet(text, name);
+    }
+    // Opens the Snippets window to choose a snippet from.
+    void selectSnippet() override { mSnippets->doInsertSnippet(); }
     SnippetInsertion& snippets() const { return *mSnippets; }
 
     // ---- front window ----
@@ -204,7 +221,7 @@ public:
     // "Go to Time...": the dialog, then a seek (and a scroll when asked) to the time chosen.
     void doGoTime() override;
     // "Select Media Source...", refused with a message while the media is loading.
-    void showDefineMedia() override;
+    void showDefineMedia() override { mMediaSource->showDefineMedia(); }
     // Select Media File, a dropped file, Reload Media and the Media Inspector.
     MediaSourceCommands& mediaSource() const { return *mMediaSource; }
 
@@ -218,7 +235,7 @@ public:
     // File > Export and File > Import, the plugins and Insert Time Series.
     TranscriptExchange& exchange() const { return *mExchange; }
     // The "Set Size" command: the media column at a percentage of the media's own width.
-    void setMediaSize(const QString& text);
+    void setMediaSize(const QString& text) override;
     // "Adjust Timecodes...", "Set Transcript Width..." and "Save Current Frame as JPEG...".
     void adjustTimecodes();
     void setTranscriptWidth();
@@ -226,12 +243,31 @@ public:
     // The media pane's width for the splitter's current place.
     qint64 leftColumnWidth() const;
 
+    // ---- what the window's own dialogs ask of it ----
+    QWidget* dialogParent() override { return this; }
+    QImage getCurrentFrame() override;
+    FileUtilities::OptionalItem documentFile() const override { return mDocument->file(); }
+    qint64 naturalMediaWidth() const override;
+    qint64 mediaPaneWidth() const override;
+    qint64 transcriptWidth() const override;
+    QRect windowBounds() const override { return geometry(); }
+    QList<QRect> screenGeometries() const override;
+    void setWindowWidth(qint64 width) override;
+    void moveSplitter(qint64 distance) override;
+    bool splitterDisablesLiveDrag() const override;
+    // Fits the pane to the column the splitter leaves.
+    void adjustLeftColumn() override;
+    void requestRedraw() override { update(); }
+
     // ---- menus ----
     // The window answers its menu items through its table (TranscriptWindowMenus).
-    bool hasMenuHandler(const QString& name) const override;
-    bool handleMenuItem(const QString& name) override;
-    bool handleMenuItemArray(const QString& name, int index) override;
-    ItemState menuItemState(const QString& name) const override;
+    bool hasMenuHandler(const QString& name) const override { return mMenus->hasMenuHandler(name); }
+    bool handleMenuItem(const QString& name) override { return mMenus->handleMenuItem(name); }
+    bool handleMenuItemArray(const QString& name, int index) override
+    {
+        return mMenus->handleMenuItemArray(name, index);
+    }
+    ItemState menuItemState(const QString& name) const override { return mMenus->menuItemState(name); }
     // The window's whole enabling step, which also runs on its own: the media pane's items, the
     // window's items' states, then the find items.
     void enableMenuItems(MenuModel& menus) override;
@@ -253,31 +289,20 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // The adapters through which the colouring, the settings dialog, the window's own dialogs and
-    // the printer reach the window's parts.
-    friend class TranscriptWindowSyntaxHost;
-    friend class TranscriptWindowSettingsHost;
-    friend class TranscriptWindowDialogHost;
-    friend class TranscriptWindowPrintSource;
-
     void buildControls();
     void open();
     void layoutControls();
-    void adjustLeftColumn();
     void splitterMoved(qint64 distance);
     // The desktop marks the title through the placeholder that updateTitle puts at its end.
     void setModifiedIndicator(bool modified) { setWindowModified(modified); }
-    void selectTarget(const TimecodeNavigator::Target& target);
-    // The steps between timecodes over the field's text and the index, at the document's rate.
-    TimecodeNavigator navigator() const;
     ShortcutManager* shortcuts() const;
 
     std::unique_ptr<TranscriptDocument> mDocument;
     Options mOptions;
-    std::shared_ptr<TranscriptDOMHolder> mDomHolder;
+    // Declared before the parts made over it, which it outlives; filled before they are made.
+    TranscriptWindowContext mContext;
     std::unique_ptr<TranscriptWindowSyntaxHost> mSyntaxHost;
     std::unique_ptr<TranscriptWindowSettingsHost> mSettingsHost;
-    std::unique_ptr<TranscriptWindowDialogHost> mDialogHost;
     std::unique_ptr<TranscriptWindowPrintSource> mPrintSource;
     // Keeps the page setup between the window's print jobs.
     std::unique_ptr<VX_Printer> mPrinter;
@@ -287,6 +312,7 @@ private:
     std::unique_ptr<TranscriptExchange> mExchange;
     std::unique_ptr<MediaSourceCommands> mMediaSource;
     std::unique_ptr<SnippetInsertion> mSnippets;
+    std::unique_ptr<TimecodeCommands> mTimecodes;
     std::unique_ptr<WindowRemoteCommands> mCommands;
 
     QWidget* mCentral = nullptr;

@@ -12,7 +12,7 @@
 #include "menus/MenuModel.h"
 #include "window/DocumentSaver.h"
 #include "window/MediaSourceCommands.h"
-#include "window/SnippetInsertion.h"
+#include "window/TimecodeCommands.h"
 #include "window/TranscriptExchange.h"
 #include "window/TranscriptFooterLabel.h"
 #include "window/TranscriptWindow.h"
@@ -121,8 +121,8 @@ std::vector<MenuHandlerTable::Row> TranscriptWindowMenus::rows(TranscriptWindow&
          {},
          {}},
         // Edit
-        {Names::EditCopyTime, handled([w] { w->copyTimeToClipboard(); }), canGetPosition, {}},
-        {Names::EditInsertSnippet, handled([w] { w->snippets().doInsertSnippet(); }), always, {}},
+        {Names::EditCopyTime, handled([w] { w->timecodes().copyTimeToClipboard(); }), canGetPosition, {}},
+        {Names::EditInsertSnippet, handled([w] { w->selectSnippet(); }), always, {}},
         {Names::EditPasteTime, handled([w] { w->insertCurrentTime(); }), canGetPosition, {}},
         {Names::EditAdjustAllTimeCodes,
          handled([w] { w->adjustTimecodes(); }),

@@ -11,7 +11,7 @@ QString TranscriptWindowPrintSource::printTitle()
 
 const QTextDocument& TranscriptWindowPrintSource::printText()
 {
-    return *mWindow.mTranscript->document();
+    return *mWindow.transcriptField()->document();
 }
 
 QList<QTextLayout::FormatRange> TranscriptWindowPrintSource::printColours(const QTextBlock& block)
@@ -21,10 +21,10 @@ QList<QTextLayout::FormatRange> TranscriptWindowPrintSource::printColours(const 
 
 QString TranscriptWindowPrintSource::printFontName()
 {
-    return mWindow.mTranscript->font().family();
+    return mWindow.transcriptField()->font().family();
 }
 
 double TranscriptWindowPrintSource::printFontSize()
 {
-    return mWindow.mTranscript->font().pointSizeF();
+    return mWindow.transcriptField()->font().pointSizeF();
 }

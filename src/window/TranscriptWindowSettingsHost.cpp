@@ -4,7 +4,7 @@
 
 TranscriptDocument& TranscriptWindowSettingsHost::getDocument()
 {
-    return *mWindow.mDocument;
+    return *mWindow.getDocument();
 }
 
 qint64 TranscriptWindowSettingsHost::getFPS()

@@ -1,13 +1,13 @@
 #include "window/TranscriptWindowSyntaxHost.h"
 
-#include "window/TranscriptWindow.h"
+#include "window/TranscriptWindowContext.h"
 
 const TranscriptDocument& TranscriptWindowSyntaxHost::getDocument() const
 {
-    return *mWindow.mDocument;
+    return *mContext.document;
 }
 
 std::shared_ptr<TranscriptDOMHolder> TranscriptWindowSyntaxHost::domHolder() const
 {
-    return mWindow.mDomHolder;
+    return mContext.domHolder;
 }

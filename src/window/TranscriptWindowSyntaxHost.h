@@ -2,16 +2,16 @@
 
 #include "colouring/TranscriptSyntaxHost.h"
 
-class TranscriptWindow;
+struct TranscriptWindowContext;
 
-// What the colouring reads of the window: its document and the holder of its index.
+// What the colouring reads of the window's context: its document and the holder of its index.
 class TranscriptWindowSyntaxHost : public TranscriptSyntaxHost
 {
 public:
-    explicit TranscriptWindowSyntaxHost(TranscriptWindow& window) : mWindow(window) {}
+    explicit TranscriptWindowSyntaxHost(const TranscriptWindowContext& context) : mContext(context) {}
     const TranscriptDocument& getDocument() const override;
     std::shared_ptr<TranscriptDOMHolder> domHolder() const override;
 
 private:
-    TranscriptWindow& mWindow;
+    const TranscriptWindowContext& mContext;
 };

@@ -2,10 +2,10 @@
 
 #include <QString>
 
-class MediaContainer;
-
-// What the remote commands need of the transcript window they reach: the commands the window
-// carries out itself, and the media pane that carries out every other one.
+// The remote commands that the transcript window carries out itself, as its menu items do; every
+// other remote command goes to the window's media pane. An interface rather than the window
+// itself so that the commands' test can record which of them ran: the real ones beep, open the
+// Snippets window or resize the window, and the test has no window around them.
 class WindowCommandTarget
 {
 public:
@@ -23,6 +23,4 @@ public:
     virtual void selectNextPrevTime(bool next) = 0;
     // Seeks to the next (or previous) timecode after the media's current time.
     virtual void goNextPrevTime(bool next) = 0;
-    // The window's media pane; null while it has none.
-    virtual MediaContainer* commandPane() = 0;
 };

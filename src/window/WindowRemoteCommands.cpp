@@ -7,6 +7,7 @@
 #include "mediapane/MediaContainer.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
+#include "window/TranscriptWindowContext.h"
 #include "window/WindowCommandTarget.h"
 
 void WindowRemoteCommands::doShortcut(const std::shared_ptr<VX_Shortcut>& shortcut)
@@ -64,14 +65,14 @@ void WindowRemoteCommands::doRemoteCommand(RemoteCommand command)
         mTarget.goNextPrevTime(false);
         return;
     default:
-        if (MediaContainer* pane = mTarget.commandPane())
+        if (MediaContainer* pane = mContext.mediaPane)
             pane->doRemoteCommand(command);
     }
 }
 
 void WindowRemoteCommands::doRemoteCommandRelease(const RemoteCommand& command)
 {
-    if (MediaContainer* pane = mTarget.commandPane())
+    if (MediaContainer* pane = mContext.mediaPane)
         pane->doRemoteCommandRelease(command);
 }
 

@@ -133,7 +133,7 @@ TEST_F(AdjustTimesDialogTest, ASelectionThatCutsATimecodeTakesTheWholeTimecode)
 TEST_F(AdjustTimesDialogTest, OpensWithAddAndTheFieldInTheDocumentsFormat)
 {
     AdjustTimesDialog dialog;
-    dialog.setTarget(target.get());
+    dialog.setTarget(&target->field, target.get());
     dialog.setFormatter(target->formatter());
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Adjust Timecodes"));
     EXPECT_EQ(dialog.size(), QSize(480, 223));
@@ -159,7 +159,7 @@ TEST_F(AdjustTimesDialogTest, CancelLeavesTheTranscriptAndItsUndoAlone)
     setText(text);
     const int steps = field().document()->availableUndoSteps();
     AdjustTimesDialog dialog;
-    dialog.setTarget(target.get());
+    dialog.setTarget(&target->field, target.get());
     dialog.setFormatter(target->formatter());
     dialog.adjustField()->setText(QStringLiteral("00:00:10.00"));
     dialog.reject();
@@ -181,7 +181,7 @@ TEST_F(AdjustTimesDialogTest, TheCommandRunsTheDialogModallyAndAdjustsOnAdjust)
         dialog->addSubtractPopup()->setCurrentIndex(1);
         dialog->adjustButton()->click();
     });
-    AdjustTimesDialog::adjustTimesInField(*target, target->formatter());
+    AdjustTimesDialog::adjustTimesInField(target->field, *target, target->formatter());
     EXPECT_TRUE(seen);
     EXPECT_EQ(field().text(), kGrin + QStringLiteral(" [00:00:00.00] x"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);

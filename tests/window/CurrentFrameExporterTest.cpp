@@ -63,7 +63,7 @@ class PictureSource : public CurrentFrameSource
 {
 public:
     QImage getCurrentFrame() override { return still; }
-    TimeCode getCurrentTime() override { return label(30, 0, 1, 23, 15); }
+    TimeCode getCurrentTime() const override { return label(30, 0, 1, 23, 15); }
     qint64 getFPS() const override { return 30; }
     bool getOmitFrames() const override { return false; }
     FileUtilities::OptionalItem documentFile() const override { return document; }
@@ -184,7 +184,7 @@ class ProviderSource : public CurrentFrameSource
 {
 public:
     QImage getCurrentFrame() override { return provider->getCurrentFrame(); }
-    TimeCode getCurrentTime() override { return provider->adjustedCurrentTime(); }
+    TimeCode getCurrentTime() const override { return provider->adjustedCurrentTime(); }
     qint64 getFPS() const override { return MediaFiles::kFps; }
     bool getOmitFrames() const override { return false; }
     FileUtilities::OptionalItem documentFile() const override { return std::nullopt; }

@@ -7,6 +7,7 @@
 #include "transcript/TranscriptParser.h"
 
 #include <QTextCursor>
+#include <QTextDocument>
 
 DocumentFieldTarget::DocumentFieldTarget()
 {
@@ -27,16 +28,22 @@ TimeCodeFormatter DocumentFieldTarget::formatter() const
     return made;
 }
 
-std::shared_ptr<const TranscriptDOM> DocumentFieldParts::timecodeIndex() const
+DocumentFieldParts::DocumentFieldParts()
 {
-    std::unique_ptr<TranscriptParser> parser = createTranscriptParser();
-    parser->frameRate = DocumentFieldTarget::document.timecodeFPS();
-    return parser->parseDOM(field.text());
-}
-
-void DocumentFieldParts::updateDocument()
-{
-    DocumentFieldTarget::document.setTranscript(TranscriptContent::fromTextArea(field));
+    context.document = &document;
+    context.field = &field;
+    context.dialogParent = &field;
+    context.timecodeStyle = this;
+    context.currentTime = [this] { return now; };
+    context.seek = [this](const TimeCode& time) { seeks.push_back(time); };
+    context.updateDocument = [this] { document.setTranscript(TranscriptContent::fromTextArea(field)); };
+    context.updateTitle = [] {};
+    context.rebuildMediaPane = [this] { ++rebuilds; };
+    QObject::connect(field.document(), &QTextDocument::contentsChanged, &field, [this] {
+        std::unique_ptr<TranscriptParser> parser = createTranscriptParser();
+        parser->frameRate = document.timecodeFPS();
+        context.domHolder->setDom(parser->parseDOM(field.text()));
+    });
 }
 
 QPoint pointOfCharacter(const TranscriptField& field, qint64 character)

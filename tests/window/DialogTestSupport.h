@@ -6,8 +6,7 @@
 #include "settings/AppPreferences.h"
 #include "timecode/TimeCodeFormatter.h"
 #include "transcript/TranscriptWindowInterface.h"
-#include "window/AdjustTimecodesTarget.h"
-#include "window/WindowPartHost.h"
+#include "window/TranscriptWindowContext.h"
 
 #include <QPoint>
 #include <QString>
@@ -19,13 +18,10 @@
 
 // A transcript field beside a real document whose timecode settings give the style, the way the
 // transcript window offers them to its dialogs.
-class DocumentFieldTarget : public AdjustTimecodesTarget, public TranscriptWindowInterface
+class DocumentFieldTarget : public TranscriptWindowInterface
 {
 public:
     DocumentFieldTarget();
-
-    TranscriptField& adjustedField() override { return field; }
-    const TranscriptWindowInterface& timecodeStyle() const override { return *this; }
 
     QString getTimeCodeFormat() const override { return document.timecodeFormat(); }
     bool getIncludeSourceName() const override { return document.timecodeIncludeSource(); }
@@ -39,27 +35,18 @@ public:
     TranscriptField field;
 };
 
-// The same field and document as the window hands them to its parts, without a media pane: the
-// media time is `now`, seeks are recorded, and the index is a parse of the field's text.
-class DocumentFieldParts : public DocumentFieldTarget, public WindowPartHost
+// The same field and document as the window hands them to its parts, in a context without a
+// media pane: the media time is `now`, seeks are recorded, and the index is a parse of the
+// field's text, published whenever the text changes.
+class DocumentFieldParts : public DocumentFieldTarget
 {
 public:
-    QWidget* dialogParent() override { return &field; }
-    // The document, named as the parts ask for it (it hides the member of the same name).
-    TranscriptDocument& document() override { return DocumentFieldTarget::document; }
-    TranscriptField& transcriptField() override { return field; }
-    const TranscriptWindowInterface& timecodeStyle() const override { return *this; }
-    TimeCodeFormatter getTimeCodeFormatter() const override { return formatter(); }
-    TimeCode getCurrentTime() override { return now; }
-    void setCurrentTime(const TimeCode& time) override { seeks.push_back(time); }
-    std::shared_ptr<const TranscriptDOM> timecodeIndex() const override;
-    MediaContainer* mediaPane() const override { return nullptr; }
-    void updateDocument() override;
-    void rebuildMediaPane() override { ++rebuilds; }
+    DocumentFieldParts();
 
     TimeCode now;
     std::vector<TimeCode> seeks;
     int rebuilds = 0;
+    TranscriptWindowContext context;
 };
 
 // The viewport point in the middle of the character (mode 1) of the field.

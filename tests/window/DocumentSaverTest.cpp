@@ -13,7 +13,7 @@
 #include "settings/InstalledPreferences.h"
 #include "transcript/TranscriptContent.h"
 #include "window/DocumentSaver.h"
-#include "window/DocumentSaverHost.h"
+#include "window/TranscriptWindowContext.h"
 #include "window/WindowServices.h"
 
 #include <QDateTime>
@@ -39,28 +39,26 @@ using verbexa::test::writeBytes;
 
 namespace {
 
-// The window around the saver: the text it shows goes into the document on every update, as the
-// transcript field's does.
-class FakeSaverHost : public DocumentSaverHost
+// The window around the saver, as its context tells it: the text it shows goes into the document
+// on every update, as the transcript field's does.
+struct FakeSaverHost
 {
-public:
-    explicit FakeSaverHost(TranscriptDocument& document) : mDocument(document) {}
-
-    void updateDocument() override
+    explicit FakeSaverHost(TranscriptDocument& document)
     {
-        ++updates;
-        mDocument.setTranscript(TranscriptContent::fromString(shownText));
+        context.document = &document;
+        context.dialogParent = &parent;
+        context.updateDocument = [this, &document] {
+            ++updates;
+            document.setTranscript(TranscriptContent::fromString(shownText));
+        };
+        context.updateTitle = [this] { ++titleUpdates; };
     }
-    QWidget* dialogParent() override { return &parent; }
-    void updateTitle() override { ++titleUpdates; }
 
     QString shownText;
     QWidget parent;
     int updates = 0;
     int titleUpdates = 0;
-
-private:
-    TranscriptDocument& mDocument;
+    TranscriptWindowContext context;
 };
 
 // A document in the window that shows it, and the window's saver.
@@ -70,7 +68,7 @@ struct ShownDocument
 
     std::unique_ptr<TranscriptDocument> document;
     FakeSaverHost host{*document};
-    DocumentSaver saver{document.get(), host};
+    DocumentSaver saver{host.context};
 };
 
 // The document of the file, shown; none when the file does not open.

@@ -137,7 +137,7 @@ public:
     qint64 naturalMediaWidth() const override { return media; }
     qint64 mediaPaneWidth() const override { return pane; }
     qint64 transcriptWidth() const override { return transcript; }
-    QRect windowGeometry() const override { return window; }
+    QRect windowBounds() const override { return window; }
     QList<QRect> screenGeometries() const override { return {QRect(0, 0, 1600, 1000)}; }
     void setWindowWidth(qint64 width) override
     {

@@ -342,26 +342,26 @@ class MediaSourceCommandsOverABareDocument : public MediaWindowTest
 TEST_F(MediaSourceCommandsOverABareDocument, OnlyAnExistingMediaFileBecomesTheMedia)
 {
     DocumentFieldParts parts;
-    ::MediaSourceCommands commands(parts);
+    ::MediaSourceCommands commands(parts.context);
     // A missing file, one of the program's own documents and a folder are no media.
     const QString document = folder.file(QStringLiteral("notes.verdoc"));
     ASSERT_TRUE(writeBytes(document, "Words, no sound."));
     for (const QString& path : {folder.file(QStringLiteral("missing.wav")), document, folder.path()}) {
         SCOPED_TRACE(path.toStdString());
         commands.defineMediaFile(QFileInfo(path));
-        EXPECT_EQ(mediaPath(parts.document()), QString());
+        EXPECT_EQ(mediaPath(parts.document), QString());
     }
 
-    parts.document().setAlreadyWarnedFPSConflict(true);
+    parts.document.setAlreadyWarnedFPSConflict(true);
     QMimeData web;
     web.setUrls({QUrl(QStringLiteral("https://example.invalid/a.wav"))});
     EXPECT_FALSE(commands.dropMedia(web));
-    EXPECT_EQ(mediaPath(parts.document()), QString());
+    EXPECT_EQ(mediaPath(parts.document), QString());
     QMimeData files;
     files.setUrls({QUrl::fromLocalFile(tone), QUrl::fromLocalFile(video)});
     EXPECT_TRUE(commands.dropMedia(files));
-    EXPECT_EQ(mediaPath(parts.document()), QFileInfo(tone).absoluteFilePath());
-    EXPECT_FALSE(parts.document().alreadyWarnedFPSConflict());
+    EXPECT_EQ(mediaPath(parts.document), QFileInfo(tone).absoluteFilePath());
+    EXPECT_FALSE(parts.document.alreadyWarnedFPSConflict());
 
     EXPECT_EQ(parts.rebuilds, 0);
     commands.reloadMedia();

@@ -136,18 +136,18 @@ class SnippetInsertionOverABareField : public WindowTest
 TEST_F(SnippetInsertionOverABareField, TheMomentIsTheHostsTimeDocumentAndSelection)
 {
     DocumentFieldParts parts;
-    parts.document().setTimecodeFPS(25);
-    parts.document().setTimecodeFormat(QStringLiteral("<x>"));
+    parts.document.setTimecodeFPS(25);
+    parts.document.setTimecodeFormat(QStringLiteral("<x>"));
     parts.now.setFields(25, 0, 1, 2, 3, false);
     parts.field.setPlainText(Smile + QStringLiteral("abc def"));
     parts.field.setSelection(5, 3, ModeAwareTextArea::ModeCharacters);
-    SnippetInsertion snippets(parts);
+    SnippetInsertion snippets(parts.context);
 
     const SnippetVariables::Moment moment = snippets.snippetMoment();
     EXPECT_EQ(moment.time, parts.now);
     EXPECT_EQ(moment.frameRate, 25);
     EXPECT_EQ(moment.wrapper, QStringLiteral("<x>"));
-    EXPECT_EQ(moment.documentTitle, parts.document().title());
+    EXPECT_EQ(moment.documentTitle, parts.document.title());
     EXPECT_EQ(moment.selection, QStringLiteral("def"));
     EXPECT_EQ(moment.mediaPath, QString());
 

@@ -27,8 +27,9 @@ protected:
         WindowTest::SetUp();
         host = std::make_unique<DocumentFieldParts>();
         host->field.setPlainText(kGrin + QStringLiteral(" [00:00:01.00] x [00:00:04.00] y\nsecond line"));
-        mediaSource = std::make_unique<MediaSourceCommands>(*host);
-        pointer = std::make_unique<TimecodePointer>(*host, *mediaSource);
+        mediaSource = std::make_unique<MediaSourceCommands>(host->context);
+        host->context.mediaSource = mediaSource.get();
+        pointer = std::make_unique<TimecodePointer>(host->context);
     }
 
     QPoint pointOf(qint64 character) const { return pointOfCharacter(host->field, character); }

@@ -8,7 +8,6 @@
 #include "editing/ZanTextField.h"
 #include "window/TranscriptWidthCommand.h"
 #include "window/TranscriptWidthDialog.h"
-#include "window/TranscriptWidthHost.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,7 +25,7 @@ namespace {
 
 // A document window in small: the transcript field keeps its left edge at 258 and follows the
 // right edge, and the window is never narrower than 480.
-class WidthWindow : public QWidget, public TranscriptWidthHost
+class WidthWindow : public QWidget
 {
 public:
     WidthWindow()
@@ -37,10 +36,7 @@ public:
         show();
     }
 
-    QWidget* sheetParent() override { return this; }
-    qint64 transcriptWidth() const override { return transcript->width(); }
-    qint64 windowWidth() const override { return width(); }
-    void setWindowWidth(qint64 width) override { resize(static_cast<int>(width), height()); }
+    qint64 transcriptWidth() const { return transcript->width(); }
 
     QWidget* transcript = nullptr;
 
@@ -102,7 +98,7 @@ TEST_F(TranscriptWidthTest, TheWindowChangesSoThatTheFieldGetsTheWidth)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
         beeps = 0;
-        TranscriptWidthCommand::apply(*window, c.entry);
+        TranscriptWidthCommand::apply(*window, *window->transcript, c.entry);
         EXPECT_EQ(window->transcriptWidth(), c.expectedWidth);
         EXPECT_EQ(beeps, c.expectedBeeps);
     }
@@ -177,7 +173,7 @@ TEST_F(TranscriptWidthTest, TheCommandRunsTheSheetOnTheWindow)
             sheet->transcriptWidthField()->setText(QString::fromLatin1(c.typed));
             (c.ok ? sheet->okButton() : sheet->cancelButton())->click();
         });
-        TranscriptWidthCommand::setTranscriptWidth(*window);
+        TranscriptWidthCommand::setTranscriptWidth(*window, *window->transcript);
         EXPECT_TRUE(seen);
         EXPECT_EQ(window->transcriptWidth(), c.expectedWidth);
         EXPECT_EQ(beeps, c.expectedBeeps);

@@ -11,6 +11,7 @@
 #include "mediapane/MediaContainer.h"
 #include "shortcutui/ShortcutUiServices.h"
 #include "system/TickClock.h"
+#include "window/TranscriptWindowContext.h"
 #include "window/WindowCommandTarget.h"
 #include "window/WindowRemoteCommands.h"
 
@@ -27,7 +28,7 @@ namespace Id = RemoteCommandIds;
 
 namespace {
 
-// The window the commands reach: it records its own commands and hands out the pane.
+// The window the commands reach: it records its own commands; its context hands out the pane.
 class RecordingTarget : public WindowCommandTarget
 {
 public:
@@ -46,14 +47,12 @@ public:
     {
         calls << (next ? QStringLiteral("go next") : QStringLiteral("go previous"));
     }
-    MediaContainer* commandPane() override { return pane; }
 
     QStringList calls;
-    MediaContainer* pane = nullptr;
 };
 
 // A real media pane whose provider is a simulated medium at 10 s, paused, on a clock the test
-// steps; the target hands it to the commands.
+// steps; the context hands it to the commands.
 class WindowRemoteCommandsTest : public ::testing::Test
 {
 protected:
@@ -66,13 +65,13 @@ protected:
             provider = made.get();
             return std::unique_ptr<MediaProvider>(std::move(made));
         };
-        target.pane = new MediaContainer(
+        context.mediaPane = new MediaContainer(
             &document,
             MediaReference::newFileReference(QFileInfo(QStringLiteral("/tmp/talk.mp4")), std::nullopt),
             &window, options);
         window.resize(400, 800);
         window.show();
-        target.pane->initializeAfterEmbed();
+        context.mediaPane->initializeAfterEmbed();
         ASSERT_NE(provider, nullptr);
         provider->setPosition(10.0);
         provider->calls.clear();
@@ -83,7 +82,8 @@ protected:
     QWidget window;
     FakeProvider* provider = nullptr;
     RecordingTarget target;
-    WindowRemoteCommands commands{target};
+    TranscriptWindowContext context;
+    WindowRemoteCommands commands{context, target};
 };
 
 std::shared_ptr<VX_Shortcut> shortcutFor(qint64 action, const QStringList& params)
@@ -134,7 +134,7 @@ TEST_F(WindowRemoteCommandsTest, TransportCommandsMoveThePanesMediaByTheirAmount
     EXPECT_TRUE(target.calls.isEmpty());
 
     // Without a pane they are dropped, and the window's own still run.
-    target.pane = nullptr;
+    context.mediaPane = nullptr;
     commands.doRemoteCommand(command(Id::SkipBack, {2.5}));
     commands.doRemoteCommandRelease(command(Id::PlayUntilReleased, {1.0}));
     commands.doRemoteCommand(command(Id::InsertCurrentTime));
