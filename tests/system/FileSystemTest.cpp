@@ -129,8 +129,9 @@ TEST(FileSystem, RemovesOnlyTheFileItWasGiven)
     ASSERT_TRUE(writeBytes(path, "first"));
     FileStatus first;
     ASSERT_EQ(FileSystem::linkStatus(path, first), 0);
-    ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(writeBytes(folder.file(QStringLiteral("other")), "x"));
+    // The first file is moved aside, not deleted: while it lives, the file system cannot give its
+    // number to the new file made under its name (a deleted one's number may come back at once).
+    ASSERT_TRUE(QFile::rename(path, folder.file(QStringLiteral("other"))));
     ASSERT_TRUE(writeBytes(path, "second"));
     EXPECT_EQ(FileSystem::removeIfSame(path, first), EEXIST);
     EXPECT_EQ(readBytes(path), "second");
