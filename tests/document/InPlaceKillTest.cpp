@@ -96,6 +96,20 @@ protected:
             {{kTargetVar, target}, {kCopiesVar, copies->path()}, {kStepVar, step}}, *childTemporary);
     }
 
+    // A child that saves B over the target in place and kills itself once its first chunks are
+    // written: the file is left torn on disk. A failure when the child ended any other way.
+    ::testing::AssertionResult killedWritingInPlace(const QString& target)
+    {
+        const QString step =
+            QStringLiteral("%1,3").arg(static_cast<int>(SafeFileSwapper::Step::WriteInPlace));
+        const auto child = startChild(target, step);
+        if (!child->waitForFinished(60000))
+            return ::testing::AssertionFailure() << "the child did not end";
+        if (child->exitStatus() != QProcess::CrashExit)
+            return ::testing::AssertionFailure() << child->readAll().toStdString();
+        return ::testing::AssertionSuccess();
+    }
+
     // The bytes of variant A and B of the kind of file, and how long one save takes.
     std::pair<QByteArray, QByteArray> contents(const QString& name, qint64& saveMicroseconds)
     {
@@ -157,11 +171,7 @@ TEST_F(InPlaceKillTest, KilledWhileTheFileIsHalfWrittenOrAtRandomTheFileIsOldOrN
         ASSERT_EQ(readBytes(target), a);
 
         // Killed after the first chunks of B are written over A: the file is torn on disk.
-        const QString step =
-            QStringLiteral("%1,3").arg(static_cast<int>(SafeFileSwapper::Step::WriteInPlace));
-        auto child = startChild(target, step);
-        ASSERT_TRUE(child->waitForFinished(60000));
-        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAll().toStdString();
+        ASSERT_TRUE(killedWritingInPlace(target));
         const QByteArray torn = readBytes(target);
         EXPECT_NE(torn, a);
         EXPECT_NE(torn, b);
@@ -177,7 +187,7 @@ TEST_F(InPlaceKillTest, KilledWhileTheFileIsHalfWrittenOrAtRandomTheFileIsOldOrN
         int putBack = 0;
         for (int round = 0; round < 25; ++round) {
             SCOPED_TRACE(round);
-            child = startChild(target, QString());
+            const auto child = startChild(target, QString());
             ASSERT_TRUE(child->waitForReadyRead(60000));
             QThread::usleep(static_cast<unsigned long>(random.bounded(window)));
             child->kill();
@@ -236,11 +246,7 @@ TEST_F(InPlaceKillTest, AFileAnotherProgramWroteAfterAKilledSaveIsKeptAndSoIsThe
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(verbexa::test::writeBytes(target, a));
         // The other program's version: as long as the torn file, and one of its own.
-        const QString step =
-            QStringLiteral("%1,3").arg(static_cast<int>(SafeFileSwapper::Step::WriteInPlace));
-        auto child = startChild(target, step);
-        ASSERT_TRUE(child->waitForFinished(60000));
-        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << child->readAll().toStdString();
+        ASSERT_TRUE(killedWritingInPlace(target));
         const QByteArray torn = readBytes(target);
         ASSERT_NE(torn, a);
         QByteArray theirs = torn;
