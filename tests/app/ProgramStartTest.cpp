@@ -722,9 +722,9 @@ TEST(ProgramStart, WithoutADisplayTheRunScriptSavesAPictureOfTheFirstWindow)
 TEST(ProgramStart, ItsWindowsCarryTheProgramsIcon)
 {
     QProcess probe;
-    probe.start(QStringLiteral("xvfb-run"), {"-a", "true"});
+    probe.start(QStringLiteral(VERBEXA_WITH_X_SERVER), {QString(), "true"});
     if (!probe.waitForFinished(30000) || probe.exitStatus() != QProcess::NormalExit || probe.exitCode() != 0)
-        GTEST_SKIP() << "no X server can be started here (xvfb-run)";
+        GTEST_SKIP() << "no X server can be started here (Xvfb)";
     TempFolder home;
     ASSERT_TRUE(seedSettings(home));
     // Once the untitled window is on the screen, the sizes of its icon, then the program ends.
@@ -745,8 +745,8 @@ wait $program
     env.insert("QT_QPA_PLATFORM", "xcb");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral("xvfb-run"), {"-a", "-s", "-screen 0 1280x1024x24", "sh",
-                                               home.file("icon.sh"), QStringLiteral(VERBEXA_PROGRAM)});
+    program.start(QStringLiteral(VERBEXA_WITH_X_SERVER),
+                  {"-screen 0 1280x1024x24", "sh", home.file("icon.sh"), QStringLiteral(VERBEXA_PROGRAM)});
     ASSERT_TRUE(program.waitForFinished(120000));
     const QString output = QString::fromUtf8(program.readAll());
     EXPECT_FALSE(output.contains("window none")) << output.toStdString();
