@@ -26,13 +26,19 @@
 
 namespace {
 
+// The transcript's lines: in English with the characters the file escapes, or in German, whose
+// letters take two bytes and dashes three.
+enum class BenchText { Plain, Accented };
+
 struct DocumentBenchFiles
 {
-    explicit DocumentBenchFiles(int megabytes = 10)
+    explicit DocumentBenchFiles(int megabytes = 10, BenchText kind = BenchText::Plain)
     {
         Logger::setLevel(Logger::LevelCritical);
         const QString line =
-            QStringLiteral("[01:02:03.04] Speaker: a line of transcript text, with = and \\ in it.\n");
+            kind == BenchText::Plain
+                ? QStringLiteral("[01:02:03.04] Speaker: a line of transcript text, with = and \\ in it.\n")
+                : QStringLiteral("[01:02:03.04] Sprecherin: für die Woche – äh, ja, schön größer.\n");
         text = line.repeated(megabytes * 1024 * 1024 / static_cast<int>(line.size()) + 1);
         document = folder.filePath(QStringLiteral("bench.verdoc"));
         plain = folder.filePath(QStringLiteral("plain.txt"));
@@ -60,13 +66,19 @@ DocumentBenchFiles& files()
     return f;
 }
 
-DocumentBenchFiles& filesOfSize(int megabytes)
+DocumentBenchFiles& filesOfSize(int megabytes, BenchText kind = BenchText::Plain)
 {
-    static std::map<int, std::unique_ptr<DocumentBenchFiles>> cache;
-    std::unique_ptr<DocumentBenchFiles>& f = cache[megabytes];
+    static std::map<std::pair<int, BenchText>, std::unique_ptr<DocumentBenchFiles>> cache;
+    std::unique_ptr<DocumentBenchFiles>& f = cache[{megabytes, kind}];
     if (!f)
-        f = std::make_unique<DocumentBenchFiles>(megabytes);
+        f = std::make_unique<DocumentBenchFiles>(megabytes, kind);
     return *f;
+}
+
+// The benchmark's second argument: 1 for the German transcript.
+BenchText textOf(const benchmark::State& state)
+{
+    return state.range(1) != 0 ? BenchText::Accented : BenchText::Plain;
 }
 
 double percentile(std::vector<double> values, double p)
@@ -96,7 +108,7 @@ void openDocument(const QString& path)
 // times (the thread's CPU time) of each round, its median and 95th percentile.
 void BM_DocumentOpenVsPlainRead(benchmark::State& state)
 {
-    DocumentBenchFiles& f = filesOfSize(static_cast<int>(state.range(0)));
+    DocumentBenchFiles& f = filesOfSize(static_cast<int>(state.range(0)), textOf(state));
     using Clock = ThreadCpuClock;
     std::vector<double> plainMs;
     std::vector<double> openMs;
@@ -117,8 +129,17 @@ void BM_DocumentOpenVsPlainRead(benchmark::State& state)
     state.counters["ratio_median"] = percentile(ratios, 0.5);
     state.counters["ratio_p95"] = percentile(ratios, 0.95);
 }
-BENCHMARK(BM_DocumentOpenVsPlainRead)->Arg(10)->ArgName("MB")->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_DocumentOpenVsPlainRead)->Arg(100)->ArgName("MB")->Unit(benchmark::kMillisecond)->Iterations(21);
+BENCHMARK(BM_DocumentOpenVsPlainRead)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->ArgNames({"MB", "accented"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_DocumentOpenVsPlainRead)
+    ->Args({100, 0})
+    ->ArgNames({"MB", "accented"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(21);
 
 // In a fresh process the memory is new: every page a step touches is a page fault. Each child
 // measures its one step itself (its CPU time), from after its start-up to the end of the step.
@@ -218,7 +239,7 @@ void plainWriteAndSync(const QString& path, const QByteArray& bytes)
 // times (both wait for the disk) of each round, its median and 95th percentile.
 void BM_DocumentSaveVsPlainWrite(benchmark::State& state)
 {
-    DocumentBenchFiles& f = files();
+    DocumentBenchFiles& f = filesOfSize(10, textOf(state));
     auto doc = TranscriptDocument::openFile(FileUtilities::Item(f.document));
     using Clock = std::chrono::steady_clock;
     std::vector<double> plainMs;
@@ -242,7 +263,12 @@ void BM_DocumentSaveVsPlainWrite(benchmark::State& state)
     state.counters["ratio_median"] = percentile(ratios, 0.5);
     state.counters["ratio_p95"] = percentile(ratios, 0.95);
 }
-BENCHMARK(BM_DocumentSaveVsPlainWrite)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DocumentSaveVsPlainWrite)
+    ->Args({10, 0})
+    ->Args({10, 1})
+    ->ArgNames({"MB", "accented"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
 
 // The key=value layer alone: the document file's bytes to its elements and back.
 void BM_KeyValueParse10MB(benchmark::State& state)

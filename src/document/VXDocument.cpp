@@ -44,8 +44,10 @@ bool isOneOf(const QString& value, std::initializer_list<const char*> choices)
 }
 
 // The keys of the file's lines in their order, when every line is of the form the writer gives
-// them (a plain key before "=", lines ended by LF) and the first is "app"; else empty.
-QList<QByteArrayView> writtenKeys(const QByteArray& bytes)
+// them (a plain key before "=", lines ended by LF) and the first is "app"; else empty. The offsets
+// of the file's LF bytes are those the reader found, when it read the file; else they are looked
+// for here.
+QList<QByteArrayView> writtenKeys(const QByteArray& bytes, const QList<qsizetype>* lineFeeds)
 {
     QList<QByteArrayView> keys;
     if (!bytes.startsWith("app="))
@@ -53,9 +55,15 @@ QList<QByteArrayView> writtenKeys(const QByteArray& bytes)
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
     qsizetype start = 0;
+    qsizetype nextFeed = 0;
     while (start < size) {
-        const void* lineEnd = std::memchr(data + start, '\n', static_cast<size_t>(size - start));
-        const qsizetype end = lineEnd ? static_cast<const char*>(lineEnd) - data : size;
+        qsizetype end = size;
+        if (lineFeeds) {
+            if (nextFeed < lineFeeds->size())
+                end = lineFeeds->at(nextFeed++);
+        } else if (const void* lineEnd = std::memchr(data + start, '\n', static_cast<size_t>(size - start))) {
+            end = static_cast<const char*>(lineEnd) - data;
+        }
         const void* equals = std::memchr(data + start, '=', static_cast<size_t>(end - start));
         // A last line cut before its "=" has no key yet; any other line without one, or a key
         // with a CR in it, is not the writer's.
@@ -81,9 +89,9 @@ QList<QByteArrayView> writtenKeys(const QByteArray& bytes)
 // with "warned.fpsconflict", the last of the keys the writer always writes, so a cut just after a
 // line break shows too. Hand-made files and files of other systems, whose keys come in other
 // orders, are read as before.
-QString cutShortReason(const QByteArray& bytes)
+QString cutShortReason(const QByteArray& bytes, const QList<qsizetype>* lineFeeds = nullptr)
 {
-    const QList<QByteArrayView> keys = writtenKeys(bytes);
+    const QList<QByteArrayView> keys = writtenKeys(bytes, lineFeeds);
     if (keys.isEmpty())
         return QString();
     bool hasFont = false;
@@ -209,16 +217,17 @@ bool VXDocument::loadElements(const QString& path, QString& problem)
     // A damaged document is refused whole rather than read with its bad bytes replaced: the next
     // save would then lose them for good.
     ZDK_DictionaryFile reader;
-    const QString cut = cutShortReason(bytes);
     if (!reader.parse(mElements, bytes)) {
         // A cut that splits a character leaves bytes that are not UTF-8 at the end: the cut is
         // the reason to give.
+        const QString cut = cutShortReason(bytes);
         const QString reason = cut.isEmpty() ? reader.errorString() : cut;
         problem = QStringLiteral("The file ") + path + QStringLiteral(" is damaged: ") + reason;
         mReadProblem = QStringLiteral("The file is damaged: ") + reason;
         return false;
     }
     mReadBytes = bytes;
+    const QString cut = cutShortReason(bytes, &reader.lineFeeds());
     if (!cut.isEmpty())
         mCutShort = QStringLiteral("The file is damaged: ") + cut;
     return true;

@@ -31,6 +31,23 @@ void appendDfDecoded(QString& out, QStringView text);
 // stateless, and the bytes must not hold U+FEFF (a decoder drops one that opens its input).
 QString dfDecodeUtf8(QStringDecoder& decoder, QByteArrayView bytes);
 
+// What dfDecodeUtf8Line made of the start of its bytes.
+struct DecodedLinePart
+{
+    QString text;
+    // The bytes it took: all of them, or up to the line end or "=" that it stopped at.
+    qsizetype length = 0;
+    // False when it stopped at an "=" or at the bytes of U+FEFF; text and length then tell what
+    // came before.
+    bool complete = true;
+};
+
+// dfDecodeUtf8 of the bytes up to the first LF, CR or "=" (the line's own bytes, not the byte
+// after a backslash) or the end, found on the way: a value of many megabytes is read once, not
+// searched for its line end first. It stops at the bytes of U+FEFF, which dfDecodeUtf8 cannot
+// take. The text keeps the room of one unit a byte of all the bytes given.
+DecodedLinePart dfDecodeUtf8Line(QStringDecoder& decoder, QByteArrayView bytes);
+
 // Replaces text by the decoding of its code units [from, to), in place: decoding never lengthens
 // a text, so a line read from a file can become its own value without a copy.
 void dfDecodeInPlace(QString& text, qsizetype from, qsizetype to);

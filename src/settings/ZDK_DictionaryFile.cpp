@@ -306,24 +306,56 @@ bool ZDK_DictionaryFile::parse(QVariantMap& dictionary, const QByteArray& bytes)
     // either: a sequence cut by a line end is as wrong in one run as in the other.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QVariantMap entries;
+    mLineFeeds.clear();
     const char* const data = bytes.constData();
     const qsizetype size = bytes.size();
     // A byte-order mark that opens the file is not part of the text: a file of nothing else holds
     // no line at all.
     qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     while (start < size) {
-        // A final line without a line end counts too.
-        const LineBytes line = scanLine(data, start, size);
-        const qsizetype end = start + line.bytes.size();
-        if (!insertLineBytes(entries, decoder, line)) {
-            // Decoding with replacement characters would lose the bad bytes for good at the next
-            // save; refusing keeps the file as it is.
-            mError = QStringLiteral("it is not UTF-8 text.");
-            return false;
+        // A final line without a line end counts too. A line is first looked for in the bytes
+        // just ahead; one longer than that (a transcript) has its value read up to its line end
+        // in the same pass that decodes it.
+        const qsizetype ahead = std::min(size, start + kLineLookAhead);
+        LineBytes line = scanLine(data, start, ahead);
+        qsizetype end = start + line.bytes.size();
+        bool inserted = false;
+        if (end == ahead && ahead < size && line.first >= 0 && line.second < 0 && !line.byteOrderMark) {
+            const qsizetype valueStart = start + line.first + 1;
+            StorageUtilities::DecodedLinePart value = StorageUtilities::dfDecodeUtf8Line(
+                decoder, QByteArrayView(data + valueStart, size - valueStart));
+            const QString key =
+                StorageUtilities::dfDecodeUtf8(decoder, QByteArrayView(data + start, line.first));
+            if (decoder.hasError()) {
+                mError = QStringLiteral("it is not UTF-8 text.");
+                return false;
+            }
+            // A second "=" or a U+FEFF in the value: the line is read the general way.
+            if (value.complete) {
+                end = valueStart + value.length;
+                if (value.text.capacity() > 2 * value.text.size() + 64)
+                    value.text.squeeze();
+                entries.insert(key, value.text);
+                inserted = true;
+            }
+        }
+        if (!inserted) {
+            if (end == ahead && ahead < size) {
+                line = scanLine(data, start, size);
+                end = start + line.bytes.size();
+            }
+            if (!insertLineBytes(entries, decoder, line)) {
+                // Decoding with replacement characters would lose the bad bytes for good at the
+                // next save; refusing keeps the file as it is.
+                mError = QStringLiteral("it is not UTF-8 text.");
+                return false;
+            }
         }
         start = end + 1;
         if (end < size && data[end] == '\r' && start < size && data[start] == '\n')
             ++start;
+        if (start - 1 < size && data[start - 1] == '\n')
+            mLineFeeds.append(start - 1);
     }
     dictionary.insert(entries);
     return true;
@@ -351,8 +383,10 @@ QByteArray ZDK_DictionaryFile::toBytes(const QVariantMap& dictionary, bool sorte
     }
     // Escaped and converted in one pass, straight into the file's bytes: converting line by line
     // or all at once gives the same bytes, as the lines are joined by ASCII characters.
+    // Room for the escapes and accented letters of a transcript too, so that the bytes of a large
+    // one are not copied to a larger block on the way.
     QByteArray bytes;
-    bytes.reserve(units + 2 * static_cast<qsizetype>(entries.size()) + 64);
+    bytes.reserve(units + units / 4 + 2 * static_cast<qsizetype>(entries.size()) + 64);
     for (const Entry& entry : entries) {
         StorageUtilities::appendDfEncodedUtf8(bytes, entry.keyText);
         bytes.append('=');

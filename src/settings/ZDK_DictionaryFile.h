@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -48,6 +49,8 @@ public:
     bool saveBytes(const QByteArray& bytes, const QString& file);
 
     QString errorString() const { return mError; }
+    // After a parse() that succeeded: the offset of every LF byte in the bytes, in order.
+    const QList<qsizetype>& lineFeeds() const { return mLineFeeds; }
     // After a failed saveBytes: the errno value of the failure, or 0 when there was none.
     int errorNumber() const { return mErrorNumber; }
 
@@ -72,8 +75,12 @@ public:
 
     // Larger files are refused rather than read into memory.
     static constexpr qint64 MaxFileSize = 256 * 1024 * 1024;
+    // How far ahead parse() looks for a line's end before it reads the line as a long one, whose
+    // value is then decoded into room for all the bytes left (a transcript is nearly all of them).
+    static constexpr qsizetype kLineLookAhead = 64 * 1024;
 
 private:
     QString mError;
     int mErrorNumber = 0;
+    QList<qsizetype> mLineFeeds;
 };

@@ -213,6 +213,38 @@ TEST(StorageUtilitiesTest, OnePassEscapesMatchOnLongRandomTexts)
     }
 }
 
+TEST(StorageUtilitiesTest, Utf8EscapesMatchOnLongRandomTexts)
+{
+    // Runs of plain text between the characters to escape, so that the writer and the reader
+    // meet them at every place of the blocks they take at once, one, two or more to a block, and
+    // next to characters of other kinds (NUL and tab, which look special to a quick test, too).
+    const char16_t others[] = {u'\\', u'=',   u'\r',  u'\n',  u'n',   u'e',   u'/',
+                               u'\0', u'\t',  0x7F,   0x80,   0xFF,   0x100,  0x7FF,
+                               0x800, 0xFEFF, 0xFFFD, 0xD83D, 0xDE00, 0x00E9, 0xFFFF};
+    QRandomGenerator random(77);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (int round = 0; round < 400; ++round) {
+        QString text;
+        const int length = random.bounded(1, 2000);
+        while (text.size() < length) {
+            text += QString(random.bounded(random.bounded(2) == 0 ? 4 : 40),
+                            QLatin1Char('a' + random.bounded(26)));
+            text += QChar(others[random.bounded(int(std::size(others)))]);
+        }
+        QString withoutMarks = text;
+        withoutMarks.remove(QChar(0xFEFF));
+        QByteArray written("x");
+        appendDfEncodedUtf8(written, text);
+        ASSERT_EQ(written, "x" + referenceEncode(withoutMarks).toUtf8()) << qPrintable(text);
+        // Read back: text without lone surrogate halves comes back as it was, without its marks.
+        if (QString::fromUtf8(withoutMarks.toUtf8()) == withoutMarks) {
+            const QByteArrayView bytes = QByteArrayView(written).sliced(1);
+            ASSERT_EQ(dfDecodeUtf8(decoder, bytes), withoutMarks) << qPrintable(text);
+            ASSERT_FALSE(decoder.hasError());
+        }
+    }
+}
+
 TEST(StorageUtilitiesTest, IndexOfAnyFindsEveryPositionAndHonoursFrom)
 {
     for (qsizetype size = 0; size <= 40; ++size) {
@@ -737,4 +769,75 @@ TEST(KeyValueParseTest, ReadingTheBytesMatchesDecodingEachLineFirstOnRandomInput
     }
     EXPECT_GT(refused, 100);
     EXPECT_LT(refused, 15000);
+}
+
+TEST(KeyValueParseTest, LongLinesReadInOnePassMatchDecodingEachLineFirst)
+{
+    // A value longer than the reader looks ahead for a line end (a transcript) is decoded up to
+    // its line end on the way. Whatever stops it (line ends, a second "=", a U+FEFF, bytes that
+    // are not UTF-8, the end of the file), and wherever that falls (before or after the look-ahead,
+    // on any place in a block of the byte loop), the result is that of decoding each line first.
+    static const QByteArray plain[] = {"a",
+                                       "Z",
+                                       " ",
+                                       "\\",
+                                       "\\n",
+                                       "\\N",
+                                       "\\e",
+                                       "\\/",
+                                       "\\r",
+                                       "\\q",
+                                       "\\\\n",
+                                       "\t",
+                                       "\xC3\xA9",
+                                       "\xE2\x82\xAC",
+                                       "\xF0\x9F\x98\x80",
+                                       "\xEF\xBF\xBD",
+                                       "\xEF\xB7\x90",
+                                       QByteArray("\0", 1),
+                                       "[01:02:03.04] Speaker: a line",
+                                       "0123456789abcdef"};
+    static const QByteArray stops[] = {"\n",           "\r",           "\r\n", "=",
+                                       "\xEF\xBB\xBF", "\xC3",         "\xA9", "\xED\xA0\x80",
+                                       "\xF0\x9F\x98", "\xE0\x80\x80", "\xFF"};
+    QRandomGenerator random(4242);
+    const qsizetype lookAhead = ZDK_DictionaryFile::kLineLookAhead;
+    int refused = 0;
+    int read = 0;
+    for (int round = 0; round < 400; ++round) {
+        QByteArray bytes;
+        if (random.bounded(4) == 0)
+            bytes += "app=x\nfile.data=\\n\n";
+        bytes += random.bounded(2) == 0 ? "transcript=" : "\xC3\xA9t\\e=";
+        const qsizetype length = lookAhead - 64 + random.bounded(int(lookAhead));
+        // Most rounds hold one stop, somewhere in the value.
+        qsizetype stopAt = random.bounded(5) == 0 ? -1 : random.bounded(int(length));
+        QByteArray value;
+        while (value.size() < length) {
+            if (stopAt >= 0 && value.size() >= stopAt) {
+                value += stops[random.bounded(int(std::size(stops)))];
+                stopAt = -1;
+            }
+            value += plain[random.bounded(int(std::size(plain)))];
+        }
+        bytes += value;
+        if (random.bounded(2) == 0)
+            bytes += "\nwarned.fpsconflict=0\n";
+        const std::optional<QVariantMap> expected = plainParse(bytes);
+        QVariantMap actual;
+        ZDK_DictionaryFile reader;
+        ASSERT_EQ(reader.parse(actual, bytes), expected.has_value()) << bytes.toHex().toStdString();
+        if (!expected) {
+            ++refused;
+            continue;
+        }
+        ++read;
+        ASSERT_EQ(actual, *expected) << bytes.toHex().toStdString();
+        QList<qsizetype> feeds;
+        for (qsizetype i = bytes.indexOf('\n'); i >= 0; i = bytes.indexOf('\n', i + 1))
+            feeds.append(i);
+        ASSERT_EQ(reader.lineFeeds(), feeds);
+    }
+    EXPECT_GT(refused, 40);
+    EXPECT_GT(read, 100);
 }
