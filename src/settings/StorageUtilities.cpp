@@ -208,11 +208,9 @@ constexpr std::array<char, 128> kEscapeLetterByte = [] {
     return table;
 }();
 
-// The bytes with the escape at position k (a backslash there, its letter at k + 1) taken out but
-// for one byte: the bytes before it as they were, then from k on the bytes after the backslash,
-// one place to the left (the last becomes 0). Position k then holds the letter, which the caller
-// replaces by the escape's character.
-inline __m128i undoEscapeAt(__m128i bytes, int k)
+// The bytes without the one at position k, for k from 0 to 32: those before it as they were,
+// then the ones after it, one place to the left (the last becomes 0; from 16 on, nothing changes).
+inline __m128i dropByteAt(__m128i bytes, int k)
 {
     const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kBefore + 32 - k));
     return _mm_or_si128(_mm_and_si128(bytes, before), _mm_andnot_si128(before, _mm_srli_si128(bytes, 1)));
@@ -269,6 +267,14 @@ DecodeStop decodeEscapedUtf8(QStringDecoder& decoder, const char*& from, const c
     // the other controls below CR, which the byte loop then takes as they are.
     const __m128i belowLineBytes = _mm_set1_epi8(0x0E);
     const __m128i zero = _mm_setzero_si128();
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    // The letters of the escapes, in lower case: the case bit turns N, R and E into them.
+    const __m128i caseBit = _mm_set1_epi8(0x20);
+    const __m128i letterN = _mm_set1_epi8('n');
+    const __m128i letterR = _mm_set1_epi8('r');
+    const __m128i letterE = _mm_set1_epi8('e');
+    const __m128i slash = _mm_set1_epi8('/');
 #endif
     for (;;) {
 #if defined(__SSE2__)
@@ -279,7 +285,8 @@ DecodeStop decodeEscapedUtf8(QStringDecoder& decoder, const char*& from, const c
         // always there.
         while (end - p >= 32) {
             const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-            const int escapes = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, backslash));
+            const __m128i backslashes = _mm_cmpeq_epi8(chunk, backslash);
+            const int escapes = _mm_movemask_epi8(backslashes);
             int others;
             if constexpr (AtLineBytes) {
                 others = _mm_movemask_epi8(
@@ -304,14 +311,21 @@ DecodeStop decodeEscapedUtf8(QStringDecoder& decoder, const char*& from, const c
             const int first =
                 static_cast<int>(qCountTrailingZeroBits(static_cast<quint32>(inBlock | 0x10000)));
             const int second = static_cast<int>(qCountTrailingZeroBits(static_cast<quint32>(rest | 0x20000)));
-            const char16_t firstReplacement = kUnescapedByte[static_cast<unsigned char>(p[first + 1])];
-            const char16_t secondReplacement = kUnescapedByte[static_cast<unsigned char>(p[second + 1])];
+            // Each escape's character, from the letter after its backslash, found in the
+            // registers: the block goes on without waiting for a letter to be looked up.
+            const __m128i letters = _mm_srli_si128(chunk, 1);
+            const __m128i lowerLetters = _mm_or_si128(letters, caseBit);
+            const __m128i isN = _mm_cmpeq_epi8(lowerLetters, letterN);
+            const __m128i isR = _mm_cmpeq_epi8(lowerLetters, letterR);
+            const __m128i isE = _mm_cmpeq_epi8(lowerLetters, letterE);
+            const __m128i isSlash = _mm_cmpeq_epi8(letters, slash);
+            const __m128i characters =
+                _mm_or_si128(_mm_or_si128(_mm_and_si128(isN, lf), _mm_and_si128(isR, cr)),
+                             _mm_or_si128(_mm_and_si128(isE, equals), _mm_and_si128(isSlash, backslash)));
+            const __m128i starts = _mm_andnot_si128(_mm_cmpeq_epi8(characters, zero), backslashes);
             // Left to the byte loop: other characters, line bytes, more than two escapes, and a
             // backslash that starts no escape.
-            const bool unusual = (others | (rest & (rest - 1))) != 0 ||
-                                 (inBlock != 0 && firstReplacement == 0) ||
-                                 (rest != 0 && secondReplacement == 0);
-            if (unusual) {
+            if ((others | (rest & (rest - 1)) | (inBlock & ~_mm_movemask_epi8(starts))) != 0) {
                 // The bytes before the first special one are written, and the block is left.
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(chunk, zero));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(chunk, zero));
@@ -321,12 +335,13 @@ DecodeStop decodeEscapedUtf8(QStringDecoder& decoder, const char*& from, const c
                 w += plain;
                 break;
             }
-            // The second escape is one byte to the left once the first one's letter is gone.
-            const __m128i decoded = undoEscapeAt(undoEscapeAt(chunk, first), second - 1);
+            // Each backslash becomes its character, then the letters go: the second one is one
+            // byte to the left once the first one is gone.
+            const __m128i replaced =
+                _mm_or_si128(_mm_andnot_si128(starts, chunk), _mm_and_si128(starts, characters));
+            const __m128i decoded = dropByteAt(dropByteAt(replaced, first + 1), second);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w), _mm_unpacklo_epi8(decoded, zero));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(w + 8), _mm_unpackhi_epi8(decoded, zero));
-            w[first] = firstReplacement;
-            w[second - 1] = secondReplacement;
             p += 16 - tail;
             w += 16 - tail - (inBlock != 0) - (rest != 0);
         }
