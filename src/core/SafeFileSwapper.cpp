@@ -1,5 +1,7 @@
 #include "core/SafeFileSwapper.h"
 
+#include <algorithm>
+
 #include "core/IOException.h"
 #include "core/InPlaceWriteJournal.h"
 #include "core/Logger.h"
@@ -39,12 +41,16 @@ bool folderIsWritable(const QString& folder)
 // Writes all bytes at the given offset; returns 0 or the errno value of the failure.
 int writeAllAt(PosixFile& file, const QByteArray& bytes, SafeFileSwapper::Step step)
 {
-    // Chunks keep each step small, so that a test can stop the writing part-way.
-    constexpr qsizetype chunk = 64 * 1024;
+    // Chunks keep the first steps small, so that a test can stop the writing part-way; from the
+    // third on, each is as large as all before it, so that a transcript of many megabytes takes a
+    // few calls rather than one for every 64 KB.
+    constexpr qsizetype firstChunk = 64 * 1024;
+    constexpr qsizetype largestChunk = 8 * 1024 * 1024;
     qsizetype done = 0;
     while (done < bytes.size()) {
         if (const int error = injected(step))
             return error;
+        const qsizetype chunk = std::clamp(done, firstChunk, largestChunk);
         const qsizetype size = std::min(chunk, bytes.size() - done);
         qint64 written = 0;
         if (const int error = file.writeSomeAt(QByteArrayView(bytes).sliced(done, size), done, written))
