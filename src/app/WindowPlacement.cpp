@@ -120,7 +120,7 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
         window->resize(180, window->height());
     // Made now, so that a frame the platform knows before the window shows counts already.
     window->winId();
-    mPlaced.append({window, std::nullopt, false, false, window->height(), std::nullopt, false});
+    mPlaced.append({window, std::nullopt, false, false, window->height(), std::nullopt, false, std::nullopt});
     stack();
     // Under a window manager the frame arrives after the window is shown: the window manager puts
     // the window inside it, which moves or resizes the window. The stack is laid out again then.
@@ -229,6 +229,11 @@ void WindowPlacement::frameMayHaveArrived()
         if (placed.stackedHeight && placed.window->height() != *placed.stackedHeight &&
             !mResizing.hasExpired())
             restack = true;
+        // So may an answer to an earlier move, made before the palettes above had their frames.
+        if (placed.stackedPosition &&
+            WindowUtilities::outerFrame(placed.window).topLeft() != *placed.stackedPosition &&
+            !mMoving.hasExpired())
+            restack = true;
     }
     for (Placed& placed : mPlaced) {
         if (!placed.window || placed.framed || !WindowUtilities::isFramed(placed.window))
@@ -311,7 +316,7 @@ void WindowPlacement::stack()
         placed.framed = WindowUtilities::isFramed(window);
         if (!newlyFramed && placed.framePosition &&
             WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition &&
-            !mostlyOutside(window) && !shiftedByItsFrame(placed))
+            !mostlyOutside(window) && !shiftedByItsFrame(placed) && mMoving.hasExpired())
             continue;
         stacked.append(&placed);
     }
@@ -323,6 +328,12 @@ void WindowPlacement::stack()
         const QSize frame(frameSize(window, known).width(), heights[i]);
         const int y = std::max(mAvailable.top(), std::min(top, mAvailable.bottom() + 1 - frame.height()));
         const int x = mAvailable.right() + 1 - frame.width();
+        // Asking again for the same place starts no new while: a window manager that keeps a
+        // palette elsewhere is left to it once the while is over.
+        if (placed.stackedPosition != QPoint(x, y)) {
+            placed.stackedPosition = QPoint(x, y);
+            mMoving.setRemainingTime(ResizeAnswerMs);
+        }
         // A top-level window moves by its outer frame, title bar included. Moved and resized in
         // one request: a window manager answers each request with the window where that one put
         // it, and an answer to a resize alone would show the window back where it was.

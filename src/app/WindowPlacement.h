@@ -69,8 +69,9 @@ public:
     // How often a shown palette's frame is looked for until it is known, and for how long.
     static constexpr int FrameRecheckMs = 100;
     static constexpr int FrameWaitMs = 30000;
-    // How long after the stack has changed palettes' heights a palette found at another height is
-    // taken for a window manager's late answer rather than the user's resize.
+    // How long after the stack has changed palettes' heights or places a palette found at another
+    // height or place is taken for a window manager's late answer rather than the user's resize
+    // or move.
     static constexpr int ResizeAnswerMs = 5000;
 
     WindowPlacement();
@@ -82,12 +83,13 @@ private:
     struct Placed
     {
         QPointer<QWidget> window;
-        std::optional<QPoint> framePosition; // where its frame was put
-        bool framed = false;                 // its frame was known then
-        bool kept = false;                   // put elsewhere before it was first shown
-        int ownHeight = 0;                   // its height as it was placed
-        std::optional<int> stackedHeight;    // the height the stack last gave it
-        bool resize = false;                 // to be given that height as it is stacked
+        std::optional<QPoint> framePosition;   // where its frame was put
+        bool framed = false;                   // its frame was known then
+        bool kept = false;                     // put elsewhere before it was first shown
+        int ownHeight = 0;                     // its height as it was placed
+        std::optional<int> stackedHeight;      // the height the stack last gave it
+        bool resize = false;                   // to be given that height as it is stacked
+        std::optional<QPoint> stackedPosition; // where the stack last put its frame
     };
     void stack();
     // Gives the stacked palettes heights that fit the area's height together; the frame height
@@ -121,4 +123,5 @@ private:
     QTimer mFramePoll;
     int mFramePollsLeft = 0;
     QDeadlineTimer mResizing{0};
+    QDeadlineTimer mMoving{0};
 };
