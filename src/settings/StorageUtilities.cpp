@@ -456,6 +456,21 @@ void dfDecodeInPlace(QString& text, qsizetype from, qsizetype to)
 
 namespace {
 
+// Writes the UTF-8 form of c, from U+0080 on and not a surrogate half, at w; gives the place
+// after it.
+inline char* appendLetter(char* w, char16_t c)
+{
+    if (c < 0x800) {
+        w[0] = static_cast<char>(0xC0 | (c >> 6));
+        w[1] = static_cast<char>(0x80 | (c & 0x3F));
+        return w + 2;
+    }
+    w[0] = static_cast<char>(0xE0 | (c >> 12));
+    w[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    w[2] = static_cast<char>(0x80 | (c & 0x3F));
+    return w + 3;
+}
+
 // Room in out after its first written bytes for left code units and more; gives where the
 // writing goes on.
 Q_NEVER_INLINE char* growOutput(QByteArray& out, qsizetype written, qsizetype left)
@@ -547,22 +562,11 @@ void appendDfEncodedUtf8(QByteArray& out, QStringView text)
                 // A letter of two or three bytes (an accent, a dash, a curly quote) is written
                 // here; surrogate halves, U+FEFF and escapes beyond two go the long way.
                 const char16_t c = *p;
-                if (c >= 0x80 && c < 0x800) {
-                    w[0] = static_cast<char>(0xC0 | (c >> 6));
-                    w[1] = static_cast<char>(0x80 | (c & 0x3F));
-                    w += 2;
-                    ++p;
-                    return Step::Moved;
-                }
-                if (c >= 0x800 && !QChar::isSurrogate(c) && c != 0xFEFF) {
-                    w[0] = static_cast<char>(0xE0 | (c >> 12));
-                    w[1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-                    w[2] = static_cast<char>(0x80 | (c & 0x3F));
-                    w += 3;
-                    ++p;
-                    return Step::Moved;
-                }
-                return Step::Stuck;
+                if (c < 0x80 || QChar::isSurrogate(c) || c == 0xFEFF)
+                    return Step::Stuck;
+                w = appendLetter(w, c);
+                ++p;
+                return Step::Moved;
             }
             // A position of 16 stands for no escape: its mask keeps every byte, and what is
             // written for it lies past the bytes the step counts.
@@ -617,13 +621,8 @@ void appendDfEncodedUtf8(QByteArray& out, QStringView text)
             }
         } else if (c == 0xFEFF) {
             // Left out.
-        } else if (c < 0x800) {
-            *w++ = static_cast<char>(0xC0 | (c >> 6));
-            *w++ = static_cast<char>(0x80 | (c & 0x3F));
         } else if (!QChar::isSurrogate(c)) {
-            *w++ = static_cast<char>(0xE0 | (c >> 12));
-            *w++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *w++ = static_cast<char>(0x80 | (c & 0x3F));
+            w = appendLetter(w, c);
         } else {
             // A high half pairs with the next low half once the U+FEFF between them are gone.
             const char16_t* next = p;
