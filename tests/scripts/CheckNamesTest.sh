@@ -5,6 +5,13 @@ set -euo pipefail
 checker=check-names
 source "$(dirname "$0")/PlantedFaults.sh" "$@"
 
+# The whole tree is checked once as it is; each plant after that only in the files it planted
+# (the check still reads the whole tree for what it learns), so the test stays a few seconds of
+# work on a busy machine instead of some thirty passes over every file.
+check() {
+  "$work/tree/scripts/$checker" "$work/tree" "${planted[@]}" >"$work/out" 2>&1
+}
+
 mkdir -p "$work/tree"
 cp -r "$source_tree/scripts" "$source_tree/src" "$source_tree/app" "$work/tree/"
 
