@@ -105,16 +105,23 @@ bool ffmpeg(const QStringList& arguments, QString* output, const QString& level)
 namespace {
 
 // The frame-numbered pictures at the rate: frame N draws bit i of N as a white block at x = 16 i
-// in the top 40 rows.
+// in the top 40 rows, black where the bit is clear, mid grey below. Drawn as boxes that each
+// frame's number switches on, not as a per-pixel expression: a two-minute clip at 59.94 fps is
+// made in a tenth of the processor time, which a busy machine's test run feels.
 QString numberedFrames(const QString& rate, double seconds)
 {
-    return QStringLiteral(
-               "color=c=black:s=%1x%2:r=%3:d=%4,format=gray,"
-               "geq=lum='if(lt(Y\\,40)\\,255*mod(floor(N/pow(2\\,floor(X/16)))\\,2)\\,64)',format=yuv420p")
-        .arg(kWidth)
-        .arg(kHeight)
-        .arg(rate)
-        .arg(QString::number(seconds, 'f', 3));
+    QString graph = QStringLiteral("color=c=0x404040:s=%1x%2:r=%3:d=%4,format=yuv420p,"
+                                   "drawbox=x=0:y=0:w=%1:h=40:color=black:t=fill")
+                        .arg(kWidth)
+                        .arg(kHeight)
+                        .arg(rate)
+                        .arg(QString::number(seconds, 'f', 3));
+    for (int bit = 0; bit < kWidth / 16; ++bit)
+        graph += QStringLiteral(",drawbox=x=%1:y=0:w=16:h=40:color=white:t=fill:"
+                                "enable='mod(floor(n/pow(2\\,%2))\\,2)'")
+                     .arg(16 * bit)
+                     .arg(bit);
+    return graph;
 }
 
 bool encodeNumberedFrames(const QString& path, const QString& graph, const QStringList& extra)
