@@ -93,20 +93,78 @@ OnScreenKeeper::OnScreenKeeper(QObject* parent) : QObject(parent)
 
 bool OnScreenKeeper::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Show && watched->isWidgetType()) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) && watched->isWidgetType()) {
         auto* window = static_cast<QWidget*>(watched);
-        if (kept(window)) {
-            keepOnScreen(window, !window->testAttribute(Qt::WA_Moved));
-            mPending.erase(
-                std::remove_if(mPending.begin(), mPending.end(),
-                               [window](const Pending& pending) { return pending.window == window; }),
-                mPending.end());
-            mPending.append({window, FrameWaitMs / FrameRecheckMs});
-            if (!mFramePoll.isActive())
-                mFramePoll.start();
+        if (type != QEvent::Show) {
+            if (window->isWindow())
+                takeBackLateAnswer(window);
+        } else if (kept(window)) {
+            mReplaced.erase(std::remove_if(mReplaced.begin(), mReplaced.end(),
+                                           [window](const Replaced& replaced) {
+                                               return !replaced.window || replaced.window == window;
+                                           }),
+                            mReplaced.end());
+            keep(window, !window->testAttribute(Qt::WA_Moved));
+            watch(window);
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool OnScreenKeeper::watching(const QWidget* window) const
+{
+    return std::any_of(mPending.cbegin(), mPending.cend(),
+                       [window](const Pending& pending) { return pending.window == window; });
+}
+
+void OnScreenKeeper::watch(QWidget* window)
+{
+    mPending.erase(std::remove_if(mPending.begin(), mPending.end(),
+                                  [window](const Pending& pending) { return pending.window == window; }),
+                   mPending.end());
+    mPending.append({window, FrameWaitMs / FrameRecheckMs});
+    if (!mFramePoll.isActive())
+        mFramePoll.start();
+}
+
+bool OnScreenKeeper::keep(QWidget* window, bool placedByWindowManager)
+{
+    const QPoint position = WindowUtilities::outerFrame(window).topLeft();
+    const QSize size = window->size();
+    if (!keepOnScreen(window, placedByWindowManager))
+        return false;
+    auto replaced = std::find_if(mReplaced.begin(), mReplaced.end(),
+                                 [window](const Replaced& r) { return r.window == window; });
+    if (replaced == mReplaced.end())
+        replaced = mReplaced.insert(mReplaced.end(), Replaced{window, {}, {}});
+    if (WindowUtilities::outerFrame(window).topLeft() != position &&
+        !replaced->framePositions.contains(position))
+        replaced->framePositions.append(position);
+    if (window->size() != size && !replaced->sizes.contains(size))
+        replaced->sizes.append(size);
+    return true;
+}
+
+void OnScreenKeeper::takeBackLateAnswer(QWidget* window)
+{
+    // While the window is still looked at, the next look brings it in.
+    if (watching(window) || !window->isVisible() || !kept(window) || !WindowUtilities::isFramed(window))
+        return;
+    const auto replaced = std::find_if(mReplaced.begin(), mReplaced.end(),
+                                       [window](const Replaced& r) { return r.window == window; });
+    if (replaced == mReplaced.end() || replaced->answersLeft <= 0)
+        return;
+    const QRect frame = WindowUtilities::outerFrame(window);
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen || screen->availableGeometry().contains(frame))
+        return;
+    if (!replaced->framePositions.contains(frame.topLeft()) && !replaced->sizes.contains(window->size()))
+        return;
+    --replaced->answersLeft;
+    // Looked at again as after its showing: brought in now that its frame is known, then watched
+    // until it has settled again.
+    watch(window);
 }
 
 void OnScreenKeeper::lookAgain()
@@ -119,7 +177,7 @@ void OnScreenKeeper::lookAgain()
         } else if (WindowUtilities::isFramed(window)) {
             // Brought inside by the program, not moved by the user: the blank start-up window is
             // still the one an opened document replaces.
-            if (keepOnScreen(window, false)) {
+            if (keep(window, false)) {
                 pending.settled = 0;
                 if (DocumentWindowInterface* document = DocumentWindowInterface::of(window))
                     document->keepPlacement();

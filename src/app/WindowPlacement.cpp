@@ -120,7 +120,8 @@ void WindowPlacement::placeFloatingWindow(QWidget* window, const QRect& availabl
         window->resize(180, window->height());
     // Made now, so that a frame the platform knows before the window shows counts already.
     window->winId();
-    mPlaced.append({window, std::nullopt, false, false, window->height(), std::nullopt, false, std::nullopt});
+    mPlaced.append(
+        {window, std::nullopt, false, false, window->height(), std::nullopt, false, std::nullopt, {}, {}});
     stack();
     // Under a window manager the frame arrives after the window is shown: the window manager puts
     // the window inside it, which moves or resizes the window. The stack is laid out again then.
@@ -205,6 +206,16 @@ bool WindowPlacement::shiftedByItsFrame(const Placed& placed)
            *placed.framePosition;
 }
 
+bool WindowPlacement::lateAnswer(const Placed& placed)
+{
+    if (!placed.window || placed.lateAnswersLeft <= 0 || !WindowUtilities::isFramed(placed.window))
+        return false;
+    const QPoint position = WindowUtilities::outerFrame(placed.window).topLeft();
+    const int height = placed.window->height();
+    return (placed.stackedPosition != position && placed.replacedPositions.contains(position)) ||
+           (placed.stackedHeight != height && placed.replacedHeights.contains(height));
+}
+
 bool WindowPlacement::mostlyOutside(const QWidget* window) const
 {
     const QRect frame = WindowUtilities::outerFrame(window);
@@ -234,6 +245,11 @@ void WindowPlacement::frameMayHaveArrived()
             WindowUtilities::outerFrame(placed.window).topLeft() != *placed.stackedPosition &&
             !mMoving.hasExpired())
             restack = true;
+        // And so, after the while, is one that puts back a place or a height the stack replaced.
+        if (lateAnswer(placed)) {
+            --placed.lateAnswersLeft;
+            restack = true;
+        }
     }
     for (Placed& placed : mPlaced) {
         if (!placed.window || placed.framed || !WindowUtilities::isFramed(placed.window))
@@ -316,7 +332,8 @@ void WindowPlacement::stack()
         placed.framed = WindowUtilities::isFramed(window);
         if (!newlyFramed && placed.framePosition &&
             WindowUtilities::outerFrame(window).topLeft() != *placed.framePosition &&
-            !mostlyOutside(window) && !shiftedByItsFrame(placed) && mMoving.hasExpired())
+            !mostlyOutside(window) && !shiftedByItsFrame(placed) && mMoving.hasExpired() &&
+            !placed.replacedPositions.contains(WindowUtilities::outerFrame(window).topLeft()))
             continue;
         stacked.append(&placed);
     }
@@ -337,10 +354,16 @@ void WindowPlacement::stack()
         // A top-level window moves by its outer frame, title bar included. Moved and resized in
         // one request: a window manager answers each request with the window where that one put
         // it, and an answer to a resize alone would show the window back where it was.
+        const QPoint from = WindowUtilities::outerFrame(window).topLeft();
+        if (from != QPoint(x, y) && !placed.replacedPositions.contains(from))
+            placed.replacedPositions.append(from);
+        if (placed.resize && window->height() != *placed.stackedHeight &&
+            !placed.replacedHeights.contains(window->height()))
+            placed.replacedHeights.append(window->height());
         if (placed.resize)
             WindowUtilities::setOuterFrame(window, QPoint(x, y),
                                            QSize(window->width(), *placed.stackedHeight));
-        else if (WindowUtilities::outerFrame(window).topLeft() != QPoint(x, y))
+        else if (from != QPoint(x, y))
             WindowUtilities::moveOuterFrame(window, QPoint(x, y));
         placed.framePosition = WindowUtilities::outerFrame(window).topLeft();
         top = y + frame.height();
@@ -379,7 +402,8 @@ QList<int> WindowPlacement::fitHeights(const QList<Placed*>& stacked, const QMar
             placed->stackedHeight = height;
             mResizing.setRemainingTime(ResizeAnswerMs);
         }
-        placed->resize = window->height() != height && !mResizing.hasExpired();
+        placed->resize = window->height() != height &&
+                         (!mResizing.hasExpired() || placed->replacedHeights.contains(window->height()));
         frames.append((placed->resize ? height : window->height()) + margins(window));
     }
     return frames;

@@ -73,6 +73,11 @@ public:
     // height or place is taken for a window manager's late answer rather than the user's resize
     // or move.
     static constexpr int ResizeAnswerMs = 5000;
+    // A palette that takes back a place or a height the stack had replaced is answering an
+    // earlier request late, however late (no user drags or sizes a palette to exactly one of
+    // those), and is stacked again; this many times for each palette, so that a window manager
+    // that keeps a palette where it wants it is left to it.
+    static constexpr int LateAnswersTaken = 10;
 
     WindowPlacement();
     ~WindowPlacement();
@@ -90,7 +95,12 @@ private:
         std::optional<int> stackedHeight;      // the height the stack last gave it
         bool resize = false;                   // to be given that height as it is stacked
         std::optional<QPoint> stackedPosition; // where the stack last put its frame
+        QList<QPoint> replacedPositions;       // frame positions the stack moved it from
+        QList<int> replacedHeights;            // heights the stack changed it from
+        int lateAnswersLeft = LateAnswersTaken;
     };
+    // Whether the palette stands at a frame position or has a height the stack replaced.
+    static bool lateAnswer(const Placed& placed);
     void stack();
     // Gives the stacked palettes heights that fit the area's height together; the frame height
     // of each as the stack counts it, in order.

@@ -190,3 +190,58 @@ TEST_F(PaletteStack, TheStackFollowsTheAvailableAreaWhenStrutsArriveLate)
     const QRect after = screen->availableGeometry();
     EXPECT_TRUE(waitUntil([&] { return stackedIn(palettes, after); }, 30000)) << describe(palettes, after);
 }
+
+// A window manager that answers an earlier request only after the stack's while for late answers
+// is over (seconds late on a busy machine) puts back a height or a place the stack took a palette
+// from: the palette is stacked again, however late the answer. A height or a place the user gives
+// a palette, which is none of those, stays.
+TEST_F(PaletteStack, ALateAnswerThatPutsBackAnEarlierHeightOrPlaceIsStackedAgain)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    WindowPlacement placement;
+    std::vector<std::unique_ptr<QWidget>> palettes;
+    const QPoint madeAt(100, 100);
+    for (const QSize& size : kSizes) {
+        auto palette = std::make_unique<QWidget>(nullptr, Qt::Tool);
+        palette->setWindowTitle(QStringLiteral("Palette %1").arg(palettes.size() + 1));
+        palette->resize(size);
+        palette->move(madeAt);
+        placement.placeFloatingWindow(palette.get(), available);
+        palettes.push_back(std::move(palette));
+    }
+    for (auto& palette : palettes) {
+        palette->show();
+        QApplication::processEvents();
+    }
+    ASSERT_TRUE(waitUntil([&] { return stackedIn(palettes, available); }, 30000))
+        << describe(palettes, available);
+    QWidget& last = *palettes.back();
+    const int fitted = last.height();
+    ASSERT_LT(fitted, kSizes[std::size(kSizes) - 1].height()) << "the last palette was not made lower";
+    // Past the while in which any other height or place is taken for a late answer.
+    waitUntil([] { return false; }, WindowPlacement::ResizeAnswerMs + 1000);
+
+    last.resize(last.width(), kSizes[std::size(kSizes) - 1].height());
+    ASSERT_TRUE(waitUntil([&] { return !stackedIn(palettes, available); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return stackedIn(palettes, available) && last.height() == fitted; }, 30000))
+        << "the earlier height stayed: " << describe(palettes, available);
+
+    waitUntil([] { return false; }, WindowPlacement::ResizeAnswerMs + 1000);
+    QWidget& second = *palettes[1];
+    second.move(madeAt);
+    ASSERT_TRUE(waitUntil([&] { return !stackedIn(palettes, available); }, 30000));
+    EXPECT_TRUE(waitUntil([&] { return stackedIn(palettes, available); }, 30000))
+        << "the earlier place stayed: " << describe(palettes, available);
+
+    // The user's own height and place stay.
+    waitUntil([] { return false; }, WindowPlacement::ResizeAnswerMs + 1000);
+    last.resize(last.width(), fitted - 30);
+    const QPoint usersPlace(available.left() + 200, available.top() + 150);
+    second.move(usersPlace);
+    ASSERT_TRUE(waitUntil(
+        [&] { return last.height() == fitted - 30 && frameOf(second).topLeft() == usersPlace; }, 30000))
+        << describe(palettes, available);
+    waitUntil([] { return false; }, 2000);
+    EXPECT_EQ(last.height(), fitted - 30) << describe(palettes, available);
+    EXPECT_EQ(frameOf(second).topLeft(), usersPlace) << describe(palettes, available);
+}
