@@ -170,13 +170,16 @@ function(verbexa_add_folder_tests)
   endif()
 endfunction()
 
-# verbexa_add_display_test(<name> SOURCES ... [LIBS ...] [LABEL <area>]): one
+# verbexa_add_display_test(<name> SOURCES ... [LIBS ...] [LABEL <area>] [SHARDS <n>]): one
 # widgets test program run as a single CTest test under a real X server
 # (xvfb-run, with the xcb platform) for what the offscreen platform cannot do,
 # such as OpenGL. Where no X server can be started the program runs offscreen,
-# and its tests skip themselves with a message.
+# and its tests skip themselves with a message. With SHARDS, the program is run as
+# that many CTest tests (<name>_1 ... <name>_<n>), each under an X server of its own
+# with its share of the program's tests: a program of many slow windows stays far
+# inside the time limit of one test on a busy machine, and the shares run in parallel.
 function(verbexa_add_display_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;SHARDS" "SOURCES;LIBS" ${ARGN})
   if(NOT ARG_LABEL)
     get_filename_component(ARG_LABEL ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
@@ -185,13 +188,25 @@ function(verbexa_add_display_test name)
   target_link_libraries(${name} PRIVATE verbexa_testmain_widgets ${ARG_LIBS} GTest::gtest GTest::gmock
     Qt6::Test verbexa_options)
   verbexa_use_pch(${name} test_widgets)
-  add_test(NAME ${name}
-    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-with-display $<TARGET_FILE:${name}>)
   verbexa_test_environment(_env)
   # The platform comes from the wrapper. The X server's OpenGL driver leaks and is unloaded
   # before the leak check runs, so its leaks have no module name to suppress them by: leaks are
   # not checked here (the same code runs leak-checked on the offscreen platform).
   list(FILTER _env EXCLUDE REGEX "^QT_QPA_PLATFORM=")
   list(TRANSFORM _env REPLACE "^ASAN_OPTIONS=detect_leaks=1" "ASAN_OPTIONS=detect_leaks=0")
-  set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${_env}")
+  if(NOT ARG_SHARDS)
+    add_test(NAME ${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-with-display $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300 ENVIRONMENT "${_env}")
+    return()
+  endif()
+  math(EXPR _last "${ARG_SHARDS} - 1")
+  foreach(_shard RANGE ${_last})
+    math(EXPR _number "${_shard} + 1")
+    add_test(NAME ${name}_${_number}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/support/run-with-display $<TARGET_FILE:${name}>)
+    set(_shard_env ${_env} GTEST_TOTAL_SHARDS=${ARG_SHARDS} GTEST_SHARD_INDEX=${_shard})
+    set_tests_properties(${name}_${_number} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
+      ENVIRONMENT "${_shard_env}")
+  endforeach()
 endfunction()
