@@ -74,7 +74,7 @@ Table readRows(const QString& text, const QString& lineEnding)
     // A quoted field at the position, as a spreadsheet writes it, taken into the table; false
     // (nothing taken) when the field is not quoted.
     const auto takeQuoted = [&]() {
-        if (i >= size || chars[i] != u'"' || i >= noClosingQuoteFrom)
+        if (i >= noClosingQuoteFrom)
             return false;
         QString value;
         qsizetype lines = 0;
@@ -110,9 +110,10 @@ Table readRows(const QString& text, const QString& lineEnding)
     };
     while (true) {
         // At the start of a field.
-        if (!takeQuoted()) {
+        if (i >= size || chars[i] != u'"' || !takeQuoted()) {
             qsizetype end = i;
-            while (end < size && chars[end] != u'\t' && !isBreak(end))
+            // Tab, line feed and carriage return are the characters up to 13.
+            while (end < size && (chars[end].unicode() > 13 || (chars[end] != u'\t' && !isBreak(end))))
                 ++end;
             table.fields.push_back(QStringView(text).mid(i, end - i));
             i = end;
@@ -520,13 +521,25 @@ std::optional<TimeCode> fromMilliseconds(const std::optional<TimeCode>& time, QS
     return scaled;
 }
 
-// A field's text with each character 11 as a line break.
-QString decodedText(QStringView field)
+// A field's text with each character 11 as a line break. Without one, the text is the field's own
+// characters, not copied: the records that hold it are written out while the file's text (or the
+// table's copy of a quoted field) is still there, and a hundred thousand rows would otherwise
+// make as many copies.
+QString fieldText(QStringView field)
 {
+    if (!field.contains(kVerticalTab))
+        return QString::fromRawData(field.data(), field.size());
     QString decoded = field.toString();
-    if (decoded.contains(kVerticalTab))
-        decoded.replace(kVerticalTab, BaseTextFormat::platformLineEnding());
+    decoded.replace(kVerticalTab, BaseTextFormat::platformLineEnding());
     return decoded;
+}
+
+// A text made of several fields, with each character 11 as a line break.
+QString decodedText(QString text)
+{
+    if (text.contains(kVerticalTab))
+        text.replace(kVerticalTab, BaseTextFormat::platformLineEnding());
+    return text;
 }
 
 // The cells from the first to the last filled one, joined by tabs as they stood; none filled
@@ -733,13 +746,13 @@ QString TabDelimitedFormat::importText(TranscriptImporter& importer, const QStri
             if (n >= 3)
                 record.timeOUT = importer.parseTimeCode(fields[1], row.line);
             if (n >= 4)
-                record.speaker = decodedText(fields[2]);
+                record.speaker = fieldText(fields[2]);
             // Cells beyond the four columns stay with the text.
             if (n >= 5 && !joinedCells(fields.subspan(4)).isEmpty()) {
                 importer.noteExtraCells(fields[4], row.line);
                 record.text = decodedText(joinedCells(fields.subspan(3)));
             } else {
-                record.text = decodedText(fields[size_t(n >= 4 ? 3 : n - 1)]);
+                record.text = fieldText(fields[size_t(n >= 4 ? 3 : n - 1)]);
             }
             importer.checkRecordTimes(record, row.line);
             result.push_back(std::move(record));
@@ -775,16 +788,18 @@ QString TabDelimitedFormat::importText(TranscriptImporter& importer, const QStri
             speaker = field(map.speaker);
         for (qsizetype label = map.labelColumns - 1; speaker.trimmed().isEmpty() && label >= 0; --label)
             speaker = field(label);
-        record.speaker = speaker.trimmed().isEmpty() ? QString() : decodedText(speaker);
-        QString words;
+        record.speaker = speaker.trimmed().isEmpty() ? QString() : fieldText(speaker);
+        // The text of one column, or of several joined.
+        std::optional<QString> joined;
         if (map.textToEnd)
-            words = map.text < n ? joinedCells(fields.subspan(size_t(map.text))) : QString();
-        else
-            words = field(map.text).toString();
+            joined = map.text < n ? joinedCells(fields.subspan(size_t(map.text))) : QString();
         // Cells beyond the columns the header names stay with the text.
-        if (map.named >= 0 && n > map.named && !joinedCells(fields.subspan(size_t(map.named))).isEmpty()) {
-            importer.noteExtraCells(fields[size_t(map.named)], row.line);
-            words += u'\t' + joinedCells(fields.subspan(size_t(map.named)));
+        if (map.named >= 0 && n > map.named) {
+            const QString extra = joinedCells(fields.subspan(size_t(map.named)));
+            if (!extra.isEmpty()) {
+                importer.noteExtraCells(fields[size_t(map.named)], row.line);
+                joined = joined.value_or(field(map.text).toString()) + u'\t' + extra;
+            }
         }
         importer.checkRecordTimes(record, row.line);
         // One record for each tier the row fills, with the tier's name where no speaker is given.
@@ -796,13 +811,13 @@ QString TabDelimitedFormat::importText(TranscriptImporter& importer, const QStri
             TimeRecord tierRecord = record;
             if (tierRecord.speaker.isEmpty())
                 tierRecord.speaker = map.tierNames[qsizetype(tier)];
-            tierRecord.text = decodedText(cell);
+            tierRecord.text = fieldText(cell);
             result.push_back(std::move(tierRecord));
             filledTier = true;
         }
         if (filledTier)
             continue;
-        record.text = decodedText(words);
+        record.text = joined ? decodedText(*joined) : fieldText(field(map.text));
         result.push_back(std::move(record));
     }
     if (result.empty()) {

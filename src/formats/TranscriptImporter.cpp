@@ -200,7 +200,19 @@ bool looksUTF32(const QByteArray& bytes)
 // replacement character that a converter put in place of what it could not read.
 qsizetype firstUnmeantCharacter(const QString& text, const TextEncoding& encoding, QString& what)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar* const chars = text.constData();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        // Most characters of most files are ASCII, which is always meant: they are passed over
+        // eight at a time.
+        while (i + 8 <= size && ((chars[i].unicode() | chars[i + 1].unicode() | chars[i + 2].unicode() |
+                                  chars[i + 3].unicode() | chars[i + 4].unicode() | chars[i + 5].unicode() |
+                                  chars[i + 6].unicode() | chars[i + 7].unicode()) < 0x80))
+            i += 8;
+        if (i >= size)
+            break;
+        if (chars[i].unicode() < 0x80)
+            continue;
         const QChar c = text[i];
         if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
             ++i;
@@ -615,14 +627,16 @@ std::optional<TimeCode> TranscriptImporter::parseTimeCode(QStringView text, qsiz
 {
     if (text.isEmpty())
         return std::nullopt;
-    std::optional<TimeCode> time = TimeTextReader::readTimeField(text, mImportedFrameRate, mTwoDigits);
+    bool carried = false;
+    std::optional<TimeCode> time =
+        TimeTextReader::readTimeField(text, mImportedFrameRate, mTwoDigits, &carried);
     if (!time) {
         noteDoubt(UnreadableTime, text, line);
         return TimeCode(0, 600);
     }
     if (time->units() < 0)
         noteDoubt(NegativeTime, text, line);
-    if (TimeTextReader::framesBeyondRate(text, mImportedFrameRate, mTwoDigits))
+    if (carried)
         noteDoubt(CarriedFrames, text, line);
     return time;
 }
@@ -660,60 +674,91 @@ TranscriptImporter::TimeStyle TranscriptImporter::timeStyle() const
     result.after = result.wrapped ? wrapper.mid(place + 1) : QString();
     result.includeSource = style.getIncludeSourceName();
     result.omitFrames = style.getOmitFrames();
+    result.rate = mOutputFrameRate;
+    result.wholeFrames =
+        !TimeCode::isDropFrameRate(mOutputFrameRate) && TimeCode::fpsFrameSize(mOutputFrameRate) == 1;
+    result.frameBase = TimeCode::fpsFrameBase(mOutputFrameRate);
+    result.framesPerSecond = TimeCode::fpsMaxFrame(mOutputFrameRate);
+    // A sign, hours of up to 19 digits, four separators, two-digit fields, three-digit frames and
+    // the blank after a source name.
+    result.room = result.before.size() + result.after.size() + 40;
     return result;
 }
 
 namespace {
 
-// The number with at least the digits, zeros in front.
-void appendPadded(QString& text, qint64 value, int digits)
+// The number with at least the digits, zeros in front, written backwards from the end of the
+// buffer; the first character written.
+char16_t* writePadded(char16_t* end, quint64 value, int digits)
 {
-    char buffer[24];
-    int at = sizeof buffer;
-    quint64 rest = quint64(value < 0 ? -value : value);
+    char16_t* at = end;
     do {
-        buffer[--at] = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest > 0);
-    while (int(sizeof buffer) - at < digits)
-        buffer[--at] = '0';
-    if (value < 0)
-        text += u'-';
-    text += QLatin1StringView(buffer + at, qsizetype(sizeof buffer) - at);
+        *--at = char16_t(u'0' + value % 10);
+        value /= 10;
+        --digits;
+    } while (value > 0);
+    while (digits-- > 0)
+        *--at = u'0';
+    return at;
+}
+
+QChar* put(QChar* out, QStringView text)
+{
+    std::copy(text.begin(), text.end(), out);
+    return out + text.size();
 }
 
 } // namespace
 
 // Writes what TimeCode::toFormattedString writes, without its pieces of text: an import writes
 // two times a record, and hundreds of thousands of records.
-void TranscriptImporter::appendTimeCode(QString& text, const TimeCode& time, const TimeStyle& style) const
+QChar* TranscriptImporter::writeTimeCode(QChar* out, const TimeCode& time, const TimeStyle& style) const
 {
-    text += style.before;
+    out = put(out, style.before);
     if (!style.wrapped)
-        return;
-    const TimeCodeFields fields = time.getFields(mOutputFrameRate);
+        return out;
+    // A time on the rate's own frame grid, as every time read at that rate is, is a whole number
+    // of frames, which every rounding leaves as it is.
+    TimeCodeFields fields;
+    if (style.wholeFrames && time.base() == style.frameBase) {
+        const quint64 frames = time.units() < 0 ? 0 - quint64(time.units()) : quint64(time.units());
+        const quint64 seconds = frames / quint64(style.framesPerSecond);
+        fields.frames = qint64(frames % quint64(style.framesPerSecond));
+        fields.seconds = qint64(seconds % 60);
+        fields.minutes = qint64(seconds / 60 % 60);
+        fields.hours = qint64(seconds / 3600);
+        fields.negative = time.units() < 0;
+    } else {
+        fields = time.getFields(style.rate);
+    }
     if (style.includeSource && !time.getSource().isEmpty()) {
-        text += time.getSource();
-        text += u' ';
+        out = put(out, time.getSource());
+        *out++ = u' ';
     }
-    if (fields.negative)
-        text += u'-';
-    appendPadded(text, fields.hours, 2);
-    text += u':';
-    appendPadded(text, fields.minutes, 2);
-    text += u':';
-    appendPadded(text, fields.seconds, 2);
+    // "-hh:mm:ss.ff", written from the end; the hours may have any number of digits.
+    char16_t buffer[40];
+    char16_t* const end = buffer + std::size(buffer);
+    char16_t* at = end;
     if (!style.omitFrames) {
-        text += TimeCode::isDropFrameRate(mOutputFrameRate) ? u';' : u'.';
-        appendPadded(text, fields.frames, mOutputFrameRate == TimeCode::kRateMilliseconds ? 3 : 2);
+        at = writePadded(at, quint64(fields.frames), style.rate == TimeCode::kRateMilliseconds ? 3 : 2);
+        *--at = TimeCode::isDropFrameRate(style.rate) ? u';' : u'.';
     }
-    text += style.after;
+    at = writePadded(at, quint64(fields.seconds), 2);
+    *--at = u':';
+    at = writePadded(at, quint64(fields.minutes), 2);
+    *--at = u':';
+    at = writePadded(at, quint64(fields.hours), 2);
+    if (fields.negative)
+        *--at = u'-';
+    out = put(out, QStringView(at, end - at));
+    return put(out, style.after);
 }
 
 QString TranscriptImporter::formatTimeCode(const TimeCode& time) const
 {
-    QString text;
-    appendTimeCode(text, time, timeStyle());
+    const TimeStyle style = timeStyle();
+    QString text(style.room + time.getSource().size(), Qt::Uninitialized);
+    text.truncate(writeTimeCode(text.data(), time, style) - text.constData());
     return text;
 }
 
@@ -728,28 +773,35 @@ QString TranscriptImporter::exportArrayToString(const std::vector<TimeRecord>& r
     const QString lineEnding = QStringLiteral("\n");
     const QString separator = fTimeCodesOnSeparateLines ? lineEnding : QStringLiteral(" ");
     const TimeStyle style = timeStyle();
+    // The text is written into room made once for all records, then cut to what they took.
     qsizetype size = 0;
-    for (const TimeRecord& record : records)
-        size +=
-            record.speaker.size() + record.text.size() + 2 * (style.before.size() + style.after.size() + 24);
-    QString result;
-    result.reserve(size + 4 * qsizetype(records.size()));
+    for (const TimeRecord& record : records) {
+        size += record.speaker.size() + mSpeakerDelimiter.size() + record.text.size() +
+                2 * (separator.size() + lineEnding.size());
+        if (record.timeIN)
+            size += style.room + record.timeIN->getSource().size();
+        if (record.timeOUT)
+            size += style.room + record.timeOUT->getSource().size();
+    }
+    QString result(size, Qt::Uninitialized);
+    QChar* out = result.data();
     for (const TimeRecord& record : records) {
         if (record.timeIN) {
-            appendTimeCode(result, *record.timeIN, style);
-            result += separator;
+            out = writeTimeCode(out, *record.timeIN, style);
+            out = put(out, separator);
         }
         if (!record.speaker.isEmpty()) {
-            result += record.speaker;
-            result += mSpeakerDelimiter;
+            out = put(out, record.speaker);
+            out = put(out, mSpeakerDelimiter);
         }
-        result += record.text;
+        out = put(out, record.text);
         if (record.timeOUT) {
-            result += separator;
-            appendTimeCode(result, *record.timeOUT, style);
+            out = put(out, separator);
+            out = writeTimeCode(out, *record.timeOUT, style);
         }
-        result += lineEnding;
-        result += lineEnding;
+        out = put(out, lineEnding);
+        out = put(out, lineEnding);
     }
+    result.truncate(out - result.constData());
     return result;
 }

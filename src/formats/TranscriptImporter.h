@@ -123,12 +123,21 @@ private:
         bool wrapped = true;
         bool includeSource = false;
         bool omitFrames = false;
+        qint64 rate = 0;
+        // Whether the rate counts every frame of a whole number a second; then a time on its
+        // frame grid (at this base) splits into fields by whole numbers alone.
+        bool wholeFrames = false;
+        qint64 frameBase = 0;
+        qint64 framesPerSecond = 0;
+        // The most characters a time takes, less its source name.
+        qsizetype room = 0;
     };
 
     const TranscriptWindowInterface& window() const;
     TimeStyle timeStyle() const;
-    // The time as formatTimeCode writes it, appended to the text.
-    void appendTimeCode(QString& text, const TimeCode& time, const TimeStyle& style) const;
+    // Writes the time as formatTimeCode writes it at the position, which has room for
+    // style.room characters and the time's source name; the position after it.
+    QChar* writeTimeCode(QChar* out, const TimeCode& time, const TimeStyle& style) const;
     void noteDoubt(Doubt doubt, QStringView text, qsizetype line);
     // Clears what the last import noted.
     void clearNotes();

@@ -51,6 +51,16 @@ bool isNameCharacter(QChar c)
     return isDigit(c) || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_' || c == u'-';
 }
 
+bool isOpeningBracket(QChar c)
+{
+    return c == u'[' || c == u'(' || c == u'{' || c == u'<';
+}
+
+bool isClosingBracket(QChar c)
+{
+    return c == u']' || c == u')' || c == u'}' || c == u'>';
+}
+
 bool isBlank(QChar c)
 {
     return c == u' ' || c == u'\t' || c.isSpace();
@@ -174,9 +184,9 @@ std::optional<TimeCode> timeOf(const TimeParts& parts, qint64 rate, TimeTextRead
 std::optional<TimeParts> fieldParts(QStringView text)
 {
     text = text.trimmed();
-    if (!text.isEmpty() && QStringView(u"[({<").contains(text.front()))
+    if (!text.isEmpty() && isOpeningBracket(text.front()))
         text = text.mid(1).trimmed();
-    if (!text.isEmpty() && QStringView(u"])}>").contains(text.back()))
+    if (!text.isEmpty() && isClosingBracket(text.back()))
         text = text.chopped(1).trimmed();
     qsizetype at = 0;
     const qsizetype end = text.size();
@@ -285,13 +295,20 @@ std::optional<TimeCode> TimeTextReader::readTimeCode(const QString& text, qint64
     return timeOf(parts, rate, twoDigits);
 }
 
-std::optional<TimeCode> TimeTextReader::readTimeField(QStringView text, qint64 rate, TwoDigits twoDigits)
+std::optional<TimeCode> TimeTextReader::readTimeField(QStringView text, qint64 rate, TwoDigits twoDigits,
+                                                      bool* framesCarried)
 {
+    if (framesCarried != nullptr)
+        *framesCarried = false;
     const std::optional<TimeParts> parts = fieldParts(text);
     if (!parts)
         return std::nullopt;
-    if (!parts->plainSeconds)
-        return timeOf(*parts, rate, twoDigits);
+    if (!parts->plainSeconds) {
+        std::optional<TimeCode> time = timeOf(*parts, rate, twoDigits);
+        if (time && framesCarried != nullptr && readsAsFrames(*parts, twoDigits))
+            *framesCarried = exactValue(parts->after).value_or(0) >= TimeCode::fpsMaxFrame(rate);
+        return time;
+    }
     const std::optional<qint64> whole = exactValue(parts->seconds);
     if (!whole)
         return std::nullopt;
@@ -303,21 +320,25 @@ std::optional<TimeCode> TimeTextReader::readTimeField(QStringView text, qint64 r
 
 bool TimeTextReader::twoDigitsAreNoFrame(QStringView text, qint64 rate)
 {
-    const std::optional<TimeParts> parts = fieldParts(text);
-    if (!parts || parts->plainSeconds || parts->after.size() != 2 ||
-        (parts->separator != u'.' && parts->separator != u','))
+    // Most fields are told by their last characters alone: two digits after "." or ",", at the
+    // end but for blanks and a closing bracket.
+    qsizetype end = text.size();
+    while (end > 0 && (isBlank(text[end - 1]) || isClosingBracket(text[end - 1])))
+        --end;
+    if (end < 4 || !isDigit(text[end - 1]) || !isDigit(text[end - 2]) ||
+        (text[end - 3] != u'.' && text[end - 3] != u',') || !isDigit(text[end - 4]))
         return false;
-    return (parts->after[0].unicode() - '0') * 10 + (parts->after[1].unicode() - '0') >=
-           TimeCode::fpsMaxFrame(rate);
+    if ((text[end - 2].unicode() - '0') * 10 + (text[end - 1].unicode() - '0') < TimeCode::fpsMaxFrame(rate))
+        return false;
+    const std::optional<TimeParts> parts = fieldParts(text);
+    return parts && !parts->plainSeconds && parts->after.size() == 2;
 }
 
 bool TimeTextReader::framesBeyondRate(QStringView text, qint64 rate, TwoDigits twoDigits)
 {
-    const std::optional<TimeParts> parts = fieldParts(text);
-    if (!parts || !readsAsFrames(*parts, twoDigits))
-        return false;
-    const std::optional<qint64> frames = exactValue(parts->after);
-    return frames && *frames >= TimeCode::fpsMaxFrame(rate);
+    bool carried = false;
+    (void)readTimeField(text, rate, twoDigits, &carried);
+    return carried;
 }
 
 QString TimeTextReader::describeForms()

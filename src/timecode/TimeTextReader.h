@@ -44,8 +44,11 @@ public:
     // bracket on either side, aside): a timecode as readTimeCode reads it, or a plain decimal
     // number, read as seconds ("12", "6.500000", "-0.25"), as audio editors write label times.
     // None for anything else: "00:00 :05.00" is no time, nor is "about 00:00:05".
+    // framesCarried, when given, tells whether the time counts more frames than a second holds
+    // (framesBeyondRate).
     static std::optional<TimeCode> readTimeField(QStringView text, qint64 rate,
-                                                 TwoDigits twoDigits = TwoDigits::Frames);
+                                                 TwoDigits twoDigits = TwoDigits::Frames,
+                                                 bool* framesCarried = nullptr);
 
     // Whether the field's time has two digits after "." or "," that cannot be a frame number at
     // the rate (frame numbers run from 0 to one less than the frames of a second): "00:00:06.50"

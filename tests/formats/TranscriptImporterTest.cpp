@@ -72,11 +72,19 @@ TEST_F(TranscriptImporterTest, RecordTimesAreWrittenAsTheDocumentWritesThem)
                     (void)importer.doImport(); // sets the output rate from the document
                     std::vector<TimeRecord> records;
                     QString expected;
+                    // Times at base 600 and on the rate's own frame grid, as times read at the
+                    // rate are.
+                    std::vector<TimeCode> times;
                     for (const qint64 units : values) {
+                        times.emplace_back(units, 600);
+                        times.emplace_back(units, TimeCode::fpsFrameBase(rate));
+                    }
+                    for (const TimeCode& time : times) {
+                        const qint64 units = time.units();
                         TimeRecord record;
-                        record.timeIN = TimeCode(units, 600);
+                        record.timeIN = time;
                         record.timeIN->setSource(units % 2 == 0 ? QStringLiteral("reel_7") : QString());
-                        record.timeOUT = TimeCode(units + 7, 6000);
+                        record.timeOUT = TimeCode(units + 7, time.base() == 600 ? 6000 : time.base());
                         record.text = QStringLiteral("t");
                         expected += record.timeIN->toFormattedString(QString::fromLatin1(wrapper), rate,
                                                                      source, omitFrames) +
