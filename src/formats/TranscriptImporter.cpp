@@ -49,6 +49,44 @@ bool readAsWritten(QStringView time, TimeTextReader::TwoDigits twoDigits)
     return time.size() - dot - 1 == 2 && twoDigits == TimeTextReader::TwoDigits::Frames;
 }
 
+// Whether the text may hold a time that the transcript's own reading would not read as its writer
+// meant, or whose frames need telling: a number after "," or after "." that is not two digits
+// long, two digits that cannot be a frame number at the rate, frames beyond the rate after ";",
+// or four numbers joined by ":". A transcript in the program's own forms holds none, and is told
+// by one pass over its characters.
+bool mayHoldOtherForms(QStringView text, qint64 rate)
+{
+    const qint64 framesPerSecond = TimeCode::fpsMaxFrame(rate);
+    const auto digit = [&](qsizetype at) {
+        return at >= 0 && at < text.size() && text[at] >= u'0' && text[at] <= u'9';
+    };
+    qsizetype colonGroups = 0;
+    for (qsizetype i = 1; i + 1 < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u':') {
+            // Runs of ":dd" count up to the fourth number of a time.
+            colonGroups = digit(i + 1) && digit(i + 2) && !digit(i + 3) ? colonGroups + 1 : 0;
+            if (colonGroups >= 3)
+                return true;
+            continue;
+        }
+        if (c != u'.' && c != u',' && c != u';')
+            continue;
+        const bool afterGroup = colonGroups > 0 && i >= 3 && text[i - 3] == u':';
+        colonGroups = 0;
+        if (!afterGroup || !digit(i + 1))
+            continue;
+        qsizetype end = i + 1;
+        qint64 value = 0;
+        while (digit(end) && end - i <= 3)
+            value = value * 10 + (text[end++].unicode() - '0');
+        const qsizetype digits = end - i - 1;
+        if (c == u',' || (c == u'.' && digits != 2) || value >= framesPerSecond)
+            return true;
+    }
+    return false;
+}
+
 // The line (from 1) on which the character at the position stands, counted on from a known line
 // at an earlier position.
 qsizetype lineAfter(QStringView text, qsizetype from, qsizetype line, qsizetype position)
@@ -544,7 +582,9 @@ QString TranscriptImporter::parseTimeCodes(const QString& text)
     std::vector<TimeField> fields;
     qsizetype line = 1;
     qsizetype counted = 0;
-    QRegularExpressionMatchIterator found = textTimeExpression().globalMatch(text);
+    QRegularExpressionMatchIterator found;
+    if (mayHoldOtherForms(text, mImportedFrameRate))
+        found = textTimeExpression().globalMatch(text);
     while (found.hasNext()) {
         const QRegularExpressionMatch match = found.next();
         if (!parser->recognizeUnbracketedTimeCodes) {
