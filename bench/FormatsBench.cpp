@@ -1,6 +1,10 @@
 // Exporting 100,000 captions to SubRip, WebVTT and XML, and importing a transcript of the same
 // captions as plain text, beside the yardstick: ffmpeg reading the same SubRip file and writing it
-// out again ("ffmpeg -i captions.srt -f srt out.srt"), process start included.
+// out again ("ffmpeg -i captions.srt -f srt out.srt"), process start included. Importing the same
+// captions as the program's own tab-delimited export, in alternating rounds beside a plain read of
+// the file split into lines and fields.
+#include "BenchClock.h"
+#include "BenchSamples.h"
 #include "BracketedTimeCodeWindow.h"
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
@@ -8,6 +12,7 @@
 #include "formats/ImportTextField.h"
 #include "formats/PlainTextFormat.h"
 #include "formats/SubripFormat.h"
+#include "formats/TabDelimitedFormat.h"
 #include "formats/TranscriptImporter.h"
 #include "formats/WebVTTFormat.h"
 #include "formats/XMLFormat.h"
@@ -21,7 +26,10 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -74,12 +82,20 @@ struct FormatsBenchFiles
         format.exportDocument(document, endTime);
         if (format.isError())
             std::abort();
+        tabbed = folder.filePath(QStringLiteral("captions.txt"));
+        TabDelimitedFormat table;
+        table.setSpeakerField(true);
+        table.setExportFIle(FileUtilities::Item(tabbed));
+        table.exportDocument(document, endTime);
+        if (table.isError())
+            std::abort();
     }
     QTemporaryDir folder;
     TranscriptDocument document;
     std::optional<TimeCode> endTime = TimeCode::fromSeconds(kCaptions / 3.0 + 10);
     QString transcriptFile;
     QString subrip;
+    QString tabbed;
 };
 
 FormatsBenchFiles& files()
@@ -145,6 +161,62 @@ void BM_FormatsImport100kPlainText(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * QFileInfo(f.transcriptFile).size());
 }
 BENCHMARK(BM_FormatsImport100kPlainText)->Unit(benchmark::kMillisecond);
+
+// The yardstick of the tab-delimited import: the file read, decoded, and split into lines and
+// each line into its fields.
+qsizetype readAndSplit(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    const QString text = QString::fromUtf8(file.readAll());
+    qsizetype fields = 0;
+    for (const QStringView line : QStringView(text).split(u'\n'))
+        fields += line.split(u'\t').size();
+    return fields;
+}
+
+// Each round: the plain read and split, then the import of the same file (IN, OUT, SPEAKER and
+// TRANSCRIPT columns, 100,000 rows) through the import context into a field; the thread's CPU time
+// of each, and the ratio of the two in each round.
+void BM_FormatsImport100kTabbedVsReadAndSplit(benchmark::State& state)
+{
+    FormatsBenchFiles& f = files();
+    BracketedTimeCodeWindow window;
+    using Clock = ThreadCpuClock;
+    std::vector<double> plainMs;
+    std::vector<double> importMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(readAndSplit(f.tabbed));
+        const auto t1 = Clock::now();
+        BenchField field;
+        TranscriptImporter importer;
+        importer.setWindow(&window);
+        importer.setField(&field);
+        importer.setDocument(&f.document);
+        importer.setFile(FileUtilities::Item(f.tabbed));
+        importer.setFormatID(QStringLiteral("tabbed"));
+        importer.setImportedFrameRate(kRate);
+        if (!importer.doImport() || field.text.isEmpty()) {
+            state.SkipWithError("the tab-delimited import failed");
+            return;
+        }
+        benchmark::DoNotOptimize(field.text);
+        const auto t2 = Clock::now();
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        importMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(importMs.back() / plainMs.back());
+    }
+    reportSamples(state, "plain", plainMs);
+    reportSamples(state, "import", importMs);
+    std::sort(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = ratios[ratios.size() / 2];
+    state.counters["ratio_p95"] = ratios[std::min(ratios.size() - 1, ratios.size() * 95 / 100)];
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(BM_FormatsImport100kTabbedVsReadAndSplit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The yardstick.
 void BM_FormatsFfmpegSubRipRoundTrip100k(benchmark::State& state)

@@ -36,7 +36,7 @@ QString PlainTextFormat::importTranscript(TranscriptImporter& importer)
     return importText(importer, *text);
 }
 
-QString PlainTextFormat::importText(const TranscriptImporter& importer, const QString& text) const
+QString PlainTextFormat::importText(TranscriptImporter& importer, const QString& text) const
 {
     return importer.parseTimeCodes(text);
 }

@@ -13,7 +13,7 @@ public:
     void exportDocument(TranscriptDocument& document, const std::optional<TimeCode>& endTime) override;
     QString importTranscript(TranscriptImporter& importer) override;
     // The import of a file's decoded text.
-    QString importText(const TranscriptImporter& importer, const QString& text) const;
+    QString importText(TranscriptImporter& importer, const QString& text) const;
     QString getImportDescription() const override;
 
 protected:

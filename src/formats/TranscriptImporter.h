@@ -2,10 +2,14 @@
 
 #include "core/FileUtilities.h"
 #include "timecode/TimeCode.h"
+#include "timecode/TimeTextReader.h"
 #include "transcript/TimeRecord.h"
 
 #include <QString>
+#include <QStringList>
+#include <QStringView>
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -64,16 +68,37 @@ public:
     QString getEncodedText(bool& isError, QString& errorMessage);
     QString getEncodedText(bool& isError, QString& errorMessage, QString& errorExplanation);
     // Every timecode the window's parser finds, rewritten from the imported rate to the output
-    // rate in the document's timecode style; the text between them unchanged.
-    QString parseTimeCodes(const QString& text) const;
+    // rate in the document's timecode style; the text between them unchanged. Times in other
+    // programs' forms ("00:00:06.500", "00:00:06.5", "00:00:01:12") are read as their writers
+    // meant them, and two digits after the seconds as hundredths throughout where one of them
+    // cannot be a frame number; negative times and frames beyond a second are noted.
+    QString parseTimeCodes(const QString& text);
     // None for an empty text; otherwise the text's time at the imported rate (zero without one).
     // Times are read in the forms other programs write as well as in the program's own
     // (TimeTextReader::readTimeField): milliseconds, frames after a fourth ":", plain seconds.
     std::optional<TimeCode> parseTimeCode(const QString& text) const;
-    // The same for a time field on the given line (from 1) of the import file; a text that holds
-    // no time is noted, and once the import went in the user is told how many there were and
-    // which was the first.
-    std::optional<TimeCode> parseTimeCode(const QString& text, qsizetype line);
+    // The same for a time field on the given line (from 1) of the import file. What may not have
+    // come in as the file meant is noted (a text that holds no time, which comes in as zero; a
+    // negative time; frames beyond a second, carried into the next), and once the import went in
+    // the user is told how many there were of each and which was the first.
+    std::optional<TimeCode> parseTimeCode(QStringView text, qsizetype line);
+    // One time field's text and the line (from 1) it stands on.
+    struct TimeField
+    {
+        QStringView text;
+        qsizetype line = 0;
+    };
+    // Chooses what two digits after "." or "," mean in the file's time fields, before they are
+    // read: frames, as the program writes them, unless one of them cannot be a frame number at the
+    // imported rate; then the file means hundredths of a second throughout, and the user is told.
+    void chooseTwoDigitReading(const std::vector<TimeField>& fields);
+    // Notes a record that ends before it begins (on the given line of the file).
+    void checkRecordTimes(const TimeRecord& record, qsizetype line);
+    // Notes a row with more cells than the file's columns; its further cells came in with its
+    // text. The first of them is shown.
+    void noteExtraCells(QStringView firstExtraCell, qsizetype line);
+    // Notes what the file's columns cannot give, as a sentence for the user.
+    void noteMissingColumns(const QString& sentence);
     QString formatTimeCode(const TimeCode& time) const;
     // What a format found none of in the file, told to the user when the import yields no text
     // (the transcript is then left as it was).
@@ -82,9 +107,43 @@ public:
     QString exportArrayToString(const std::vector<TimeRecord>& records) const;
 
 private:
+    // What may not have come in as the file meant, in the order the warning tells them.
+    enum Doubt { UnreadableTime, NegativeTime, EndBeforeBeginning, CarriedFrames, ExtraCells, DoubtKinds };
+    struct DoubtCount
+    {
+        qsizetype count = 0;
+        QString first;
+        qsizetype line = 0;
+    };
+    // How the document writes a time, read from the window once for many times.
+    struct TimeStyle
+    {
+        QString before;
+        QString after;
+        bool wrapped = true;
+        bool includeSource = false;
+        bool omitFrames = false;
+        qint64 rate = 0;
+        // Whether the rate counts every frame of a whole number a second; then a time on its
+        // frame grid (at this base) splits into fields by whole numbers alone.
+        bool wholeFrames = false;
+        qint64 frameBase = 0;
+        qint64 framesPerSecond = 0;
+        // The most characters a time takes, less its source name.
+        qsizetype room = 0;
+    };
+
     const TranscriptWindowInterface& window() const;
-    // Tells the user about the time fields of the last import that held no time.
-    void reportUnreadableTimes() const;
+    TimeStyle timeStyle() const;
+    // Writes the time as formatTimeCode writes it at the position, which has room for
+    // style.room characters and the time's source name; the position after it.
+    QChar* writeTimeCode(QChar* out, const TimeCode& time, const TimeStyle& style) const;
+    void noteDoubt(Doubt doubt, QStringView text, qsizetype line);
+    // Clears what the last import noted.
+    void clearNotes();
+    // Tells the user what the last import noted of times and cells that may not have come in as
+    // the file meant.
+    void reportImportWarnings() const;
 
     const TranscriptWindowInterface* mWindow = nullptr;
     ImportTextField* mField = nullptr;
@@ -97,10 +156,12 @@ private:
     qint64 mReplaceMode = 0;
     QString mSpeakerDelimiter = QStringLiteral(": ");
     bool fTimeCodesOnSeparateLines = false;
-    // Time fields of the current import that held no time: how many, and the first of them.
-    qsizetype mUnreadableTimes = 0;
-    QString mFirstUnreadableTime;
-    qsizetype mFirstUnreadableLine = 0;
+    // What the current import noted of its times and cells.
+    std::array<DoubtCount, DoubtKinds> mDoubts;
+    // What two digits after "." or "," mean in the current import, and the field that showed it.
+    TimeTextReader::TwoDigits mTwoDigits = TimeTextReader::TwoDigits::Frames;
+    DoubtCount mHundredths;
+    QStringList mMissingColumns;
     // What the current import's format found none of; empty when it said nothing.
     QString mNothingFoundMessage;
     QString mNothingFoundExplanation;

@@ -176,9 +176,29 @@ QString XMLFormat::importText(TranscriptImporter& importer, const QString& text)
     const pugi::xpath_node_set prologues = document.select_nodes("//prologue");
     if (!prologues.empty())
         prologue = getTextNode(prologues.first().node()) + platformLineEnding();
+    const pugi::xpath_node_set scenes = document.select_nodes("//scene");
+    // What two digits after the seconds mean is one choice for all the file's times.
+    std::vector<QString> times;
+    std::vector<qsizetype> lines;
+    for (const pugi::xpath_node& scene : scenes) {
+        lines.push_back(lineAt(bytes, scene.node().offset_debug()));
+        QString in = QString::fromUtf8(scene.node().attribute("in").value());
+        if (in.isEmpty())
+            in = getChildTextNode(scene.node(), QStringLiteral("start"));
+        times.push_back(in);
+        times.push_back(QString::fromUtf8(scene.node().attribute("out").value()));
+    }
+    std::vector<TranscriptImporter::TimeField> fields;
+    for (size_t i = 0; i < times.size(); ++i)
+        fields.push_back({times[i], lines[i / 2]});
+    importer.chooseTwoDigitReading(fields);
     std::vector<TimeRecord> records;
-    for (const pugi::xpath_node& scene : document.select_nodes("//scene"))
-        records.push_back(nodeToRecord(importer, scene.node(), lineAt(bytes, scene.node().offset_debug())));
+    size_t index = 0;
+    for (const pugi::xpath_node& scene : scenes) {
+        const qsizetype line = lines[index++];
+        records.push_back(nodeToRecord(importer, scene.node(), line));
+        importer.checkRecordTimes(records.back(), line);
+    }
     if (records.empty()) {
         importer.noteNothingFound(
             QStringLiteral("The XML file holds no \"scene\" elements."),

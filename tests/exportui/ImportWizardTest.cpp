@@ -204,6 +204,34 @@ TEST_F(ImportWizardTest, ARefusedFileIsToldAndReplacesNothing)
     }
 }
 
+// An import that went in with times that may not be what the file meant closes the wizard and
+// tells them under "Import Warning": here a spreadsheet's hundredths and a time with a blank in it.
+TEST_F(ImportWizardTest, AnImportWithDoubtfulTimesGoesInAndIsTold)
+{
+    const QString file = tmp.file(QStringLiteral("sheet.txt"));
+    ASSERT_TRUE(writeBytes(file, "00:00:06.50\t00:00:07.20\tHello\r\n00:00 :08.00\t00:00:09.00\tThere\r\n"));
+    auto wizard = open(QStringLiteral("tabbed"));
+    wizard->setTarget(FileUtilities::Item(file));
+    wizard->dismiss(true);
+    EXPECT_EQ(wizard->result(), QDialog::Accepted);
+    EXPECT_EQ(field.toPlainText(),
+              QStringLiteral("[00:00:06.15] Hello [00:00:07.06]\n\n[00:00:00.00] There [00:00:09.00]\n\n"));
+    EXPECT_EQ(
+        messages(),
+        QStringList{QStringLiteral(
+            "Import Warning: One time in the import file could not be read; it came in as zero. Two digits "
+            "after the seconds were read as hundredths of a second throughout the import file, as some of "
+            "them cannot be frame numbers at the imported frame rate (frames 0 to 29).")});
+    ASSERT_EQ(mResponder->requests().size(), 1);
+    EXPECT_TRUE(mResponder->last().explanation.startsWith(QStringLiteral(
+        "The first time not read is \u201c00:00 :08.00\u201d on line 2. The first time that is no "
+        "frame number is \u201c00:00:06.50\u201d on line 1.")))
+        << mResponder->last().explanation.toStdString();
+    // One undo takes the whole import back.
+    field.undo();
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("Keep this. Replace me. Keep that."));
+}
+
 TEST_F(ImportWizardTest, OptionClickOffersEveryFile)
 {
     auto wizard = open(QStringLiteral("xml"));

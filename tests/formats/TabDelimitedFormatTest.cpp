@@ -86,7 +86,8 @@ TEST_F(TabDelimitedFormatTest, TheProgramsOwnExportReadsBackWithoutAHeaderRecord
     format.setSpeakerField(false);
     const QString withoutIn =
         withoutUtf8Mark(exportTo(format, QStringLiteral("[00:00:01.00] a"), QStringLiteral("b.txt"), 30, 5));
-    EXPECT_EQ(importTab(withoutIn), "a [00:00:05.00]\n\n");
+    // Without the IN column, the OUT and the duration give it.
+    EXPECT_EQ(importTab(withoutIn), "[00:00:01.00] a [00:00:05.00]\n\n");
 }
 
 struct ImportRow
@@ -103,8 +104,9 @@ TEST_F(TabDelimitedFormatTest, RowsWithoutAHeaderAreReadByTheirFieldCount)
          QStringLiteral("[00:00:01.00] three [00:00:02.00]\n\n")},
         {QStringLiteral("00:00:01.00\t00:00:02.00\tSam\tfour\r\n"),
          QStringLiteral("[00:00:01.00] Sam: four [00:00:02.00]\n\n")},
+        // Cells beyond the four columns stay with the text.
         {QStringLiteral("00:00:01.00\t00:00:02.00\tSam\tx\tlast\rnext\tv\x0Bt"),
-         QStringLiteral("[00:00:01.00] Sam: last [00:00:02.00]\n\n[00:00:00.00] v\nt\n\n")},
+         QStringLiteral("[00:00:01.00] Sam: x\tlast [00:00:02.00]\n\n[00:00:00.00] v\nt\n\n")},
         {QStringLiteral("00:00:01.00 one field\n\nno tab"), QString()},
     };
     for (const ImportRow& row : rows)

@@ -55,6 +55,56 @@ TEST_F(TranscriptImporterTest, RecordsBecomeTranscriptTextInBothLayouts)
     EXPECT_EQ(importer.parseTimeCode(QStringLiteral("IN"))->units(), 0);
 }
 
+// The records' times are written exactly as the document writes a time (TimeCode's own
+// formatting), at every rate, wrapper, source and frames setting.
+TEST_F(TranscriptImporterTest, RecordTimesAreWrittenAsTheDocumentWritesThem)
+{
+    const qint64 values[] = {0,       1,       299,   300,     358200, -358200,
+                             2160000, 3723900, 24855, 4721300, 599,    2160000LL * 100 + 7};
+    for (const qint64 rate : {24, 25, 29, -29, 30, 48, 50, 60, 1000, 2398, 5994, -5994}) {
+        for (const char* wrapper : {"[x]", "{X}", "x", "<<x>>", "no place"}) {
+            for (const bool source : {false, true}) {
+                for (const bool omitFrames : {false, true}) {
+                    document->setTimecodeFPS(rate);
+                    document->setTimecodeFormat(QString::fromLatin1(wrapper));
+                    document->setTimecodeIncludeSource(source);
+                    document->setTimecodeOmitFrames(omitFrames);
+                    (void)importer.doImport(); // sets the output rate from the document
+                    std::vector<TimeRecord> records;
+                    QString expected;
+                    // Times at base 600 and on the rate's own frame grid, as times read at the
+                    // rate are.
+                    std::vector<TimeCode> times;
+                    for (const qint64 units : values) {
+                        times.emplace_back(units, 600);
+                        times.emplace_back(units, TimeCode::fpsFrameBase(rate));
+                    }
+                    for (const TimeCode& time : times) {
+                        const qint64 units = time.units();
+                        TimeRecord record;
+                        record.timeIN = time;
+                        record.timeIN->setSource(units % 2 == 0 ? QStringLiteral("reel_7") : QString());
+                        record.timeOUT = TimeCode(units + 7, time.base() == 600 ? 6000 : time.base());
+                        record.text = QStringLiteral("t");
+                        expected += record.timeIN->toFormattedString(QString::fromLatin1(wrapper), rate,
+                                                                     source, omitFrames) +
+                                    QStringLiteral(" t ") +
+                                    record.timeOUT->toFormattedString(QString::fromLatin1(wrapper), rate,
+                                                                      source, omitFrames) +
+                                    QStringLiteral("\n\n");
+                        records.push_back(record);
+                        EXPECT_EQ(importer.formatTimeCode(*record.timeIN),
+                                  record.timeIN->toFormattedString(QString::fromLatin1(wrapper), rate, source,
+                                                                   omitFrames));
+                    }
+                    EXPECT_EQ(importer.exportArrayToString(records), expected)
+                        << rate << " " << wrapper << " " << source << " " << omitFrames;
+                }
+            }
+        }
+    }
+}
+
 struct MarkRow
 {
     const char* what;

@@ -79,6 +79,69 @@ TEST(TimeTextReader, ATimeColumnAlsoTakesPlainSeconds)
         EXPECT_FALSE(TimeTextReader::readTimeField(QString::fromLatin1(text), 30)) << text;
 }
 
+// A time field holds one time and nothing else: a time among other characters is no time.
+TEST(TimeTextReader, ATimeFieldHoldsOneTimeAndNothingElse)
+{
+    for (const char* text :
+         {"00:00 :05.00", "00:00: 05.00", "at about 00:00:05.00", "00:00:05.00 or so", "00:00:05.00.",
+          "00:00:05.00,1", "1:2:3:4:5", "00:00:05;", "+00:00:05.00", "00:00:05.00 00:00:06.00", "12 s"})
+        EXPECT_FALSE(TimeTextReader::readTimeField(QString::fromLatin1(text), 30)) << text;
+    const FormRow rows[] = {
+        {" 00:00:05.00 ", 30, 5},       {"[00:00:05.00]", 30, 5},   {"(00:00:05.15)", 30, 5.5},
+        {"reel7 00:00:05.15", 30, 5.5}, {"-00:00:05.15", 30, -5.5}, {"[reel7 -00:00:01.15]", 30, -1.5},
+        {"1:02.5", 30, 62.5},           {"+6.5", 30, 6.5},          {"00:00:01;15", -29, 1.5},
+    };
+    for (const FormRow& row : rows) {
+        const std::optional<TimeCode> time =
+            TimeTextReader::readTimeField(QString::fromLatin1(row.text), row.rate);
+        ASSERT_TRUE(time) << row.text;
+        EXPECT_NEAR(time->getSeconds(), row.seconds, 0.002) << row.text;
+    }
+}
+
+struct TwoDigitRow
+{
+    const char* text;
+    qint64 rate;
+    bool noFrame;
+    double hundredths;
+};
+
+// Two digits after "." or "," read as hundredths where asked; which of them cannot be a frame
+// number at the rate; which count more frames than a second holds.
+TEST(TimeTextReader, TwoDigitsAreFramesOrHundredths)
+{
+    const TwoDigitRow rows[] = {
+        {"00:00:06.50", 30, true, 6.5},   {"00:00:06.29", 30, false, 6.29},
+        {"00:00:06.30", 30, true, 6.3},   {"00:00:06,99", 30, true, 6.99},
+        {"00:00:01.24", 24, true, 1.24},  {"00:00:01.23", 24, false, 1.23},
+        {"00:00:01.25", 25, true, 1.25},  {"00:00:01.59", 60, false, 1.59},
+        {"00:00:01.60", 5994, true, 1.6}, {"00:00:01.99", 1000, false, 1.99},
+        {"00:00:01.5", 30, false, 1.5},   {"00:00:01.500", 30, false, 1.5},
+    };
+    for (const TwoDigitRow& row : rows) {
+        const QString text = QString::fromLatin1(row.text);
+        EXPECT_EQ(TimeTextReader::twoDigitsAreNoFrame(text, row.rate), row.noFrame)
+            << row.text << " at " << row.rate;
+        const std::optional<TimeCode> time =
+            TimeTextReader::readTimeField(text, row.rate, TimeTextReader::TwoDigits::Hundredths);
+        ASSERT_TRUE(time) << row.text;
+        EXPECT_NEAR(time->getSeconds(), row.hundredths, 1e-9) << row.text << " at " << row.rate;
+    }
+    // Read as frames, two digits beyond the rate carry, as do frames after ";" or a fourth ":".
+    EXPECT_TRUE(TimeTextReader::framesBeyondRate(QStringLiteral("00:00:06.50"), 30));
+    EXPECT_FALSE(TimeTextReader::framesBeyondRate(QStringLiteral("00:00:06.50"), 30,
+                                                  TimeTextReader::TwoDigits::Hundredths));
+    EXPECT_TRUE(TimeTextReader::framesBeyondRate(QStringLiteral("00:00:06:45"), 30));
+    EXPECT_TRUE(TimeTextReader::framesBeyondRate(QStringLiteral("00:00:06;30"), -29));
+    EXPECT_FALSE(TimeTextReader::framesBeyondRate(QStringLiteral("00:00:06;29"), -29));
+    EXPECT_FALSE(TimeTextReader::framesBeyondRate(QStringLiteral("00:00:06.500"), 30));
+    EXPECT_FALSE(TimeTextReader::framesBeyondRate(QStringLiteral("6.5"), 30));
+    // Three digits at the millisecond rate are milliseconds either way.
+    EXPECT_NEAR(TimeTextReader::readTimeField(QStringLiteral("00:00:06.050"), 1000)->getSeconds(), 6.05,
+                1e-9);
+}
+
 // A time of absurd size is no time: it would otherwise saturate to billions of hours and pass.
 TEST(TimeTextReader, ATimeTooLargeToHoldIsNoTime)
 {
@@ -94,12 +157,12 @@ TEST(TimeTextReader, ATimeTooLargeToHoldIsNoTime)
                 << text.left(40).toStdString() << " at " << rate;
     }
     // Long runs of zeros, or a fraction of many digits, are still times.
-    EXPECT_NEAR(
-        TimeTextReader::readTimeField(QString(3000, u'0') + QStringLiteral("1:00:00"), 30)->getSeconds(),
-        3600, 1e-9);
-    EXPECT_NEAR(
-        TimeTextReader::readTimeField(QStringLiteral("00:00:06.5") + QString(3000, u'0'), 30)->getSeconds(),
-        6.5, 1e-9);
+    EXPECT_NEAR(TimeTextReader::readTimeField(QString(QString(3000, u'0') + QStringLiteral("1:00:00")), 30)
+                    ->getSeconds(),
+                3600, 1e-9);
+    EXPECT_NEAR(TimeTextReader::readTimeField(QString(QStringLiteral("00:00:06.5") + QString(3000, u'0')), 30)
+                    ->getSeconds(),
+                6.5, 1e-9);
     for (const qint64 rate : kTableRates)
         EXPECT_TRUE(TimeTextReader::readTimeField(QStringLiteral("99999:00:00.00"), rate)) << rate;
 }
