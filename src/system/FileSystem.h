@@ -38,6 +38,12 @@ public:
     static bool canWriteFolder(const QString& path);
 
     static int rename(const QString& from, const QString& to);
+    // Swaps what the two names give, in one step: each name then gives what the other gave.
+    // EINVAL (or ENOSYS) where the file system cannot; ENOENT when either is missing.
+    static int exchange(const QString& first, const QString& second);
+    // Renames only while nothing has the new name, in one step: EEXIST when something has it.
+    // EINVAL (or ENOSYS) where the file system cannot.
+    static int renameWithoutReplacing(const QString& from, const QString& to);
     static int remove(const QString& path);
     // Removes the entry only while it still is the given file (never one that took its name since).
     static int removeIfSame(const QString& path, const FileStatus& file);
