@@ -432,6 +432,9 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
     // Another program that renamed its own file over this one meanwhile has its version under the
     // name: the new content went to a file that no longer has one.
     const bool renamedOver = !error && !nameGivesFile(file);
+    FileStatus written;
+    if (!error && file.status(written) == 0)
+        mWrittenStatus = written;
     bool whole = !error;
     if (error && !created) {
         // The write failed part-way, so put the previous bytes back; until that is done, the copy
@@ -535,6 +538,9 @@ void SafeFileSwapper::swap()
         fail(QStringLiteral("Cannot replace"), mTargetFile, error);
     }
     mSwapped = true;
+    FileStatus written;
+    if (mTempLock.isOpen() && mTempLock.status(written) == 0)
+        mWrittenStatus = written;
     mTempLock.close();
 
     // The rename itself reaches the disk only when the folder is synced.
@@ -553,6 +559,13 @@ SafeFileSwapper::ExpectedTarget SafeFileSwapper::lookAt(const QString& file)
     seen.exists = FileSystem::status(file, seen.status) != ENOENT;
     seen.statusShowsWrites = seen.exists && FileSystem::statusShowsLaterWrites(seen.status);
     return seen;
+}
+
+bool SafeFileSwapper::stillAsSeen(const ExpectedTarget& seen, const QString& file)
+{
+    FileStatus now;
+    const int error = FileSystem::status(file, now);
+    return compareWithSeen(seen, error, now, file, true) != Look::Changed;
 }
 
 void SafeFileSwapper::expectTarget(ExpectedTarget expected)
@@ -623,14 +636,15 @@ void SafeFileSwapper::takeModeOf(const FileStatus& file)
         mTempLock.changeMode(file.mode);
 }
 
-void SafeFileSwapper::replaceFile(const QString& file, const QByteArray& content,
-                                  const ExpectedTarget* expected)
+std::optional<FileStatus> SafeFileSwapper::replaceFile(const QString& file, const QByteArray& content,
+                                                       const ExpectedTarget* expected)
 {
     SafeFileSwapper swapper(file);
     if (expected)
         swapper.expectTarget(*expected);
     swapper.write(content);
     swapper.swap();
+    return swapper.writtenStatus();
 }
 
 void SafeFileSwapper::removeOwnTemporary()

@@ -91,6 +91,8 @@ public:
     static constexpr int TargetChanged = 0x10100;
     // What a caller saw at a file now: its status, and whether a later write would show in it.
     static ExpectedTarget lookAt(const QString& file);
+    // Whether the file is still what was seen, or is gone (and so holds nobody's version).
+    static bool stillAsSeen(const ExpectedTarget& seen, const QString& file);
 
     // Chooses the method and the temporary name. Creates no file. A target that is a symbolic
     // link is followed, so that the file it names is replaced and the link stays.
@@ -122,9 +124,15 @@ public:
     // Throws IOException; the target then keeps its previous content.
     void swap();
 
+    // After the content is in place: the status of the file written, as its own descriptor gave
+    // it then (another program's file renamed over it since is not taken for it); none when the
+    // swapper did not hold the file open.
+    const std::optional<FileStatus>& writtenStatus() const { return mWrittenStatus; }
+
     // Construct, write and swap in one call; with an expectation, only over what was seen.
-    static void replaceFile(const QString& file, const QByteArray& content,
-                            const ExpectedTarget* expected = nullptr);
+    // Answers writtenStatus().
+    static std::optional<FileStatus> replaceFile(const QString& file, const QByteArray& content,
+                                                 const ExpectedTarget* expected = nullptr);
 
     // Removes the temporary files that killed writers left beside target: the names of
     // getTemporaryFile("temp") that no live writer holds locked. Unless anyMarking is set, only
@@ -184,6 +192,7 @@ private:
     std::optional<ExpectedTarget> mExpected;
     // A file the in-place method created, as it was then.
     std::optional<FileStatus> mCreatedStatus;
+    std::optional<FileStatus> mWrittenStatus;
     bool mWritten = false;
     bool mSwapped = false;
     // The temporary file this swapper created, identified so that only it is ever removed.
