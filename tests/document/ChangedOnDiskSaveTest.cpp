@@ -537,4 +537,80 @@ TEST_F(ChangedOnDiskSaveTest, SavesBesideAnotherWriterNeverReplaceItsVersionUnas
     QFile::remove(source);
 }
 
+// Save As asks too: onto the document's own file, as Save does; onto another file, when another
+// program writes there while the save runs. "Save As..." in the question asks for another name.
+TEST_F(ChangedOnDiskSaveTest, SaveAsNeverReplacesAVersionWrittenWhileItSavesNorOneItDidNotSee)
+{
+    using Step = SafeFileSwapper::Step;
+    for (const char* name : {"Talk.verdoc", "Talk.verbexa3"}) {
+        SCOPED_TRACE(name);
+        const QString extension = QFileInfo(QLatin1String(name)).suffix();
+        const QString path = tmp.file(QLatin1String(name));
+        auto doc = savedAndEdited(path);
+        const QByteArray theirs = theirVersionOf(readBytes(path));
+        ASSERT_TRUE(writeBytes(path, theirs));
+
+        // Onto its own file: the change is asked about, as by Save.
+        responder->clear();
+        responder->choose(path);
+        responder->press(Button::Cancel);
+        EXPECT_EQ(doc->saveAs(), FileBackend::SaveResultCancelled);
+        ASSERT_EQ(responder->count(), 2);
+        EXPECT_EQ(responder->last().title, "File Changed on Disk");
+        EXPECT_EQ(readBytes(path), theirs);
+        EXPECT_EQ(doc->file(), Item(path));
+
+        // Onto another file, which another program writes while the save runs; then "Save As..."
+        // in the question, and a third name.
+        const QString other = tmp.file(QStringLiteral("Other.") + extension);
+        const QString third = tmp.file(QStringLiteral("Third.") + extension);
+        ASSERT_TRUE(writeBytes(other, "an older file of the user's"));
+        const QString source = tmp.file(QStringLiteral("source"));
+        ASSERT_TRUE(writeBytes(source, "the other program's version"));
+        int acted = 0;
+        SafeFileSwapper::stepHook().install([&](Step step) {
+            if (step == Step::CheckTarget && acted++ == 0)
+                runShell(QStringLiteral("cat \"$2\" > \"$1\""), other, source);
+            return 0;
+        });
+        responder->clear();
+        responder->choose(other);
+        responder->press(Button::Action);
+        responder->choose(third);
+        EXPECT_EQ(doc->saveAs(), FileBackend::SaveResultSaved);
+        SafeFileSwapper::stepHook().reset();
+        ASSERT_EQ(responder->count(), 3);
+        EXPECT_EQ(
+            responder->requests()[1].message,
+            QStringLiteral("\"Other.%1\" was changed by another program while this window was saving it.")
+                .arg(extension));
+        EXPECT_EQ(readBytes(other), "the other program's version");
+        EXPECT_EQ(transcriptOf(third), "Edited in this window since.");
+        EXPECT_EQ(doc->file(), Item(third));
+        EXPECT_FALSE(doc->isDirty());
+
+        // Onto a new name that another program takes while the save runs: Cancel keeps both.
+        const QString fresh = tmp.file(QStringLiteral("Fresh.") + extension);
+        doc->setDirty(true, false);
+        acted = 0;
+        SafeFileSwapper::stepHook().install([&](Step step) {
+            if (step == Step::CheckTarget && acted++ == 0)
+                runShell(QStringLiteral("cat \"$2\" > \"$1\""), fresh, source);
+            return 0;
+        });
+        responder->clear();
+        responder->choose(fresh);
+        responder->press(Button::Cancel);
+        EXPECT_EQ(doc->saveAs(), FileBackend::SaveResultCancelled);
+        SafeFileSwapper::stepHook().reset();
+        EXPECT_EQ(responder->count(), 2);
+        EXPECT_EQ(readBytes(fresh), "the other program's version");
+        EXPECT_EQ(doc->file(), Item(third)) << "the document keeps the file it has";
+        EXPECT_TRUE(doc->isDirty());
+        for (const QString& file : {path, other, third, fresh, source})
+            QFile::remove(file);
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
+}
+
 } // namespace
