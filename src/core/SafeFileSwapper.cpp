@@ -180,13 +180,14 @@ Look compareWithSeen(const Seen& seen, int lookError, const FileStatus& now, con
     if (lookError == ENOENT)
         return Look::Gone;
     // What cannot be looked at cannot be shown unchanged.
-    if (lookError != 0 || !seen.exists || !now.isRegular())
+    if (lookError != 0 || !seen.exists || now.type != seen.status.type)
         return Look::Changed;
     if (!now.sameFileAs(seen.status) || now.size != seen.status.size)
         return Look::Changed;
     const bool sameTimes = now.modifiedNs == seen.status.modifiedNs &&
                            (!changeTimeCounts || now.changedNs == seen.status.changedNs);
-    if (sameTimes && seen.statusShowsWrites)
+    // (What is no regular file has no content to compare: its status is all there is.)
+    if (sameTimes && (seen.statusShowsWrites || !now.isRegular()))
         return Look::AsSeen;
     // Touched, given other permissions, or seen within the clock tick of its last change: only
     // the content tells.

@@ -1,6 +1,7 @@
 #include "DocumentFileSupport.h"
 #include "PrivateHome.h"
 #include "ScriptedDialogResponder.h"
+#include "SmallFileSystem.h"
 #include "TestSupport.h"
 
 #include "core/DialogResponder.h"
@@ -25,15 +26,12 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 
-#include <sched.h>
-#include <sys/mount.h>
-
 using verbexa::test::PrivateHome;
 using verbexa::test::readBytes;
+using verbexa::test::SmallFileSystem;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
 
@@ -82,54 +80,6 @@ QStringList backupFiles(const PrivateHome& home)
 {
     return QDir(backupFolder(home)).entryList(QDir::Files);
 }
-
-// A small file system of its own (tmpfs) on a folder, seen by this test program alone: the test
-// enters a mount namespace of its own first, so nothing of it shows outside and it goes with the
-// program. Where the system does not allow it (no root), refusal() says why.
-class SmallFileSystem
-{
-public:
-    SmallFileSystem(const QString& folder, const char* options) : mFolder(folder)
-    {
-        static const int entered = [] {
-            if (::unshare(CLONE_NEWNS) != 0)
-                return errno;
-            // Mounts made here must not reach the namespace the program came from.
-            return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
-        }();
-        if (entered != 0) {
-            mRefusal =
-                QStringLiteral("no mount namespace of its own: ") + QString::fromUtf8(std::strerror(entered));
-            return;
-        }
-        if (!QDir().mkpath(folder) ||
-            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) != 0) {
-            mRefusal = QStringLiteral("no tmpfs: ") + QString::fromUtf8(std::strerror(errno));
-            return;
-        }
-        mMounted = true;
-    }
-    ~SmallFileSystem()
-    {
-        if (mMounted)
-            ::umount2(QFile::encodeName(mFolder).constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    // Made read-only, as a disk mounted so is.
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, QFile::encodeName(mFolder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
-                       nullptr) == 0;
-    }
-    const QString& refusal() const { return mRefusal; }
-
-private:
-    QString mFolder;
-    QString mRefusal;
-    bool mMounted = false;
-};
 
 } // namespace
 
