@@ -91,6 +91,11 @@ bool FileSystem::exists(const QString& path)
     return linkStatus(path, ignored) == 0;
 }
 
+int FileSystem::writeAccess(const QString& path)
+{
+    return ::access(nativePath(path).constData(), W_OK) == 0 ? 0 : errno;
+}
+
 bool FileSystem::canWriteFolder(const QString& path)
 {
     return ::access(nativePath(path).constData(), W_OK | X_OK) == 0;

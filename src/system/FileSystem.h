@@ -36,6 +36,9 @@ public:
     static bool exists(const QString& path);
     // Whether the program may create and remove entries in the folder.
     static bool canWriteFolder(const QString& path);
+    // 0 when the program may write the file where it is, else why not (EROFS for a read-only
+    // disk, EPERM for an immutable file, EACCES for permission bits; ENOENT when it is missing).
+    static int writeAccess(const QString& path);
 
     static int rename(const QString& from, const QString& to);
     // Swaps what the two names give, in one step: each name then gives what the other gave.
