@@ -802,8 +802,9 @@ TEST_F(SafeFileSwapperTest, AFileChangedSinceTheCallerSawItIsNeverReplaced)
                 EXPECT_TRUE(acted);
                 EXPECT_EQ(readBytes(target), contentOf(after, other));
                 EXPECT_EQ(QFileInfo::exists(target), QByteArray(after) != "none");
-                if (QByteArray(other.what) == "given other permissions")
+                if (QByteArray(other.what) == "given other permissions") {
                     EXPECT_EQ(modeOf(target), 0600u) << "the other program's permissions stay";
+                }
                 QStringList beside = entries();
                 beside.removeAll("notes.verdoc");
                 EXPECT_TRUE(beside.isEmpty()) << beside.join(' ').toStdString();

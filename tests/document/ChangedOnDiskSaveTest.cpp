@@ -517,8 +517,9 @@ TEST_F(ChangedOnDiskSaveTest, SavesBesideAnotherWriterNeverReplaceItsVersionUnas
             if (writerDone)
                 break;
         }
-        if (writer.state() != QProcess::NotRunning)
+        if (writer.state() != QProcess::NotRunning) {
             ASSERT_TRUE(writer.waitForFinished(30000));
+        }
         if (!asked) {
             doc->setDirty(true, false);
             asked = doc->save() == FileBackend::SaveResultCancelled;

@@ -366,8 +366,9 @@ TEST_F(InPlaceKillTest, TheTextOfASaveThatWasCutOffIsOfferedInBackupsAtTheNextSt
             const BackupManager::Item backup = offered.first();
             EXPECT_TRUE(BackupManager(start).isTrueBackup(backup)) << "work of the earlier run, recoverable";
             // Only the key=value format keeps the name it was saved under.
-            if (name.endsWith(QStringLiteral(".verdoc")))
+            if (name.endsWith(QStringLiteral(".verdoc"))) {
                 EXPECT_EQ(BackupManager::getBackupTitle(backup), name);
+            }
             const auto recovered = TranscriptDocument::openFile(backup);
             ASSERT_TRUE(recovered);
             const auto saved = TranscriptDocument::openFile(Item(target));
