@@ -105,19 +105,17 @@ std::optional<FileBackend::SaveResult> FileBackend::writeAsking(TranscriptDocume
     auto when = DocumentDialogs::ChangedWhen::SinceOpenedOrSaved;
     bool ask = false;
     for (;;) {
-        SafeFileSwapper::ExpectedTarget seen;
+        SafeFileSwapper::ExpectedTarget seen = SafeFileSwapper::lookAt(path);
         if (!ask) {
-            seen = seeFile(path, std::nullopt);
             ask = askFirst && changedSinceKnown(path, seen);
             // Unchanged, the file holds what this backend knows, whose digest it has.
-            if (!ask && askFirst && seen.exists && mKnownDigest.valid())
-                seen = seeFile(path, mKnownDigest);
+            if (!ask)
+                attachContent(seen, path, askFirst ? mKnownDigest : std::shared_future<QByteArray>(), false);
         }
         if (ask) {
             // The version the question is about, content and all: a newer one written while the
             // question is up must be told from it, and a file only touched meanwhile must not.
-            const std::optional<QByteArray> digest = contentDigest(path);
-            seen = seeFile(path, digest ? std::optional(readyDigest(*digest)) : std::nullopt);
+            attachContent(seen, path, {}, true);
             const DocumentDialogs::ChangedFileAnswer answer =
                 DocumentDialogs::askReplaceChangedFile(path, when);
             // The question told of the change: the window's look at the file as it comes to the
@@ -151,24 +149,23 @@ std::optional<FileBackend::SaveResult> FileBackend::writeAsking(TranscriptDocume
     }
 }
 
-SafeFileSwapper::ExpectedTarget
-FileBackend::seeFile(const QString& path, std::optional<std::shared_future<QByteArray>> knownDigest)
+void FileBackend::attachContent(SafeFileSwapper::ExpectedTarget& seen, const QString& path,
+                                std::shared_future<QByteArray> knownDigest, bool readNow)
 {
-    SafeFileSwapper::ExpectedTarget seen = SafeFileSwapper::lookAt(path);
     if (!seen.exists)
-        return seen;
-    // Where a later write could leave the status as it is, the content seen is taken now.
-    if (!knownDigest && !seen.statusShowsWrites) {
+        return;
+    // Read after the status was taken, so that what it holds is no older than the status. Where a
+    // later write could leave the status as it is, the content has to be known.
+    if (!knownDigest.valid() && (readNow || !seen.statusShowsWrites)) {
         if (const std::optional<QByteArray> digest = contentDigest(path))
             knownDigest = readyDigest(*digest);
     }
-    if (knownDigest) {
-        seen.sameContent = [digest = *knownDigest](const QString& file) {
+    if (knownDigest.valid()) {
+        seen.sameContent = [digest = std::move(knownDigest)](const QString& file) {
             const std::optional<QByteArray> now = contentDigest(file);
             return now && *now == digest.get();
         };
     }
-    return seen;
 }
 
 FileBackend::SaveResult FileBackend::write(TranscriptDocument& document,

@@ -118,10 +118,11 @@ private:
     // file; then one written while it saves, or while the question is up. None when the user chose
     // to save elsewhere (Save As) instead.
     std::optional<SaveResult> writeAsking(TranscriptDocument& document, bool askFirst);
-    // The file as it is now, to be replaced only while it stays so; knownDigest: the digest of its
-    // content where it is known, else it is read when the status alone could not show a change.
-    static SafeFileSwapper::ExpectedTarget seeFile(const QString& path,
-                                                   std::optional<std::shared_future<QByteArray>> knownDigest);
+    // Lets the file seen be told by its content too: by knownDigest where its content is known,
+    // else by its content read now (with readNow always, else only where the status alone could
+    // not show a later write).
+    static void attachContent(SafeFileSwapper::ExpectedTarget& seen, const QString& path,
+                              std::shared_future<QByteArray> knownDigest, bool readNow);
     // Whether the file seen is no longer what this backend last read or wrote.
     bool changedSinceKnown(const QString& path, const SafeFileSwapper::ExpectedTarget& seen) const;
     // readFrom: the status taken before the file was read, which the remembered one must match.
