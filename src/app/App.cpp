@@ -250,8 +250,11 @@ void App::startupCore()
 
     // A file written over in place (its folder cannot be written) keeps a copy of its previous
     // content in the backups folder until the new one is synced; a writer killed part-way left
-    // it there, and the file gets it back before anything reads it.
+    // it there, and the file gets it back before anything reads it. The text that such a save of
+    // a document was writing becomes a backup, which the backups window offers once the start-up
+    // is done.
     InPlaceWriteJournal::folderSource().install([] { return AppLocations::backupFolder(); });
+    InPlaceWriteJournal::newContentKeeper().install(&BackupManager::offerInterruptedSave);
     InPlaceWriteJournal::restoreInterrupted();
 
     // A user coming from version 2 keeps preferences and shortcuts: the migration runs once,

@@ -33,6 +33,9 @@
 //   InPlaceWriteJournal::folderSource            the backups folder, where a file written over
 //                                                in place keeps its previous content until the
 //                                                new one is synced
+//   InPlaceWriteJournal::newContentKeeper        BackupManager::offerInterruptedSave: the text
+//                                                of a document whose save in place was cut off
+//                                                becomes a backup
 //   BackupManager::install                       the backup manager
 //   FileTypeManager::installDialogFilters        the file dialogs' filters
 //

@@ -198,29 +198,94 @@ QString keepAside(const Copy& copy, const QString& copiesFolder, QString& proble
     return kept;
 }
 
-// The user is told at the start that both versions are there, and where.
-void tellKept(const QString& target, const QString& whatHappened, const QString& kept,
-              const QString& copyPath, const QString& problem)
+// What became of the text that a write cut off was writing.
+struct NewContent
+{
+    // Whether it is the user's work, kept where the user finds it (a document's, in the backups).
+    bool wanted = false;
+    // The sentence that tells where; empty when it could not be kept.
+    QString told;
+    QString problem;
+    // Only the copy holds it: the copy stays, for the next start to try again.
+    bool onlyInCopy() const { return wanted && told.isEmpty(); }
+};
+
+NewContent keepNewContent(const Copy& copy, const QDateTime& savedAt)
+{
+    NewContent kept;
+    const InPlaceWriteJournal::NewContentKeeper keeper = InPlaceWriteJournal::newContentKeeper().get();
+    if (!copy.next || !keeper)
+        return kept;
+    const InPlaceWriteJournal::Offer offer = keeper(copy.target, *copy.next, savedAt);
+    kept.wanted = offer.wanted;
+    kept.told = offer.told;
+    kept.problem = offer.problem;
+    if (kept.onlyInCopy())
+        Logger::error(kCategory, QStringLiteral("The text of a save of ") + copy.target +
+                                     QStringLiteral(" that was cut off cannot be kept (") + kept.problem +
+                                     QStringLiteral("); it stays in the copy"));
+    return kept;
+}
+
+// The sentence on the text that was being saved, for the user.
+QString newContentSentence(const NewContent& kept, const QString& copyPath)
+{
+    if (!kept.wanted)
+        return QString();
+    if (!kept.told.isEmpty())
+        return u' ' + kept.told;
+    return QStringLiteral(" The text that was being saved could not be kept as a backup (") + kept.problem +
+           QStringLiteral("); it stays in ") + copyPath + QStringLiteral(", after a few lines of header.");
+}
+
+void tell(DialogRequest::Icon icon, const QString& title, const QString& message, const QString& explanation)
 {
     DialogRequest request = DialogRequest::messageBox();
-    request.icon = DialogRequest::Icon::Caution;
-    request.title = QStringLiteral("Previous Version Kept");
-    request.message = QStringLiteral("A save of '") + QFileInfo(target).fileName() +
-                      QStringLiteral("' was cut off, and ") + whatHappened + u'.';
-    const QString where = QStringLiteral("The file is ") + target + QStringLiteral(". ");
-    if (!kept.isEmpty()) {
-        request.explanation = where +
-                              QStringLiteral("Nothing was written over it. Its content from "
-                                             "before the save that was cut off is kept in ") +
-                              kept + u'.';
-    } else {
-        request.explanation = where +
-                              QStringLiteral("Its content from before the save that was cut off "
-                                             "could not be kept as a file of its own (") +
-                              problem + QStringLiteral("); it stays in ") + copyPath +
-                              QStringLiteral(", after a few lines of header.");
-    }
+    request.icon = icon;
+    request.title = title;
+    request.message = message;
+    request.explanation = explanation;
     DialogResponder::ask(request);
+}
+
+QString cutOff(const QString& target)
+{
+    return QStringLiteral("A save of '") + QFileInfo(target).fileName() + QStringLiteral("' was cut off");
+}
+
+// The file itself is settled, but the text that was being saved is not in it: the user is told at
+// the start where it is.
+void tellCutOff(const QString& target, const QString& how, const QString& aboutFile, const NewContent& kept,
+                const QString& copyPath)
+{
+    if (!kept.wanted)
+        return;
+    tell(DialogRequest::Icon::Note, QStringLiteral("Save Was Cut Off"), cutOff(target) + how + u'.',
+         aboutFile + newContentSentence(kept, copyPath));
+}
+
+// The user is told at the start that both versions are there, and where.
+void tellKept(const QString& target, const QString& whatHappened, const QString& kept,
+              const QString& copyPath, const QString& problem, const NewContent& newContent)
+{
+    const QString where = QStringLiteral("The file is ") + target + QStringLiteral(". ");
+    QString explanation;
+    if (!kept.isEmpty()) {
+        explanation = where +
+                      QStringLiteral("Nothing was written over it. Its content from before the save that was "
+                                     "cut off is kept in ") +
+                      kept + u'.';
+    } else {
+        explanation =
+            where +
+            QStringLiteral("Its content from before the save that was cut off could not be kept as a "
+                           "file of its own (") +
+            problem + QStringLiteral("); it stays in ") + copyPath +
+            QStringLiteral(", after a few lines of header.");
+    }
+    tell(DialogRequest::Icon::Caution, QStringLiteral("Previous Version Kept"),
+         cutOff(target) + QStringLiteral(", and ") + whatHappened + u'.',
+         explanation + newContentSentence(newContent, copyPath));
 }
 
 // One copy found at start-up: answers whether its file was put back.
@@ -251,10 +316,29 @@ bool restore(const QString& path)
     if (!readError)
         readError = FileSystem::status(copy.target, nowStatus);
     const bool missing = readError == ENOENT;
-    const bool whole = (!readError && now.size() == copy.newSize && digest(now) == copy.newDigest) ||
-                       (!readError && copy.existed && now == copy.previous) || (missing && !copy.existed);
-    if (whole) {
+    if (!readError && now.size() == copy.newSize && digest(now) == copy.newDigest) {
         FileSystem::removeIfSame(path, identity);
+        return false;
+    }
+    // From here on the file does not hold the text that was being saved: it goes where the user
+    // finds it (for a document, the backups), dated when it was saved.
+    const NewContent newContent =
+        keepNewContent(copy, QDateTime::fromMSecsSinceEpoch(identity.modifiedNs / 1'000'000));
+    const auto removeCopy = [&] {
+        if (!newContent.onlyInCopy())
+            FileSystem::removeIfSame(path, identity);
+    };
+    const QString target = copy.target;
+    if ((!readError && copy.existed && now == copy.previous) || (missing && !copy.existed)) {
+        // Cut off before it wrote anything.
+        tellCutOff(target,
+                   copy.existed ? QStringLiteral(" before it changed the file")
+                                : QStringLiteral(" before the file was made"),
+                   copy.existed ? QString(QStringLiteral("The file is ") + target +
+                                          QStringLiteral("; it holds its content from before that save."))
+                                : QString(QStringLiteral("The file would have been ") + target + u'.'),
+                   newContent, path);
+        removeCopy();
         return false;
     }
     // Only a file that is still what the killed writer left is written over: the same file (not
@@ -264,55 +348,80 @@ bool restore(const QString& path)
         copy.inode == 0 || (nowStatus.device == copy.device && nowStatus.inode == copy.inode);
     const bool leftByWriter = !readError && copy.next && sameFile &&
                               isPartWritten(now, copy.existed ? copy.previous : QByteArray(), *copy.next);
+    QString putBackProblem;
     if (leftByWriter) {
-        if (const int error = putBack(copy)) {
-            Logger::error(kCategory, QStringLiteral("The writing of ") + copy.target +
-                                         QStringLiteral(" was interrupted and its previous content cannot be "
-                                                        "put back (") +
-                                         FileSystem::errorText(error) + QStringLiteral("); it is kept in ") +
-                                         path);
-            return false;
+        const int error = putBack(copy);
+        if (!error) {
+            Logger::warning(kCategory,
+                            QStringLiteral("The writing of ") + target +
+                                QStringLiteral(" was interrupted; its previous content was put back."));
+            tellCutOff(target,
+                       copy.existed
+                           ? QStringLiteral(" part-way, and the file was given back its content from "
+                                            "before that save")
+                           : QStringLiteral(" part-way, and the piece of the new file was taken away"),
+                       QStringLiteral("The file is ") + target + u'.', newContent, path);
+            removeCopy();
+            return true;
         }
-        Logger::warning(kCategory,
-                        QStringLiteral("The writing of ") + copy.target +
-                            QStringLiteral(" was interrupted; its previous content was put back."));
-        FileSystem::removeIfSame(path, identity);
-        return true;
+        putBackProblem = FileSystem::errorText(error);
+        Logger::error(kCategory,
+                      QStringLiteral("The writing of ") + target +
+                          QStringLiteral(" was interrupted and its previous content cannot be put back (") +
+                          putBackProblem + QStringLiteral(")"));
     }
     if (!copy.existed) {
-        // The file was new: there is no previous content to keep, and what is there now is
-        // another program's.
-        Logger::warning(kCategory, QStringLiteral("The writing of ") + copy.target +
-                                       QStringLiteral(" was interrupted, and another program has written "
-                                                      "the file since; it is left as it is."));
-        FileSystem::removeIfSame(path, identity);
+        // The file was new: there is no previous content to keep, and what is there is another
+        // program's, or the piece that could not be taken away.
+        const QString what =
+            putBackProblem.isEmpty()
+                ? QStringLiteral(", and another program has written the file since")
+                : QStringLiteral(", and the piece it wrote of the new file could not be taken away (") +
+                      putBackProblem + u')';
+        Logger::warning(kCategory, QStringLiteral("The writing of ") + target +
+                                       QStringLiteral(" was interrupted") + what +
+                                       QStringLiteral("; it is left as it is."));
+        tellCutOff(target, what,
+                   QStringLiteral("The file is ") + target + QStringLiteral("; it is left as it is."),
+                   newContent, path);
+        removeCopy();
         return false;
     }
     const QString whatHappened =
-        missing ? QStringLiteral("the file is no longer there")
+        !putBackProblem.isEmpty()
+            ? QStringLiteral("the file could not be given back its content from before that save (") +
+                  putBackProblem +
+                  QStringLiteral("): it may hold part of the new version and part of the old")
+        : missing ? QStringLiteral("the file is no longer there")
         : readError
             ? QStringLiteral("the file cannot be read now (") + FileSystem::errorText(readError) + u')'
             : QStringLiteral("the file has been changed since, perhaps by another program");
     QString problem;
     const QString kept = keepAside(copy, QFileInfo(path).absolutePath(), problem);
     if (kept.isEmpty()) {
-        Logger::error(kCategory, QStringLiteral("The writing of ") + copy.target +
+        Logger::error(kCategory, QStringLiteral("The writing of ") + target +
                                      QStringLiteral(" was interrupted and ") + whatHappened +
                                      QStringLiteral("; its previous content cannot be kept as a file (") +
                                      problem + QStringLiteral(") and stays in ") + path);
     } else {
-        Logger::warning(kCategory, QStringLiteral("The writing of ") + copy.target +
-                                       QStringLiteral(" was interrupted and ") + whatHappened +
-                                       QStringLiteral("; it is left as it is, and its previous content is "
-                                                      "kept in ") +
-                                       kept);
-        FileSystem::removeIfSame(path, identity);
+        Logger::warning(kCategory,
+                        QStringLiteral("The writing of ") + target + QStringLiteral(" was interrupted and ") +
+                            whatHappened +
+                            QStringLiteral("; it is left as it is, and its previous content is kept in ") +
+                            kept);
+        removeCopy();
     }
-    tellKept(copy.target, whatHappened, kept, path, problem);
+    tellKept(target, whatHappened, kept, path, problem, newContent);
     return false;
 }
 
 } // namespace
+
+ProcessHook<InPlaceWriteJournal::NewContentKeeper>& InPlaceWriteJournal::newContentKeeper()
+{
+    static ProcessHook<NewContentKeeper> hook;
+    return hook;
+}
 
 ProcessHook<InPlaceWriteJournal::FolderSource>& InPlaceWriteJournal::folderSource()
 {

@@ -5,6 +5,7 @@
 #include "system/ProcessHook.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -35,6 +36,22 @@ public:
     // (the default) a write in place is refused, since it could not be made safe.
     using FolderSource = std::function<QString()>;
     static ProcessHook<FolderSource>& folderSource();
+
+    // The new content of a write that was cut off is not lost with it: at the next start it is
+    // handed to the keeper (the program's backups, for a document). savedAt is when it was being
+    // written.
+    struct Offer
+    {
+        // Whether the keeper keeps content of this kind; when not, nothing is said of it.
+        bool wanted = false;
+        // Where it was kept, in a sentence for the user; empty when it could not be kept, and then
+        // problem says why.
+        QString told;
+        QString problem;
+    };
+    using NewContentKeeper =
+        std::function<Offer(const QString& target, const QByteArray& content, const QDateTime& savedAt)>;
+    static ProcessHook<NewContentKeeper>& newContentKeeper();
 
     // The extension of a copy in that folder; "<name>.previous.part" while it is written.
     static inline const QString Extension = QStringLiteral("previous");

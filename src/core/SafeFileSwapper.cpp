@@ -161,6 +161,52 @@ bool removeLeftover(const QString& path, const QString& targetName, bool anyMark
     return true;
 }
 
+using Seen = SafeFileSwapper::ExpectedTarget;
+
+enum class Look {
+    // Still the version that was seen.
+    AsSeen,
+    // Nothing has the name: no version of anybody's is replaced by writing there.
+    Gone,
+    Changed,
+};
+
+// How the file whose status (or failure to give one) is now compares with what the caller saw.
+// changeTimeCounts is false for a file that a rename of ours has just moved, since the rename
+// itself stamps its change time.
+Look compareWithSeen(const Seen& seen, int lookError, const FileStatus& now, const QString& path,
+                     bool changeTimeCounts)
+{
+    if (lookError == ENOENT)
+        return Look::Gone;
+    // What cannot be looked at cannot be shown unchanged.
+    if (lookError != 0 || !seen.exists || now.type != seen.status.type)
+        return Look::Changed;
+    if (!now.sameFileAs(seen.status) || now.size != seen.status.size)
+        return Look::Changed;
+    const bool sameTimes = now.modifiedNs == seen.status.modifiedNs &&
+                           (!changeTimeCounts || now.changedNs == seen.status.changedNs);
+    // (What is no regular file has no content to compare: its status is all there is.)
+    if (sameTimes && (seen.statusShowsWrites || !now.isRegular()))
+        return Look::AsSeen;
+    // Touched, given other permissions, or seen within the clock tick of its last change: only
+    // the content tells.
+    return seen.sameContent && seen.sameContent(path) ? Look::AsSeen : Look::Changed;
+}
+
+[[noreturn]] void failChanged(const QString& path)
+{
+    throw IOException(QStringLiteral("Not written: ") + path +
+                          QStringLiteral(" was changed by another program since it was looked at"),
+                      SafeFileSwapper::TargetChanged);
+}
+
+// Where renameat2's flags are not known to the file system, the plain rename must do.
+bool cannotDoAtomically(int error)
+{
+    return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
 } // namespace
 
 ProcessHook<SafeFileSwapper::StepHook>& SafeFileSwapper::stepHook()
@@ -352,13 +398,31 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
         created = !error;
         if (error) {
             journal.finish();
+            // Nothing had the name when it was seen: another program's file has it now.
+            if (error == EEXIST && mExpected)
+                failChanged(mTargetFile);
             fail(QStringLiteral("Cannot open"), mTargetFile, error);
         }
+        FileStatus made;
+        if (file.status(made) == 0)
+            mCreatedStatus = made;
+    }
+
+    // The last look before the first byte is written over, after the slow copy of the previous
+    // content: the name must still give the file that was opened and read, and that file must
+    // still be what the caller saw (as a new file, still empty). Otherwise another program's
+    // version is there now; nothing has been written, and nothing of it is taken away.
+    error = injected(Step::CheckTarget);
+    if (!error && !stillTheFileToWrite(file, created)) {
+        journal.finish();
+        file.close();
+        failChanged(mTargetFile);
     }
 
     // The old content is overwritten only by the complete new content and is cut to the new
     // length only after all of it is written.
-    error = writeAllAt(file, content, Step::WriteInPlace);
+    if (!error)
+        error = writeAllAt(file, content, Step::WriteInPlace);
     if (!error) {
         error = injected(Step::TruncateInPlace);
         if (!error)
@@ -366,6 +430,12 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
     }
     if (!error)
         error = syncFile(file);
+    // Another program that renamed its own file over this one meanwhile has its version under the
+    // name: the new content went to a file that no longer has one.
+    const bool renamedOver = !error && !nameGivesFile(file);
+    FileStatus written;
+    if (!error && file.status(written) == 0)
+        mWrittenStatus = written;
     bool whole = !error;
     if (error && !created) {
         // The write failed part-way, so put the previous bytes back; until that is done, the copy
@@ -381,6 +451,30 @@ void SafeFileSwapper::writeInPlace(const QByteArray& content)
         journal.finish();
     if (error)
         fail(QStringLiteral("Cannot write"), mTargetFile, error);
+    if (renamedOver)
+        failChanged(mTargetFile);
+}
+
+bool SafeFileSwapper::nameGivesFile(const PosixFile& file) const
+{
+    FileStatus opened;
+    FileStatus named;
+    return file.status(opened) == 0 && FileSystem::status(mTargetFile, named) == 0 &&
+           named.sameFileAs(opened);
+}
+
+bool SafeFileSwapper::stillTheFileToWrite(const PosixFile& file, bool created) const
+{
+    FileStatus now;
+    if (!nameGivesFile(file) || file.status(now) != 0)
+        return false;
+    // A file this swapper created: nobody may have written into it since.
+    if (created)
+        return now.size == 0 && (!mCreatedStatus || now.sameVersionAs(*mCreatedStatus));
+    // Without an expectation whatever the file holds is written over, as a swap replaces it.
+    if (!mExpected)
+        return true;
+    return compareWithSeen(*mExpected, 0, now, mTargetFile, true) == Look::AsSeen;
 }
 
 void SafeFileSwapper::swap()
@@ -417,16 +511,37 @@ void SafeFileSwapper::swap()
     // never be taken for a leftover, whatever it is renamed to later.
     if (mTempLock.isOpen())
         mTempLock.removeAttribute(kTemporaryMark);
+    int error = injected(Step::CheckTarget);
+    if (!error && mExpected) {
+        // The last look, as late as it can come: the temporary file is complete and synced, and
+        // only the rename is left.
+        FileStatus now;
+        const int lookError = FileSystem::status(mTargetFile, now);
+        const Look look = compareWithSeen(*mExpected, lookError, now, mTargetFile, true);
+        if (look == Look::Changed) {
+            removeOwnTemporary();
+            failChanged(mTargetFile);
+        }
+        if (look == Look::AsSeen)
+            takeModeOf(now);
+    }
     // rename() replaces the target in one step: there is never a moment without a complete file
     // under the target's name.
-    int error = injected(Step::Rename);
     if (!error)
-        error = FileSystem::rename(mTempFile, mTargetFile);
-    if (error) {
+        error = injected(Step::Rename);
+    bool changed = false;
+    if (!error)
+        error = mExpected ? renameOverSeen(changed) : FileSystem::rename(mTempFile, mTargetFile);
+    if (error || changed) {
         removeOwnTemporary();
+        if (changed)
+            failChanged(mTargetFile);
         fail(QStringLiteral("Cannot replace"), mTargetFile, error);
     }
     mSwapped = true;
+    FileStatus written;
+    if (mTempLock.isOpen() && mTempLock.status(written) == 0)
+        mWrittenStatus = written;
     mTempLock.close();
 
     // The rename itself reaches the disk only when the folder is synced.
@@ -439,11 +554,98 @@ void SafeFileSwapper::swap()
              error);
 }
 
-void SafeFileSwapper::replaceFile(const QString& file, const QByteArray& content)
+SafeFileSwapper::ExpectedTarget SafeFileSwapper::lookAt(const QString& file)
+{
+    ExpectedTarget seen;
+    seen.exists = FileSystem::status(file, seen.status) != ENOENT;
+    seen.statusShowsWrites = seen.exists && FileSystem::statusShowsLaterWrites(seen.status);
+    return seen;
+}
+
+bool SafeFileSwapper::stillAsSeen(const ExpectedTarget& seen, const QString& file)
+{
+    FileStatus now;
+    const int error = FileSystem::status(file, now);
+    return compareWithSeen(seen, error, now, file, true) != Look::Changed;
+}
+
+void SafeFileSwapper::expectTarget(ExpectedTarget expected)
+{
+    mExpected = std::move(expected);
+}
+
+int SafeFileSwapper::renameOverSeen(bool& changed)
+{
+    if (!mExpected->exists) {
+        // Nothing was there: whatever took the name since is another program's.
+        const int error = FileSystem::renameWithoutReplacing(mTempFile, mTargetFile);
+        if (error == EEXIST) {
+            changed = true;
+            return 0;
+        }
+        return cannotDoAtomically(error) ? FileSystem::rename(mTempFile, mTargetFile) : error;
+    }
+    // Exchanged in one step, the file that was under the target's name comes out under the
+    // temporary one, where it can be looked at once more: a version another program put there
+    // after the last look is not lost, it goes back.
+    int error = FileSystem::exchange(mTempFile, mTargetFile);
+    if (error == ENOENT) {
+        // Gone since the last look: writing there replaces nobody's version.
+        error = FileSystem::renameWithoutReplacing(mTempFile, mTargetFile);
+        if (error == EEXIST) {
+            changed = true;
+            return 0;
+        }
+        return cannotDoAtomically(error) ? FileSystem::rename(mTempFile, mTargetFile) : error;
+    }
+    // A file system that cannot exchange names: the last look has to stand for the rename.
+    if (cannotDoAtomically(error))
+        return FileSystem::rename(mTempFile, mTargetFile);
+    if (error)
+        return error;
+    FileStatus displaced;
+    const int lookError = FileSystem::linkStatus(mTempFile, displaced);
+    if (compareWithSeen(*mExpected, lookError, displaced, mTempFile, false) == Look::AsSeen) {
+        // Permissions given between the last look and the exchange are the user's too.
+        takeModeOf(displaced);
+        if (FileSystem::removeIfSame(mTempFile, displaced) != 0)
+            Logger::error(QStringLiteral("file"), QStringLiteral("The previous content of ") + mTargetFile +
+                                                      QStringLiteral(" stays in ") + mTempFile);
+        return 0;
+    }
+    changed = true;
+    error = FileSystem::exchange(mTempFile, mTargetFile);
+    if (error) {
+        // The other version cannot be put back under its name: it is kept beside it, never removed.
+        mOwnsTemp = false;
+        Logger::error(QStringLiteral("file"),
+                      mTargetFile +
+                          QStringLiteral(" was changed by another program while it was saved, and "
+                                         "its version cannot be put back (") +
+                          FileSystem::errorText(error) + QStringLiteral("); it is kept in ") + mTempFile);
+        throw IOException(QStringLiteral("Written over another program's version of ") + mTargetFile +
+                              QStringLiteral(", which is kept in ") + mTempFile,
+                          TargetChanged);
+    }
+    return 0;
+}
+
+void SafeFileSwapper::takeModeOf(const FileStatus& file)
+{
+    FileStatus own;
+    if (mTempLock.isOpen() && mTempLock.status(own) == 0 && own.mode != file.mode)
+        mTempLock.changeMode(file.mode);
+}
+
+std::optional<FileStatus> SafeFileSwapper::replaceFile(const QString& file, const QByteArray& content,
+                                                       const ExpectedTarget* expected)
 {
     SafeFileSwapper swapper(file);
+    if (expected)
+        swapper.expectTarget(*expected);
     swapper.write(content);
     swapper.swap();
+    return swapper.writtenStatus();
 }
 
 void SafeFileSwapper::removeOwnTemporary()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 // Replaces a file so that, whatever happens on the way (an I/O error, a full disk, the program
 // being killed), the file holds either its complete previous content or the complete new one.
@@ -62,7 +63,36 @@ public:
         SyncFolder,
         WriteInPlace,
         TruncateInPlace,
+        // The last look at the target before the new content takes its place (expectTarget).
+        CheckTarget,
     };
+
+    // The target as the caller last saw it. A save must not replace another program's version
+    // that the user was never asked about: with an expectation, the new content takes the
+    // target's place only while the file there is still that one (the same file, size and
+    // times, else the same content), or is gone. The file is looked at once more just before
+    // the rename (and, where the exchange of two names is atomic, the file displaced by it
+    // again) or just before the first byte is written in place. A file that changed throws an
+    // IOException with the number TargetChanged; the other version then stays as it is.
+    struct ExpectedTarget
+    {
+        // Whether a file was there; when none was, nothing may have taken the name since.
+        bool exists = false;
+        FileStatus status;
+        // Whether any later write of the file would show in that status (it was taken after the
+        // clock tick of the file's last change, FileSystem::statusShowsLaterWrites); where not,
+        // or where only the times differ, sameContent decides.
+        bool statusShowsWrites = false;
+        // Whether the file at the path still holds the content that was seen; without it, any
+        // difference in the status counts as a change.
+        std::function<bool(const QString& path)> sameContent;
+    };
+    // The errno-like number of the IOException for a target that changed since it was seen.
+    static constexpr int TargetChanged = 0x10100;
+    // What a caller saw at a file now: its status, and whether a later write would show in it.
+    static ExpectedTarget lookAt(const QString& file);
+    // Whether the file is still what was seen, or is gone (and so holds nobody's version).
+    static bool stillAsSeen(const ExpectedTarget& seen, const QString& file);
 
     // Chooses the method and the temporary name. Creates no file. A target that is a symbolic
     // link is followed, so that the file it names is replaced and the link stays.
@@ -85,14 +115,24 @@ public:
     // the target's folder (a dangling link counts as something). Creates no file.
     QString getTemporaryFile(const QString& tag) const;
 
+    // From now on the target is replaced only while it is still what the caller saw.
+    void expectTarget(ExpectedTarget expected);
+
     // Writes the whole new content to target(), synced to disk. Throws IOException.
     void write(const QByteArray& content);
     // Puts the written content in place of the target. Does nothing for the in-place method.
     // Throws IOException; the target then keeps its previous content.
     void swap();
 
-    // Construct, write and swap in one call.
-    static void replaceFile(const QString& file, const QByteArray& content);
+    // After the content is in place: the status of the file written, as its own descriptor gave
+    // it then (another program's file renamed over it since is not taken for it); none when the
+    // swapper did not hold the file open.
+    const std::optional<FileStatus>& writtenStatus() const { return mWrittenStatus; }
+
+    // Construct, write and swap in one call; with an expectation, only over what was seen.
+    // Answers writtenStatus().
+    static std::optional<FileStatus> replaceFile(const QString& file, const QByteArray& content,
+                                                 const ExpectedTarget* expected = nullptr);
 
     // Removes the temporary files that killed writers left beside target: the names of
     // getTemporaryFile("temp") that no live writer holds locked. Unless anyMarking is set, only
@@ -127,6 +167,16 @@ private:
     void refuseUnlessRegularTarget() const;
     void writeInPlace(const QByteArray& content);
     void removeOwnTemporary();
+    // The rename of a swap with an expectation; sets changed when the target was no longer what
+    // was seen, and then nothing is replaced. 0 or the errno value of a failure.
+    int renameOverSeen(bool& changed);
+    // Whether the target's name still gives the open file.
+    bool nameGivesFile(const PosixFile& file) const;
+    // The last look before a write in place: the open file still has the name and is still what
+    // was seen (one it created: still empty).
+    bool stillTheFileToWrite(const PosixFile& file, bool created) const;
+    // Gives the temporary file the permission bits of the file it replaces, where they changed.
+    void takeModeOf(const FileStatus& file);
     // Makes the written temporary file durable: the target's permissions taken (when asked), its
     // content synced and the file closed. A failure, error (an earlier step's) included, removes
     // it and is thrown as what was being done.
@@ -139,6 +189,10 @@ private:
     QString mRefusal;
     // Holds the temporary file's lock from its creation until it is renamed or removed.
     PosixFile mTempLock;
+    std::optional<ExpectedTarget> mExpected;
+    // A file the in-place method created, as it was then.
+    std::optional<FileStatus> mCreatedStatus;
+    std::optional<FileStatus> mWrittenStatus;
     bool mWritten = false;
     bool mSwapped = false;
     // The temporary file this swapper created, identified so that only it is ever removed.

@@ -1,5 +1,6 @@
 #include "document/BackupManager.h"
 
+#include "core/IOException.h"
 #include "core/Logger.h"
 #include "core/SafeFileSwapper.h"
 #include "document/DocumentEnvironment.h"
@@ -218,6 +219,55 @@ bool BackupManager::readsWhole(const Item& file)
         return false;
     }
     return bytes.endsWith('\n');
+}
+
+InPlaceWriteJournal::Offer BackupManager::offerInterruptedSave(const QString& target,
+                                                               const QByteArray& content,
+                                                               const QDateTime& savedAt)
+{
+    InPlaceWriteJournal::Offer offer;
+    const QFileInfo document(target);
+    // Settings files are written again as soon as the user changes them.
+    if (!isDocumentFile(document))
+        return offer;
+    offer.wanted = true;
+    // The version-3 format keeps no backup name; a key=value document gets the one of the file
+    // it was saved as, which the backups window shows.
+    const bool keyValue = document.suffix().compare(QStringLiteral("verbexa3"), Qt::CaseInsensitive) != 0;
+    QByteArray bytes = content;
+    if (keyValue) {
+        ZDK_DictionaryFile format;
+        QVariantMap elements;
+        if (format.parse(elements, content)) {
+            elements.insert(TranscriptDocument::KeyBackupName, document.fileName());
+            bytes = format.toBytes(elements, true);
+        }
+    }
+    const OptionalItem file =
+        BackupManager().getUniqueBackupFile(keyValue ? BackupExtension : document.suffix().toLower());
+    if (!file) {
+        offer.problem = QStringLiteral("the backups folder has no room for it");
+        return offer;
+    }
+    const QString path = FileUtilities::nativePath(*file);
+    try {
+        SafeFileSwapper::replaceFile(path, bytes);
+    } catch (const IOException& error) {
+        offer.problem = error.message();
+        return offer;
+    }
+    // Dated when it was saved: work of an earlier run, which the backups window lets the user
+    // recover (a backup of this run it would take for an open document's own).
+    QFile written(path);
+    if (!written.open(QIODevice::ReadWrite) ||
+        !written.setFileTime(savedAt, QFileDevice::FileModificationTime))
+        Logger::warning(Category,
+                        QStringLiteral("Could not date the backup ") + path + QStringLiteral(" back"));
+    Logger::warning(Category, QStringLiteral("The text of a save of ") + target +
+                                  QStringLiteral(" that was cut off is kept as the backup ") + path);
+    offer.told = QStringLiteral("The text that was being saved is offered for recovery in Verbexa Backups "
+                                "(Window > Show Backups).");
+    return offer;
 }
 
 bool BackupManager::isTrueBackup(const Item& file) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileUtilities.h"
+#include "core/InPlaceWriteJournal.h"
 #include "document/DocumentBackupHandler.h"
 
 #include <QDateTime>
@@ -82,6 +83,14 @@ public:
     static bool readsWhole(const Item& file);
     // Whether a file's extension marks a document file ("vdc", "verdoc", "verbexa3").
     static bool isDocumentFile(const Item& file);
+
+    // Start-up: the content of a document whose save in place was cut off, as the journal of that
+    // write kept it (InPlaceWriteJournal::newContentKeeper), becomes a backup of its own: named
+    // after the document ("backup.name") and dated when it was saved, so that the backups window
+    // offers it for recovery as the work of an earlier run. Content of any other file is not
+    // wanted.
+    static InPlaceWriteJournal::Offer offerInterruptedSave(const QString& target, const QByteArray& content,
+                                                           const QDateTime& savedAt);
 
     // True for a backup left by an earlier run: modified strictly before the start time.
     bool isTrueBackup(const Item& file) const;

@@ -44,15 +44,29 @@ std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile, c
     return answer.file;
 }
 
-DialogRequest replaceChangedFileRequest(const QString& path)
+DialogRequest replaceChangedFileRequest(const QString& path, ChangedWhen when)
 {
     DialogRequest request = DialogRequest::messageBox();
     request.icon = DialogRequest::Icon::Caution;
     request.title = QStringLiteral("File Changed on Disk");
     const QString name = QFileInfo(path).fileName();
-    request.message =
-        QStringLiteral("\"") + name +
-        QStringLiteral("\" was changed by another program since this window opened or saved it.");
+    switch (when) {
+    case ChangedWhen::SinceOpenedOrSaved:
+        request.message =
+            QStringLiteral("\"") + name +
+            QStringLiteral("\" was changed by another program since this window opened or saved it.");
+        break;
+    case ChangedWhen::WhileSaving:
+        request.message =
+            QStringLiteral("\"") + name +
+            QStringLiteral("\" was changed by another program while this window was saving it.");
+        break;
+    case ChangedWhen::WhileAsked:
+        request.message =
+            QStringLiteral("\"") + name +
+            QStringLiteral("\" was changed by another program again while you were asked about it.");
+        break;
+    }
     request.explanation = QStringLiteral("Replace writes this window's text over the other program's version "
                                          "of ") +
                           path +
@@ -64,9 +78,9 @@ DialogRequest replaceChangedFileRequest(const QString& path)
     return request;
 }
 
-ChangedFileAnswer askReplaceChangedFile(const QString& path)
+ChangedFileAnswer askReplaceChangedFile(const QString& path, ChangedWhen when)
 {
-    switch (DialogResponder::ask(replaceChangedFileRequest(path)).button) {
+    switch (DialogResponder::ask(replaceChangedFileRequest(path, when)).button) {
     case DialogAnswer::Button::Action:
         return ChangedFileAnswer::SaveAs;
     case DialogAnswer::Button::Alternate:

@@ -26,9 +26,14 @@ std::optional<QString> saveDocumentAs(const std::optional<QString>& startFile, c
 // Before a save replaces a file that another program changed since the document last read or
 // wrote it: the question names the file and says what each answer does. Save As is the default,
 // as it loses nothing; Escape cancels.
+// The question says when the change was seen: before the save began, while it was writing (it
+// then stopped before it replaced anything), or while the question itself was up.
 enum class ChangedFileAnswer { Replace, SaveAs, Cancel };
-DialogRequest replaceChangedFileRequest(const QString& path);
-ChangedFileAnswer askReplaceChangedFile(const QString& path);
+enum class ChangedWhen { SinceOpenedOrSaved, WhileSaving, WhileAsked };
+DialogRequest replaceChangedFileRequest(const QString& path,
+                                        ChangedWhen when = ChangedWhen::SinceOpenedOrSaved);
+ChangedFileAnswer askReplaceChangedFile(const QString& path,
+                                        ChangedWhen when = ChangedWhen::SinceOpenedOrSaved);
 
 // Before Save As writes to a file that another window of the program shows: one window for one
 // file. Replace closes that window (without saving it, which the question says when it has

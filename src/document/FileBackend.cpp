@@ -91,40 +91,107 @@ FileBackend::SaveResult FileBackend::save(TranscriptDocument& document)
 {
     if (!mFile)
         return saveAs(document);
+    // A backup goes to a fresh name of its own, which nobody else writes.
+    if (mBackup)
+        return write(document, nullptr, nullptr);
     // Another program may have written the file since: replacing it unasked would lose its text.
-    if (!mBackup && fileChangedSinceReadOrWritten()) {
-        const DocumentDialogs::ChangedFileAnswer answer =
-            DocumentDialogs::askReplaceChangedFile(FileUtilities::nativePath(*mFile));
-        // The question told of the change: the window's look at the file as it comes to the front
-        // again does not tell of it a second time.
-        rememberToldState();
-        switch (answer) {
-        case DocumentDialogs::ChangedFileAnswer::Replace:
-            Logger::warning(QStringLiteral("file"),
-                            getTitle() + QStringLiteral(" was changed on disk; replaced as asked"));
-            break;
-        case DocumentDialogs::ChangedFileAnswer::SaveAs:
-            return saveAs(document);
-        case DocumentDialogs::ChangedFileAnswer::Cancel:
-            return SaveResultCancelled;
-        }
-    }
-    return write(document);
+    const std::optional<SaveResult> result = writeAsking(document, true);
+    return result ? *result : saveAs(document);
 }
 
-FileBackend::SaveResult FileBackend::write(TranscriptDocument& document)
+std::optional<FileBackend::SaveResult> FileBackend::writeAsking(TranscriptDocument& document, bool askFirst)
+{
+    const QString path = FileUtilities::nativePath(*mFile);
+    auto when = DocumentDialogs::ChangedWhen::SinceOpenedOrSaved;
+    bool ask = false;
+    for (;;) {
+        SafeFileSwapper::ExpectedTarget seen = SafeFileSwapper::lookAt(path);
+        if (!ask) {
+            ask = askFirst && changedSinceKnown(path, seen);
+            // Unchanged, the file holds what this backend knows, whose digest it has.
+            if (!ask)
+                attachContent(seen, path, askFirst ? mKnownDigest : std::shared_future<QByteArray>(), false);
+        }
+        if (ask) {
+            // The version the question is about, content and all: a newer one written while the
+            // question is up must be told from it, and a file only touched meanwhile must not.
+            attachContent(seen, path, {}, true);
+            const DocumentDialogs::ChangedFileAnswer answer =
+                DocumentDialogs::askReplaceChangedFile(path, when);
+            // The question told of the change: the window's look at the file as it comes to the
+            // front again does not tell of it a second time.
+            rememberToldState();
+            if (answer == DocumentDialogs::ChangedFileAnswer::SaveAs)
+                return std::nullopt;
+            if (answer == DocumentDialogs::ChangedFileAnswer::Cancel)
+                return SaveResultCancelled;
+            // The answer is about the version the user was told of, not about one written since.
+            if (!SafeFileSwapper::stillAsSeen(seen, path)) {
+                Logger::warning(QStringLiteral("file"),
+                                getTitle() +
+                                    QStringLiteral(" was changed on disk again while it was asked about"));
+                when = DocumentDialogs::ChangedWhen::WhileAsked;
+                continue;
+            }
+            Logger::warning(QStringLiteral("file"),
+                            getTitle() + QStringLiteral(" was changed on disk; replaced as asked"));
+        }
+        bool changedMeanwhile = false;
+        const SaveResult result = write(document, &seen, &changedMeanwhile);
+        if (!changedMeanwhile)
+            return result;
+        // Nothing was written over the other version: the user decides, as before any save.
+        Logger::warning(QStringLiteral("file"),
+                        getTitle() + QStringLiteral(" was changed by another program while it "
+                                                    "was saved; nothing was written over it"));
+        ask = true;
+        when = DocumentDialogs::ChangedWhen::WhileSaving;
+    }
+}
+
+void FileBackend::attachContent(SafeFileSwapper::ExpectedTarget& seen, const QString& path,
+                                std::shared_future<QByteArray> knownDigest, bool readNow)
+{
+    if (!seen.exists)
+        return;
+    // Read after the status was taken, so that what it holds is no older than the status. Where a
+    // later write could leave the status as it is, the content has to be known.
+    if (!knownDigest.valid() && (readNow || !seen.statusShowsWrites)) {
+        if (const std::optional<QByteArray> digest = contentDigest(path))
+            knownDigest = readyDigest(*digest);
+    }
+    if (knownDigest.valid()) {
+        seen.sameContent = [digest = std::move(knownDigest)](const QString& file) {
+            const std::optional<QByteArray> now = contentDigest(file);
+            return now && *now == digest.get();
+        };
+    }
+}
+
+FileBackend::SaveResult FileBackend::write(TranscriptDocument& document,
+                                           const SafeFileSwapper::ExpectedTarget* expected,
+                                           bool* changedMeanwhile)
 {
     mReadDigest.reset();
+    mWrittenStatus.reset();
     mWriteFailure.reset();
     const QString path = mFile ? FileUtilities::nativePath(*mFile) : QString();
+    mExpectedTarget = expected;
     try {
         saveVersion(document);
+        mExpectedTarget = nullptr;
     } catch (const RuntimeException& error) {
+        mExpectedTarget = nullptr;
+        if (changedMeanwhile && error.errorNumber() == SafeFileSwapper::TargetChanged) {
+            *changedMeanwhile = true;
+            return SaveResultError;
+        }
         Logger::error(QStringLiteral("file"),
                       QStringLiteral("Error saving ") + getTitle() + QStringLiteral(": ") + error.message());
         mWriteFailure = WriteFailure{path, writeFailureReason(error)};
         return SaveResultError;
     } catch (const std::exception& error) {
+        mExpectedTarget = nullptr;
         Logger::error(QStringLiteral("file"), QStringLiteral("Error saving ") + getTitle() +
                                                   QStringLiteral(": ") + QString::fromUtf8(error.what()));
         mWriteFailure = WriteFailure{path, QString::fromUtf8(error.what())};
@@ -169,18 +236,27 @@ FileBackend::SaveResult FileBackend::saveAs(TranscriptDocument& document)
     // The new file is tried first; the document keeps its old file unless the write succeeds, so
     // a failed Save As never leaves the title naming a file that does not hold the document.
     const OptionalItem oldFile = mFile;
+    // Its own file chosen again: another program's version there is asked about as by Save.
+    const bool ownFile = oldFile && FileUtilities::equals(Item(*chosen), oldFile);
     mPreviousFile = oldFile;
     mFile = Item(*chosen);
-    SaveResult result = SaveResultError;
+    std::optional<SaveResult> written;
     try {
-        // The file was chosen in the save dialog, which asked before replacing anything there.
-        result = write(document);
+        // Another file was chosen in the save dialog, which asked before replacing anything
+        // there; what it replaces is the file as it is when the writing starts.
+        written = writeAsking(document, ownFile);
     } catch (...) {
         mFile = oldFile;
         mPreviousFile.reset();
         throw;
     }
     mPreviousFile.reset();
+    if (!written) {
+        // Changed by another program while it was saved, and the user wants another name.
+        mFile = oldFile;
+        return saveAs(document);
+    }
+    const SaveResult result = *written;
     if (result != SaveResultSaved) {
         mFile = oldFile;
         return result;
@@ -214,18 +290,22 @@ bool FileBackend::fileIsModified()
 
 bool FileBackend::fileChangedSinceReadOrWritten() const
 {
-    if (!mFile || mKnownSize < 0)
+    if (!mFile)
         return false;
     const QString path = FileUtilities::nativePath(*mFile);
-    FileStatus now;
+    return changedSinceKnown(path, SafeFileSwapper::lookAt(path));
+}
+
+bool FileBackend::changedSinceKnown(const QString& path, const SafeFileSwapper::ExpectedTarget& seen) const
+{
     // A file that went away takes nobody's text with it when it is written again.
-    if (FileSystem::status(path, now) != 0)
+    if (mKnownSize < 0 || !seen.exists)
         return false;
-    if (now.size != mKnownSize)
+    if (seen.status.size != mKnownSize)
         return true;
     // The same file with the same size and times, where any write since would have changed them:
     // nothing needs to be read.
-    if (mKnownStatusShowsWrites && now.sameVersionAs(mKnownStatus))
+    if (mKnownStatusShowsWrites && seen.status.sameVersionAs(mKnownStatus))
         return false;
     // The same size, and perhaps the same time to the file system's precision: only the content
     // tells. A file that was only touched, or written again with the same text, is the same.
@@ -269,7 +349,17 @@ void FileBackend::rememberFileState(const FileStatus* readFrom, bool readFromSho
     mKnownModified = info.lastModified();
     mKnownSize = info.exists() ? info.size() : -1;
     mKnownStatusShowsWrites = false;
-    if (FileSystem::status(path, mKnownStatus) == 0) {
+    const std::optional<FileStatus> written = readFrom ? std::nullopt : mWrittenStatus;
+    mWrittenStatus.reset();
+    if (written) {
+        // What this backend wrote, not whatever has the name now: another program's version
+        // renamed over it right after the write must not be taken for this one's.
+        mKnownStatus = *written;
+        mKnownSize = written->size;
+        mKnownModified = QDateTime::fromMSecsSinceEpoch(written->modifiedNs / 1'000'000);
+        mKnownStatusShowsWrites =
+            written->modifiedNs < written->changedNs && FileSystem::statusShowsLaterWrites(*written);
+    } else if (FileSystem::status(path, mKnownStatus) == 0) {
         // After a read, the status from before it stands only when the file did not change while
         // it was read. After a write, it is taken now, a moment after the new file was renamed
         // into place: it stands only when the rename came in a later tick than the last write, so

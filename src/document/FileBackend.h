@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/FileUtilities.h"
+#include "core/SafeFileSwapper.h"
 #include "system/FileStatus.h"
 
 #include <QByteArray>
@@ -89,6 +90,12 @@ protected:
     virtual void openVersion(TranscriptDocument& document);
     virtual void saveVersion(TranscriptDocument& document);
 
+    // For saveVersion: what the file must still be for the new content to replace it (the
+    // version this backend last read or wrote, or the one the user agreed to replace), to be
+    // given to the SafeFileSwapper that writes it; none for a backup. A file that changed makes
+    // the writer throw an IOException numbered SafeFileSwapper::TargetChanged.
+    const SafeFileSwapper::ExpectedTarget* expectedTarget() const { return mExpectedTarget; }
+
     // While Save As writes to a new file: the document's file before it, else none. Media found
     // relative to the old place can then be recorded relative to the new one.
     const OptionalItem& previousFile() const { return mPreviousFile; }
@@ -96,10 +103,28 @@ protected:
     // are not read again to be remembered. Their contentDigest is made on a worker thread, which
     // only a save that must compare the file on disk waits for.
     void setKnownContent(const QByteArray& bytes);
+    // For saveVersion: the file written, as it was once in place (SafeFileSwapper::writtenStatus):
+    // what the file is known as from then on, rather than whatever has the name a moment later.
+    void setWrittenStatus(const std::optional<FileStatus>& status) { mWrittenStatus = status; }
 
 private:
-    // The write itself, without asking about the file on disk.
-    SaveResult write(TranscriptDocument& document);
+    // The write itself, without asking about the file on disk: only over the expected version of
+    // the file, when one is given; changedMeanwhile tells when the file was another then, and
+    // nothing was written over it.
+    SaveResult write(TranscriptDocument& document, const SafeFileSwapper::ExpectedTarget* expected,
+                     bool* changedMeanwhile);
+    // Writes the document to mFile, asking before it replaces a version that another program
+    // wrote: first, when askFirst is set, one written since this backend last read or wrote the
+    // file; then one written while it saves, or while the question is up. None when the user chose
+    // to save elsewhere (Save As) instead.
+    std::optional<SaveResult> writeAsking(TranscriptDocument& document, bool askFirst);
+    // Lets the file seen be told by its content too: by knownDigest where its content is known,
+    // else by its content read now (with readNow always, else only where the status alone could
+    // not show a later write).
+    static void attachContent(SafeFileSwapper::ExpectedTarget& seen, const QString& path,
+                              std::shared_future<QByteArray> knownDigest, bool readNow);
+    // Whether the file seen is no longer what this backend last read or wrote.
+    bool changedSinceKnown(const QString& path, const SafeFileSwapper::ExpectedTarget& seen) const;
     // readFrom: the status taken before the file was read, which the remembered one must match.
     void rememberFileState(const FileStatus* readFrom = nullptr, bool readFromShowsWrites = false);
     // The file's state as the user now knows it: fileIsModified tells of it no more.
@@ -118,6 +143,8 @@ private:
     bool mKnownStatusShowsWrites = false;
     std::optional<std::shared_future<QByteArray>> mReadDigest;
     std::optional<WriteFailure> mWriteFailure;
+    const SafeFileSwapper::ExpectedTarget* mExpectedTarget = nullptr;
+    std::optional<FileStatus> mWrittenStatus;
     QDateTime mToldModified;
     qint64 mToldSize = -1;
 };

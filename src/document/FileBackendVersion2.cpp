@@ -154,6 +154,7 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
     if (isBackup())
         store.setElement(QStringLiteral("backup.name"), document.title());
 
+    store.setExpectedTarget(expectedTarget());
     const SaveResult result = store.save();
     // The writer's own reason, with the system's error, is what the user is told.
     if (result == SaveResultError && !store.writeError().isEmpty())
@@ -163,8 +164,10 @@ void FileBackendVersion2::saveVersion(TranscriptDocument& document)
             QStringLiteral("Saving ") + (file() ? FileUtilities::nativePath(*file()) : QString()) +
             QStringLiteral(" returned error code ") + QString::number(static_cast<qint64>(result)));
     }
-    if (!isBackup())
+    if (!isBackup()) {
         setKnownContent(store.writtenBytes());
+        setWrittenStatus(store.writtenStatus());
+    }
 }
 
 void FileBackendVersion2::saveMediaReference(MediaReference& reference, VXDocument& store) const

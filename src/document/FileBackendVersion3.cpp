@@ -106,7 +106,10 @@ void FileBackendVersion3::saveVersion(TranscriptDocument& document)
     content.setString(kTypeKey, TypeName);
     content.setInteger(kSchemaKey, Schema);
     const QByteArray bytes = content.toJSONBytes();
-    SafeFileSwapper::replaceFile(FileUtilities::nativePath(*file()), bytes);
-    if (!isBackup())
+    const std::optional<FileStatus> written =
+        SafeFileSwapper::replaceFile(FileUtilities::nativePath(*file()), bytes, expectedTarget());
+    if (!isBackup()) {
         setKnownContent(bytes);
+        setWrittenStatus(written);
+    }
 }

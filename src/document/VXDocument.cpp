@@ -5,6 +5,7 @@
 #include "core/Logger.h"
 #include "core/MessageTypes.h"
 #include "core/OpenFailureMessage.h"
+#include "core/SafeFileSwapper.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentEnvironment.h"
 #include "settings/AppPreferences.h"
@@ -284,20 +285,27 @@ FileBackend::SaveResult VXDocument::saveAs()
 FileBackend::SaveResult VXDocument::saveToFile(const FileUtilities::Item& file)
 {
     ZDK_DictionaryFile writer;
-    // The writer replaces the file as a whole through a synced temporary sibling.
     const QByteArray bytes = writer.toBytes(mElements, true);
     mWrittenBytes.clear();
+    mWrittenStatus.reset();
     mWriteError.clear();
     mWriteErrorNumber = 0;
-    if (writer.saveBytes(bytes, FileUtilities::nativePath(file))) {
+    try {
+        // Replaced as a whole through a synced temporary sibling, and only over the version the
+        // caller saw.
+        mWrittenStatus =
+            SafeFileSwapper::replaceFile(FileUtilities::nativePath(file), bytes, mExpectedTarget);
         mWrittenBytes = bytes;
         return FileBackend::SaveResultSaved;
+    } catch (const IOException& error) {
+        mWriteError = error.message();
+        mWriteErrorNumber = error.errorNumber();
     }
-    mWriteError = writer.errorString();
-    mWriteErrorNumber = writer.errorNumber();
-    Logger::error(QStringLiteral("doc"), QStringLiteral("Could not write ") +
-                                             FileUtilities::nativePath(file) + QStringLiteral(": ") +
-                                             writer.errorString());
+    // Another program's version found in place is no failure of the writing: the caller asks.
+    if (mWriteErrorNumber != SafeFileSwapper::TargetChanged)
+        Logger::error(QStringLiteral("doc"), QStringLiteral("Could not write ") +
+                                                 FileUtilities::nativePath(file) + QStringLiteral(": ") +
+                                                 mWriteError);
     return FileBackend::SaveResultError;
 }
 

@@ -41,6 +41,8 @@ public:
     const QByteArray& readBytes() const { return mReadBytes; }
     // After a successful save: the bytes written; else empty.
     const QByteArray& writtenBytes() const { return mWrittenBytes; }
+    // After a successful save: the file written, as it was once in place (SafeFileSwapper).
+    const std::optional<FileStatus>& writtenStatus() const { return mWrittenStatus; }
     // After a failed save: why the file could not be written, and the errno value of the failure
     // (0 when there was none); else empty and 0.
     const QString& writeError() const { return mWriteError; }
@@ -49,6 +51,8 @@ public:
     // cancelled) or failed. Clean after a successful write only.
     FileBackend::SaveResult save();
     FileBackend::SaveResult saveAs();
+    // The file that save() may replace, as its caller saw it; none: whatever is there. Not owned.
+    void setExpectedTarget(const SafeFileSwapper::ExpectedTarget* expected) { mExpectedTarget = expected; }
 
     void setFile(const OptionalItem& file);
     OptionalItem getFile() const { return mFile; }
@@ -105,6 +109,8 @@ private:
     QString mCutShort;
     QByteArray mReadBytes;
     QByteArray mWrittenBytes;
+    std::optional<FileStatus> mWrittenStatus;
     QString mWriteError;
     int mWriteErrorNumber = 0;
+    const SafeFileSwapper::ExpectedTarget* mExpectedTarget = nullptr;
 };

@@ -5,8 +5,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 
+#include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
@@ -89,6 +91,11 @@ bool FileSystem::exists(const QString& path)
     return linkStatus(path, ignored) == 0;
 }
 
+int FileSystem::writeAccess(const QString& path)
+{
+    return ::access(nativePath(path).constData(), W_OK) == 0 ? 0 : errno;
+}
+
 bool FileSystem::canWriteFolder(const QString& path)
 {
     return ::access(nativePath(path).constData(), W_OK | X_OK) == 0;
@@ -122,6 +129,22 @@ QString FileSystem::kindOfFile(const QString& path, bool followLinks)
 int FileSystem::rename(const QString& from, const QString& to)
 {
     return ::rename(nativePath(from).constData(), nativePath(to).constData()) == 0 ? 0 : errno;
+}
+
+int FileSystem::exchange(const QString& first, const QString& second)
+{
+    return ::renameat2(AT_FDCWD, nativePath(first).constData(), AT_FDCWD, nativePath(second).constData(),
+                       RENAME_EXCHANGE) == 0
+               ? 0
+               : errno;
+}
+
+int FileSystem::renameWithoutReplacing(const QString& from, const QString& to)
+{
+    return ::renameat2(AT_FDCWD, nativePath(from).constData(), AT_FDCWD, nativePath(to).constData(),
+                       RENAME_NOREPLACE) == 0
+               ? 0
+               : errno;
 }
 
 int FileSystem::remove(const QString& path)

@@ -36,8 +36,17 @@ public:
     static bool exists(const QString& path);
     // Whether the program may create and remove entries in the folder.
     static bool canWriteFolder(const QString& path);
+    // 0 when the program may write the file where it is, else why not (EROFS for a read-only
+    // disk, EPERM for an immutable file, EACCES for permission bits; ENOENT when it is missing).
+    static int writeAccess(const QString& path);
 
     static int rename(const QString& from, const QString& to);
+    // Swaps what the two names give, in one step: each name then gives what the other gave.
+    // EINVAL (or ENOSYS) where the file system cannot; ENOENT when either is missing.
+    static int exchange(const QString& first, const QString& second);
+    // Renames only while nothing has the new name, in one step: EEXIST when something has it.
+    // EINVAL (or ENOSYS) where the file system cannot.
+    static int renameWithoutReplacing(const QString& from, const QString& to);
     static int remove(const QString& path);
     // Removes the entry only while it still is the given file (never one that took its name since).
     static int removeIfSame(const QString& path, const FileStatus& file);

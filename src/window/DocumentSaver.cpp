@@ -37,10 +37,15 @@ void DocumentSaver::save(bool saveAs)
 {
     mContext.updateDocument();
     const auto file = mDocument->file();
-    if (!saveAs && file && WindowServices::fileLocked(FileUtilities::nativePath(*file))) {
+    const QString path = file ? FileUtilities::nativePath(*file) : QString();
+    const QString lockReason = !saveAs && file ? WindowServices::fileLockReason(path) : QString();
+    if (!lockReason.isEmpty()) {
+        // Which file, and why in the system's words, as every other failed save says: a disk
+        // mounted read-only calls for another place, a read-only file perhaps for its owner.
         saveAsWarning(QStringLiteral("Could not save because \"") + file->fileName() +
                           QStringLiteral("\" is locked."),
-                      QStringLiteral("Use File > Save As... to save the document to another location."),
+                      QDir::toNativeSeparators(path) + QStringLiteral(" cannot be written: ") + lockReason +
+                          QStringLiteral(". Use File > Save As... to save the document to another location."),
                       QStringLiteral("File is Locked"));
         return;
     }

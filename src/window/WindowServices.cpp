@@ -2,8 +2,11 @@
 
 #include "editing/SearchOptions.h"
 #include "editing/TranscriptField.h"
+#include "system/FileSystem.h"
 
 #include <QFileInfo>
+
+#include <cerrno>
 
 SearchOptions& WindowServices::searchOptions()
 {
@@ -17,14 +20,16 @@ QWidget* WindowServices::snippetsWindow(bool create)
     return source ? source(create) : nullptr;
 }
 
-bool WindowServices::fileLocked(const QString& path)
+QString WindowServices::fileLockReason(const QString& path)
 {
     if (const LockedCheck check = lockedCheck.get())
-        return check(path);
+        return check(path) ? QStringLiteral("it is locked") : QString();
     // Linux has no lock flag: a file that cannot be written in place is what the user meant by
-    // locking it (read-only).
-    const QFileInfo info(path);
-    return info.exists() && !info.isWritable();
+    // locking it (read-only, immutable, or on a disk mounted read-only), and the system says why.
+    const int error = FileSystem::writeAccess(path);
+    if (error == 0 || error == ENOENT)
+        return QString();
+    return FileSystem::errorText(error);
 }
 
 WindowServices::FloatingLayerHidden::FloatingLayerHidden() : mLayer(floatingLayer.get())

@@ -25,7 +25,10 @@ public:
     // kept for the run).
     static SearchOptions& searchOptions();
     static QWidget* snippetsWindow(bool create);
-    static bool fileLocked(const QString& path);
+    static bool fileLocked(const QString& path) { return !fileLockReason(path).isEmpty(); }
+    // Why the file may not be written in place, in the system's words ("Read-only file system",
+    // "Permission denied", ...); empty when it may, or when it does not exist.
+    static QString fileLockReason(const QString& path);
 
     static inline ProcessHook<SnippetsWindowSource> snippetsWindowSource;
     static inline ProcessHook<LockedCheck> lockedCheck;

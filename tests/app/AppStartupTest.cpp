@@ -1,5 +1,6 @@
 #include "AppTestSupport.h"
 #include "ModalWindows.h"
+#include "PrivateHome.h"
 #include "ScriptedDialogResponder.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -8,11 +9,15 @@
 #include "commands/InputDeviceRegistry.h"
 #include "commands/KeyFilter.h"
 #include "commands/ShortcutManager.h"
+#include "controls/ExportableListBox.h"
 #include "core/DialogAnswer.h"
 #include "core/DialogResponder.h"
+#include "core/InPlaceWriteJournal.h"
 #include "core/Logger.h"
+#include "core/SafeFileSwapper.h"
 #include "core/StatusLogModel.h"
 #include "devices/InputDeviceManager.h"
+#include "document/BackupManager.h"
 #include "document/ui/BackupWindow.h"
 #include "infowin/AboutWindow.h"
 #include "infowin/ApplicationBugReport.h"
@@ -26,12 +31,14 @@
 #include "menus/MenuDispatcher.h"
 #include "menus/MenuItem.h"
 #include "menus/MenuModel.h"
+#include "settings/AppLocations.h"
 #include "settings/AppPreferences.h"
 #include "shortcutui/EnterSnippetWindow.h"
 #include "shortcutui/QuickRefWindow.h"
 #include "shortcutui/ShortcutUiServices.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -39,10 +46,16 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidgetItem>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
@@ -381,4 +394,73 @@ TEST(AppStartup, NewOpenAndQuitActByTheirKeysInEveryWindowWithoutMenus)
     ASSERT_TRUE(press(windows.last(), Qt::Key_Q));
     EXPECT_TRUE(launch.app->appQuitting());
     EXPECT_TRUE(readBytes(launch.settings.file("uistate.json")).contains("talk.verdoc"));
+}
+
+// The previous run was killed while it saved a document in place (its folder cannot be written):
+// before it had changed the file. The start says so, names the file, and the backups window that
+// follows offers the text that was being saved, as work of that run, ready to recover.
+TEST(AppStartup, ASaveCutOffInThePreviousRunIsToldAndItsTextOfferedForRecovery)
+{
+    // A backups folder of this test's own: what it leaves there must not reach another test.
+    verbexa::test::PrivateHome home;
+    TempFolder documents;
+    const QString path = documents.file(QStringLiteral("Talk.verdoc"));
+    writeDocument(path, QStringLiteral("Words from before the save."));
+    const QByteArray before = readBytes(path);
+    writeDocument(documents.file(QStringLiteral("new.verdoc")),
+                  QStringLiteral("Words that were being saved."));
+    const QByteArray saving = readBytes(documents.file(QStringLiteral("new.verdoc")));
+    ASSERT_TRUE(QFile::remove(documents.file(QStringLiteral("new.verdoc"))));
+    Launch launch;
+    const QString backups = AppLocations::backupFolder();
+    ASSERT_FALSE(backups.isEmpty());
+
+    // The earlier run: killed right before its first byte went over the file.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        InPlaceWriteJournal::folderSource().install([backups] { return backups; });
+        SafeFileSwapper::folderWritableCheck().install([](const QString&) { return false; });
+        SafeFileSwapper::stepHook().install([](SafeFileSwapper::Step step) {
+            if (step == SafeFileSwapper::Step::WriteInPlace)
+                ::raise(SIGKILL);
+            return 0;
+        });
+        try {
+            SafeFileSwapper::replaceFile(path, saving);
+        } catch (...) {
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(readBytes(path), before);
+
+    launch.dialogs->setHandler(
+        [](const DialogRequest&) { return DialogAnswer::pressed(DialogAnswer::Button::Action); });
+    ASSERT_TRUE(launch.start());
+    EXPECT_EQ(readBytes(path), before);
+    const auto told =
+        std::find_if(launch.dialogs->requests().begin(), launch.dialogs->requests().end(),
+                     [](const DialogRequest& request) { return request.title == "Save Was Cut Off"; });
+    ASSERT_NE(told, launch.dialogs->requests().end());
+    EXPECT_EQ(told->message,
+              QStringLiteral("A save of 'Talk.verdoc' was cut off before it changed the file."));
+    EXPECT_TRUE(told->explanation.contains(path)) << qPrintable(told->explanation);
+    EXPECT_TRUE(told->explanation.contains(QStringLiteral("Verbexa Backups")))
+        << qPrintable(told->explanation);
+
+    BackupWindow* window = launch.app->backupsWindow();
+    ASSERT_TRUE(waitUntil([&] { return window->isVisible(); }));
+    ASSERT_EQ(window->backupList()->topLevelItemCount(), 1);
+    QTreeWidgetItem* row = window->backupList()->topLevelItem(0);
+    EXPECT_EQ(row->text(0), QStringLiteral("Talk.verdoc"));
+    EXPECT_EQ(window->messageLabel()->text(), BackupWindow::EarlierRunMessage) << "work of the earlier run";
+    const QList<BackupManager::Item> files = BackupManager::getBackupFiles();
+    ASSERT_EQ(files.size(), 1);
+    const auto recovered = TranscriptDocument::openFile(files.first());
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->transcript().toString(), QStringLiteral("Words that were being saved."));
+    launch.dialogs->setHandler({});
 }

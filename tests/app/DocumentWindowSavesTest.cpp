@@ -7,6 +7,7 @@
 #include "app/App.h"
 #include "app/WindowLayoutRegistry.h"
 #include "core/DialogResponder.h"
+#include "core/SafeFileSwapper.h"
 #include "document/TranscriptDocument.h"
 #include "editing/TranscriptField.h"
 #include "menus/MenuDispatcher.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
+#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -271,4 +273,70 @@ TEST(DocumentWindowSaves, SaveAsOntoTheFileOfAnotherWindowAsksAndNeverLeavesTwoW
         EXPECT_EQ(transcriptOf(theirs), QStringLiteral("Mine, edited a third time."));
         program.deleteWindows();
     }
+}
+
+// Another program writes the file at the last moment of the window's save, whichever way the save
+// comes: File > Save, Save in the question of a closing window, Save in the question of Quit.
+// Each stops before it replaces the other version and asks; Cancel keeps the window open, its
+// text unsaved, and stops the quit.
+TEST(DocumentWindowSaves, AVersionWrittenWhileTheWindowSavesIsAskedAboutHoweverTheSaveCame)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("shared.verdoc"));
+    writeDocument(path, QStringLiteral("Old words."));
+    Program program;
+    ASSERT_TRUE(program.start());
+    TranscriptDocumentWindow* window = program.open(path);
+    ASSERT_TRUE(window);
+    const QString aside = folder.file(QStringLiteral("aside.verdoc"));
+    writeDocument(aside, QStringLiteral("Written by another program, at some length."));
+    const QByteArray theirs = readBytes(aside);
+    const QString changedWhileSaving =
+        QStringLiteral("\"shared.verdoc\" was changed by another program while this window was saving it.");
+    QPointer<QWidget> alive = window;
+    const std::function<void()> saves[] = {
+        [&] { ASSERT_TRUE(window->handleMenuItem(QStringLiteral("FileSave"))); },
+        [&] { window->close(); },
+        [&] { EXPECT_TRUE(program.app->cancelClose()) << "the quit stops"; },
+    };
+    int round = 0;
+    for (const auto& save : saves) {
+        SCOPED_TRACE(round);
+        const QString typed = QStringLiteral("Typed in this window, round %1.").arg(++round);
+        type(window, typed);
+        // Another program's version at the last moment.
+        bool acted = false;
+        SafeFileSwapper::stepHook().install([&](SafeFileSwapper::Step step) {
+            if (step == SafeFileSwapper::Step::CheckTarget && !acted) {
+                acted = true;
+                EXPECT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                            {QStringLiteral("-c"), QStringLiteral("cat \"$2\" > \"$1\""),
+                                             QStringLiteral("sh"), path, aside}),
+                          0);
+            }
+            return 0;
+        });
+        program.dialogs->clear();
+        program.dialogs->setHandler([](const DialogRequest& request) {
+            return DialogAnswer::pressed(
+                request.title == QStringLiteral("File Changed on Disk") ? Button::Cancel : Button::Action);
+        });
+        save();
+        QApplication::processEvents();
+        SafeFileSwapper::stepHook().reset();
+        ASSERT_TRUE(alive);
+        EXPECT_TRUE(acted);
+        ASSERT_FALSE(program.dialogs->requests().isEmpty());
+        EXPECT_EQ(program.dialogs->last().title, QStringLiteral("File Changed on Disk"));
+        EXPECT_EQ(program.dialogs->last().message, changedWhileSaving);
+        EXPECT_EQ(readBytes(path), theirs);
+        EXPECT_TRUE(window->getDocument()->isDirty());
+        // This window's version once more, for the next way of saving.
+        program.dialogs->setHandler({});
+        program.dialogs->clear();
+        program.dialogs->press(Button::Alternate);
+        ASSERT_TRUE(window->handleMenuItem(QStringLiteral("FileSave")));
+        EXPECT_EQ(transcriptOf(path), typed);
+    }
+    program.deleteWindows();
 }

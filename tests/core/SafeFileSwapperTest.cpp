@@ -1,12 +1,14 @@
 #include "core/SafeFileSwapper.h"
 #include "core/IOException.h"
 #include "core/InPlaceWriteJournal.h"
+#include "system/FileSystem.h"
 
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -703,6 +705,127 @@ TEST_F(SafeFileSwapperTest, ASavedFileRenamedToATemporarysNameStays)
     SafeFileSwapper::replaceFile(target, "third");
     EXPECT_EQ(readBytes(mFolder.file("notes-temp.verdoc")), "second");
     EXPECT_EQ(readBytes(target), "third");
+}
+
+// Another program's version must never be replaced unseen: a writer that acts once the new content
+// is complete, at the last look at the target or right after it, is a real second process (a
+// shell). What the save saw is the target's status before it began; a version written since stays
+// as it is and the save reports TargetChanged; a file that was only given other permissions, or
+// that went away, is replaced.
+TEST_F(SafeFileSwapperTest, AFileChangedSinceTheCallerSawItIsNeverReplaced)
+{
+    struct Other
+    {
+        const char* what;
+        // Run by /bin/sh with the target as $1.
+        const char* command;
+        // What the file holds afterwards for the swap and for the write in place: "new" (the
+        // save went ahead), "theirs", or "none".
+        const char* afterSwap;
+        const char* afterInPlace;
+        // Whether there is a file before the save.
+        bool exists = true;
+    };
+    const Other others[] = {
+        {"written in place, longer", "printf 'their version' > \"$1\"", "theirs", "theirs"},
+        {"written in place, as long", "printf 'OLD CONTENT' > \"$1\"", "theirs", "theirs"},
+        {"renamed over", "printf 'their version' > \"$1.new\" && mv \"$1.new\" \"$1\"", "theirs", "theirs"},
+        {"given other permissions", "chmod 600 \"$1\"", "new", "new"},
+        // Written in place, the save would write into a file that no longer has a name.
+        {"deleted", "rm \"$1\"", "new", "none"},
+        {"made where there was none", "printf 'their version' > \"$1\"", "theirs", "theirs", false},
+    };
+    const QByteArray old = "old content";
+    const QString target = mFolder.file("notes.verdoc");
+    const auto contentOf = [](const char* after, const Other& other) -> QByteArray {
+        if (QByteArray(after) == "new")
+            return "new content";
+        if (QByteArray(after) == "none")
+            return QByteArray();
+        return QByteArray(other.command).contains("OLD") ? "OLD CONTENT" : "their version";
+    };
+    // The atomic exchange lets the file that the rename displaced be looked at once more, which
+    // closes the moment between the last look and the rename; without it that moment stays.
+    const bool exchanges = [&] {
+        const QString a = mFolder.file("a"), b = mFolder.file("b");
+        writeBytes(a, "a");
+        writeBytes(b, "b");
+        const bool done = FileSystem::exchange(a, b) == 0;
+        QFile::remove(a);
+        QFile::remove(b);
+        return done;
+    }();
+    if (!exchanges)
+        std::cout
+            << "[  SKIPPED ] writes right after the last look: this file system cannot exchange names\n";
+    for (const bool inPlace : {false, true}) {
+        for (const Step at : {Step::CheckTarget, Step::Rename}) {
+            if (at == Step::Rename && (inPlace || !exchanges))
+                continue;
+            for (const Other& other : others) {
+                SCOPED_TRACE(std::string(inPlace ? "in place, " : "swapped, ") +
+                             (at == Step::Rename ? "after the last look, " : "at the last look, ") +
+                             other.what);
+                QFile::remove(target);
+                if (other.exists) {
+                    ASSERT_TRUE(writeBytes(target, old));
+                    ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner |
+                                                                  QFile::ReadGroup | QFile::ReadOther));
+                }
+                SafeFileSwapper::ExpectedTarget seen = SafeFileSwapper::lookAt(target);
+                ASSERT_EQ(seen.exists, other.exists);
+                seen.sameContent = [old](const QString& path) { return readBytes(path) == old; };
+                SafeFileSwapper::folderWritableCheck().install(
+                    [inPlace](const QString&) { return !inPlace; });
+                bool acted = false;
+                SafeFileSwapper::stepHook().install([&](Step step) {
+                    if (step == at && !acted) {
+                        acted = true;
+                        EXPECT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                                    {QStringLiteral("-c"), QString::fromUtf8(other.command),
+                                                     QStringLiteral("sh"), target}),
+                                  0);
+                    }
+                    return 0;
+                });
+                const char* after = inPlace ? other.afterInPlace : other.afterSwap;
+                try {
+                    SafeFileSwapper::replaceFile(target, "new content", &seen);
+                    EXPECT_EQ(QByteArray(after), "new") << "replaced";
+                } catch (const IOException& error) {
+                    EXPECT_NE(QByteArray(after), "new") << error.message().toStdString();
+                    EXPECT_EQ(error.errorNumber(), SafeFileSwapper::TargetChanged)
+                        << error.message().toStdString();
+                    EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();
+                }
+                SafeFileSwapper::stepHook().reset();
+                EXPECT_TRUE(acted);
+                EXPECT_EQ(readBytes(target), contentOf(after, other));
+                EXPECT_EQ(QFileInfo::exists(target), QByteArray(after) != "none");
+                if (QByteArray(other.what) == "given other permissions") {
+                    EXPECT_EQ(modeOf(target), 0600u) << "the other program's permissions stay";
+                }
+                QStringList beside = entries();
+                beside.removeAll("notes.verdoc");
+                EXPECT_TRUE(beside.isEmpty()) << beside.join(' ').toStdString();
+                EXPECT_TRUE(copies().isEmpty()) << copies().join(' ').toStdString();
+            }
+        }
+    }
+}
+
+// Without an expectation the swapper replaces what is there, as every settings file is written.
+TEST_F(SafeFileSwapperTest, WithoutAnExpectationTheTargetIsReplacedWhateverItHolds)
+{
+    const QString target = mFolder.file("settings.json");
+    ASSERT_TRUE(writeBytes(target, "old"));
+    SafeFileSwapper::stepHook().install([&](Step step) {
+        if (step == Step::CheckTarget)
+            writeBytes(target, "written meanwhile");
+        return 0;
+    });
+    SafeFileSwapper::replaceFile(target, "new");
+    EXPECT_EQ(readBytes(target), "new");
 }
 
 TEST(SafeFileSwapperNames, TemporaryNamesAreKnownForWhatTheyAre)

@@ -4,15 +4,21 @@
 #include "DocumentTestSupport.h"
 #include "TestSupport.h"
 
+#include "core/InPlaceWriteJournal.h"
+#include "core/SafeFileSwapper.h"
 #include "document/FileBackendVersion3.h"
 #include "document/TranscriptDocument.h"
 #include "system/FileSystem.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
 
 #include <functional>
+#include <iostream>
 
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
@@ -107,6 +113,33 @@ protected:
              false},
             {"deleted", [](const QString& path) { ASSERT_TRUE(QFile::remove(path)); }, false},
         };
+    }
+
+    // Another program, a shell given the file as $1 and a second file as $2.
+    static void runShell(const QString& command, const QString& path, const QString& other = QString())
+    {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), command, QStringLiteral("sh"), path, other}),
+                  0)
+            << command.toStdString();
+    }
+
+    // The file as another program's version of it: a document still, of the same size.
+    static QByteArray theirVersionOf(const QByteArray& bytes, const char* word = "editor")
+    {
+        QByteArray theirs = bytes;
+        const qsizetype at = theirs.indexOf("window");
+        EXPECT_GE(at, 0);
+        theirs.replace(at, 6, word);
+        return theirs;
+    }
+
+    // The files beside the document (the other program's source removed).
+    QStringList besides(const QString& name) const
+    {
+        QStringList files = QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll(name);
+        return files;
     }
 
     TempFolder tmp;
@@ -309,6 +342,276 @@ TEST_F(ChangedOnDiskSaveTest, ASaveReadsNothingOfAFileWhoseStatusShowsItUnchange
         FileSystem::readFailureHook().reset();
         QFile::remove(path);
     }
+}
+
+// Another program writes the file while a save runs, after the save looked at it: once the save's
+// temporary file is complete, while it is written, or, in a folder that cannot be written, just
+// before the save would write over the file. The save stops before it replaces anything and asks
+// as it does about a file changed before it began; the other version stays whole.
+TEST_F(ChangedOnDiskSaveTest, AVersionWrittenWhileTheSaveRunsIsNeverReplaced)
+{
+    TempFolder journal;
+    InPlaceWriteJournal::folderSource().install([&journal] { return journal.path(); });
+    struct Writer
+    {
+        const char* what;
+        // $1 the file, $2 the other program's version of it.
+        const char* command;
+    };
+    const Writer writers[] = {
+        {"written in place", "cat \"$2\" > \"$1\""},
+        {"renamed over", "cp \"$2\" \"$1.new\" && mv \"$1.new\" \"$1\""},
+    };
+    using Step = SafeFileSwapper::Step;
+    for (const char* name : {"Talk.verdoc", "Talk.verbexa3"}) {
+        for (const bool inPlace : {false, true}) {
+            for (const Step at : {Step::CheckTarget, Step::WriteChunk}) {
+                if (inPlace && at == Step::WriteChunk)
+                    continue;
+                for (const Writer& writer : writers) {
+                    SCOPED_TRACE(std::string(name) + (inPlace ? ", in place, " : ", swapped, ") +
+                                 (at == Step::WriteChunk ? "while the new content is written, "
+                                                         : "at the last look, ") +
+                                 writer.what);
+                    const QString path = tmp.file(QLatin1String(name));
+                    auto doc = savedAndEdited(path);
+                    const QByteArray theirs = theirVersionOf(readBytes(path));
+                    const QString source = journal.file(QStringLiteral("theirs"));
+                    ASSERT_TRUE(writeBytes(source, theirs));
+                    const QString folder = tmp.path();
+                    SafeFileSwapper::folderWritableCheck().install(
+                        [inPlace, folder](const QString& asked) { return !inPlace || asked != folder; });
+                    int acted = 0;
+                    SafeFileSwapper::stepHook().install([&](Step step) {
+                        if (step == at && acted++ == 0)
+                            runShell(QString::fromUtf8(writer.command), path, source);
+                        return 0;
+                    });
+                    responder->clear();
+                    responder->press(Button::Cancel);
+                    EXPECT_EQ(doc->save(), FileBackend::SaveResultCancelled);
+                    SafeFileSwapper::stepHook().reset();
+                    EXPECT_GE(acted, 1);
+                    EXPECT_EQ(readBytes(path), theirs) << "the other program's version stays whole";
+                    EXPECT_TRUE(doc->isDirty());
+                    EXPECT_EQ(besides(QLatin1String(name)), QStringList{}) << "nothing left beside it";
+                    ASSERT_EQ(responder->count(), 1);
+                    const DialogRequest asked = responder->last();
+                    EXPECT_EQ(asked.title, "File Changed on Disk");
+                    EXPECT_EQ(asked.message,
+                              QStringLiteral("\"%1\" was changed by another program while this window was "
+                                             "saving it.")
+                                  .arg(QLatin1String(name)));
+                    EXPECT_EQ(asked.alternate.caption, "Replace");
+
+                    // Replace: now written, over the version the question was about.
+                    responder->press(Button::Alternate);
+                    EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+                    EXPECT_EQ(responder->count(), 2);
+                    EXPECT_EQ(transcriptOf(path), "Edited in this window since.");
+                    EXPECT_FALSE(doc->isDirty());
+                    SafeFileSwapper::folderWritableCheck().reset();
+                    QFile::remove(path);
+                    QFile::remove(source);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
+}
+
+// The question answers what the user saw: a version written while "File Changed on Disk" is up is
+// asked about again, and Replace never writes over it unasked.
+TEST_F(ChangedOnDiskSaveTest, AVersionWrittenWhileTheQuestionIsUpIsAskedAboutAgain)
+{
+    for (const char* name : {"Talk.verdoc", "Talk.verbexa3"}) {
+        for (const bool renamed : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (renamed ? ", renamed over" : ", written in place"));
+            const QString path = tmp.file(QLatin1String(name));
+            auto doc = savedAndEdited(path);
+            const QByteArray first = theirVersionOf(readBytes(path), "editor");
+            ASSERT_TRUE(writeBytes(path, first));
+            // Written while the first question is up; the same size, so only the content tells.
+            const QByteArray second = theirVersionOf(readBytes(path).replace("editor", "window"), "writer");
+            ASSERT_EQ(second.size(), first.size());
+            const QString source = path + QStringLiteral(".second");
+            ASSERT_TRUE(writeBytes(source, second));
+            const QString command =
+                renamed ? QStringLiteral("cp \"$2\" \"$1.new\" && mv \"$1.new\" \"$1\" && rm \"$2\"")
+                        : QStringLiteral("cat \"$2\" > \"$1\" && rm \"$2\"");
+            responder->clear();
+            int questions = 0;
+            responder->setHandler([&](const DialogRequest& request) {
+                ++questions;
+                EXPECT_EQ(request.title, "File Changed on Disk");
+                if (questions == 1) {
+                    runShell(command, path, source);
+                    return DialogAnswer::pressed(Button::Alternate);
+                }
+                return DialogAnswer::pressed(Button::Cancel);
+            });
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultCancelled);
+            EXPECT_EQ(questions, 2) << "asked again about the version written meanwhile";
+            EXPECT_EQ(readBytes(path), second);
+            EXPECT_TRUE(doc->isDirty());
+
+            // Replace with nothing written meanwhile: written.
+            responder->setHandler([&](const DialogRequest&) {
+                ++questions;
+                return DialogAnswer::pressed(Button::Alternate);
+            });
+            EXPECT_EQ(doc->save(), FileBackend::SaveResultSaved);
+            EXPECT_EQ(questions, 3);
+            EXPECT_EQ(transcriptOf(path), "Edited in this window since.");
+            responder->setHandler(nullptr);
+            QFile::remove(path);
+        }
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
+}
+
+// A real race: another program writes the file once, at a random moment, while this window saves
+// it again and again. Whenever its version lands, the next save must see it and ask; Cancel keeps
+// it. Before the saves looked at the file just before the rename, a version that landed while the
+// temporary file was written was replaced without a word.
+TEST_F(ChangedOnDiskSaveTest, SavesBesideAnotherWriterNeverReplaceItsVersionUnasked)
+{
+    const QString path = tmp.file(QStringLiteral("Talk.verdoc"));
+    auto doc = std::make_unique<TranscriptDocument>();
+    doc->backend().setFile(Item(path));
+    const QString text =
+        QStringLiteral("[00:00:01.00] A long transcript typed in this window.\n").repeated(40'000);
+    doc->setTranscript(TranscriptContent::fromString(text));
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
+    QElapsedTimer timer;
+    timer.start();
+    doc->setDirty(true, false);
+    ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
+    const qint64 saveMs = std::max<qint64>(timer.elapsed(), 5);
+    const QByteArray theirs = theirVersionOf(readBytes(path));
+    const QString source = tmp.file(QStringLiteral("theirs"));
+    ASSERT_TRUE(writeBytes(source, theirs));
+    QRandomGenerator random(20270101);
+    int replacedUnasked = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const bool renamed = round % 2 == 1;
+        // Somewhere within the next few saves.
+        const double delay = random.bounded(static_cast<int>(saveMs * 4)) / 1000.0;
+        QProcess writer;
+        writer.start(QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("sleep %1; ").arg(delay, 0, 'f', 3) +
+                          (renamed ? QStringLiteral("cp \"$2\" \"$1.new\" && mv \"$1.new\" \"$1\"")
+                                   : QStringLiteral("cat \"$2\" > \"$1\"")),
+                      QStringLiteral("sh"), path, source});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        responder->clear();
+        responder->setHandler([](const DialogRequest&) { return DialogAnswer::pressed(Button::Cancel); });
+        // Saves until one asks; the last one after the writer is done.
+        bool asked = false;
+        for (int saves = 0; !asked && saves < 10'000; ++saves) {
+            const bool writerDone = writer.state() == QProcess::NotRunning || writer.waitForFinished(0);
+            doc->setDirty(true, false);
+            asked = doc->save() == FileBackend::SaveResultCancelled;
+            if (writerDone)
+                break;
+        }
+        if (writer.state() != QProcess::NotRunning) {
+            ASSERT_TRUE(writer.waitForFinished(30000));
+        }
+        if (!asked) {
+            doc->setDirty(true, false);
+            asked = doc->save() == FileBackend::SaveResultCancelled;
+        }
+        replacedUnasked += readBytes(path) == theirs ? 0 : 1;
+        EXPECT_TRUE(asked) << "the other version was replaced without a question";
+        EXPECT_EQ(readBytes(path), theirs);
+        // This window's text again, as the user asks.
+        responder->setHandler([](const DialogRequest&) { return DialogAnswer::pressed(Button::Alternate); });
+        doc->setDirty(true, false);
+        ASSERT_EQ(doc->save(), FileBackend::SaveResultSaved);
+        responder->setHandler(nullptr);
+    }
+    std::cout << "other program's versions replaced unasked: " << replacedUnasked
+              << " of 12 (a save takes about " << saveMs << " ms)" << std::endl;
+    QFile::remove(source);
+}
+
+// Save As asks too: onto the document's own file, as Save does; onto another file, when another
+// program writes there while the save runs. "Save As..." in the question asks for another name.
+TEST_F(ChangedOnDiskSaveTest, SaveAsNeverReplacesAVersionWrittenWhileItSavesNorOneItDidNotSee)
+{
+    using Step = SafeFileSwapper::Step;
+    for (const char* name : {"Talk.verdoc", "Talk.verbexa3"}) {
+        SCOPED_TRACE(name);
+        const QString extension = QFileInfo(QLatin1String(name)).suffix();
+        const QString path = tmp.file(QLatin1String(name));
+        auto doc = savedAndEdited(path);
+        const QByteArray theirs = theirVersionOf(readBytes(path));
+        ASSERT_TRUE(writeBytes(path, theirs));
+
+        // Onto its own file: the change is asked about, as by Save.
+        responder->clear();
+        responder->choose(path);
+        responder->press(Button::Cancel);
+        EXPECT_EQ(doc->saveAs(), FileBackend::SaveResultCancelled);
+        ASSERT_EQ(responder->count(), 2);
+        EXPECT_EQ(responder->last().title, "File Changed on Disk");
+        EXPECT_EQ(readBytes(path), theirs);
+        EXPECT_EQ(doc->file(), Item(path));
+
+        // Onto another file, which another program writes while the save runs; then "Save As..."
+        // in the question, and a third name.
+        const QString other = tmp.file(QStringLiteral("Other.") + extension);
+        const QString third = tmp.file(QStringLiteral("Third.") + extension);
+        ASSERT_TRUE(writeBytes(other, "an older file of the user's"));
+        const QString source = tmp.file(QStringLiteral("source"));
+        ASSERT_TRUE(writeBytes(source, "the other program's version"));
+        int acted = 0;
+        SafeFileSwapper::stepHook().install([&](Step step) {
+            if (step == Step::CheckTarget && acted++ == 0)
+                runShell(QStringLiteral("cat \"$2\" > \"$1\""), other, source);
+            return 0;
+        });
+        responder->clear();
+        responder->choose(other);
+        responder->press(Button::Action);
+        responder->choose(third);
+        EXPECT_EQ(doc->saveAs(), FileBackend::SaveResultSaved);
+        SafeFileSwapper::stepHook().reset();
+        ASSERT_EQ(responder->count(), 3);
+        EXPECT_EQ(
+            responder->requests()[1].message,
+            QStringLiteral("\"Other.%1\" was changed by another program while this window was saving it.")
+                .arg(extension));
+        EXPECT_EQ(readBytes(other), "the other program's version");
+        EXPECT_EQ(transcriptOf(third), "Edited in this window since.");
+        EXPECT_EQ(doc->file(), Item(third));
+        EXPECT_FALSE(doc->isDirty());
+
+        // Onto a new name that another program takes while the save runs: Cancel keeps both.
+        const QString fresh = tmp.file(QStringLiteral("Fresh.") + extension);
+        doc->setDirty(true, false);
+        acted = 0;
+        SafeFileSwapper::stepHook().install([&](Step step) {
+            if (step == Step::CheckTarget && acted++ == 0)
+                runShell(QStringLiteral("cat \"$2\" > \"$1\""), fresh, source);
+            return 0;
+        });
+        responder->clear();
+        responder->choose(fresh);
+        responder->press(Button::Cancel);
+        EXPECT_EQ(doc->saveAs(), FileBackend::SaveResultCancelled);
+        SafeFileSwapper::stepHook().reset();
+        EXPECT_EQ(responder->count(), 2);
+        EXPECT_EQ(readBytes(fresh), "the other program's version");
+        EXPECT_EQ(doc->file(), Item(third)) << "the document keeps the file it has";
+        EXPECT_TRUE(doc->isDirty());
+        for (const QString& file : {path, other, third, fresh, source})
+            QFile::remove(file);
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files), QStringList{});
 }
 
 } // namespace

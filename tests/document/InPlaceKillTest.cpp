@@ -4,12 +4,16 @@
 // at random moments. After what the next start does, the file must always hold one of the two
 // contents whole.
 #include "DocumentTestSupport.h"
+#include "PrivateHome.h"
+#include "SmallFileSystem.h"
 #include "TestSupport.h"
 
 #include "core/InPlaceWriteJournal.h"
 #include "core/SafeFileSwapper.h"
+#include "document/BackupManager.h"
 #include "document/FileBackendVersion3.h"
 #include "document/TranscriptDocument.h"
+#include "settings/AppLocations.h"
 #include "settings/TypedDictionary.h"
 #include "timecode/TimeCode.h"
 
@@ -93,15 +97,28 @@ protected:
     {
         return verbexa::test::startChildTest(
             QStringLiteral("InPlaceKillTest.ChildSaver"),
-            {{kTargetVar, target}, {kCopiesVar, copies->path()}, {kStepVar, step}}, *childTemporary);
+            {{kTargetVar, target}, {kCopiesVar, copiesFolder()}, {kStepVar, step}}, *childTemporary);
+    }
+
+    // Where the copies of what is written over go: the backups folder where the test has made one
+    // as the program does (usingBackups), else a folder of the test's.
+    QString copiesFolder() const { return backupsHome ? AppLocations::backupFolder() : copies->path(); }
+
+    // As the program starts: the copies go to its backups folder, and the text of a save cut off
+    // goes to its backups.
+    void usingBackups()
+    {
+        backupsHome.emplace();
+        InPlaceWriteJournal::folderSource().install([] { return AppLocations::backupFolder(); });
+        InPlaceWriteJournal::newContentKeeper().install(&BackupManager::offerInterruptedSave);
     }
 
     // A child that saves B over the target in place and kills itself once its first chunks are
     // written: the file is left torn on disk. A failure when the child ended any other way.
-    ::testing::AssertionResult killedWritingInPlace(const QString& target)
+    ::testing::AssertionResult killedWritingInPlace(const QString& target, int chunk = 3)
     {
         const QString step =
-            QStringLiteral("%1,3").arg(static_cast<int>(SafeFileSwapper::Step::WriteInPlace));
+            QStringLiteral("%1,%2").arg(static_cast<int>(SafeFileSwapper::Step::WriteInPlace)).arg(chunk);
         const auto child = startChild(target, step);
         if (!child->waitForFinished(60000))
             return ::testing::AssertionFailure() << "the child did not end";
@@ -125,12 +142,16 @@ protected:
         return {readBytes(target), b};
     }
 
-    QStringList leftInCopies() const { return QDir(copies->path()).entryList(QDir::Files | QDir::Hidden); }
+    QStringList leftInCopies() const { return QDir(copiesFolder()).entryList(QDir::Files | QDir::Hidden); }
+
+    // The backups the backups window would list, and whether each is work of an earlier run.
+    static QList<BackupManager::Item> backups() { return BackupManager::getBackupFiles(); }
 
     std::optional<TempFolder> tmp;
     std::optional<TempFolder> copies;
     // The children's temporary folders: a killed child removes nothing of its own.
     std::optional<TempFolder> childTemporary;
+    std::optional<verbexa::test::PrivateHome> backupsHome;
 };
 
 // The child side: with its folder taken for unwritable, saves B, A, B, ... over the target until
@@ -305,6 +326,160 @@ TEST_F(InPlaceKillTest, AFileAnotherProgramWroteAfterAKilledSaveIsKeptAndSoIsThe
         QFile::remove(target);
         EXPECT_TRUE(leftInCopies().isEmpty()) << leftInCopies().join(u' ').toStdString();
         EXPECT_EQ(QDir(tmp->path()).entryList(QDir::Files), QStringList{}) << "nothing else beside the file";
+    }
+}
+
+// The user pressed Save, and the save in place was cut off: before it wrote anything, or part-way.
+// The next start gives the file its content from before that save, as ever, and the text that was
+// being saved is not lost with the copy: it is offered in Verbexa Backups as work of the earlier
+// run, under the document's name, and the start says that the save was cut off. A settings file
+// is only put back: the program writes it again from what it holds.
+TEST_F(InPlaceKillTest, TheTextOfASaveThatWasCutOffIsOfferedInBackupsAtTheNextStart)
+{
+    usingBackups();
+    for (const QString& name :
+         {QStringLiteral("Talk.verdoc"), QStringLiteral("Talk.verbexa3"), QStringLiteral("settings.json")}) {
+        const bool document = !name.endsWith(QStringLiteral(".json"));
+        qint64 saveMicroseconds = 0;
+        const auto [a, b] = contents(name, saveMicroseconds);
+        const QString target = tmp->file(name);
+        for (const int chunk : {1, 3}) {
+            SCOPED_TRACE(name.toStdString() + (chunk == 1 ? ", before any byte" : ", part-way"));
+            ASSERT_TRUE(verbexa::test::writeBytes(target, a));
+            ASSERT_TRUE(killedWritingInPlace(target, chunk));
+            EXPECT_EQ(readBytes(target) == a, chunk == 1);
+
+            // The next start.
+            const QDateTime start = QDateTime::currentDateTime();
+            responder->clear();
+            responder->press(DialogAnswer::Button::Action);
+            InPlaceWriteJournal::restoreInterrupted();
+            EXPECT_EQ(readBytes(target), a) << "the content from before the save";
+            EXPECT_TRUE(leftInCopies().filter(QStringLiteral(".previous")).isEmpty());
+            const QList<BackupManager::Item> offered = backups();
+            if (!document) {
+                EXPECT_TRUE(offered.isEmpty());
+                EXPECT_EQ(responder->count(), 0);
+                continue;
+            }
+            ASSERT_EQ(offered.size(), 1);
+            const BackupManager::Item backup = offered.first();
+            EXPECT_TRUE(BackupManager(start).isTrueBackup(backup)) << "work of the earlier run, recoverable";
+            // Only the key=value format keeps the name it was saved under.
+            if (name.endsWith(QStringLiteral(".verdoc"))) {
+                EXPECT_EQ(BackupManager::getBackupTitle(backup), name);
+            }
+            const auto recovered = TranscriptDocument::openFile(backup);
+            ASSERT_TRUE(recovered);
+            const auto saved = TranscriptDocument::openFile(Item(target));
+            ASSERT_TRUE(saved);
+            EXPECT_NE(recovered->transcript().toString(), saved->transcript().toString());
+            EXPECT_TRUE(recovered->transcript().toString().contains(QStringLiteral("variant B")));
+            ASSERT_EQ(responder->count(), 1);
+            const DialogRequest told = responder->last();
+            EXPECT_EQ(told.title, QStringLiteral("Save Was Cut Off"));
+            EXPECT_TRUE(told.message.startsWith(QStringLiteral("A save of '") + name +
+                                                QStringLiteral("' was cut off")))
+                << told.message.toStdString();
+            EXPECT_TRUE(told.explanation.contains(target)) << told.explanation.toStdString();
+            EXPECT_TRUE(told.explanation.contains(QStringLiteral("Verbexa Backups")))
+                << told.explanation.toStdString();
+            ASSERT_TRUE(QFile::remove(FileUtilities::nativePath(backup)));
+
+            // Told once: the start after it finds nothing more.
+            responder->clear();
+            InPlaceWriteJournal::restoreInterrupted();
+            EXPECT_EQ(responder->count(), 0);
+            EXPECT_TRUE(backups().isEmpty());
+        }
+        QFile::remove(target);
+    }
+    EXPECT_EQ(responder->unexpectedRequests(), 0);
+}
+
+// A save in place was cut off part-way, and before the next start the torn file was made
+// read-only: an immutable file (which stops root too), or a disk mounted read-only. The start
+// cannot put the file back; it keeps the previous content as "(previous version)", where a file
+// can be written, says which file may be torn, and offers the text that was being saved.
+TEST_F(InPlaceKillTest, ATornFileThatCannotBeWrittenAtTheNextStartIsToldAndBothVersionsAreKept)
+{
+    usingBackups();
+    const QString name = QStringLiteral("Talk.verdoc");
+    struct Case
+    {
+        const char* what;
+        bool readOnlyDisk;
+    };
+    for (const Case c : {Case{"an immutable file", false}, Case{"a disk mounted read-only", true}}) {
+        SCOPED_TRACE(c.what);
+        const QString folder = tmp->file(c.readOnlyDisk ? QStringLiteral("disk") : QStringLiteral("plain"));
+        std::unique_ptr<verbexa::test::SmallFileSystem> disk;
+        if (c.readOnlyDisk) {
+            disk = std::make_unique<verbexa::test::SmallFileSystem>(folder, "size=16m");
+            if (!disk->refusal().isEmpty()) {
+                std::cout << "[  SKIPPED ] " << c.what << ": " << disk->refusal().toStdString() << std::endl;
+                continue;
+            }
+        } else {
+            ASSERT_TRUE(QDir().mkpath(folder));
+        }
+        const QString target = folder + u'/' + name;
+        qint64 saveMicroseconds = 0;
+        const auto [a, b] = contents(name, saveMicroseconds);
+        QFile::remove(tmp->file(name));
+        ASSERT_TRUE(verbexa::test::writeBytes(target, a));
+        ASSERT_TRUE(killedWritingInPlace(target));
+        const QByteArray torn = readBytes(target);
+        ASSERT_NE(torn, a);
+
+        // Read-only before the next start.
+        const auto chattr = [&](const char* flag) {
+            return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), target}) == 0;
+        };
+        if (c.readOnlyDisk) {
+            ASSERT_TRUE(disk->makeReadOnly());
+        } else if (!chattr("+i")) {
+            std::cout << "[  SKIPPED ] " << c.what << ": chattr +i is not possible here" << std::endl;
+            continue;
+        }
+        responder->clear();
+        responder->press(DialogAnswer::Button::Action);
+        EXPECT_EQ(InPlaceWriteJournal::restoreInterrupted(), 0);
+        const QByteArray after = readBytes(target);
+        if (!c.readOnlyDisk)
+            chattr("-i");
+        EXPECT_EQ(after, torn) << "left as it is";
+        const QString kept = QDir(c.readOnlyDisk ? copiesFolder() : folder)
+                                 .filePath(QStringLiteral("Talk (previous version).verdoc"));
+        EXPECT_EQ(readBytes(kept), a) << "the previous version kept in " << kept.toStdString();
+        ASSERT_EQ(responder->count(), 1);
+        const DialogRequest told = responder->last();
+        EXPECT_EQ(told.title, QStringLiteral("Previous Version Kept"));
+        EXPECT_EQ(told.icon, DialogRequest::Icon::Caution);
+        EXPECT_TRUE(told.message.startsWith(QStringLiteral("A save of 'Talk.verdoc' was cut off")))
+            << told.message.toStdString();
+        EXPECT_TRUE(told.message.contains(QStringLiteral("may hold part of"))) << told.message.toStdString();
+        EXPECT_TRUE(told.explanation.contains(target)) << told.explanation.toStdString();
+        EXPECT_TRUE(told.explanation.contains(kept)) << told.explanation.toStdString();
+        EXPECT_TRUE(told.explanation.contains(QStringLiteral("Verbexa Backups")))
+            << told.explanation.toStdString();
+        // The text being saved, among the backups.
+        bool offered = false;
+        for (const BackupManager::Item& backup : backups()) {
+            const auto recovered = TranscriptDocument::openFile(backup);
+            offered = offered || (recovered && BackupManager::getBackupTitle(backup) == name &&
+                                  recovered->transcript().toString().contains(QStringLiteral("variant B")));
+            QFile::remove(FileUtilities::nativePath(backup));
+        }
+        EXPECT_TRUE(offered);
+        EXPECT_TRUE(leftInCopies().filter(QStringLiteral(".previous")).isEmpty()) << "the copy goes";
+
+        // Nothing more is told at the start after it.
+        responder->clear();
+        InPlaceWriteJournal::restoreInterrupted();
+        EXPECT_EQ(responder->count(), 0);
+        QFile::remove(kept);
+        disk.reset();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "DocumentFileSupport.h"
 #include "PrivateHome.h"
 #include "ScriptedDialogResponder.h"
+#include "SmallFileSystem.h"
 #include "TestSupport.h"
 
 #include "core/DialogResponder.h"
@@ -19,21 +20,23 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <functional>
 #include <memory>
 
-#include <sched.h>
-#include <sys/mount.h>
+#include <grp.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using verbexa::test::PrivateHome;
 using verbexa::test::readBytes;
+using verbexa::test::SmallFileSystem;
 using verbexa::test::TempFolder;
 using verbexa::test::writeBytes;
 
@@ -82,54 +85,6 @@ QStringList backupFiles(const PrivateHome& home)
 {
     return QDir(backupFolder(home)).entryList(QDir::Files);
 }
-
-// A small file system of its own (tmpfs) on a folder, seen by this test program alone: the test
-// enters a mount namespace of its own first, so nothing of it shows outside and it goes with the
-// program. Where the system does not allow it (no root), refusal() says why.
-class SmallFileSystem
-{
-public:
-    SmallFileSystem(const QString& folder, const char* options) : mFolder(folder)
-    {
-        static const int entered = [] {
-            if (::unshare(CLONE_NEWNS) != 0)
-                return errno;
-            // Mounts made here must not reach the namespace the program came from.
-            return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 ? 0 : errno;
-        }();
-        if (entered != 0) {
-            mRefusal =
-                QStringLiteral("no mount namespace of its own: ") + QString::fromUtf8(std::strerror(entered));
-            return;
-        }
-        if (!QDir().mkpath(folder) ||
-            ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options) != 0) {
-            mRefusal = QStringLiteral("no tmpfs: ") + QString::fromUtf8(std::strerror(errno));
-            return;
-        }
-        mMounted = true;
-    }
-    ~SmallFileSystem()
-    {
-        if (mMounted)
-            ::umount2(QFile::encodeName(mFolder).constData(), MNT_DETACH);
-    }
-    SmallFileSystem(const SmallFileSystem&) = delete;
-    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
-
-    // Made read-only, as a disk mounted so is.
-    bool makeReadOnly()
-    {
-        return ::mount(nullptr, QFile::encodeName(mFolder).constData(), nullptr, MS_REMOUNT | MS_RDONLY,
-                       nullptr) == 0;
-    }
-    const QString& refusal() const { return mRefusal; }
-
-private:
-    QString mFolder;
-    QString mRefusal;
-    bool mMounted = false;
-};
 
 } // namespace
 
@@ -410,5 +365,131 @@ TEST(DocumentSaver, AFailedSaveNamesTheFileAndTheSystemsReason)
             EXPECT_EQ(readBytes(path), before);
         }
         EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/other.verdoc")));
+    }
+}
+
+namespace {
+
+// Runs work in a child process as user "nobody" (when run as root, whom permission bits do not
+// stop), and answers its exit code (work's result), or -1 when the child did not end normally.
+int runAsOrdinaryUser(const std::function<int()>& work)
+{
+    constexpr uid_t nobody = 65534;
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(nobody) != 0 || ::setuid(nobody) != 0))
+            ::_exit(100);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// A plain save of a file that cannot be written where it is: a disk mounted read-only, a file
+// made immutable (which stops root too), a read-only file in a read-only folder as an ordinary
+// user. The warning offers Save As as before, and now names the file and the system's reason.
+TEST(DocumentSaver, ASaveIntoAReadOnlyPlaceNamesTheFileAndTheSystemsReason)
+{
+    struct Case
+    {
+        const char* what;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a disk mounted read-only", "Read-only file system"},
+        {"an immutable file", "Operation not permitted"},
+        {"a read-only file in a read-only folder, as an ordinary user", "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder root;
+        const QString folder = root.file(QStringLiteral("place"));
+        const QString path = folder + QStringLiteral("/kept.verdoc");
+        std::unique_ptr<SmallFileSystem> disk;
+        const QString what = QString::fromUtf8(c.what);
+        bool immutable = false;
+        if (what.startsWith(QStringLiteral("a disk"))) {
+            disk = std::make_unique<SmallFileSystem>(folder, "size=256k");
+            if (!disk->refusal().isEmpty()) {
+                std::printf("[  SKIPPED ] %s: %s\n", c.what, qPrintable(disk->refusal()));
+                continue;
+            }
+            writeTranscript(path, QStringLiteral("Old words."));
+            ASSERT_TRUE(disk->makeReadOnly());
+        } else {
+            ASSERT_TRUE(QDir().mkpath(folder));
+            writeTranscript(path, QStringLiteral("Old words."));
+        }
+        if (what.startsWith(QStringLiteral("an immutable"))) {
+            immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+            if (!immutable) {
+                std::printf("[  SKIPPED ] %s: chattr +i is not possible here\n", c.what);
+                continue;
+            }
+        }
+        const QByteArray before = readBytes(path);
+        const std::unique_ptr<ShownDocument> shown = openShown(path);
+        ASSERT_TRUE(shown);
+        auto responder = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(responder);
+        shown->host.shownText = QStringLiteral("Old words. New words.");
+        // What the warning must say, checked where the save runs (in the child, for the ordinary
+        // user): 0 when it says it.
+        const auto saveAndCheck = [&] {
+            responder->press(DialogAnswer::Button::Action);
+            shown->saver.save(false);
+            if (responder->count() != 1)
+                return 1;
+            const DialogRequest told = responder->last();
+            if (told.title != QStringLiteral("File is Locked") ||
+                told.message != QStringLiteral("Could not save because \"kept.verdoc\" is locked.") ||
+                told.alternate.caption != QStringLiteral("Save As..."))
+                return 2;
+            if (!told.explanation.startsWith(QDir::toNativeSeparators(path) +
+                                             QStringLiteral(" cannot be written: ")))
+                return 3;
+            if (!told.explanation.contains(QLatin1String(c.reason)))
+                return 4;
+            if (!told.explanation.contains(QStringLiteral("Use File > Save As...")))
+                return 5;
+            return readBytes(path) == before && shown->document->isDirty() ? 0 : 6;
+        };
+        if (what.contains(QStringLiteral("ordinary user"))) {
+            ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+            ASSERT_TRUE(QFile::setPermissions(root.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                               QFile::ExeOwner | QFile::ReadOther |
+                                                               QFile::ExeOther));
+            ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
+                                                          QFile::ExeOther));
+            const int result = runAsOrdinaryUser(saveAndCheck);
+            ASSERT_TRUE(
+                QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            EXPECT_EQ(result, 0)
+                << "1: no warning, 2: not the warning, 3: no file named, 4: not the system's "
+                   "reason, 5: no way on, 6: written, 100: could not become an ordinary user";
+        } else {
+            const int result = saveAndCheck();
+            if (result != 0 && responder->count() > 0)
+                std::printf("told: %s | %s\n", qPrintable(responder->last().title),
+                            qPrintable(responder->last().explanation));
+            EXPECT_EQ(result, 0);
+            // "Save As..." goes on to the save dialog, and another place.
+            const QString copy = root.file(QStringLiteral("copy.verdoc"));
+            responder->clear();
+            responder->press(DialogAnswer::Button::Alternate);
+            responder->choose(copy);
+            shown->saver.save(false);
+            EXPECT_TRUE(readBytes(copy).contains("New words."));
+            EXPECT_EQ(readBytes(path), before);
+        }
+        if (immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
     }
 }
