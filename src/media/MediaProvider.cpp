@@ -8,6 +8,7 @@
 #include "media/ImpreciseTiming.h"
 #include "media/RemoteCommandIds.h"
 #include "media/SystemBeep.h"
+#include "timecode/FrameLabel.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -35,6 +36,22 @@ MediaProvider::~MediaProvider() = default;
 TimeCode MediaProvider::adjustedCurrentTime()
 {
     return rawToAdjustedTime(rawCurrentTime());
+}
+
+TimeCode MediaProvider::adjustedLabelTime(qint64 rate)
+{
+    const TimeCode clock = adjustedCurrentTime();
+    TimeCode label;
+    if (const std::optional<ShownFrame> frame = rawShownFrame()) {
+        const double offset = mStartTime.getSeconds();
+        label = FrameLabel::ofShownFrame(
+            frame->start + offset, frame->end ? std::optional<double>(*frame->end + offset) : std::nullopt,
+            rate);
+    } else {
+        label = FrameLabel::ofMoment(clock.getSeconds(), rate);
+    }
+    label.setSource(clock.getSource());
+    return label;
 }
 
 TimeCode MediaProvider::adjustedEndTime()

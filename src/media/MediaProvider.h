@@ -74,6 +74,20 @@ public:
     // The start offset added to raw times.
     const TimeCode& startOffset() const { return mStartTime; }
 
+    // The frame on screen, in raw seconds: where it starts and, where that is known, where the
+    // next one starts.
+    struct ShownFrame
+    {
+        double start = 0.0;
+        std::optional<double> end;
+    };
+    // None in the base: media without moving pictures, and providers that show none.
+    virtual std::optional<ShownFrame> rawShownFrame() { return std::nullopt; }
+    // The time of the label at the rate that names what the media shows now: the frame on screen
+    // where there is one, else the frame the clock stands in (never the next one, as rounding the
+    // clock would in a frame's later half). On the rate's frame grid; the clock's source name.
+    TimeCode adjustedLabelTime(qint64 rate);
+
     // ---- load state ----
     qint64 loadState() const { return mLoadState; }
     // Logs a change, derives the attributes, announces code 1 and, on a change to ready, code 2.

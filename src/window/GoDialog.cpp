@@ -109,7 +109,7 @@ std::optional<TimeCode> GoDialog::displayDialog(const TimeCodeFormatter& formatt
 
 void GoDialog::goToTime(GoToTimeHost& host)
 {
-    const TimeCode current = host.getCurrentTime().clone();
+    const TimeCode current = host.getLabelTime().clone();
     host.updateDOM();
     const TimeCodeFormatter formatter = host.getTimeCodeFormatter();
     bool scroll = false;

@@ -8,7 +8,7 @@
 class QWidget;
 class TranscriptDOM;
 
-// What "Go to Time..." needs of the transcript window: the media time it starts from, the
+// What "Go to Time..." needs of the transcript window: the label of the media time it starts from, the
 // timecode index brought up to date, the document's formatter, and the two moves it makes with
 // the chosen time. The window answers it itself; it is an interface so that the dialog's test can
 // record the seek, the scroll and the parse it asks for without a window and a media pane.
@@ -19,8 +19,9 @@ public:
 
     // The window the dialog belongs to; may be null.
     virtual QWidget* dialogParent() = 0;
-    // The media time plus the media reference's start offset.
-    virtual TimeCode getCurrentTime() const = 0;
+    // The time of the label that names what the media shows now (the frame on screen), on the
+    // clock that adds the media reference's start offset to the media's own.
+    virtual TimeCode getLabelTime() const = 0;
     // Waits for a running parse and parses again when the index is stale.
     virtual void updateDOM() = 0;
     // The index as last built; null when none was built yet.

@@ -85,6 +85,7 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
     mContext.dialogParent = this;
     mContext.timecodeStyle = this;
     mContext.currentTime = [this] { return getCurrentTime(); };
+    mContext.labelTime = [this] { return labelTimeIfKnown(); };
     mContext.seek = [this](const TimeCode& time) { setCurrentTime(time); };
     mContext.updateDocument = [this] { updateDocument(); };
     mContext.updateTitle = [this] { updateTitle(); };
@@ -522,6 +523,19 @@ void TranscriptWindow::doTranscriptSettings()
 TimeCode TranscriptWindow::getCurrentTime() const
 {
     return getCurrentContainer().adjustedCurrentTime();
+}
+
+std::optional<TimeCode> TranscriptWindow::labelTimeIfKnown() const
+{
+    MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
+    if (provider == nullptr || !provider->attrs().canGetPosition)
+        return std::nullopt;
+    return provider->adjustedLabelTime(getFPS());
+}
+
+TimeCode TranscriptWindow::getLabelTime() const
+{
+    return labelTimeIfKnown().value_or(getCurrentTime());
 }
 
 void TranscriptWindow::setCurrentTime(const TimeCode& time)

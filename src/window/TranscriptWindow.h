@@ -158,7 +158,12 @@ public:
 
     // ---- timecodes ----
     // The media time plus the media reference's start offset, and the seek to a transcript time.
-    TimeCode getCurrentTime() const override;
+    TimeCode getCurrentTime() const;
+    // The time of the label at the document's rate that names what the media shows now: the
+    // frame on screen, wherever the clock stands in it. None while the media cannot tell its
+    // position; getLabelTime then answers the clock as it is.
+    std::optional<TimeCode> labelTimeIfKnown() const;
+    TimeCode getLabelTime() const override;
     void setCurrentTime(const TimeCode& time) override;
     TimeCodeFormatter getTimeCodeFormatter() const override { return mContext.formatter(); }
     // The index as last built (an empty one at the document's rate before the first parse).

@@ -201,7 +201,7 @@ class RecordingWindow : public GoToTimeHost
 {
 public:
     QWidget* dialogParent() override { return nullptr; }
-    TimeCode getCurrentTime() const override { return current; }
+    TimeCode getLabelTime() const override { return current; }
     void updateDOM() override { ++updates; }
     std::shared_ptr<const TranscriptDOM> currentDOM() const override { return dom; }
     TimeCodeFormatter getTimeCodeFormatter() const override { return plain(); }
