@@ -2,18 +2,19 @@
 
 #include "timecode/TimeCode.h"
 #include "timecode/TimeCodeFormatter.h"
+#include "window/KnownTimesModel.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
 #include <optional>
-#include <vector>
 
 class CP_PushButton;
 class GoToTimeHost;
+class KnownTimesModel;
 class QCheckBox;
-class QTreeWidget;
+class QTreeView;
 class TimeCodeField;
 class TranscriptDOM;
 
@@ -26,7 +27,7 @@ class GoDialog : public QDialog
     Q_OBJECT
 public:
     // The longest preview of a timecode's text before it is cut and "..." added.
-    static constexpr qsizetype kPreviewCharacters = 128;
+    static constexpr qsizetype kPreviewCharacters = KnownTimesModel::kPreviewCharacters;
 
     explicit GoDialog(QWidget* parent = nullptr);
 
@@ -41,7 +42,8 @@ public:
 
     void setup(const TimeCodeFormatter& formatter, const TimeCode& currentTime,
                std::shared_ptr<const TranscriptDOM> dom);
-    void setTimeList(const TranscriptDOM* dom);
+    // Lists the index's timecodes; a row's texts are made when the list shows it.
+    void setTimeList(std::shared_ptr<const TranscriptDOM> dom);
     // The time of a row; none outside the list.
     std::optional<TimeCode> getTimeCode(int row) const;
     std::optional<TimeCode> getResultTime() const { return mNewTime; }
@@ -54,7 +56,7 @@ public:
 
     TimeCodeField* timeField() const { return mTimeField; }
     QCheckBox* scrollAsNeededCheck() const { return mScrollAsNeededCheck; }
-    QTreeWidget* knownTimesList() const { return mKnownTimesList; }
+    QTreeView* knownTimesList() const { return mKnownTimesList; }
     CP_PushButton* goButton() const { return mGoButton; }
     CP_PushButton* cancelButton() const { return mCancelButton; }
 
@@ -72,13 +74,12 @@ private:
 
     TimeCodeFormatter mFormatter{TimeCode::kDefaultRate, false};
     std::optional<TimeCode> mNewTime;
-    // The index the list shows; its spans own the times of the rows.
-    std::shared_ptr<const TranscriptDOM> mDom;
-    std::vector<TimeCode> mRowTimes;
 
     TimeCodeField* mTimeField = nullptr;
     QCheckBox* mScrollAsNeededCheck = nullptr;
-    QTreeWidget* mKnownTimesList = nullptr;
+    // The rows of the index the list shows.
+    KnownTimesModel* mKnownTimes = nullptr;
+    QTreeView* mKnownTimesList = nullptr;
     CP_PushButton* mCancelButton = nullptr;
     CP_PushButton* mGoButton = nullptr;
 };

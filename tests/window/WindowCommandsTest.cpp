@@ -30,7 +30,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -186,12 +186,12 @@ TEST_F(WindowWithVideo, GoToTimeSeeksToTheTimeTypedOrListed)
     // A listed time, chosen with a double click; the transcript scrolls to its timecode.
     EXPECT_TRUE(withDialog<GoDialog>([&] { window->doGoTime(); },
                                      [&](GoDialog& dialog) {
-                                         QTreeWidget* list = dialog.knownTimesList();
-                                         ASSERT_EQ(list->topLevelItemCount(), 2);
-                                         QTreeWidgetItem* row = list->topLevelItem(1);
+                                         QTreeView* list = dialog.knownTimesList();
+                                         ASSERT_EQ(list->model()->rowCount(), 2);
+                                         const QModelIndex row = list->model()->index(1, 0);
                                          QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                                           list->visualItemRect(row).center());
-                                         Q_EMIT list->itemDoubleClicked(row, 0);
+                                                           list->visualRect(row).center());
+                                         Q_EMIT list->doubleClicked(row);
                                      }));
     EXPECT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(*window) - 7.0) < 0.05; }, 15000))
         << mediaSeconds(*window);
