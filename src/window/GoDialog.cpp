@@ -2,7 +2,9 @@
 
 #include "controls/CP_PushButton.h"
 #include "controls/DialogControls.h"
+#include "controls/DialogUtilities.h"
 #include "controls/ModalRun.h"
+#include "media/MediaProvider.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "timecode/ui/TimeCodeFieldHelp.h"
 #include "transcript/TranscriptDOM.h"
@@ -95,10 +97,12 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
 std::optional<TimeCode> GoDialog::displayDialog(const TimeCodeFormatter& formatter,
                                                 const TimeCode& currentTime,
                                                 std::shared_ptr<const TranscriptDOM> dom,
-                                                bool& scrollAsNeeded, QWidget* parent)
+                                                bool& scrollAsNeeded, QWidget* parent,
+                                                std::optional<std::pair<TimeCode, TimeCode>> mediaRange)
 {
     auto dialog = std::make_unique<GoDialog>(parent);
     dialog->setup(formatter, currentTime, std::move(dom));
+    dialog->setMediaRange(std::move(mediaRange));
     dialog->setWindowModality(Qt::ApplicationModal);
     // A dialog with a parent goes with it; should the window close while the dialog is up, the
     // answer is none, as for Cancel.
@@ -117,7 +121,7 @@ void GoDialog::goToTime(GoToTimeHost& host)
     const TimeCodeFormatter formatter = host.getTimeCodeFormatter();
     bool scroll = false;
     const std::optional<TimeCode> chosen =
-        displayDialog(formatter, current, host.currentDOM(), scroll, host.dialogParent());
+        displayDialog(formatter, current, host.currentDOM(), scroll, host.dialogParent(), host.mediaRange());
     if (!chosen)
         return;
     host.setCurrentTime(*chosen);
@@ -180,10 +184,28 @@ void GoDialog::knownTimesListDoubleClick()
 
 void GoDialog::dismiss(bool ok)
 {
-    if (ok)
-        mNewTime = mTimeField->getTime();
-    else
+    if (ok) {
+        TimeCode chosen = mTimeField->getTime();
+        if (mMediaRange) {
+            const auto& [start, end] = *mMediaRange;
+            chosen = MediaProvider::timeOnMediaDays(chosen, start, end, mFormatter.rate());
+            if (chosen.compare(start) < 0 || chosen.compare(end) > 0) {
+                // Going there would land silently on the media's first or last frame.
+                DialogUtilities::dlgDisplayMessage(
+                    QStringLiteral("The time ") + mFormatter.format_raw(mTimeField->getTime()) +
+                        QStringLiteral(" is outside the media."),
+                    QStringLiteral("The media runs from ") + mFormatter.format_raw(start) +
+                        QStringLiteral(" to ") + mFormatter.format_raw(end) + QStringLiteral("."),
+                    QStringLiteral("Set Current Media Time"));
+                mTimeField->setFocus();
+                mTimeField->selectAll();
+                return;
+            }
+        }
+        mNewTime = chosen;
+    } else {
         mNewTime.reset();
+    }
     hide();
     done(ok ? Accepted : Rejected);
 }

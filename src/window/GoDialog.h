@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class CP_PushButton;
 class GoToTimeHost;
@@ -33,15 +34,20 @@ public:
 
     // Runs the dialog modally: the chosen time, or none when cancelled; scrollAsNeeded gets the
     // check box's state when it ended. A null index lists no times.
-    static std::optional<TimeCode> displayDialog(const TimeCodeFormatter& formatter,
-                                                 const TimeCode& currentTime,
-                                                 std::shared_ptr<const TranscriptDOM> dom,
-                                                 bool& scrollAsNeeded, QWidget* parent = nullptr);
+    // With the media's range, a time that names no moment of the media is told of and the dialog
+    // stays; a time of day before the start of a timeline past midnight is answered as the time
+    // of the next day that it names.
+    static std::optional<TimeCode>
+    displayDialog(const TimeCodeFormatter& formatter, const TimeCode& currentTime,
+                  std::shared_ptr<const TranscriptDOM> dom, bool& scrollAsNeeded, QWidget* parent = nullptr,
+                  std::optional<std::pair<TimeCode, TimeCode>> mediaRange = std::nullopt);
     // The window's "Go to Time..." with the dialog's answer: seek, then scroll when asked.
     static void goToTime(GoToTimeHost& host);
 
     void setup(const TimeCodeFormatter& formatter, const TimeCode& currentTime,
                std::shared_ptr<const TranscriptDOM> dom);
+    // Where the media starts and ends; none (the first state) lets every time go.
+    void setMediaRange(std::optional<std::pair<TimeCode, TimeCode>> range) { mMediaRange = std::move(range); }
     // Lists the index's timecodes; a row's texts are made when the list shows it.
     void setTimeList(std::shared_ptr<const TranscriptDOM> dom);
     // The time of a row; none outside the list.
@@ -74,6 +80,7 @@ private:
 
     TimeCodeFormatter mFormatter{TimeCode::kDefaultRate, false};
     std::optional<TimeCode> mNewTime;
+    std::optional<std::pair<TimeCode, TimeCode>> mMediaRange;
 
     TimeCodeField* mTimeField = nullptr;
     QCheckBox* mScrollAsNeededCheck = nullptr;

@@ -4,6 +4,8 @@
 #include "timecode/TimeCodeFormatter.h"
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 class QWidget;
 class TranscriptDOM;
@@ -27,6 +29,8 @@ public:
     // The index as last built; null when none was built yet.
     virtual std::shared_ptr<const TranscriptDOM> currentDOM() const = 0;
     virtual TimeCodeFormatter getTimeCodeFormatter() const = 0;
+    // Where the media's timeline starts and ends, on the same clock; none while that is not known.
+    virtual std::optional<std::pair<TimeCode, TimeCode>> mediaRange() const { return std::nullopt; }
     // Seeks the media to the transcript time.
     virtual void setCurrentTime(const TimeCode& time) = 0;
     // Selects the timecode closest to the time and scrolls it into view.

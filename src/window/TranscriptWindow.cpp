@@ -538,6 +538,15 @@ TimeCode TranscriptWindow::getLabelTime() const
     return labelTimeIfKnown().value_or(getCurrentTime());
 }
 
+std::optional<std::pair<TimeCode, TimeCode>> TranscriptWindow::mediaRange() const
+{
+    MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
+    if (provider == nullptr || provider->loadState() != MediaProvider::LoadStateReady ||
+        !provider->attrs().canSetPosition)
+        return std::nullopt;
+    return std::make_pair(provider->adjustedStartTime(), provider->adjustedEndTime());
+}
+
 void TranscriptWindow::setCurrentTime(const TimeCode& time)
 {
     getCurrentContainer().setAdjustedCurrentTime(time);

@@ -164,6 +164,8 @@ public:
     // position; getLabelTime then answers the clock as it is.
     std::optional<TimeCode> labelTimeIfKnown() const;
     TimeCode getLabelTime() const override;
+    // The media's first and last time once it is ready to be moved.
+    std::optional<std::pair<TimeCode, TimeCode>> mediaRange() const override;
     void setCurrentTime(const TimeCode& time) override;
     TimeCodeFormatter getTimeCodeFormatter() const override { return mContext.formatter(); }
     // The index as last built (an empty one at the document's rate before the first parse).
