@@ -769,6 +769,9 @@ void MpvMediaProvider::updateAttributes()
             record.embeddedStartTime = start;
             record.embeddedSourceName.clear();
             record.embeddedFrameRate = TimeCode::AVTimeCodeFrameRate(&*timecode);
+            if (record.embeddedFrameRate == -1) {
+                record.embeddedRateNotHeld = TimeCode::timecodeTrackRateName(&*timecode);
+            }
         }
     }
 

@@ -198,6 +198,8 @@ public:
     MediaReference getMedia() const { return mDocument->media(); }
     // The media's own rate, or -1 while there is no pane or provider to ask.
     qint64 mediaFPSIfKnown() const;
+    // The name of the media's timecode rate when no frame-rate code counts it; empty otherwise.
+    QString mediaRateNotHeld() const;
     void providerEvent(MediaProvider& provider, qint64 code) override;
     void newMediaProvider(MediaProvider& provider);
     void updateFrameRate();
