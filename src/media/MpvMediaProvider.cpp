@@ -364,9 +364,9 @@ TimeCode MpvMediaProvider::rawCurrentTime()
 
 std::optional<MediaProvider::ShownFrame> MpvMediaProvider::rawShownFrame()
 {
-    // A cover picture is no frame of the medium, and a medium whose pictures are switched off shows
-    // none.
-    if (!mPlayer || !mMovieOpen || !hasMediaCharacteristic(kCharacteristicVisual) || videoTracksDisabled())
+    // A cover picture is no frame of the medium. Pictures switched off (Display Tracks) still have
+    // their frames: the label is that of the frame they show once switched on again.
+    if (!mPlayer || !mMovieOpen || !hasMediaCharacteristic(kCharacteristicVisual))
         return std::nullopt;
     const double mediaStart = mediaStartSeconds();
     // The clock stands in the frame on screen: on its start, or after a seek that ended between
