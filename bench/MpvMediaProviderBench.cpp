@@ -12,11 +12,15 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -157,5 +161,61 @@ void BM_MpvProviderStateRead(benchmark::State& state)
     provider.prepareForRelease();
 }
 BENCHMARK(BM_MpvProviderStateRead)->Unit(benchmark::kMicrosecond);
+
+// The label Insert Time writes, taken from the frame on screen, beside the clock written as it
+// stands (what the label was before it named the frame on screen): paused between two frames, as a
+// scan leaves the media, a thousand labels of each by turns, microseconds a label.
+void BM_MpvProviderLabelOfTheFrameOnScreen(benchmark::State& state)
+{
+    if (!benchMedia().ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    auto player = quietPlayer();
+    MpvMediaProvider provider(reference(), player.get(), nullptr);
+    if (!loadToReady(provider)) {
+        state.SkipWithError("not ready");
+        return;
+    }
+    provider.updateFrameRate(TimeCode::kRate25);
+    provider.setAdjustedCurrentTime(TimeCode::fromSeconds(provider.adjustedStartTime().getSeconds() + 12.53));
+    QElapsedTimer settle;
+    settle.start();
+    while ((provider.seekInProgress() || player->isSeeking()) && settle.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    std::vector<double> label;
+    std::vector<double> clock;
+    const auto each = [](const std::function<QString()>& take) {
+        QElapsedTimer timer;
+        timer.start();
+        QString text;
+        for (int i = 0; i < 1000; ++i)
+            text = take();
+        benchmark::DoNotOptimize(text);
+        return double(timer.nsecsElapsed()) / 1e6;
+    };
+    for (auto _ : state) {
+        const double labelUs = each([&] {
+            return provider.adjustedLabelTime(TimeCode::kRate25)
+                .toFormattedString(QStringLiteral("[x]"), 25, false, false);
+        });
+        const double clockUs = each([&] {
+            return provider.adjustedCurrentTime().toFormattedString(QStringLiteral("[x]"), 25, false, false);
+        });
+        label.push_back(labelUs);
+        clock.push_back(clockUs);
+        state.SetIterationTime(labelUs / 1000.0);
+    }
+    std::sort(label.begin(), label.end());
+    std::sort(clock.begin(), clock.end());
+    state.counters["label_us"] = label[label.size() / 2];
+    state.counters["clock_yardstick_us"] = clock[clock.size() / 2];
+    state.counters["ratio_of_medians"] = label[label.size() / 2] / clock[clock.size() / 2];
+    provider.prepareForRelease();
+}
+BENCHMARK(BM_MpvProviderLabelOfTheFrameOnScreen)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(20);
 
 } // namespace

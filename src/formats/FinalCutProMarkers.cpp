@@ -112,7 +112,9 @@ void FinalCutProMarkers::setRate(pugi::xml_node rate)
         {TimeCode::kRate25, "FALSE", 25},   {TimeCode::kRate2997Drop, "TRUE", 30},
         {TimeCode::kRate5994, "TRUE", 60},  {TimeCode::kRate5994Drop, "TRUE", 60},
         {TimeCode::kRate60, "FALSE", 60},   {TimeCode::kRate48, "FALSE", 48},
-        {TimeCode::kRate50, "FALSE", 50},
+        {TimeCode::kRate50, "FALSE", 50},   {TimeCode::kRate47952, "TRUE", 48},
+        {TimeCode::kRate100, "FALSE", 100}, {TimeCode::kRate11988, "TRUE", 120},
+        {TimeCode::kRate120, "FALSE", 120},
     };
     Rate chosen{mRate, "FALSE", 30};
     for (const Rate& known : kRates) {

@@ -39,6 +39,9 @@ public:
     bool canStop = false;
     qint64 dataSize = 0;
     qint64 embeddedFrameRate = -1;
+    // The display name of the timecode track's own rate when no frame-rate code counts it (a
+    // transcript cannot take it; embeddedFrameRate is then -1); empty otherwise.
+    QString embeddedRateNotHeld;
     QString embeddedSourceName;
     std::optional<TimeCode> embeddedStartTime;
     // Text or integer values under display names.

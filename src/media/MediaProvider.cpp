@@ -8,6 +8,8 @@
 #include "media/ImpreciseTiming.h"
 #include "media/RemoteCommandIds.h"
 #include "media/SystemBeep.h"
+#include "timecode/FrameLabel.h"
+#include "timecode/SaturatingMath.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -35,6 +37,22 @@ MediaProvider::~MediaProvider() = default;
 TimeCode MediaProvider::adjustedCurrentTime()
 {
     return rawToAdjustedTime(rawCurrentTime());
+}
+
+TimeCode MediaProvider::adjustedLabelTime(qint64 rate)
+{
+    const TimeCode clock = adjustedCurrentTime();
+    TimeCode label;
+    if (const std::optional<ShownFrame> frame = rawShownFrame()) {
+        const double offset = mStartTime.getSeconds();
+        label = FrameLabel::ofShownFrame(
+            frame->start + offset, frame->end ? std::optional<double>(*frame->end + offset) : std::nullopt,
+            rate);
+    } else {
+        label = FrameLabel::ofMoment(clock.getSeconds(), rate);
+    }
+    label.setSource(clock.getSource());
+    return label;
 }
 
 TimeCode MediaProvider::adjustedEndTime()
@@ -78,7 +96,30 @@ TimeCode MediaProvider::rawStartTime()
 
 void MediaProvider::setAdjustedCurrentTime(const TimeCode& time)
 {
-    setRawCurrentTime(adjustedToRawTime(time));
+    setRawCurrentTime(adjustedToRawTime(adjustedTimeOnMedia(time)));
+}
+
+TimeCode MediaProvider::timeOnMediaDays(const TimeCode& time, const TimeCode& start, const TimeCode& end,
+                                        qint64 rate)
+{
+    TimeCode day;
+    day.setFields(rate, 24, 0, 0, 0, false);
+    const double daySeconds = day.getSeconds();
+    // A timeline longer than a day could mean either day.
+    if (time.compare(start) >= 0 || end.getSeconds() - start.getSeconds() > daySeconds)
+        return time;
+    // The first day on which the time is not before the start.
+    const double days = std::ceil((start.getSeconds() - time.getSeconds()) / daySeconds);
+    if (!std::isfinite(days) || days > 1000.0)
+        return time;
+    TimeCode later = time.clone();
+    later.add(TimeCode(SaturatingMath::satMul(day.units(), qint64(days)), day.base()));
+    return later.compare(end) <= 0 ? later : time;
+}
+
+TimeCode MediaProvider::adjustedTimeOnMedia(const TimeCode& time)
+{
+    return timeOnMediaDays(time, adjustedStartTime(), adjustedEndTime(), mTranscriptFrameRate);
 }
 
 void MediaProvider::setRawCurrentTime(const TimeCode& time)

@@ -68,11 +68,35 @@ public:
     // One hour in the base.
     virtual TimeCode rawEndTime();
     virtual TimeCode rawStartTime();
+    // Seeks to the time on the media that the transcript time names (adjustedTimeOnMedia).
     virtual void setAdjustedCurrentTime(const TimeCode& time);
+    // The time on a timeline from start to end that a transcript time names: a time of day before
+    // the start of a timeline that runs past midnight names that time of the next day (00:00:05;00
+    // after a track from 23:59:50;00 is 15 s in), as the picture's own timecode counts it at the
+    // rate: a day is the time of the label 24:00:00 there (86,486.4 s at 29.97 non-drop). Any other
+    // time is itself.
+    static TimeCode timeOnMediaDays(const TimeCode& time, const TimeCode& start, const TimeCode& end,
+                                    qint64 rate);
+    // The same on this provider's timeline, at the transcript's rate.
+    TimeCode adjustedTimeOnMedia(const TimeCode& time);
     // Moves the medium to a raw time; nothing in the base.
     virtual void setRawCurrentTime(const TimeCode& time);
     // The start offset added to raw times.
     const TimeCode& startOffset() const { return mStartTime; }
+
+    // The frame on screen, in raw seconds: where it starts and, where that is known, where the
+    // next one starts.
+    struct ShownFrame
+    {
+        double start = 0.0;
+        std::optional<double> end;
+    };
+    // None in the base: media without moving pictures, and providers that show none.
+    virtual std::optional<ShownFrame> rawShownFrame() { return std::nullopt; }
+    // The time of the label at the rate that names what the media shows now: the frame on screen
+    // where there is one, else the frame the clock stands in (never the next one, as rounding the
+    // clock would in a frame's later half). On the rate's frame grid; the clock's source name.
+    TimeCode adjustedLabelTime(qint64 rate);
 
     // ---- load state ----
     qint64 loadState() const { return mLoadState; }

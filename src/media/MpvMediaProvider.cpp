@@ -11,6 +11,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvStillFrameGrabber.h"
+#include "platform/VideoFrameTimes.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -359,6 +360,33 @@ TimeCode MpvMediaProvider::rawCurrentTime()
         }
     }
     return TimeCode(0, 600);
+}
+
+std::optional<MediaProvider::ShownFrame> MpvMediaProvider::rawShownFrame()
+{
+    // A cover picture is no frame of the medium. Pictures switched off (Display Tracks) still have
+    // their frames: the label is that of the frame they show once switched on again.
+    if (!mPlayer || !mMovieOpen || !hasMediaCharacteristic(kCharacteristicVisual))
+        return std::nullopt;
+    const double mediaStart = mediaStartSeconds();
+    // The clock stands in the frame on screen: on its start, or after a seek that ended between
+    // frames, at the seek's target within it.
+    const double clock = mediaStart + rawCurrentTime().getSeconds();
+    if (const std::shared_ptr<const VideoFrameTimes> times = firstVideoFrameTimes()) {
+        const std::optional<double> start = times->startOfFrameAt(clock);
+        const std::optional<double> end = times->endOfFrameAt(clock);
+        if (start && end)
+            return ShownFrame{*start - mediaStart, *end - mediaStart};
+    }
+    if (seekInProgress() || pendingSeek())
+        return std::nullopt;
+    const std::optional<double> start = mPlayer->shownFrameTime();
+    if (!start || !std::isfinite(*start))
+        return std::nullopt;
+    ShownFrame frame{*start - mediaStart, std::nullopt};
+    if (const double fps = attrs().videoFrameRate; fps > 0.0 && std::isfinite(fps))
+        frame.end = frame.start + 1.0 / fps;
+    return frame;
 }
 
 TimeCode MpvMediaProvider::rawEndTime()
@@ -741,6 +769,9 @@ void MpvMediaProvider::updateAttributes()
             record.embeddedStartTime = start;
             record.embeddedSourceName.clear();
             record.embeddedFrameRate = TimeCode::AVTimeCodeFrameRate(&*timecode);
+            if (record.embeddedFrameRate == -1) {
+                record.embeddedRateNotHeld = TimeCode::timecodeTrackRateName(&*timecode);
+            }
         }
     }
 

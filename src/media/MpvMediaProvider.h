@@ -71,6 +71,9 @@ public:
     void prepareForRelease() override;
     // The player's position from the medium's start; 0 units at base 600 when unknown.
     TimeCode rawCurrentTime() override;
+    // The frame of the moving picture on screen: found by the clock among the probe's frame starts,
+    // else the player's own position of it, lasting one frame at the video's rate.
+    std::optional<ShownFrame> rawShownFrame() override;
     // The medium's duration; one second while nothing is known.
     TimeCode rawEndTime() override;
     // An exact seek (latest request wins while one runs); nothing without a player.

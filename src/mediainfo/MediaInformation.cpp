@@ -73,8 +73,11 @@ MediaInformation::MediaInformation(MediaProvider& provider)
     general.append({QStringLiteral("Data Size"), MediaFormats::sizeFormat(double(attrs.dataSize), false)});
     general.append({QStringLiteral("Embedded Timecode"), boolToString(attrs.hasEmbeddedTimecode)});
     if (attrs.hasEmbeddedTimecode) {
+        // A track at a rate no code counts is named by its own rate.
         general.append(
-            {QStringLiteral("Embedded Frame Rate"), TimeCode::frameRateAsString(attrs.embeddedFrameRate)});
+            {QStringLiteral("Embedded Frame Rate"), attrs.embeddedRateNotHeld.isEmpty()
+                                                        ? TimeCode::frameRateAsString(attrs.embeddedFrameRate)
+                                                        : attrs.embeddedRateNotHeld});
         // A provider that says it has a timecode but gives no start time: the row is left out
         // rather than the whole report lost.
         if (attrs.embeddedStartTime)

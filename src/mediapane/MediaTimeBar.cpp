@@ -203,9 +203,17 @@ TimeCode MediaTimeBar::getCurrentTime() const
     return mProvider ? mProvider->adjustedCurrentTime() : TimeCode(0, 600);
 }
 
+TimeCode MediaTimeBar::getLabelTime() const
+{
+    if (!mProvider)
+        return TimeCode(0, 600);
+    return mProvider->adjustedLabelTime(mDocument ? mDocument->timecodeFPS() : TimeCode::kRate30);
+}
+
 void MediaTimeBar::updateTimeDisplay()
 {
-    const TimeCode now = getCurrentTime();
+    // The label of the frame on screen, as Insert Time writes it.
+    const TimeCode now = getLabelTime();
     const QString text = mDocument ? mDocument->formatRawTimeCode(&now)
                                    : now.toString(TimeCode::kRate30, false, false, QStringLiteral("."));
     if (text.compare(mCurrentTimeDisplay->text(), Qt::CaseInsensitive) != 0)

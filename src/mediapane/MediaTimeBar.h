@@ -38,6 +38,9 @@ public:
     void idleTick();
     void transcriptSettingsChanged();
     TimeCode getCurrentTime() const;
+    // The time of the label, at the document's rate, that names the frame on screen (the clock's
+    // own frame without pictures): what the display shows.
+    TimeCode getLabelTime() const;
     int getTimecodeLabelWidth() const;
     void updateTimeDisplay();
     void resizeControls();

@@ -101,6 +101,10 @@ public:
 
     // Times in seconds of the medium's own clock; empty while unknown.
     virtual std::optional<double> currentTime() const = 0;
+    // Where the frame on screen starts, in the same seconds: the engine's own position of a moving
+    // picture while no exact seek runs (the clock then may read a time inside that frame, the
+    // target of the last seek). Empty while a seek runs, without a moving picture, and unknown.
+    virtual std::optional<double> shownFrameTime() const { return std::nullopt; }
     virtual std::optional<double> duration() const = 0;
     // The time at the medium's start (not always 0: a file's timestamps may begin later); its end
     // is the start plus the duration.

@@ -631,6 +631,14 @@ std::optional<double> MpvPlayer::currentTime() const
     return now;
 }
 
+std::optional<double> MpvPlayer::shownFrameTime() const
+{
+    // A step is a seek too: until it has landed the engine's position is the frame it leaves.
+    if (mSeekPhase != SeekPhase::None || mPendingSeek || !hasMovingPicture())
+        return std::nullopt;
+    return doubleProperty("time-pos");
+}
+
 std::optional<double> MpvPlayer::duration() const
 {
     return seekSteadyProperty("duration", mLengthRead);

@@ -113,6 +113,7 @@ public:
     bool isMuted() const override;
 
     std::optional<double> currentTime() const override;
+    std::optional<double> shownFrameTime() const override;
     std::optional<double> duration() const override;
     std::optional<double> startTime() const override;
     bool isEofReached() const override;

@@ -48,3 +48,14 @@ std::optional<double> VideoFrameTimes::startOfFrameAt(double seconds) const
     const auto after = std::upper_bound(mStarts.begin(), mStarts.end(), reach);
     return *(after - 1);
 }
+
+std::optional<double> VideoFrameTimes::endOfFrameAt(double seconds) const
+{
+    const std::optional<double> start = startOfFrameAt(seconds);
+    if (!start)
+        return std::nullopt;
+    if (mStarts.empty())
+        return *start + mDuration;
+    const auto after = std::upper_bound(mStarts.begin(), mStarts.end(), *start);
+    return after == mStarts.end() ? *start + mDuration : *after;
+}

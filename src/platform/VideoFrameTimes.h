@@ -24,6 +24,8 @@ public:
     // (a start less than MpvSupport's tolerance after it counts as on it). Empty before the first
     // frame and once the last has ended.
     std::optional<double> startOfFrameAt(double seconds) const;
+    // Where that frame ends: the start of the frame after it, or the end of the last.
+    std::optional<double> endOfFrameAt(double seconds) const;
 
 private:
     double mFirst = 0.0;

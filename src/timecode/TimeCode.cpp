@@ -45,6 +45,10 @@ RateInfo rateInfo(qint64 rate)
         return {50, 1, 50, 0.02, "50 fps"};
     case TimeCode::kRate60:
         return {60, 1, 60, 1.0 / 60.0, "60 fps"};
+    case TimeCode::kRate100:
+        return {100, 1, 100, 0.01, "100 fps"};
+    case TimeCode::kRate120:
+        return {120, 1, 120, 1.0 / 120.0, "120 fps"};
     case TimeCode::kRateMilliseconds:
         return {1000, 1, 1000, 0.001, "Milliseconds"};
     case TimeCode::kRate23976:
@@ -53,6 +57,10 @@ RateInfo rateInfo(qint64 rate)
         return {5994, 100, 60, 1.0 / 59.94, "59.94 fps"};
     case TimeCode::kRate5994Drop:
         return {5994, 100, 60, 1.0 / 59.94, "59.94 fps DF"};
+    case TimeCode::kRate47952:
+        return {47952, 1000, 48, 1.0 / 47.952, "47.95 fps"};
+    case TimeCode::kRate11988:
+        return {11988, 100, 120, 1.0 / 119.88, "119.88 fps"};
     case TimeCode::kRateNone:
         return {30, 1, 30, 0.0, "undefined"};
     default:
@@ -224,11 +232,12 @@ qint64 TimeCode::fieldsToUnits(qint64 rate, qint64 hours, qint64 minutes, qint64
         units = satAdd(satAdd(satMul(frames, info.frameSize), satMul(info.frameBase, seconds)),
                        satAdd(satMul(info.frameBase * 60, minutes), satMul(info.frameBase * 3600, hours)));
     }
-    // Labels at 29.97, 59.94 and 23.976 non-drop run 1.001 times slower than real time.
-    if (rate == kRate2997 || rate == kRate5994) {
+    // Labels at 29.97, 59.94, 119.88, 23.976 and 47.952 non-drop run 1.001 times slower than real
+    // time.
+    if (rate == kRate2997 || rate == kRate5994 || rate == kRate11988) {
         units = truncToInt64(double(units) * 1.001001);
         units = satMul(roundToInt64(double(units) / 100.0), 100);
-    } else if (rate == kRate23976) {
+    } else if (rate == kRate23976 || rate == kRate47952) {
         units = truncToInt64(double(units) * 1.001001);
         units = satMul(roundToInt64(double(units) / 1000.0), 1000);
     }
@@ -420,7 +429,8 @@ void TimeCode::setTime(const MediaTimeCodeRecord& record)
         setTime(0, 600);
     } else if (isDropFrameRate(rate)) {
         setTime(smpteToDottedTime(record.timecode), rate);
-    } else if (rate == kRate2997 || rate == kRate23976 || rate == kRate5994) {
+    } else if (rate == kRate2997 || rate == kRate23976 || rate == kRate5994 || rate == kRate47952 ||
+               rate == kRate11988) {
         // A track at a 1000/1001 rate counts whole-rate labels, but its frames last 1.001 times
         // as long: frame 108,000 of a 29.97 fps track is 01:00:00.00 at code 29, 3,603.6 s of media.
         setTime(satMul(record.frameNumber, fpsFrameSize(rate)), fpsFrameBase(rate));
@@ -458,7 +468,7 @@ QString TimeCode::formatTimeCode(const QString& source, bool negative, qint64 ho
               zeroPadded(seconds, 2);
     if (!omitFrames) {
         result += isDropFrameRate(rate) ? QStringLiteral(";") : separator;
-        result += zeroPadded(frames, rate == kRateMilliseconds ? 3 : 2);
+        result += zeroPadded(frames, frameDigits(rate));
     }
     return result;
 }
@@ -555,6 +565,14 @@ qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)
     switch (record->frameQuanta) {
     case 24:
         return durationKnown && slower(24.0) ? kRate23976 : kRate24;
+    case 48:
+        return durationKnown && slower(48.0) ? kRate47952 : kRate48;
+    case 120:
+        // No code counts drop-frame labels at 120 frames a second.
+        if (record->isDropFrame()) {
+            return -1;
+        }
+        return durationKnown && slower(120.0) ? kRate11988 : kRate120;
     case 60:
         // Drop-frame counting exists only at 59.94 fps, whatever the duration says.
         if (record->isDropFrame()) {
@@ -562,8 +580,8 @@ qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)
         }
         return durationKnown && slower(60.0) ? kRate5994 : kRate60;
     case 25:
-    case 48:
     case 50:
+    case 100:
         return record->frameQuanta;
     case 30:
         if (record->isDropFrame()) {
@@ -571,8 +589,32 @@ qint64 TimeCode::AVTimeCodeFrameRate(const MediaTimeCodeRecord* record)
         }
         return !durationKnown || slower(30.0) ? kRate2997 : kRate30;
     default:
-        return kRate30;
+        // Counted as 30 its labels would drift from the track's own: a rate the table cannot hold is
+        // none the transcript can take.
+        return -1;
     }
+}
+
+QString TimeCode::timecodeTrackRateName(const MediaTimeCodeRecord* record)
+{
+    if (record == nullptr || record->frameQuanta <= 0) {
+        return QString();
+    }
+    double fps = double(record->frameQuanta);
+    if (record->timeScale > 0 && record->frameDuration > 0) {
+        fps = double(record->timeScale) / double(record->frameDuration);
+    }
+    // Two decimals, without the zeros of a whole rate: "72 fps", "71.93 fps".
+    QString name = QString::number(fps, 'f', 2);
+    while (name.contains(QLatin1Char('.')) &&
+           (name.endsWith(QLatin1Char('0')) || name.endsWith(QLatin1Char('.')))) {
+        name.chop(1);
+    }
+    name += QStringLiteral(" fps");
+    if (record->isDropFrame()) {
+        name += QStringLiteral(" DF");
+    }
+    return name;
 }
 
 double TimeCode::rateEnumToFrameRate(qint64 rate)
@@ -583,6 +625,8 @@ double TimeCode::rateEnumToFrameRate(qint64 rate)
     case kRate48:
     case kRate50:
     case kRate60:
+    case kRate100:
+    case kRate120:
     case kRateMilliseconds:
         return double(rate);
     case kRate2997:
@@ -591,4 +635,9 @@ double TimeCode::rateEnumToFrameRate(qint64 rate)
     default:
         return 30.0;
     }
+}
+
+int TimeCode::frameDigits(qint64 rate)
+{
+    return rateInfo(rate).maxFrame > 100 ? 3 : 2;
 }

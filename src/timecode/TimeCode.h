@@ -24,10 +24,11 @@ struct TimeCodeFields
 // when asked, so media positions, offsets and timecodes read from text stay exact.
 //
 // A frame-rate code is a plain integer that selects how a time splits into timecode fields:
-// 24, 25, 29 (29.97 non-drop), -29 (29.97 drop-frame), 30, 48, 50, 60, 1000 (milliseconds),
-// 2398 (23.976), 5994 (59.94 non-drop) and -5994 (59.94 drop-frame). Any other code counts as
-// 30 fps, unknown. The drop-frame codes are the negated non-drop ones: -29 skips two frame numbers
-// at every minute but the tenth, -5994 four.
+// 24, 25, 29 (29.97 non-drop), -29 (29.97 drop-frame), 30, 48, 50, 60, 100, 120, 1000
+// (milliseconds), 2398 (23.976), 4795 (47.952), 5994 (59.94 non-drop), -5994 (59.94 drop-frame)
+// and 11988 (119.88). Any other code counts as 30 fps, unknown. The drop-frame codes are the
+// negated non-drop ones: -29 skips two frame numbers at every minute but the tenth, -5994 four.
+// The 1000/1001 codes count whole-rate labels whose second lasts 1.001 s.
 class TimeCode
 {
 public:
@@ -41,10 +42,14 @@ public:
     static constexpr qint64 kRate48 = 48;
     static constexpr qint64 kRate50 = 50;
     static constexpr qint64 kRate60 = 60;
+    static constexpr qint64 kRate100 = 100;
+    static constexpr qint64 kRate120 = 120;
     static constexpr qint64 kRateMilliseconds = 1000;
     static constexpr qint64 kRate23976 = 2398;
     static constexpr qint64 kRate5994 = 5994;
     static constexpr qint64 kRate5994Drop = -5994;
+    static constexpr qint64 kRate47952 = 4795;
+    static constexpr qint64 kRate11988 = 11988;
     static constexpr qint64 kDefaultRate = 30;
 
     // 0 units at base 600, no source name.
@@ -135,7 +140,8 @@ public:
     static qint64 calcFieldValue(const QString& text);
 
     // "[source ][-]hh:mm:ss[<separator>ff]"; ";" is always the separator at the drop-frame codes,
-    // frames have three digits at rate 1000.
+    // frames have three digits where frame numbers reach 100 (1000, 120 and 119.88 fps, as a
+    // track's own timecode writes them there), else two.
     static QString formatTimeCode(const QString& source, bool negative, qint64 hours, qint64 minutes,
                                   qint64 seconds, qint64 frames, qint64 rate, const QString& separator,
                                   bool omitFrames);
@@ -159,8 +165,14 @@ public:
     static QString frameRateAsString(qint64 rate);
     // True for the drop-frame codes -29 and -5994.
     static bool isDropFrameRate(qint64 rate);
-    // The rate code of a media timecode record; -1 for null or frame quanta 0.
+    // The rate code of a media timecode record; -1 for null or frame quanta 0, and for a count the
+    // table holds no code for (timecodeTrackRateName then names it).
     static qint64 AVTimeCodeFrameRate(const MediaTimeCodeRecord* record);
+    // The display name of a timecode track's own rate ("72 fps", "119.88 fps DF"), from its frame
+    // duration where it gives one; empty for null or frame quanta 0.
+    static QString timecodeTrackRateName(const MediaTimeCodeRecord* record);
+    // The digits of the frame field at the rate: three where frame numbers reach 100.
+    static int frameDigits(qint64 rate);
     // Nominal frames per second of a code (30 for codes without a nominal rate of their own).
     static double rateEnumToFrameRate(qint64 rate);
 

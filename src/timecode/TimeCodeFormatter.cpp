@@ -19,7 +19,8 @@ void TimeCodeFormatter::defaultTemplate(bool includeSource)
         mTemplate = QStringLiteral("%-%2h:%2m:%2s");
     } else if (TimeCode::isDropFrameRate(mRate)) {
         mTemplate = QStringLiteral("%-%2h:%2m:%2s;%2f");
-    } else if (mRate == TimeCode::kRateMilliseconds) {
+    } else if (TimeCode::frameDigits(mRate) == 3) {
+        // Milliseconds, and the rates whose frame numbers reach 100.
         mTemplate = QStringLiteral("%-%2h:%2m:%2s.%3f");
     } else {
         mTemplate = QStringLiteral("%-%2h:%2m:%2s.%2f");

@@ -64,7 +64,7 @@ bool exportCurrentFrame(CurrentFrameSource& source)
     request.cancel.caption = QStringLiteral("Cancel");
     request.cancel.visible = true;
     request.filters = jpegFilters();
-    request.suggestedName = frameFileName(source.getCurrentTime(), source.getFPS(), source.getOmitFrames());
+    request.suggestedName = frameFileName(source.getLabelTime(), source.getFPS(), source.getOmitFrames());
     request.defaultSuffix = QStringLiteral("jpg");
     request.initialFolder = initialFolder(source);
     const DialogAnswer answer = DialogUtilities::responder()->respond(request);

@@ -19,8 +19,9 @@ public:
     // The frame at the provider's current time; a null image when it delivers none (no media,
     // audio only, an offline clock).
     virtual QImage getCurrentFrame() = 0;
-    // The media time plus the media reference's start offset.
-    virtual TimeCode getCurrentTime() const = 0;
+    // The time of the label that names the frame on screen (the media time plus the media
+    // reference's start offset, on the frame grid of the document's rate).
+    virtual TimeCode getLabelTime() const = 0;
     virtual qint64 getFPS() const = 0;
     virtual bool getOmitFrames() const = 0;
     // The document's file; none for a document never saved.

@@ -2,19 +2,20 @@
 
 #include "controls/CP_PushButton.h"
 #include "controls/DialogControls.h"
+#include "controls/DialogUtilities.h"
 #include "controls/ModalRun.h"
+#include "media/MediaProvider.h"
 #include "timecode/ui/TimeCodeField.h"
 #include "timecode/ui/TimeCodeFieldHelp.h"
-#include "transcript/StringCounter.h"
 #include "transcript/TranscriptDOM.h"
 #include "window/GoToTimeHost.h"
 
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHeaderView>
-#include <QRegularExpression>
+#include <QItemSelectionModel>
 #include <QResizeEvent>
-#include <QTreeWidget>
+#include <QTreeView>
 
 using namespace DialogControls;
 
@@ -52,12 +53,15 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
         QStringLiteral("Ensure that any notes associated with the new time are visible."));
     label(this, QStringLiteral("StaticLabel"), QStringLiteral("Known Times:"), QRect(20, 75, 96, 20),
           Align::Right);
-    mKnownTimesList = new QTreeWidget(this);
+    mKnownTimes = new KnownTimesModel(this);
+    mKnownTimesList = new QTreeView(this);
     mKnownTimesList->setObjectName(QStringLiteral("KnownTimesList"));
-    mKnownTimesList->setColumnCount(2);
+    mKnownTimesList->setModel(mKnownTimes);
     mKnownTimesList->setHeaderHidden(true);
     mKnownTimesList->setRootIsDecorated(false);
+    // Rows of one height: the list then asks for the rows it shows alone, whatever their number.
     mKnownTimesList->setUniformRowHeights(true);
+    mKnownTimesList->setItemsExpandable(false);
     mKnownTimesList->setSelectionMode(QAbstractItemView::SingleSelection);
     mKnownTimesList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mKnownTimesList->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -83,8 +87,9 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
 
     connect(mTimeField, &TimeCodeField::ValidationStatus, this,
             [this](bool valid) { mGoButton->setEnabled(valid); });
-    connect(mKnownTimesList, &QTreeWidget::itemSelectionChanged, this, [this] { knownTimesListChange(); });
-    connect(mKnownTimesList, &QTreeWidget::itemDoubleClicked, this, [this] { knownTimesListDoubleClick(); });
+    connect(mKnownTimesList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { knownTimesListChange(); });
+    connect(mKnownTimesList, &QTreeView::doubleClicked, this, [this] { knownTimesListDoubleClick(); });
     connect(mGoButton, &QPushButton::clicked, this, [this] { dismiss(true); });
     connect(mCancelButton, &QPushButton::clicked, this, [this] { dismiss(false); });
 }
@@ -92,10 +97,12 @@ GoDialog::GoDialog(QWidget* parent) : QDialog(parent)
 std::optional<TimeCode> GoDialog::displayDialog(const TimeCodeFormatter& formatter,
                                                 const TimeCode& currentTime,
                                                 std::shared_ptr<const TranscriptDOM> dom,
-                                                bool& scrollAsNeeded, QWidget* parent)
+                                                bool& scrollAsNeeded, QWidget* parent,
+                                                std::optional<std::pair<TimeCode, TimeCode>> mediaRange)
 {
     auto dialog = std::make_unique<GoDialog>(parent);
     dialog->setup(formatter, currentTime, std::move(dom));
+    dialog->setMediaRange(std::move(mediaRange));
     dialog->setWindowModality(Qt::ApplicationModal);
     // A dialog with a parent goes with it; should the window close while the dialog is up, the
     // answer is none, as for Cancel.
@@ -109,12 +116,12 @@ std::optional<TimeCode> GoDialog::displayDialog(const TimeCodeFormatter& formatt
 
 void GoDialog::goToTime(GoToTimeHost& host)
 {
-    const TimeCode current = host.getCurrentTime().clone();
+    const TimeCode current = host.getLabelTime().clone();
     host.updateDOM();
     const TimeCodeFormatter formatter = host.getTimeCodeFormatter();
     bool scroll = false;
     const std::optional<TimeCode> chosen =
-        displayDialog(formatter, current, host.currentDOM(), scroll, host.dialogParent());
+        displayDialog(formatter, current, host.currentDOM(), scroll, host.dialogParent(), host.mediaRange());
     if (!chosen)
         return;
     host.setCurrentTime(*chosen);
@@ -127,8 +134,7 @@ void GoDialog::setup(const TimeCodeFormatter& formatter, const TimeCode& current
 {
     mFormatter = formatter.clone();
     mTimeField->setFormatter(formatter);
-    mDom = std::move(dom);
-    setTimeList(mDom.get());
+    setTimeList(std::move(dom));
     mTimeField->setTime(currentTime);
     // Typing replaces the time shown.
     mTimeField->setFocus();
@@ -137,38 +143,17 @@ void GoDialog::setup(const TimeCodeFormatter& formatter, const TimeCode& current
 
 QString GoDialog::previewText(const QString& content)
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
-    QString text = content;
-    text.replace(lineEnd, QStringLiteral(" "));
-    text = text.trimmed();
-    const StringCounter counter(text);
-    if (counter.lengthChars() > kPreviewCharacters)
-        text = text.left(counter.characterToCodepoint(kPreviewCharacters)) + QStringLiteral("...");
-    return text;
+    return KnownTimesModel::previewText(content);
 }
 
-void GoDialog::setTimeList(const TranscriptDOM* dom)
+void GoDialog::setTimeList(std::shared_ptr<const TranscriptDOM> dom)
 {
-    mKnownTimesList->clear();
-    mRowTimes.clear();
-    if (dom == nullptr)
-        return;
-    // Read by index: the list's span objects are not made for a long transcript's million times.
-    for (qint64 rank = 0; rank < dom->spanCount(); ++rank) {
-        const qint64 at = dom->indexByTime(rank);
-        const TimeCode time = dom->timeAt(at);
-        auto* row = new QTreeWidgetItem(mKnownTimesList);
-        row->setText(0, mFormatter.format_raw(time));
-        row->setText(1, previewText(dom->contentAt(at)));
-        mRowTimes.push_back(time);
-    }
+    mKnownTimes->setTimes(std::move(dom), mFormatter);
 }
 
 std::optional<TimeCode> GoDialog::getTimeCode(int row) const
 {
-    if (row < 0 || static_cast<size_t>(row) >= mRowTimes.size())
-        return std::nullopt;
-    return mRowTimes[static_cast<size_t>(row)];
+    return mKnownTimes->timeOf(row);
 }
 
 bool GoDialog::getScrollAsNeeded() const
@@ -178,10 +163,8 @@ bool GoDialog::getScrollAsNeeded() const
 
 int GoDialog::selectedRow() const
 {
-    const QList<QTreeWidgetItem*> selected = mKnownTimesList->selectedItems();
-    if (selected.isEmpty())
-        return -1;
-    return mKnownTimesList->indexOfTopLevelItem(selected.first());
+    const QModelIndexList selected = mKnownTimesList->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : selected.first().row();
 }
 
 void GoDialog::knownTimesListChange()
@@ -201,10 +184,28 @@ void GoDialog::knownTimesListDoubleClick()
 
 void GoDialog::dismiss(bool ok)
 {
-    if (ok)
-        mNewTime = mTimeField->getTime();
-    else
+    if (ok) {
+        TimeCode chosen = mTimeField->getTime();
+        if (mMediaRange) {
+            const auto& [start, end] = *mMediaRange;
+            chosen = MediaProvider::timeOnMediaDays(chosen, start, end, mFormatter.rate());
+            if (chosen.compare(start) < 0 || chosen.compare(end) > 0) {
+                // Going there would land silently on the media's first or last frame.
+                DialogUtilities::dlgDisplayMessage(
+                    QStringLiteral("The time ") + mFormatter.format_raw(mTimeField->getTime()) +
+                        QStringLiteral(" is outside the media."),
+                    QStringLiteral("The media runs from ") + mFormatter.format_raw(start) +
+                        QStringLiteral(" to ") + mFormatter.format_raw(end) + QStringLiteral("."),
+                    QStringLiteral("Set Current Media Time"));
+                mTimeField->setFocus();
+                mTimeField->selectAll();
+                return;
+            }
+        }
+        mNewTime = chosen;
+    } else {
         mNewTime.reset();
+    }
     hide();
     done(ok ? Accepted : Rejected);
 }

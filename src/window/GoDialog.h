@@ -2,18 +2,20 @@
 
 #include "timecode/TimeCode.h"
 #include "timecode/TimeCodeFormatter.h"
+#include "window/KnownTimesModel.h"
 
 #include <QDialog>
 #include <QString>
 
 #include <memory>
 #include <optional>
-#include <vector>
+#include <utility>
 
 class CP_PushButton;
 class GoToTimeHost;
+class KnownTimesModel;
 class QCheckBox;
-class QTreeWidget;
+class QTreeView;
 class TimeCodeField;
 class TranscriptDOM;
 
@@ -26,22 +28,28 @@ class GoDialog : public QDialog
     Q_OBJECT
 public:
     // The longest preview of a timecode's text before it is cut and "..." added.
-    static constexpr qsizetype kPreviewCharacters = 128;
+    static constexpr qsizetype kPreviewCharacters = KnownTimesModel::kPreviewCharacters;
 
     explicit GoDialog(QWidget* parent = nullptr);
 
     // Runs the dialog modally: the chosen time, or none when cancelled; scrollAsNeeded gets the
     // check box's state when it ended. A null index lists no times.
-    static std::optional<TimeCode> displayDialog(const TimeCodeFormatter& formatter,
-                                                 const TimeCode& currentTime,
-                                                 std::shared_ptr<const TranscriptDOM> dom,
-                                                 bool& scrollAsNeeded, QWidget* parent = nullptr);
+    // With the media's range, a time that names no moment of the media is told of and the dialog
+    // stays; a time of day before the start of a timeline past midnight is answered as the time
+    // of the next day that it names.
+    static std::optional<TimeCode>
+    displayDialog(const TimeCodeFormatter& formatter, const TimeCode& currentTime,
+                  std::shared_ptr<const TranscriptDOM> dom, bool& scrollAsNeeded, QWidget* parent = nullptr,
+                  std::optional<std::pair<TimeCode, TimeCode>> mediaRange = std::nullopt);
     // The window's "Go to Time..." with the dialog's answer: seek, then scroll when asked.
     static void goToTime(GoToTimeHost& host);
 
     void setup(const TimeCodeFormatter& formatter, const TimeCode& currentTime,
                std::shared_ptr<const TranscriptDOM> dom);
-    void setTimeList(const TranscriptDOM* dom);
+    // Where the media starts and ends; none (the first state) lets every time go.
+    void setMediaRange(std::optional<std::pair<TimeCode, TimeCode>> range) { mMediaRange = std::move(range); }
+    // Lists the index's timecodes; a row's texts are made when the list shows it.
+    void setTimeList(std::shared_ptr<const TranscriptDOM> dom);
     // The time of a row; none outside the list.
     std::optional<TimeCode> getTimeCode(int row) const;
     std::optional<TimeCode> getResultTime() const { return mNewTime; }
@@ -54,7 +62,7 @@ public:
 
     TimeCodeField* timeField() const { return mTimeField; }
     QCheckBox* scrollAsNeededCheck() const { return mScrollAsNeededCheck; }
-    QTreeWidget* knownTimesList() const { return mKnownTimesList; }
+    QTreeView* knownTimesList() const { return mKnownTimesList; }
     CP_PushButton* goButton() const { return mGoButton; }
     CP_PushButton* cancelButton() const { return mCancelButton; }
 
@@ -72,13 +80,13 @@ private:
 
     TimeCodeFormatter mFormatter{TimeCode::kDefaultRate, false};
     std::optional<TimeCode> mNewTime;
-    // The index the list shows; its spans own the times of the rows.
-    std::shared_ptr<const TranscriptDOM> mDom;
-    std::vector<TimeCode> mRowTimes;
+    std::optional<std::pair<TimeCode, TimeCode>> mMediaRange;
 
     TimeCodeField* mTimeField = nullptr;
     QCheckBox* mScrollAsNeededCheck = nullptr;
-    QTreeWidget* mKnownTimesList = nullptr;
+    // The rows of the index the list shows.
+    KnownTimesModel* mKnownTimes = nullptr;
+    QTreeView* mKnownTimesList = nullptr;
     CP_PushButton* mCancelButton = nullptr;
     CP_PushButton* mGoButton = nullptr;
 };

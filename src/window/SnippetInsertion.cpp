@@ -15,7 +15,7 @@ SnippetVariables::Moment SnippetInsertion::snippetMoment() const
 {
     const TranscriptDocument& document = *mContext.document;
     SnippetVariables::Moment moment;
-    moment.time = mContext.currentTime();
+    moment.time = mContext.labelTime();
     moment.now = QDateTime::currentDateTime();
     moment.frameRate = document.timecodeFPS();
     moment.wrapper = document.timecodeFormat();

@@ -15,14 +15,18 @@ QString SnippetVariables::abbreviatedDate(const QDate& date, const QLocale& loca
     return locale.toString(date, format);
 }
 
-QString SnippetVariables::formatWith(const TimeCode& time, const QString& wrapper) const
+QString SnippetVariables::formatWith(const std::optional<TimeCode>& time, const QString& wrapper) const
 {
-    return time.toFormattedString(wrapper, mMoment.frameRate, mMoment.includeSource, mMoment.omitFrames);
+    if (!time)
+        return QString();
+    return time->toFormattedString(wrapper, mMoment.frameRate, mMoment.includeSource, mMoment.omitFrames);
 }
 
-TimeCode SnippetVariables::offsetTime(const QStringList& arguments) const
+std::optional<TimeCode> SnippetVariables::offsetTime(const QStringList& arguments) const
 {
-    TimeCode result = mMoment.time.clone();
+    if (!mMoment.time)
+        return std::nullopt;
+    TimeCode result = mMoment.time->clone();
     if (arguments.isEmpty())
         return result;
     TimeCode offset;
@@ -48,9 +52,10 @@ QString SnippetVariables::expandSnippetVariable(const QStringList& parts)
     qint64 minutes = 0;
     qint64 seconds = 0;
     qint64 frames = 0;
-    const bool readBack = TimeCode::parseTimeCodeString(
-        mMoment.time.toString(mMoment.frameRate, true, false, QStringLiteral(".")), reel, negative, hours,
-        minutes, seconds, frames);
+    const bool readBack =
+        mMoment.time && TimeCode::parseTimeCodeString(
+                            mMoment.time->toString(mMoment.frameRate, true, false, QStringLiteral(".")), reel,
+                            negative, hours, minutes, seconds, frames);
     const auto twoDigits = [](qint64 value) {
         return QString::number(value).rightJustified(2, QLatin1Char('0'));
     };
@@ -94,7 +99,7 @@ QString SnippetVariables::expandSnippetVariable(const QStringList& parts)
     if (key == QLatin1String("time_raw_offset"))
         return formatWith(offsetTime(arguments), QStringLiteral("x"));
     if (key == QLatin1String("time_reel"))
-        return mMoment.time.getSource();
+        return mMoment.time ? mMoment.time->getSource() : QString();
     if (key == QLatin1String("version"))
         return mMoment.version;
     return QStringLiteral("[unknown variable: $") + name + QStringLiteral("]");

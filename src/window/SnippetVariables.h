@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // The values of the snippet variables at one moment. The window takes the moment once for a
 // whole snippet, so that every reference in it agrees with the others: "{$time_minutes}:
 // {$time_seconds}" during playback never mixes two readings of the media time, and the date
@@ -17,8 +19,10 @@ class SnippetVariables : public SnippetVariableProvider
 public:
     struct Moment
     {
-        // The current media time (with its source name) and the local date and time.
-        TimeCode time;
+        // The time of the label that names what the media shows (with its source name); none
+        // while the media cannot tell their position, when the time variables are empty, as
+        // Insert Time then inserts nothing. The local date and time.
+        std::optional<TimeCode> time;
         QDateTime now;
         // The document's timecode settings.
         qint64 frameRate = 30;
@@ -47,8 +51,8 @@ public:
     static QString abbreviatedDate(const QDate& date, const QLocale& locale);
 
 private:
-    QString formatWith(const TimeCode& time, const QString& wrapper) const;
-    TimeCode offsetTime(const QStringList& arguments) const;
+    QString formatWith(const std::optional<TimeCode>& time, const QString& wrapper) const;
+    std::optional<TimeCode> offsetTime(const QStringList& arguments) const;
 
     Moment mMoment;
 };

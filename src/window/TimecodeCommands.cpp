@@ -49,8 +49,11 @@ void TimecodeCommands::insertCurrentTime()
 {
     if (!mContext.mediaPane)
         return;
-    const TimeCode now = mContext.currentTime();
-    const QString text = mContext.document->formatTimeCode(&now);
+    // Media that cannot tell where they are get no made-up time.
+    const std::optional<TimeCode> now = mContext.labelTime();
+    if (!now)
+        return;
+    const QString text = mContext.document->formatTimeCode(&*now);
     if (const auto timecode = timecodeAtSelectionInLine())
         mContext.field->setSelection(timecode->first, timecode->second, ModeAwareTextArea::ModePoints);
     // The colouring paints the new timecode with the next parse; colours are never edits, so
@@ -60,8 +63,10 @@ void TimecodeCommands::insertCurrentTime()
 
 void TimecodeCommands::copyTimeToClipboard()
 {
-    const TimeCode now = mContext.currentTime();
-    QGuiApplication::clipboard()->setText(mContext.document->formatTimeCode(&now));
+    const std::optional<TimeCode> now = mContext.labelTime();
+    if (!now)
+        return;
+    QGuiApplication::clipboard()->setText(mContext.document->formatTimeCode(&*now));
 }
 
 void TimecodeCommands::selectTarget(const TimecodeNavigator::Target& target)

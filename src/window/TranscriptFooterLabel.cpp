@@ -38,9 +38,12 @@ void TranscriptFooterLabel::updateLabel()
         shown = TimeCode::frameRateAsString(rate);
         // A window whose pane or provider does not exist yet (or never will) knows no media rate.
         const qint64 mediaRate = mWindow.mediaFPSIfKnown();
+        const QString notHeld = mWindow.mediaRateNotHeld();
         if (mediaRate != -1 && mediaRate != rate)
             shown += QStringLiteral(" (media uses ") + TimeCode::frameRateAsString(mediaRate) +
                      QStringLiteral(")");
+        else if (mediaRate == -1 && !notHeld.isEmpty())
+            shown += QStringLiteral(" (media uses ") + notHeld + QStringLiteral(")");
         setToolTip(
             QStringLiteral("Timecodes will be inserted using this frame rate. Open Transcript Settings to "
                            "change this value."));

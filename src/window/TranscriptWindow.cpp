@@ -85,6 +85,7 @@ TranscriptWindow::TranscriptWindow(std::unique_ptr<TranscriptDocument> document,
     mContext.dialogParent = this;
     mContext.timecodeStyle = this;
     mContext.currentTime = [this] { return getCurrentTime(); };
+    mContext.labelTime = [this] { return labelTimeIfKnown(); };
     mContext.seek = [this](const TimeCode& time) { setCurrentTime(time); };
     mContext.updateDocument = [this] { updateDocument(); };
     mContext.updateTitle = [this] { updateTitle(); };
@@ -524,6 +525,28 @@ TimeCode TranscriptWindow::getCurrentTime() const
     return getCurrentContainer().adjustedCurrentTime();
 }
 
+std::optional<TimeCode> TranscriptWindow::labelTimeIfKnown() const
+{
+    MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
+    if (provider == nullptr || !provider->attrs().canGetPosition)
+        return std::nullopt;
+    return provider->adjustedLabelTime(getFPS());
+}
+
+TimeCode TranscriptWindow::getLabelTime() const
+{
+    return labelTimeIfKnown().value_or(getCurrentTime());
+}
+
+std::optional<std::pair<TimeCode, TimeCode>> TranscriptWindow::mediaRange() const
+{
+    MediaProvider* provider = mMediaContainer ? mMediaContainer->getProvider() : nullptr;
+    if (provider == nullptr || provider->loadState() != MediaProvider::LoadStateReady ||
+        !provider->attrs().canSetPosition)
+        return std::nullopt;
+    return std::make_pair(provider->adjustedStartTime(), provider->adjustedEndTime());
+}
+
 void TranscriptWindow::setCurrentTime(const TimeCode& time)
 {
     getCurrentContainer().setAdjustedCurrentTime(time);
@@ -612,6 +635,13 @@ qint64 TranscriptWindow::mediaFPSIfKnown() const
     return mMediaContainer->getProvider()->attrs().embeddedFrameRate;
 }
 
+QString TranscriptWindow::mediaRateNotHeld() const
+{
+    if (!mMediaContainer || !mMediaContainer->getProvider())
+        return QString();
+    return mMediaContainer->getProvider()->attrs().embeddedRateNotHeld;
+}
+
 void TranscriptWindow::providerEvent(MediaProvider& provider, qint64 code)
 {
     if (code == MediaProvider::ProviderEventLoadChanged)
@@ -628,6 +658,17 @@ void TranscriptWindow::newMediaProvider(MediaProvider& provider)
         if (mediaRate != -1 && mediaRate != transcriptRate &&
             DialogUtilities::dlgSwitchToMediaFrameRate(this, transcriptRate, mediaRate))
             mDocument->setTimecodeFPS(mediaRate);
+        // A track whose rate no code counts cannot be taken on; its labels would drift from the
+        // picture's own, and the user is told so once rather than left with a silent 30 fps.
+        const QString notHeld = provider.attrs().embeddedRateNotHeld;
+        if (mediaRate == -1 && !notHeld.isEmpty())
+            DialogUtilities::dlgDisplayMessage(
+                QStringLiteral("Your media's timecode (") + notHeld +
+                    QStringLiteral(") uses a frame rate that transcripts cannot use."),
+                QStringLiteral("Timecodes will be inserted at ") +
+                    TimeCode::frameRateAsString(transcriptRate) +
+                    QStringLiteral(" and will not keep in step with the timecode shown in your media."),
+                QStringLiteral("Media Frame Rate Not Supported"));
         mDocument->setAlreadyWarnedFPSConflict(true);
     }
     updateFrameRate();

@@ -158,7 +158,14 @@ public:
 
     // ---- timecodes ----
     // The media time plus the media reference's start offset, and the seek to a transcript time.
-    TimeCode getCurrentTime() const override;
+    TimeCode getCurrentTime() const;
+    // The time of the label at the document's rate that names what the media shows now: the
+    // frame on screen, wherever the clock stands in it. None while the media cannot tell its
+    // position; getLabelTime then answers the clock as it is.
+    std::optional<TimeCode> labelTimeIfKnown() const;
+    TimeCode getLabelTime() const override;
+    // The media's first and last time once it is ready to be moved.
+    std::optional<std::pair<TimeCode, TimeCode>> mediaRange() const override;
     void setCurrentTime(const TimeCode& time) override;
     TimeCodeFormatter getTimeCodeFormatter() const override { return mContext.formatter(); }
     // The index as last built (an empty one at the document's rate before the first parse).
@@ -191,6 +198,8 @@ public:
     MediaReference getMedia() const { return mDocument->media(); }
     // The media's own rate, or -1 while there is no pane or provider to ask.
     qint64 mediaFPSIfKnown() const;
+    // The name of the media's timecode rate when no frame-rate code counts it; empty otherwise.
+    QString mediaRateNotHeld() const;
     void providerEvent(MediaProvider& provider, qint64 code) override;
     void newMediaProvider(MediaProvider& provider);
     void updateFrameRate();

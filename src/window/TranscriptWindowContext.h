@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DocumentSaver;
 class MediaContainer;
@@ -45,6 +46,10 @@ struct TranscriptWindowContext
     // transcript time.
     std::function<TimeCode()> currentTime;
     std::function<void(const TimeCode&)> seek;
+    // The time of the label, at the document's rate, that names what the media shows now (the
+    // frame on screen, wherever the clock stands in it); none while the media cannot tell its
+    // position (no media, media still loading), when nothing is to be written for it.
+    std::function<std::optional<TimeCode>()> labelTime;
 
     // The steps that only the window can take: the text as typed into the document, the title
     // after a look at the file, and a new pane and provider for the document's media.

@@ -85,10 +85,11 @@ struct RateRow
 
 TEST_F(FinalCutProMarkersTest, TheRateCodeChoosesNtscAndTimebase)
 {
-    const RateRow rows[] = {{2398, "TRUE", "24"}, {24, "FALSE", "24"},   {25, "FALSE", "25"},
-                            {-29, "TRUE", "30"},  {5994, "TRUE", "60"},  {60, "FALSE", "60"},
-                            {48, "FALSE", "48"},  {50, "FALSE", "50"},   {30, "FALSE", "30"},
-                            {29, "FALSE", "30"},  {1000, "FALSE", "30"}, {-5994, "TRUE", "60"}};
+    const RateRow rows[] = {
+        {2398, "TRUE", "24"}, {24, "FALSE", "24"},   {25, "FALSE", "25"},    {-29, "TRUE", "30"},
+        {5994, "TRUE", "60"}, {60, "FALSE", "60"},   {48, "FALSE", "48"},    {50, "FALSE", "50"},
+        {30, "FALSE", "30"},  {29, "FALSE", "30"},   {1000, "FALSE", "30"},  {-5994, "TRUE", "60"},
+        {4795, "TRUE", "48"}, {100, "FALSE", "100"}, {11988, "TRUE", "120"}, {120, "FALSE", "120"}};
     for (const RateRow& row : rows) {
         mResponder->clear();
         ASSERT_EQ(exportMarkers(QString(), row.rate), "") << row.rate;

@@ -125,6 +125,55 @@ TEST(MediaProviderTest, StartOffsetConvertsIntoTheRawBase)
     EXPECT_EQ(raw.base(), 600);
 }
 
+TEST(MediaProviderTest, ATimeOfDayBeforeATimelineThatRunsPastMidnightNamesTheNextDay)
+{
+    const auto at = [](const char* text, qint64 rate) {
+        TimeCode time;
+        time.setTime(QString::fromLatin1(text), rate);
+        return time;
+    };
+    struct Row
+    {
+        qint64 rate;
+        const char* start;
+        const char* end;
+        const char* time;
+        const char* named; // at the rate
+    };
+    const Row rows[] = {
+        // The picture's timecode runs on from 23:59:59;29 to 00:00:00;00.
+        {TimeCode::kRate2997Drop, "23:59:50;00", "24:00:20;00", "00:00:05;00", "24:00:05;00"},
+        {TimeCode::kRate2997Drop, "23:59:50;00", "24:00:20;00", "00:00:00;00", "24:00:00;00"},
+        {TimeCode::kRate2997Drop, "23:59:50;00", "24:00:20;00", "23:59:55;00", "23:59:55;00"},
+        {TimeCode::kRate2997Drop, "23:59:50;00", "24:00:20;00", "24:00:05;00", "24:00:05;00"},
+        // A day of labels at 29.97 non-drop lasts 86,486.4 s, at 23.976 and 59.94 likewise.
+        {TimeCode::kRate2997, "23:59:50.00", "24:00:20.00", "00:00:05.00", "24:00:05.00"},
+        {TimeCode::kRate23976, "23:59:50.00", "24:00:20.00", "00:00:19.23", "24:00:19.23"},
+        {TimeCode::kRate5994, "23:59:50.00", "24:00:20.00", "00:00:01.59", "24:00:01.59"},
+        {TimeCode::kRate25, "23:59:50.00", "24:00:20.00", "00:00:20.00", "24:00:20.00"},
+        // Past the media's end on the next day too, or before a start that is no day's end: as
+        // written, and the seek stops at the media's first or last frame.
+        {TimeCode::kRate25, "23:59:50.00", "24:00:20.00", "00:00:20.01", "00:00:20.01"},
+        {TimeCode::kRate25, "01:00:00.00", "01:10:00.00", "00:30:00.00", "00:30:00.00"},
+        {TimeCode::kRate25, "00:00:00.00", "00:10:00.00", "-00:00:01.00", "-00:00:01.00"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.time) + " from " + row.start);
+        const TimeCode named = MediaProvider::timeOnMediaDays(at(row.time, row.rate), at(row.start, row.rate),
+                                                              at(row.end, row.rate), row.rate);
+        EXPECT_EQ(named.toString(row.rate).toStdString(), row.named);
+    }
+
+    // A provider seeks there.
+    auto clock = std::make_shared<FakeMediaClock>();
+    FakeProvider provider(clock);
+    provider.updateFrameRate(TimeCode::kRate25);
+    provider.setStartOffset(at("23:59:50.00", TimeCode::kRate25));
+    provider.setAdjustedCurrentTime(at("00:00:05.00", TimeCode::kRate25));
+    ASSERT_FALSE(provider.calls.isEmpty());
+    EXPECT_EQ(provider.calls.last(), "seek 15");
+}
+
 TEST(MediaProviderTest, AttributesRecordReplacedLeavesOldReferenceUnchanged)
 {
     auto clock = std::make_shared<FakeMediaClock>();

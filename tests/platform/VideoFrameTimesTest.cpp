@@ -71,4 +71,36 @@ TEST(VideoFrameTimesTest, UnusableTimesTellNothing)
     }
 }
 
+TEST(VideoFrameTimesTest, AFrameEndsWhereTheNextStarts)
+{
+    const double ntsc = 1001.0 / 30000.0;
+    const VideoFrameTimes even = VideoFrameTimes::evenlySpaced(10.0, ntsc, 100);
+    const VideoFrameTimes listed = VideoFrameTimes::listed({0.0, 0.06, 0.063, 0.14}, 0.02);
+    struct Case
+    {
+        const VideoFrameTimes* times;
+        double at;
+        std::optional<double> end;
+    };
+    const Case cases[] = {
+        {&even, 10.0, 10.0 + ntsc},
+        {&even, 10.0 + 30.5 * ntsc, 10.0 + 31 * ntsc},
+        {&even, 10.0 + 99.5 * ntsc, 10.0 + 100 * ntsc},
+        {&even, 10.0 + 100 * ntsc, std::nullopt},
+        {&listed, 0.0, 0.06},
+        {&listed, 0.0599, 0.063},
+        {&listed, 0.1, 0.14},
+        {&listed, 0.15, 0.16},
+        {&listed, -0.01, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.at);
+        const std::optional<double> end = c.times->endOfFrameAt(c.at);
+        ASSERT_EQ(end.has_value(), c.end.has_value());
+        if (end) {
+            EXPECT_NEAR(*end, *c.end, 1e-9);
+        }
+    }
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 #include "TimeCodePrinting.h"
 #include "core/RuntimeException.h"
 #include "timecode/MediaTimeCodeRecord.h"
+#include "timecode/TimeCodeFormatter.h"
 
 #include <gtest/gtest.h>
 
@@ -420,8 +421,19 @@ TEST(TimeCode, MediaRecordRateCodes)
         record.frameQuanta = quanta;
         EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), quanta);
     }
+    // Nor at 120, whose count without it has a code of its own; a count the table holds no code
+    // for is no rate a transcript can take, not a silent 30.
     record.frameQuanta = 120;
-    EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), 30);
+    EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), -1);
+    EXPECT_EQ(TimeCode::timecodeTrackRateName(&record), QStringLiteral("120 fps DF"));
+    record.tcFlag = 0;
+    EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), 120);
+    for (qint64 quanta : {12, 15, 72, 96, 240}) {
+        record.frameQuanta = quanta;
+        EXPECT_EQ(TimeCode::AVTimeCodeFrameRate(&record), -1) << quanta;
+        EXPECT_EQ(TimeCode::timecodeTrackRateName(&record), QString::number(quanta) + QStringLiteral(" fps"));
+    }
+    EXPECT_TRUE(TimeCode::timecodeTrackRateName(nullptr).isEmpty());
 }
 
 TEST(TimeCode, AMediaRecordsFrameDurationTellsTheSlowRatesFromTheWholeOnes)
@@ -438,13 +450,29 @@ TEST(TimeCode, AMediaRecordsFrameDurationTellsTheSlowRatesFromTheWholeOnes)
         double startSeconds;
     };
     const Case cases[] = {
-        {24000, 1001, 24, false, 2398, 3603.6}, {24, 1, 24, false, 24, 3600.0},
-        {12288, 512, 24, false, 24, 3600.0},    {60000, 1001, 60, false, 5994, 3603.6},
-        {60, 1, 60, false, 60, 3600.0},         {15360, 512, 30, false, 30, 3600.0},
-        {30000, 1001, 30, false, 29, 3603.6},   {30000, 1001, 30, true, -29, 3600.0},
-        {25, 1, 25, false, 25, 3600.0},         {0, 0, 24, false, 24, 3600.0},
-        {0, 0, 30, false, 29, 3603.6},          {60000, 1001, 60, true, -5994, 3600.0},
+        {24000, 1001, 24, false, 2398, 3603.6},
+        {24, 1, 24, false, 24, 3600.0},
+        {12288, 512, 24, false, 24, 3600.0},
+        {60000, 1001, 60, false, 5994, 3603.6},
+        {60, 1, 60, false, 60, 3600.0},
+        {15360, 512, 30, false, 30, 3600.0},
+        {30000, 1001, 30, false, 29, 3603.6},
+        {30000, 1001, 30, true, -29, 3600.0},
+        {25, 1, 25, false, 25, 3600.0},
+        {0, 0, 24, false, 24, 3600.0},
+        {0, 0, 30, false, 29, 3603.6},
+        {60000, 1001, 60, true, -5994, 3600.0},
         {0, 0, 60, true, -5994, 3600.0},
+        // The high rates, and their 1000/1001 neighbours.
+        {120000, 1001, 120, false, 11988, 3603.6},
+        {120, 1, 120, false, 120, 3600.0},
+        {0, 0, 120, false, 120, 3600.0},
+        {48000, 1001, 48, false, 4795, 3603.6},
+        {48, 1, 48, false, 48, 3600.0},
+        {100, 1, 100, false, 100, 3600.0},
+        {50, 1, 50, false, 50, 3600.0},
+        // No code counts 72 frames a second: no rate, and the start is still the track's.
+        {72, 1, 72, false, -1, 3600.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.timeScale << "/" << c.frameDuration << " q" << c.quanta);
@@ -453,7 +481,10 @@ TEST(TimeCode, AMediaRecordsFrameDurationTellsTheSlowRatesFromTheWholeOnes)
         record.frameDuration = c.frameDuration;
         record.frameQuanta = c.quanta;
         record.tcFlag = c.drop ? MediaTimeCodeRecord::kDropFrameFlag : 0;
-        record.timecode = c.drop ? QStringLiteral("01:00:00;00") : QStringLiteral("01:00:00:00");
+        // Frame numbers that reach 100 are written with three digits.
+        record.timecode =
+            c.drop ? QStringLiteral("01:00:00;00")
+                   : QStringLiteral("01:00:00:") + QString(c.quanta > 100 ? 3 : 2, QLatin1Char('0'));
         // Drop-frame counting skips 2 frame numbers a minute at 30, 4 at 60, but not in the tenth
         // minutes: 54 minutes of an hour skip.
         record.frameNumber = 3600 * c.quanta - (c.drop ? c.quanta / 15 * 54 : 0);
@@ -551,3 +582,52 @@ TEST(TimeCodeRates, ArithmeticOnTimecodesAtEveryRate)
 }
 
 } // namespace
+
+TEST(TimeCode, TheHighRatesAndTheirSlowerNeighboursCountTheirOwnLabels)
+{
+    struct Case
+    {
+        qint64 rate;
+        const char* name;
+        qint64 maxFrame;
+        double hourSeconds;    // the time of the label 01:00:00.00
+        const char* lastFrame; // the last label of the first second
+    };
+    const Case cases[] = {
+        {TimeCode::kRate47952, "47.95 fps", 48, 3603.6, "00:00:00.47"},
+        {TimeCode::kRate100, "100 fps", 100, 3600.0, "00:00:00.99"},
+        {TimeCode::kRate11988, "119.88 fps", 120, 3603.6, "00:00:00.119"},
+        {TimeCode::kRate120, "120 fps", 120, 3600.0, "00:00:00.119"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TimeCode::frameRateAsString(c.rate), QString::fromLatin1(c.name));
+        EXPECT_EQ(TimeCode::fpsMaxFrame(c.rate), c.maxFrame);
+        TimeCode hour;
+        hour.setFields(c.rate, 1, 0, 0, 0, false);
+        EXPECT_NEAR(hour.getSeconds(), c.hourSeconds, 0.01);
+        const QString zeros(TimeCode::frameDigits(c.rate), QLatin1Char('0'));
+        EXPECT_EQ(hour.toString(c.rate), QStringLiteral("01:00:00.") + zeros);
+        TimeCode last;
+        last.setTime(QString::fromLatin1(c.lastFrame), c.rate);
+        EXPECT_EQ(last.getFrames(c.rate), c.maxFrame - 1);
+        EXPECT_EQ(last.toString(c.rate), QString::fromLatin1(c.lastFrame));
+        // One frame later is the next second's first label.
+        last.add(TimeCode::fpsFrameSize(c.rate));
+        EXPECT_EQ(last.toString(c.rate), QStringLiteral("00:00:01.") + zeros);
+        // Every label of a minute written and read back names the same frame.
+        for (qint64 frame = 0; frame < 60 * c.maxFrame; frame += 7) {
+            const TimeCode time(frame * TimeCode::fpsFrameSize(c.rate), TimeCode::fpsFrameBase(c.rate));
+            TimeCode back;
+            back.setTime(time.toString(c.rate), c.rate);
+            ASSERT_EQ(back.getFrames(c.rate), frame) << time.toString(c.rate).toStdString();
+        }
+    }
+    // The frame field has the digits of the largest frame number, as a track's own timecode
+    // writes it, in the formatter's default template too.
+    EXPECT_EQ(TimeCode(5, 120).toString(TimeCode::kRate120), QStringLiteral("00:00:00.005"));
+    EXPECT_EQ(TimeCode(5, 100).toString(TimeCode::kRate100), QStringLiteral("00:00:00.05"));
+    TimeCodeFormatter formatter(TimeCode::kRate11988, false);
+    formatter.defaultTemplate(false);
+    EXPECT_EQ(formatter.format_raw(TimeCode(500, 11988)), QStringLiteral("00:00:00.005"));
+}

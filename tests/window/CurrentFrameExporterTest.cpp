@@ -63,7 +63,7 @@ class PictureSource : public CurrentFrameSource
 {
 public:
     QImage getCurrentFrame() override { return still; }
-    TimeCode getCurrentTime() const override { return label(30, 0, 1, 23, 15); }
+    TimeCode getLabelTime() const override { return label(30, 0, 1, 23, 15); }
     qint64 getFPS() const override { return 30; }
     bool getOmitFrames() const override { return false; }
     FileUtilities::OptionalItem documentFile() const override { return document; }
@@ -184,7 +184,7 @@ class ProviderSource : public CurrentFrameSource
 {
 public:
     QImage getCurrentFrame() override { return provider->getCurrentFrame(); }
-    TimeCode getCurrentTime() const override { return provider->adjustedCurrentTime(); }
+    TimeCode getLabelTime() const override { return provider->adjustedLabelTime(MediaFiles::kFps); }
     qint64 getFPS() const override { return MediaFiles::kFps; }
     bool getOmitFrames() const override { return false; }
     FileUtilities::OptionalItem documentFile() const override { return std::nullopt; }
@@ -212,9 +212,9 @@ TEST_F(CurrentFrameExporterTest, TheStillOfTheMomentOfTheCommandIsSavedAtQuality
     ASSERT_TRUE(waitUntil([&] { return !provider.seekInProgress() && !player->isSeeking(); }));
     ProviderSource window;
     window.provider = &provider;
-    const QString expectedName =
-        CurrentFrameExporter::frameFileName(provider.adjustedCurrentTime(), MediaFiles::kFps, false);
-    EXPECT_TRUE(expectedName.startsWith(QStringLiteral("Frame 00-00-05.")));
+    // 5.5 s lies in frame 137, on screen from 5.48 s to 5.52 s: the name is that frame's label,
+    // not the nearer label of the frame after it.
+    const QString expectedName = QStringLiteral("Frame 00-00-05.12.jpg");
 
     const QString path = tmp.file(QStringLiteral("still.jpg"));
     QString suggested;

@@ -35,6 +35,7 @@ DocumentFieldParts::DocumentFieldParts()
     context.dialogParent = &field;
     context.timecodeStyle = this;
     context.currentTime = [this] { return now; };
+    context.labelTime = [this] { return std::optional<TimeCode>(now); };
     context.seek = [this](const TimeCode& time) { seeks.push_back(time); };
     context.updateDocument = [this] { document.setTranscript(TranscriptContent::fromTextArea(field)); };
     context.updateTitle = [] {};

@@ -13,7 +13,7 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -56,7 +56,13 @@ protected:
         dialog->setup(plain(), at(5), dom);
     }
 
-    QTreeWidget* list() const { return dialog->knownTimesList(); }
+    QTreeView* list() const { return dialog->knownTimesList(); }
+    static int rowCount(QTreeView* rows) { return rows->model()->rowCount(); }
+    static QString cell(QTreeView* rows, int row, int column)
+    {
+        return rows->model()->index(row, column).data().toString();
+    }
+    QString cell(int row, int column) const { return cell(list(), row, column); }
     // Shown and active, as the modal run leaves it, so that clicks reach it as they would.
     void showDialog()
     {
@@ -66,12 +72,12 @@ protected:
     }
     void clickRow(int row, bool twice) { GoDialogTest::click(list(), row, twice); }
     // A click selects the row; the list reports a second click as its double-click.
-    static void click(QTreeWidget* rows, int row, bool twice)
+    static void click(QTreeView* rows, int row, bool twice)
     {
-        QTreeWidgetItem* item = rows->topLevelItem(row);
-        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualItemRect(item).center());
+        const QModelIndex item = rows->model()->index(row, 0);
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, rows->visualRect(item).center());
         if (twice)
-            Q_EMIT rows->itemDoubleClicked(item, 0);
+            Q_EMIT rows->doubleClicked(item);
     }
 
     std::shared_ptr<const TranscriptDOM> dom;
@@ -93,13 +99,13 @@ TEST_F(GoDialogTest, OpensWithTheCurrentTimeAndTheKnownTimesInTimeOrder)
     EXPECT_EQ(list()->geometry(), QRect(128, 75, 492, 264));
     EXPECT_EQ(dialog->goButton()->geometry(), QRect(552, 355, 68, 20));
 
-    ASSERT_EQ(list()->topLevelItemCount(), 3);
-    EXPECT_EQ(list()->topLevelItem(0)->text(0), QStringLiteral("00:00:02.15"));
-    EXPECT_EQ(list()->topLevelItem(0)->text(1), QStringLiteral("second ") + kGrin);
+    ASSERT_EQ(rowCount(list()), 3);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("00:00:02.15"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("second ") + kGrin);
     // Two timecodes of one time give two rows.
-    EXPECT_EQ(list()->topLevelItem(1)->text(0), QStringLiteral("00:00:09.00"));
-    EXPECT_EQ(list()->topLevelItem(2)->text(0), QStringLiteral("00:00:09.00"));
-    QStringList texts{list()->topLevelItem(1)->text(1), list()->topLevelItem(2)->text(1)};
+    EXPECT_EQ(cell(1, 0), QStringLiteral("00:00:09.00"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("00:00:09.00"));
+    QStringList texts{cell(1, 1), cell(2, 1)};
     texts.sort();
     EXPECT_EQ(texts, (QStringList{"again", "ninth   second line"}));
     ASSERT_TRUE(dialog->getTimeCode(0).has_value());
@@ -129,11 +135,46 @@ TEST_F(GoDialogTest, ThePreviewIsOneTrimmedLineOfAtMostOneHundredTwentyEightChar
         {grins + QStringLiteral("b"), grins + QStringLiteral("...")},
         {QStringLiteral("  one\r\ntwo\rthree\nfour \n"), QStringLiteral("one two three four")},
         {QString(), QString()},
+        // Pages of text after a timecode: its beginning, whatever follows.
+        {QStringLiteral("\r\n  ") + QString(100000, QLatin1Char('c')),
+         QString(128, QLatin1Char('c')) + "..."},
+        {QStringLiteral("\r\n").repeated(3000) + QStringLiteral("d\r\ne"), QStringLiteral("d e")},
+        {QString(100, QLatin1Char(' ')) + QStringLiteral("\r\n").repeated(200) + QStringLiteral("f"),
+         QStringLiteral("f")},
+        {QStringLiteral("g") + QString(5000, QLatin1Char(' ')) + QStringLiteral("h"),
+         QStringLiteral("g") + QString(127, QLatin1Char(' ')) + QStringLiteral("...")},
+        {QStringLiteral("i") + QString(5000, QLatin1Char(' ')), QStringLiteral("i")},
+        {QStringLiteral("j") + QStringLiteral("\r\n").repeated(5000) + QStringLiteral("k"),
+         QStringLiteral("j") + QString(127, QLatin1Char(' ')) + QStringLiteral("...")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.content.toStdString());
         EXPECT_EQ(GoDialog::previewText(c.content), c.expected);
     }
+}
+
+TEST_F(GoDialogTest, ALongTranscriptListsEveryTimecodeAsTheListIsScrolled)
+{
+    // One timecode a line, in text order the reverse of time order.
+    constexpr int kCount = 20000;
+    QString text;
+    for (int i = kCount - 1; i >= 0; --i)
+        text += QStringLiteral("[%1] line %2\n").arg(at(i / 30, i % 30).toString(30)).arg(i);
+    dialog->setup(plain(), at(5), indexOf(text));
+    showDialog();
+    ASSERT_EQ(rowCount(list()), kCount);
+    EXPECT_EQ(cell(0, 0), QStringLiteral("00:00:00.00"));
+    EXPECT_EQ(cell(0, 1), QStringLiteral("line 0"));
+    list()->scrollToBottom();
+    const QModelIndex last = list()->model()->index(kCount - 1, 0);
+    ASSERT_TRUE(
+        waitUntil([&] { return list()->viewport()->rect().contains(list()->visualRect(last).center()); }));
+    EXPECT_EQ(cell(kCount - 1, 0), at((kCount - 1) / 30, (kCount - 1) % 30).toString(30));
+    EXPECT_EQ(cell(kCount - 1, 1), QStringLiteral("line ") + QString::number(kCount - 1));
+    clickRow(kCount - 1, false);
+    EXPECT_EQ(dialog->timeField()->text(), at((kCount - 1) / 30, (kCount - 1) % 30).toString(30));
+    ASSERT_TRUE(dialog->getTimeCode(kCount - 1).has_value());
+    EXPECT_EQ(dialog->getTimeCode(kCount - 1)->compare(at((kCount - 1) / 30, (kCount - 1) % 30)), 0);
 }
 
 TEST_F(GoDialogTest, ARowFillsTheFieldAndGoAnswersTheFieldsTime)
@@ -171,7 +212,7 @@ TEST_F(GoDialogTest, ADoubleClickOnARowAnswersItsTimeAtOnce)
     dialog->setup(plain(), at(5), dom);
     showDialog();
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, QPoint(50, list()->viewport()->height() - 5));
-    ASSERT_TRUE(list()->selectedItems().isEmpty());
+    ASSERT_TRUE(list()->selectionModel()->selectedRows().isEmpty());
     Q_EMIT list()->doubleClicked(QModelIndex());
     EXPECT_TRUE(dialog->isVisible());
     EXPECT_FALSE(dialog->getResultTime().has_value());
@@ -189,7 +230,7 @@ TEST_F(GoDialogTest, AnEntryThatIsNoTimeDisablesGoAndCancelAnswersNone)
     // Without an index the list is empty and a typed time still works.
     dialog = std::make_unique<GoDialog>();
     dialog->setup(plain(), at(5), nullptr);
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(rowCount(list()), 0);
     dialog->timeField()->setText(QStringLiteral("00:00:03.00"));
     dialog->dismiss(true);
     ASSERT_TRUE(dialog->getResultTime().has_value());
@@ -201,7 +242,7 @@ class RecordingWindow : public GoToTimeHost
 {
 public:
     QWidget* dialogParent() override { return nullptr; }
-    TimeCode getCurrentTime() const override { return current; }
+    TimeCode getLabelTime() const override { return current; }
     void updateDOM() override { ++updates; }
     std::shared_ptr<const TranscriptDOM> currentDOM() const override { return dom; }
     TimeCodeFormatter getTimeCodeFormatter() const override { return plain(); }
@@ -241,7 +282,7 @@ TEST_F(GoDialogTest, GoingToATimeSeeksAndScrollsOnlyWhenAsked)
             ASSERT_NE(shown, nullptr);
             seen = true;
             EXPECT_EQ(shown->timeField()->text(), QStringLiteral("00:00:04.00"));
-            EXPECT_EQ(shown->knownTimesList()->topLevelItemCount(), 3);
+            EXPECT_EQ(rowCount(shown->knownTimesList()), 3);
             switch (c.end) {
             case End::Go:
                 shown->goButton()->click();

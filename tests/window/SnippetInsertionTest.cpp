@@ -22,7 +22,8 @@ SnippetVariables::Moment momentAt(qint64 rate, qint64 hours, qint64 minutes, qin
                                   bool negative = false)
 {
     SnippetVariables::Moment moment;
-    moment.time.setFields(rate, hours, minutes, seconds, frames, negative);
+    moment.time.emplace();
+    moment.time->setFields(rate, hours, minutes, seconds, frames, negative);
     moment.frameRate = rate;
     moment.now = QDateTime(QDate(2026, 3, 4), QTime(13, 5, 6));
     moment.locale = QLocale(QLocale::English, QLocale::UnitedStates);

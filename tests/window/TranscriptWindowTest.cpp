@@ -396,6 +396,61 @@ TEST(TranscriptWindow, AMediaRateThatDiffersIsOfferedOnceThroughTheDialogSeam)
     }
 }
 
+TEST(TranscriptWindow, EveryTimecodeTracksRateIsTakenOnOrToldOf)
+{
+    // Tracks at the high rates and their 1000/1001 neighbours under a 30 fps transcript: each is
+    // offered as its own rate, none as a silent 30; a rate no code counts is told of.
+    struct Case
+    {
+        const char* rate; // of the movie and its timecode track, as ffmpeg takes it
+        const char* title;
+        qint64 expectedRate;
+        const char* footer;
+        const char* firstTime;
+    };
+    const Case cases[] = {
+        {"120000/1001", "Adjust Transcript Frame Rate?", TimeCode::kRate11988, "119.88 fps",
+         "[01:00:00.000]"},
+        {"120", "Adjust Transcript Frame Rate?", TimeCode::kRate120, "120 fps", "[01:00:00.000]"},
+        {"100", "Adjust Transcript Frame Rate?", TimeCode::kRate100, "100 fps", "[01:00:00.00]"},
+        {"48000/1001", "Adjust Transcript Frame Rate?", TimeCode::kRate47952, "47.95 fps", "[01:00:00.00]"},
+        {"48", "Adjust Transcript Frame Rate?", TimeCode::kRate48, "48 fps", "[01:00:00.00]"},
+        {"50", "Adjust Transcript Frame Rate?", TimeCode::kRate50, "50 fps", "[01:00:00.00]"},
+        {"60", "Adjust Transcript Frame Rate?", TimeCode::kRate60, "60 fps", "[01:00:00.00]"},
+        {"72", "Media Frame Rate Not Supported", TimeCode::kRate30, "30 fps (media uses 72 fps)",
+         "[01:00:00.00]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        TempFolder folder;
+        const QString movie = folder.file(QStringLiteral("reel.mov"));
+        // The output rate given as well: ffmpeg's generator alone makes 120 of 120000/1001.
+        ASSERT_TRUE(
+            MediaFiles::makeNumberedVideo(movie, QString::fromLatin1(c.rate), 1.0,
+                                          {QStringLiteral("-r"), QString::fromLatin1(c.rate),
+                                           QStringLiteral("-timecode"), QStringLiteral("01:00:00:00")}));
+        auto responder = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(responder);
+        responder->press(DialogAnswer::Button::Action);
+        auto document = std::make_unique<TranscriptDocument>();
+        document->setTimecodeFPS(30);
+        MediaReference media = fileMedia(movie);
+        media.useEmbeddedTimecode = true;
+        document->setMedia(media);
+        std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
+        ASSERT_TRUE(waitLoaded(*window));
+        ASSERT_TRUE(waitUntil([&] { return responder->count() == 1; }));
+        EXPECT_EQ(responder->last().title.toStdString(), c.title);
+        EXPECT_EQ(window->getFPS(), c.expectedRate);
+        EXPECT_EQ(window->footer()->text().toStdString(), c.footer);
+        window->transcriptField()->setFocus();
+        window->insertCurrentTime();
+        EXPECT_EQ(window->transcriptField()->toPlainText().toStdString(), c.firstTime);
+        window->providerEvent(window->getCurrentProvider(), MediaProvider::ProviderEventLoaded);
+        EXPECT_EQ(responder->count(), 1);
+    }
+}
+
 TEST(TranscriptWindow, GoingToATimeOfA2997VideoShowsTheFrameThenAndInsertsTheTimeGone)
 {
     // 29.97 fps under the usual 30 fps transcript: frame 1,798 is on screen from 59.993 s to

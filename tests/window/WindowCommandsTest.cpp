@@ -30,7 +30,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -186,16 +186,72 @@ TEST_F(WindowWithVideo, GoToTimeSeeksToTheTimeTypedOrListed)
     // A listed time, chosen with a double click; the transcript scrolls to its timecode.
     EXPECT_TRUE(withDialog<GoDialog>([&] { window->doGoTime(); },
                                      [&](GoDialog& dialog) {
-                                         QTreeWidget* list = dialog.knownTimesList();
-                                         ASSERT_EQ(list->topLevelItemCount(), 2);
-                                         QTreeWidgetItem* row = list->topLevelItem(1);
+                                         QTreeView* list = dialog.knownTimesList();
+                                         ASSERT_EQ(list->model()->rowCount(), 2);
+                                         const QModelIndex row = list->model()->index(1, 0);
                                          QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                                           list->visualItemRect(row).center());
-                                         Q_EMIT list->itemDoubleClicked(row, 0);
+                                                           list->visualRect(row).center());
+                                         Q_EMIT list->doubleClicked(row);
                                      }));
     EXPECT_TRUE(waitUntil([&] { return std::abs(mediaSeconds(*window) - 7.0) < 0.05; }, 15000))
         << mediaSeconds(*window);
     EXPECT_EQ(window->transcriptField()->selectedText(), QStringLiteral("[00:00:07.00]"));
+}
+
+TEST_F(WindowCommands, GoToTimeOnATrackThatRunsPastMidnightGoesToTheTimeOfTheNextDay)
+{
+    // A 29.97 fps drop-frame track from 23:59:50;00, 30 s long: 00:00:05;00 is 15 s in, as the
+    // picture's own timecode counts it.
+    TempFolder folder;
+    const QString movie = folder.file(QStringLiteral("midnight.mov"));
+    ASSERT_TRUE(MediaFiles::makeNumberedVideo(movie, QStringLiteral("30000/1001"), 30.0,
+                                              {QStringLiteral("-timecode"), QStringLiteral("23:59:50;00")}));
+    auto document = std::make_unique<TranscriptDocument>();
+    document->setTimecodeFPS(TimeCode::kRate2997Drop);
+    document->setTranscript(
+        TranscriptContent::fromString(QStringLiteral("[23:59:52;00] a\n[00:00:10;00] b\n")));
+    MediaReference media = MediaReference::newFileReference(QFileInfo(movie), std::nullopt);
+    media.useEmbeddedTimecode = true;
+    document->setMedia(media);
+    std::unique_ptr<TranscriptWindow> window = newWindow(std::move(document));
+    ASSERT_TRUE(waitLoaded(*window));
+    window->updateDOM();
+    const double start = window->getCurrentProvider().adjustedStartTime().getSeconds();
+    const auto intoTheMedia = [&] { return window->getCurrentTime().getSeconds() - start; };
+    const auto goTo = [&](const QString& text) {
+        return withDialog<GoDialog>([&] { window->doGoTime(); },
+                                    [&](GoDialog& dialog) {
+                                        dialog.timeField()->setText(text);
+                                        dialog.goButton()->click();
+                                        // Told of a time outside the media, the dialog stays.
+                                        if (dialog.isVisible())
+                                            dialog.cancelButton()->click();
+                                    });
+    };
+
+    EXPECT_TRUE(goTo(QStringLiteral("00:00:05;00")));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(intoTheMedia() - 15.015) < 0.02; }, 15000)) << intoTheMedia();
+    EXPECT_EQ(responder->count(), 0);
+
+    EXPECT_TRUE(goTo(QStringLiteral("23:59:55;00")));
+    EXPECT_TRUE(waitUntil([&] { return std::abs(intoTheMedia() - 5.005) < 0.02; }, 15000)) << intoTheMedia();
+
+    // A time past the media's end on either day is told of, and nothing moves.
+    EXPECT_TRUE(goTo(QStringLiteral("00:02:00;02")));
+    ASSERT_EQ(responder->count(), 1);
+    EXPECT_EQ(responder->last().message.toStdString(), "The time 00:02:00;02 is outside the media.");
+    EXPECT_TRUE(
+        responder->last().explanation.startsWith(QStringLiteral("The media runs from 23:59:50;00 to ")))
+        << responder->last().explanation.toStdString();
+    EXPECT_NEAR(intoTheMedia(), 5.005, 0.02);
+
+    // A click-to-seek or a step to a timecode of the next day takes the same road.
+    window->setCurrentTime([] {
+        TimeCode time;
+        time.setTime(QStringLiteral("00:00:10;00"), TimeCode::kRate2997Drop);
+        return time;
+    }());
+    EXPECT_TRUE(waitUntil([&] { return std::abs(intoTheMedia() - 20.02) < 0.02; }, 15000)) << intoTheMedia();
 }
 
 TEST_F(WindowCommands, TranscriptWidthGivesTheFieldTheWidthEntered)

@@ -18,11 +18,15 @@ constexpr RateRow kRows[] = {
     {"29.97 fps (NTSC)", TimeCode::kRate2997},
     {"29.97 fps (NTSC Drop-Frame)", TimeCode::kRate2997Drop},
     {"30 fps", TimeCode::kRate30},
+    {"47.95 fps (same as 47.952 fps)", TimeCode::kRate47952},
     {"48 fps", TimeCode::kRate48},
     {"50 fps", TimeCode::kRate50},
     {"59.94 fps", TimeCode::kRate5994},
     {"59.94 fps (Drop-Frame)", TimeCode::kRate5994Drop},
     {"60 fps", TimeCode::kRate60},
+    {"100 fps", TimeCode::kRate100},
+    {"119.88 fps", TimeCode::kRate11988},
+    {"120 fps", TimeCode::kRate120},
     {"1000 fps (Milliseconds)", TimeCode::kRateMilliseconds},
 };
 

@@ -1,6 +1,7 @@
 // The media pane's OpenGL video under a real X server: the offscreen platform cannot show an
 // OpenGL widget, so these run through tests/support/run-with-display.
 #include "mediapane/MediaContainer.h"
+#include "mediapane/MediaTimeBar.h"
 #include "mediapane/OpenGLVideoView.h"
 #include "mediapane/VideoSurfaceChooser.h"
 
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QPixmap>
 #include <QScreen>
@@ -307,4 +309,48 @@ TEST(OpenGLVideoDisplay, ThePlayerGoesBeforeItsView)
     const QImage after = view->shownPicture();
     ASSERT_FALSE(after.isNull());
     EXPECT_EQ(after.pixel(160, 120) & 0xFFFFFF, 0u);
+}
+
+// The time display names the frame the OpenGL view puts on the screen, wherever the clock stands
+// in it, and a frame step moves both by one.
+TEST(OpenGLVideoDisplay, TheTimeDisplayNamesTheFrameOnTheScreen)
+{
+    SKIP_WITHOUT_OPENGL();
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("numbered.mp4"));
+    ASSERT_TRUE(MediaFiles::makeNumberedVideo(path, QStringLiteral("25"), 3.0));
+    GLPane gl(path);
+    gl.document.setTimecodeFPS(TimeCode::kRate25);
+    MediaContainer& pane = *gl.pane;
+    ASSERT_NE(pane.openGLVideo(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&gl.window, 20000));
+    ASSERT_TRUE(waitUntil([&] { return !pane.loading(); }, 20000));
+    MediaProvider& provider = *pane.getProvider();
+    const auto display = [&] {
+        pane.timeBar()->idleTick();
+        return pane.timeBar()->findChild<QLabel*>(QStringLiteral("CurrentTimeDisplay"))->text().toStdString();
+    };
+    const auto settlesOn = [&](qint64 frame) {
+        return waitUntil(
+            [&] {
+                return !provider.seekInProgress() && frameOnScreen(pane) == MediaFiles::frameCodeOf(frame);
+            },
+            15000);
+    };
+    const auto labelOf = [](qint64 frame) {
+        return TimeCode(frame, 25).toString(TimeCode::kRate25).toStdString();
+    };
+    for (const double at : {12.6, 41.95, 60.5}) {
+        const qint64 frame = qint64(at);
+        SCOPED_TRACE(frame);
+        pane.setAdjustedCurrentTime(TimeCode::fromSeconds(at / 25.0));
+        ASSERT_TRUE(settlesOn(frame)) << frameOnScreen(pane);
+        EXPECT_EQ(display(), labelOf(frame));
+        pane.doRemoteCommand(RemoteCommand(RemoteCommandIds::AdvanceOneFrame));
+        ASSERT_TRUE(settlesOn(frame + 1)) << frameOnScreen(pane);
+        EXPECT_EQ(display(), labelOf(frame + 1));
+        pane.doRemoteCommand(RemoteCommand(RemoteCommandIds::RewindOneFrame));
+        ASSERT_TRUE(settlesOn(frame)) << frameOnScreen(pane);
+        EXPECT_EQ(display(), labelOf(frame));
+    }
 }

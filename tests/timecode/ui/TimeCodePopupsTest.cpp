@@ -32,11 +32,15 @@ TEST(TimeCodeRatePopup, OffersTheDocumentRatesInOrderWith30Selected)
         {"29.97 fps (NTSC)", 29},
         {"29.97 fps (NTSC Drop-Frame)", -29},
         {"30 fps", 30},
+        {"47.95 fps (same as 47.952 fps)", 4795},
         {"48 fps", 48},
         {"50 fps", 50},
         {"59.94 fps", 5994},
         {"59.94 fps (Drop-Frame)", -5994},
         {"60 fps", 60},
+        {"100 fps", 100},
+        {"119.88 fps", 11988},
+        {"120 fps", 120},
         {"1000 fps (Milliseconds)", 1000},
     };
     TimeCodeRatePopup popup;
@@ -69,7 +73,7 @@ TEST(TimeCodeRatePopup, SetRateSelectsKnownCodesOnly)
     popup.setRate(-5994);
     EXPECT_EQ(popup.currentText(), QStringLiteral("59.94 fps (Drop-Frame)"));
     popup.setRate(1000);
-    EXPECT_EQ(popup.currentIndex(), 11);
+    EXPECT_EQ(popup.currentIndex(), 15);
 
     popup.setCurrentIndex(-1);
     EXPECT_EQ(popup.getRate(), 30);
@@ -85,7 +89,7 @@ TEST(TimeCodeRatePopup, UserSelectionByKeyboardGivesTheRowsRate)
     QSignalSpy changed(popup, &QComboBox::currentIndexChanged);
     QTest::keyClick(popup, Qt::Key_Down);
     EXPECT_EQ(changed.count(), 1);
-    EXPECT_EQ(popup->getRate(), 48);
+    EXPECT_EQ(popup->getRate(), 4795);
     QTest::keyClick(popup, Qt::Key_End);
     EXPECT_EQ(popup->getRate(), 1000);
     QTest::keyClick(popup, Qt::Key_Home);
@@ -120,7 +124,9 @@ TEST(TimeFormatPopup, ExampleShowsTheLastFrameOfEachRate)
         {48, "00:01:23.47"},    {50, "00:01:23.49"},
         {5994, "00:01:23.59"},  {60, "00:01:23.59"},
         {1000, "00:01:23.999"}, {7, "00:01:23.29"}, // a code outside the table counts as 30
-        {-5994, "00:01:23;59"},
+        {-5994, "00:01:23;59"}, {4795, "00:01:23.47"},
+        {100, "00:01:23.99"},   {11988, "00:01:23.119"},
+        {120, "00:01:23.119"},
     };
     TimeFormatPopup popup;
     popup.setFormat(QStringLiteral("[x]"));
