@@ -430,14 +430,19 @@ void MpvPlayer::issueSeek(double target)
     // Straight to the frame on screen at the target where the frame times tell where it starts;
     // without them, to that frame or the one after it (exactSeekLanded then steps back). Sound
     // alone goes to the target itself.
-    const std::optional<double> frameStart =
-        mFrameTimes && mSeekPicture ? mFrameTimes->startOfFrameAt(target) : std::nullopt;
-    mSeekAim = mSeekPicture ? MpvSupport::exactSeekTarget(frameStart.value_or(target)) : target;
+    const std::optional<VideoFrameTimes::Frame> frame =
+        mFrameTimes && mSeekPicture ? mFrameTimes->frameAt(target) : std::nullopt;
+    if (!mSeekPicture)
+        mSeekAim = target;
+    else if (frame)
+        mSeekAim = MpvSupport::exactSeekTarget(frame->start, frame->previousStart);
+    else
+        mSeekAim = MpvSupport::exactSeekTarget(target);
     mSeekSteppedBack = false;
     mSeekReplyId = mNextReplyId++;
     mSeekClock.start();
     mSeekWatchdog.start();
-    const QByteArray text = QByteArray::number(mSeekAim, 'f', 6);
+    const QByteArray text = MpvSupport::seekText(mSeekAim);
     commandAsync(mSeekReplyId, {"seek", text.constData(), "absolute+exact"});
 }
 

@@ -142,10 +142,14 @@ QImage MpvStillFrameGrabber::frameAt(double seconds, QString* error)
     const double target = seconds;
     // As the player's own exact seek: straight to the frame where its start is known, else to it
     // or the one after it.
-    const std::optional<double> frameStart =
-        mFrameTimes && mPicture ? mFrameTimes->startOfFrameAt(target) : std::nullopt;
-    const double aim = mPicture ? MpvSupport::exactSeekTarget(frameStart.value_or(target)) : target;
-    const QByteArray text = QByteArray::number(aim, 'f', 6);
+    const std::optional<VideoFrameTimes::Frame> frame =
+        mFrameTimes && mPicture ? mFrameTimes->frameAt(target) : std::nullopt;
+    double aim = target;
+    if (frame)
+        aim = MpvSupport::exactSeekTarget(frame->start, frame->previousStart);
+    else if (mPicture)
+        aim = MpvSupport::exactSeekTarget(target);
+    const QByteArray text = MpvSupport::seekText(aim);
     const char* seek[] = {"seek", text.constData(), "absolute+exact", nullptr};
     const int rc = mpv_command(mHandle, seek);
     if (rc < 0) {

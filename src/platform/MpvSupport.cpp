@@ -143,6 +143,11 @@ bool setCertificateChecks(mpv_handle* handle, const QString& url, QString* error
     return true;
 }
 
+QByteArray seekText(double seconds)
+{
+    return QByteArray::number(seconds, 'f', 9);
+}
+
 QImage screenshot(mpv_handle* handle, QString* error)
 {
     auto fail = [error](const QString& text) {

@@ -951,6 +951,47 @@ TEST_F(MpvMediaProviderTest, OnJitteredVariableRateVideoTheCurrentStillIsTheFram
     }
 }
 
+TEST_F(MpvMediaProviderTest, OnFramesLessThanAMillisecondApartTheCurrentStillIsTheFrameShown)
+{
+    // Frames in pairs, the second a tenth of a millisecond, ten microseconds or one microsecond
+    // after the first: after a Go to into either and frame steps either way, the pane shows the
+    // frame that holds the time and the still of the current frame is that frame.
+    for (const double gap : {0.0001, 0.00001, 0.000001}) {
+        SCOPED_TRACE(gap);
+        const QString path = folder.file(QStringLiteral("close.mp4"));
+        ASSERT_TRUE(MediaFiles::makeCloseFramesVideo(path, 4.0, gap));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        const auto holding = [gap](double at) {
+            qint64 frame = 0;
+            while (MediaFiles::closeFrameTime(frame + 1, gap) <= at) {
+                ++frame;
+            }
+            return frame;
+        };
+        // 1.0 lies in the long frame after a short one, 0.96 is the start of a short one.
+        for (const double at : {1.0, 0.96, 3.0, 0.5}) {
+            SCOPED_TRACE(at);
+            qint64 expected = holding(at);
+            media.setRawCurrentTime(TimeCode::fromSeconds(at));
+            ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+            EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
+            EXPECT_EQ(MediaFiles::frameCode(media.getFrame(TimeCode::fromSeconds(at))),
+                      MediaFiles::frameCodeOf(expected));
+            for (const char* step : {"-", "+", "+", "-", "-", "-"}) {
+                SCOPED_TRACE(step);
+                const bool forward = *step == '+';
+                expected += forward ? 1 : -1;
+                media.doCommand(RemoteCommand(forward ? RemoteCommandIds::AdvanceOneFrame
+                                                      : RemoteCommandIds::RewindOneFrame));
+                ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+                EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
+            }
+        }
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
 TEST_F(MpvMediaProviderTest, LettingGoAlsoReleasesTheStillFrameSource)
 {
     // Counts the still-frame sources alive.
