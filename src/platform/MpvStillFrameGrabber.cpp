@@ -101,9 +101,7 @@ bool MpvStillFrameGrabber::open(QString* error)
         mHandle = nullptr;
         return broken(refusal);
     }
-    if (MpvPlayer::looksLikeTransportStream(mSource, mIsUrl))
-        MpvSupport::set(mHandle, "hr-seek-demuxer-offset",
-                        QByteArray::number(MpvPlayer::kTransportStreamSeekMargin, 'f', 1).constData());
+    mTransportStream = MpvPlayer::looksLikeTransportStream(mSource, mIsUrl);
     if (mpv_initialize(mHandle) < 0) {
         mpv_terminate_destroy(mHandle);
         mHandle = nullptr;
@@ -149,6 +147,10 @@ QImage MpvStillFrameGrabber::frameAt(double seconds, QString* error)
         aim = MpvSupport::exactSeekTarget(frame->start, frame->previousStart);
     else if (mPicture)
         aim = MpvSupport::exactSeekTarget(target);
+    if (mTransportStream)
+        MpvSupport::setDemuxerSeekMargin(
+            mHandle, MpvSupport::transportStreamSeekMargin(aim, frame ? frame->keyFrameDecodeTime
+                                                                      : std::optional<double>()));
     const QByteArray text = MpvSupport::seekText(aim);
     const char* seek[] = {"seek", text.constData(), "absolute+exact", nullptr};
     const int rc = mpv_command(mHandle, seek);

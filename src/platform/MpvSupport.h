@@ -74,6 +74,21 @@ inline double exactSeekTarget(double frameStart, std::optional<double> previousS
         margin = std::min(margin, (frameStart - *previousStart) / 2.0);
     return frameStart + kExactSeekTolerance - margin;
 }
+// How far before where an exact seek is sent the demuxer of a transport stream is sent. It goes to
+// a packet stamped near the time it is given and decodes from the next key frame on, which may
+// lie after the frame: where the key frame the frame is decoded from is known, just before it
+// (less decoding than a fixed margin where key frames are close, a right frame where they are
+// far apart); else a margin that covers key frames up to two seconds apart.
+constexpr double kTransportStreamSeekMargin = 2.0;
+inline double transportStreamSeekMargin(double aim, std::optional<double> keyFrameDecodeTime)
+{
+    if (!keyFrameDecodeTime)
+        return kTransportStreamSeekMargin;
+    return std::max(0.0, aim - *keyFrameDecodeTime) + 0.1;
+}
+// Sets the margin on a handle; false when the engine refuses it.
+bool setDemuxerSeekMargin(mpv_handle* handle, double seconds);
+
 // The text of a seek target: to the nanosecond, since frames may be a microsecond apart.
 QByteArray seekText(double seconds);
 

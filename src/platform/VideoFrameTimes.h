@@ -38,6 +38,7 @@ public:
     qint64 frameCount() const { return mCount; }
     bool isEvenlySpaced() const { return mCount > 0 && mStarts.empty(); }
     bool isReadAsNeeded() const { return mReader != nullptr; }
+    const std::shared_ptr<FrameStartReader>& reader() const { return mReader; }
 
     // The frame on screen at that time, by one rule whatever the form: the last one that starts
     // no later than the time, unless the next one starts less than MpvSupport's tolerance after
