@@ -13,6 +13,9 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <sys/resource.h>
@@ -279,6 +282,275 @@ BENCHMARK(BM_MediaExactSeekOffTheGrid)
     ->ArgsProduct({{0, 1, 2}, {1, 0}})
     ->Iterations(60)
     ->Unit(benchmark::kMillisecond);
+
+// A minute of 720p at 29.97 fps with sound in another container than MP4, made once a kind: 0
+// Matroska (H.264, AAC), 1 WebM (VP9, Opus), 2 an MPEG transport stream (H.264, AAC), all with key
+// frames every 250 frames, and 3 a transport stream with a key frame every 15 frames (half a
+// second, as broadcasters write them).
+const BenchMediaFile& videoInContainer(int container)
+{
+    static std::map<int, std::unique_ptr<BenchMediaFile>> made;
+    std::unique_ptr<BenchMediaFile>& file = made[container];
+    if (!file) {
+        static const char* const names[] = {"container.mkv", "container.webm", "container.ts",
+                                            "short-gop.ts"};
+        QStringList arguments{
+            QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("testsrc2=s=1280x720:r=30000/1001:d=60"),
+            QStringLiteral("-f"), QStringLiteral("lavfi"),
+            QStringLiteral("-i"), QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"),
+            QStringLiteral("-g"), container == 3 ? QStringLiteral("15") : QStringLiteral("250")};
+        if (container == 1)
+            arguments << QStringLiteral("-c:v") << QStringLiteral("libvpx-vp9") << QStringLiteral("-deadline")
+                      << QStringLiteral("realtime") << QStringLiteral("-cpu-used") << QStringLiteral("8")
+                      << QStringLiteral("-row-mt") << QStringLiteral("1") << QStringLiteral("-b:v")
+                      << QStringLiteral("2M") << QStringLiteral("-c:a") << QStringLiteral("libopus");
+        else
+            arguments << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+                      << QStringLiteral("veryfast") << QStringLiteral("-c:a") << QStringLiteral("aac");
+        arguments << QStringLiteral("-shortest");
+        file = std::make_unique<BenchMediaFile>(QString::fromLatin1(names[container]), arguments);
+    }
+    return *file;
+}
+
+// Where the frames of the file's first video stream start, in presentation order, as the ffmpeg
+// tool's prober lists its packets: the truth the seeks are checked against.
+std::vector<double> probedFrameStarts(const QString& path)
+{
+    QProcess ffprobe;
+    ffprobe.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                   QStringLiteral("v:0"), QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time"),
+                   QStringLiteral("-of"), QStringLiteral("csv=p=0"), path});
+    std::vector<double> starts;
+    if (!ffprobe.waitForFinished(120000))
+        return starts;
+    for (const QByteArray& line : ffprobe.readAllStandardOutput().split('\n')) {
+        bool ok = false;
+        // Some containers add empty fields after the time.
+        const double value = line.split(',').first().trimmed().toDouble(&ok);
+        if (ok)
+            starts.push_back(value);
+    }
+    std::sort(starts.begin(), starts.end());
+    return starts;
+}
+
+// Exact seeks to 60 times of a 30 fps transcript in 29.97 fps media in other containers than MP4,
+// each beside the same seek of a bare libmpv handle and beside that seek followed by a step back
+// (the two yardsticks), in turns which goes first. state.range(0): the container, as
+// videoInContainer numbers them. The goal: at most 1.5 times the bare seek where the container
+// tells where the frames start (Matroska, WebM), at most the bare seek and a step back elsewhere;
+// the frame shown always the one whose interval holds the time.
+void BM_MediaExactSeekContainers(benchmark::State& state)
+{
+    const BenchMediaFile& file = videoInContainer(int(state.range(0)));
+    if (!file.ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    const std::vector<double> truth = probedFrameStarts(file.path);
+    std::shared_ptr<const VideoFrameTimes> times;
+    double first = 0, containerStart = 0;
+    const MediaProbeInfo info = MediaProbe().probe(file.path);
+    containerStart = info.startTime.value_or(0.0);
+    for (const MediaProbeInfo::Stream& stream : info.streams)
+        if (stream.type == QLatin1String("video")) {
+            times = stream.frameTimes;
+            first = stream.startTime.value_or(0.0);
+        }
+    if (truth.size() < 2) {
+        state.SkipWithError("the frame starts could not be listed");
+        return;
+    }
+    MpvPlayer player(quiet());
+    player.loadFile(file.path);
+    if (!waitFor(player, &MediaPlayer::ready)) {
+        state.SkipWithError("not ready");
+        return;
+    }
+    player.setVideoFrameTimes(times);
+    BareMpvSeeker bare(file.path);
+    BareMpvSeeker bareStepping(file.path);
+    if (!bare.ok() || !bareStepping.ok()) {
+        state.SkipWithError("the bare handle did not open the medium");
+        return;
+    }
+    std::mt19937 random(67);
+    std::uniform_int_distribution<int> frame(0, 58 * 30);
+    std::vector<double> ours, theirs, stepping;
+    int wrongFrames = 0, round = 0;
+    double load = 0;
+    for (auto _ : state) {
+        const double at = first + frame(random) / 30.0;
+        const auto after = std::upper_bound(truth.begin(), truth.end(), at + 0.0005);
+        const double start = after == truth.begin() ? truth.front() : *(after - 1);
+        double mine = 0, yardstick = 0, yardstickStepping = 0;
+        auto seekOurs = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            player.seekExact(at);
+            if (!waitFor(player, &MediaPlayer::seekCompleted))
+                return false;
+            mine = double(clock.nsecsElapsed()) / 1e6;
+            wrongFrames += std::abs(player.doubleProperty("time-pos").value_or(-1) - start) > 0.0005 ? 1 : 0;
+            return true;
+        };
+        // The bare handles count from the container's start.
+        auto seekBare = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            if (!bare.seek(at - containerStart))
+                return false;
+            yardstick = double(clock.nsecsElapsed()) / 1e6;
+            return true;
+        };
+        auto seekBareAndStepBack = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            if (!bareStepping.seek(at - containerStart) || !bareStepping.stepBack())
+                return false;
+            yardstickStepping = double(clock.nsecsElapsed()) / 1e6;
+            return true;
+        };
+        bool done = false;
+        switch (round++ % 3) {
+        case 0:
+            done = seekOurs() && seekBare() && seekBareAndStepBack();
+            break;
+        case 1:
+            done = seekBare() && seekBareAndStepBack() && seekOurs();
+            break;
+        default:
+            done = seekBareAndStepBack() && seekOurs() && seekBare();
+            break;
+        }
+        if (!done) {
+            state.SkipWithError("a seek did not complete");
+            return;
+        }
+        ours.push_back(mine);
+        theirs.push_back(yardstick);
+        stepping.push_back(yardstickStepping);
+        load = std::max(load, loadAverage());
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["ours_median_ms"] = median(ours);
+    state.counters["bare_median_ms"] = median(theirs);
+    state.counters["bare_step_median_ms"] = median(stepping);
+    state.counters["ratio_to_bare"] = median(ours) / median(theirs);
+    state.counters["ratio_to_bare_step"] = median(ours) / median(stepping);
+    state.counters["frame_times_known"] = times ? 1 : 0;
+    state.counters["wrong_frames"] = wrongFrames;
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_MediaExactSeekContainers)->DenseRange(0, 3)->Iterations(60)->Unit(benchmark::kMillisecond);
+
+// A two-hour file for measuring what reading frame times as they are needed costs: a minute of
+// small 29.97 fps video with sound, key frames every 250 frames, copied 120 times over into one
+// file. state.range(0): 0 Matroska, 1 a transport stream.
+struct LongFile
+{
+    QTemporaryDir dir;
+    QString path;
+    bool ok = false;
+
+    explicit LongFile(int container)
+    {
+        const QString extension = container == 0 ? QStringLiteral("mkv") : QStringLiteral("ts");
+        const QString minute = dir.filePath(QStringLiteral("minute.") + extension);
+        path = dir.filePath(QStringLiteral("two-hours.") + extension);
+        auto run = [](const QStringList& arguments) {
+            QProcess ffmpeg;
+            ffmpeg.start(QStringLiteral("ffmpeg"),
+                         QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                                     QStringLiteral("error"), QStringLiteral("-y")} +
+                             arguments);
+            return ffmpeg.waitForFinished(600000) && ffmpeg.exitStatus() == QProcess::NormalExit &&
+                   ffmpeg.exitCode() == 0;
+        };
+        const QString list = dir.filePath(QStringLiteral("list.txt"));
+        QFile listFile(list);
+        if (!listFile.open(QIODevice::WriteOnly))
+            return;
+        for (int i = 0; i < 120; ++i)
+            listFile.write(QStringLiteral("file '%1'\n").arg(minute).toUtf8());
+        listFile.close();
+        ok =
+            run({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("testsrc2=s=320x240:r=30000/1001:d=60"), QStringLiteral("-f"),
+                 QStringLiteral("lavfi"), QStringLiteral("-i"),
+                 QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=60"), QStringLiteral("-g"),
+                 QStringLiteral("250"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+                 QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-c:a"),
+                 QStringLiteral("aac"), QStringLiteral("-shortest"), minute}) &&
+            run({QStringLiteral("-f"), QStringLiteral("concat"), QStringLiteral("-safe"), QStringLiteral("0"),
+                 QStringLiteral("-i"), list, QStringLiteral("-c"), QStringLiteral("copy"), path});
+    }
+};
+
+// What the frame times of a two-hour Matroska file or transport stream cost: the probe that opens
+// the medium (which reads none of them), the first answer (which opens the file for them), and
+// answers at random times after it, each a seek's worth of reading.
+void BM_MediaFrameTimesOfALongFile(benchmark::State& state)
+{
+    static std::map<int, std::unique_ptr<LongFile>> made;
+    std::unique_ptr<LongFile>& file = made[int(state.range(0))];
+    if (!file)
+        file = std::make_unique<LongFile>(int(state.range(0)));
+    if (!file->ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    std::vector<double> probes, firsts, answers;
+    std::mt19937 random(71);
+    std::uniform_real_distribution<double> at(0.0, 7190.0);
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        const MediaProbeInfo info = MediaProbe().probe(file->path);
+        probes.push_back(double(clock.nsecsElapsed()) / 1e6);
+        std::shared_ptr<const VideoFrameTimes> times;
+        double first = 0;
+        for (const MediaProbeInfo::Stream& stream : info.streams)
+            if (stream.type == QLatin1String("video")) {
+                times = stream.frameTimes;
+                first = stream.startTime.value_or(0.0);
+            }
+        if (!times) {
+            state.SkipWithError("no frame times");
+            return;
+        }
+        clock.restart();
+        if (!times->frameAt(first + 3600.0)) {
+            state.SkipWithError("no answer");
+            return;
+        }
+        firsts.push_back(double(clock.nsecsElapsed()) / 1e6);
+        for (int i = 0; i < 20; ++i) {
+            clock.restart();
+            if (!times->frameAt(first + at(random))) {
+                state.SkipWithError("no answer");
+                return;
+            }
+            answers.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    state.counters["probe_median_ms"] = median(probes);
+    state.counters["first_answer_median_ms"] = median(firsts);
+    state.counters["answer_median_ms"] = median(answers);
+    state.counters["answer_max_ms"] = *std::max_element(answers.begin(), answers.end());
+    state.counters["load"] = loadAverage();
+}
+BENCHMARK(BM_MediaFrameTimesOfALongFile)->DenseRange(0, 1)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_MediaStillFrameRandom(benchmark::State& state)
 {

@@ -51,6 +51,13 @@ public:
         return mpv_command(mHandle, seek) >= 0 && waitFor(MPV_EVENT_PLAYBACK_RESTART);
     }
 
+    // One frame back, as the library's own frame-back-step does it, and waits until it is shown.
+    bool stepBack()
+    {
+        const char* back[] = {"frame-back-step", nullptr};
+        return mpv_command(mHandle, back) >= 0 && waitFor(MPV_EVENT_PLAYBACK_RESTART);
+    }
+
     std::optional<double> position() const
     {
         double value = 0;

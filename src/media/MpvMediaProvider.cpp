@@ -17,6 +17,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -592,6 +593,26 @@ std::shared_ptr<const VideoFrameTimes> MpvMediaProvider::firstVideoFrameTimes() 
 
 QImage MpvMediaProvider::getFrame(const TimeCode& time)
 {
+    return frameAtMediaSeconds(mediaStartSeconds() + time.getSeconds());
+}
+
+QImage MpvMediaProvider::getCurrentFrame()
+{
+    // While a seek runs or waits the clock reads its target, which is where the frame will be.
+    if (!mPlayer || !playerReady() || seekInProgress() || pendingSeek()) {
+        return MediaProvider::getCurrentFrame();
+    }
+    const std::optional<double> now = mPlayer->currentTime();
+    if (!now || !std::isfinite(*now)) {
+        return MediaProvider::getCurrentFrame();
+    }
+    // At its very end the player may read the end of the sound, a little past the last frame.
+    const double start = mediaStartSeconds();
+    return frameAtMediaSeconds(std::clamp(*now, start, start + rawEndTime().getSeconds()));
+}
+
+QImage MpvMediaProvider::frameAtMediaSeconds(double seconds)
+{
     // A cover picture is no frame of the medium.
     if (mSource.isEmpty() || !mMovieOpen || !hasMediaCharacteristic(kCharacteristicVisual)) {
         return QImage();
@@ -604,7 +625,7 @@ QImage MpvMediaProvider::getFrame(const TimeCode& time)
         mFrameGenerator->setVideoFrameTimes(firstVideoFrameTimes());
     }
     QString error;
-    return mFrameGenerator->frameAt(mediaStartSeconds() + time.getSeconds(), &error);
+    return mFrameGenerator->frameAt(seconds, &error);
 }
 
 QObject* MpvMediaProvider::getMediaObject() const

@@ -64,6 +64,9 @@ public:
     void setAudioBalance(qint64 balance) override { Q_UNUSED(balance); }
     // The frame shown at that raw time, at the video's own size; null without video or on error.
     QImage getFrame(const TimeCode& time) override;
+    // The frame the pane shows, found by the player's own reading of the time: the clock's
+    // 1/6000 s would name the frame before it where frames are closer than that.
+    QImage getCurrentFrame() override;
     // The player while a medium is open in it.
     QObject* getMediaObject() const override;
     // Stops the player and lets go of it and of the still-frame source; completions that arrive
@@ -139,6 +142,8 @@ private:
     double mediaStartSeconds() const;
     // Where the frames of the medium's one video stream start, when the probe could tell.
     std::shared_ptr<const VideoFrameTimes> firstVideoFrameTimes() const;
+    // The still at a time of the medium's own clock.
+    QImage frameAtMediaSeconds(double seconds);
     // The container's own time at its start (where its duration counts from).
     double containerStartSeconds() const;
     void connectPlayer();

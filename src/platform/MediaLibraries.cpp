@@ -233,6 +233,10 @@ int av_read_frame(AVFormatContext* s, AVPacket* pkt)
 {
     VERBEXA_FORWARD(AvFormat, av_read_frame, s, pkt);
 }
+int av_seek_frame(AVFormatContext* s, int stream_index, int64_t timestamp, int flags)
+{
+    VERBEXA_FORWARD(AvFormat, av_seek_frame, s, stream_index, timestamp, flags);
+}
 uint8_t* av_stream_get_side_data(const AVStream* stream, enum AVPacketSideDataType type, size_t* size)
 {
     VERBEXA_FORWARD(AvFormat, av_stream_get_side_data, stream, type, size);

@@ -1,6 +1,8 @@
 #include "platform/MediaProbe.h"
 
+#include "platform/DemuxedFrameStarts.h"
 #include "platform/MatroskaExtent.h"
+#include "platform/MediumInput.h"
 #include "platform/MpvPlayer.h"
 #include "platform/VideoFrameTimes.h"
 
@@ -16,15 +18,9 @@ extern "C" {
 #include <libavutil/error.h>
 }
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -94,83 +90,6 @@ struct InputCloser
 {
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
-
-// The medium's own bytes, read through a descriptor that this probe opened itself: libavformat is
-// given no way to open anything. A playlist, a concatenation list or a reference movie names other
-// files (or a FIFO that would block the reader for ever), and the probe reads none of them.
-class MediumInput
-{
-public:
-    ~MediumInput()
-    {
-        if (mContext) {
-            av_freep(&mContext->buffer);
-            avio_context_free(&mContext);
-        }
-        if (mFd >= 0)
-            ::close(mFd);
-    }
-
-    // False, with the reason, for anything but a regular file. O_NONBLOCK keeps a FIFO put there
-    // since the path was checked from blocking the open.
-    bool open(const QString& path, QString* error)
-    {
-        mFd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        if (mFd < 0) {
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-            return false;
-        }
-        struct stat status = {};
-        if (::fstat(mFd, &status) != 0 || !S_ISREG(status.st_mode)) {
-            *error = QStringLiteral("not a regular file");
-            return false;
-        }
-        constexpr int kBufferSize = 64 * 1024;
-        auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
-        if (buffer)
-            mContext = avio_alloc_context(buffer, kBufferSize, 0, this, &MediumInput::read, nullptr,
-                                          &MediumInput::seek);
-        if (!mContext) {
-            av_free(buffer);
-            *error = QStringLiteral("out of memory");
-            return false;
-        }
-        return true;
-    }
-
-    AVIOContext* context() const { return mContext; }
-    int descriptor() const { return mFd; }
-
-private:
-    static int read(void* opaque, uint8_t* buffer, int size)
-    {
-        const ssize_t got = ::read(static_cast<MediumInput*>(opaque)->mFd, buffer, size_t(size));
-        if (got < 0)
-            return AVERROR(errno);
-        return got == 0 ? AVERROR_EOF : int(got);
-    }
-
-    static int64_t seek(void* opaque, int64_t offset, int whence)
-    {
-        const int fd = static_cast<MediumInput*>(opaque)->mFd;
-        if (whence == AVSEEK_SIZE) {
-            struct stat status = {};
-            return ::fstat(fd, &status) == 0 ? int64_t(status.st_size) : AVERROR(errno);
-        }
-        const off_t at = ::lseek(fd, off_t(offset), whence & ~AVSEEK_FORCE);
-        return at < 0 ? AVERROR(errno) : int64_t(at);
-    }
-
-    int mFd = -1;
-    AVIOContext* mContext = nullptr;
-};
-
-// Every other file that the medium names (the segments of an HLS playlist, the parts of a
-// reference) is refused.
-int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
-{
-    return AVERROR(EPERM);
-}
 
 // However the file is made, the probe gives up after this long: it runs on the main thread.
 constexpr std::chrono::seconds kProbeDeadline{10};
@@ -261,6 +180,28 @@ std::shared_ptr<const VideoFrameTimes> frameTimes(AVStream* stream)
     return times;
 }
 
+// Where the container indexes only its key frames (Matroska, WebM) or nothing at all (transport
+// streams), its packets tell the frame starts near a time when they are read there.
+std::shared_ptr<const VideoFrameTimes> framesReadAsNeeded(const QString& path, const AVInputFormat* format,
+                                                          const AVStream* stream)
+{
+    if (stream->codecpar->codec_type != AVMEDIA_TYPE_VIDEO ||
+        (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) || stream->time_base.num <= 0 ||
+        stream->time_base.den <= 0 || stream->start_time == AV_NOPTS_VALUE)
+        return nullptr;
+    const QByteArray name(format->name);
+    DemuxedFrameStarts::Seeking seeking;
+    if (name.contains("matroska"))
+        seeking = DemuxedFrameStarts::Seeking::ToKeyFrame;
+    else if (name == "mpegts")
+        seeking = DemuxedFrameStarts::Seeking::NearTime;
+    else
+        return nullptr;
+    const double start = double(stream->start_time) * av_q2d(stream->time_base);
+    return std::make_shared<const VideoFrameTimes>(VideoFrameTimes::readAsNeeded(
+        std::make_shared<DemuxedFrameStarts>(path, stream->id, start, seeking)));
+}
+
 } // namespace
 
 MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
@@ -281,29 +222,13 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
         return info;
     }
     std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kProbeDeadline;
-    AVFormatContext* raw = avformat_alloc_context();
+    AVFormatContext* raw = input.openFormat(path, AVIOInterruptCB{&pastDeadline, &deadline}, &why);
     if (!raw) {
-        info.error = QStringLiteral("'%1' could not be read as media: out of memory").arg(absolutePath);
-        return info;
-    }
-    raw->pb = input.context();
-    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
-    raw->io_open = &refuseNestedOpen;
-    raw->interrupt_callback = AVIOInterruptCB{&pastDeadline, &deadline};
-    // A list that opens its parts in a context of its own (ffconcat) inherits this: no protocol.
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "none", 0);
-    // The name only guides the choice of format by its extension; "file:" keeps a ':' in it from
-    // being read as a protocol prefix.
-    const QByteArray url = QByteArray("file:") + path.toUtf8();
-    int rc = avformat_open_input(&raw, url.constData(), nullptr, &options);
-    av_dict_free(&options);
-    if (rc < 0) {
-        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, errorText(rc));
+        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, why);
         return info;
     }
     std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    rc = avformat_find_stream_info(context.get(), nullptr);
+    int rc = avformat_find_stream_info(context.get(), nullptr);
     if (rc < 0) {
         info.error =
             QStringLiteral("'%1' holds no readable media streams: %2").arg(absolutePath, errorText(rc));
@@ -376,6 +301,8 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
                 s.dataSize = qint64(std::llround(*length * double(s.bitRate) / 8.0));
         }
         s.frameTimes = frameTimes(stream);
+        if (!s.frameTimes)
+            s.frameTimes = framesReadAsNeeded(path, format, stream);
         s.tags = dictionary(stream->metadata);
         s.timecode = s.tags.value(QStringLiteral("timecode")).toString();
         info.streams.append(s);

@@ -44,9 +44,10 @@ struct MediaProbeInfo
         // empty for a whole file (and for files without an index).
         std::optional<double> dataEnd;
         bool attachedPicture = false; // cover art: a still picture, not a video
-        // Where each frame of a video stream starts, when the container indexes every frame and
-        // its presentation times can be read from that index; null otherwise (Matroska, transport
-        // streams, unevenly spaced frames that are decoded out of order).
+        // Where each frame of a video stream starts: from the container's index where it indexes
+        // every frame and its presentation times can be read from it, read from the packets as
+        // asked for in Matroska, WebM and transport streams; null otherwise (unevenly spaced
+        // frames that an index lists in decoding order, other containers).
         std::shared_ptr<const VideoFrameTimes> frameTimes;
         QString timecode; // the stream tag "timecode" ("01:00:00:00"), empty without
         QVariantMap tags; // every stream tag, values as text

@@ -243,23 +243,23 @@ bool MpvPlayer::looksLikeTransportStream(const QString& source, bool isUrl)
     return syncAt(0, 188) || syncAt(4, 192);
 }
 
-void MpvPlayer::setDemuxerSeekMargin(bool transportStream)
+void MpvPlayer::setDemuxerSeekMargin(double seconds)
 {
-    if (!mHandle)
+    if (!mHandle || (mDemuxerMargin && *mDemuxerMargin == seconds))
         return;
-    // The demuxer of MPEG transport streams seeks to a key frame after the target rather than
-    // before it, and an exact seek then shows a later frame: it is asked for a point this much
-    // earlier, from which the exact seek decodes up to the target. Other formats seek right and
-    // need no extra decoding.
-    double margin = transportStream ? kTransportStreamSeekMargin : 0.0;
-    mpv_set_property(mHandle, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &margin);
+    if (MpvSupport::setDemuxerSeekMargin(mHandle, seconds))
+        mDemuxerMargin = seconds;
+    else
+        mDemuxerMargin.reset();
 }
 
 bool MpvPlayer::loadFile(const QString& absolutePath, QString* error)
 {
     if (!checkLocalFile(absolutePath, error))
         return false;
-    setDemuxerSeekMargin(looksLikeTransportStream(absolutePath, false));
+    // Other formats seek right and need no extra decoding.
+    mTransportStream = looksLikeTransportStream(absolutePath, false);
+    setDemuxerSeekMargin(mTransportStream ? MpvSupport::kTransportStreamSeekMargin : 0.0);
     MpvSupport::setNestedOpens(mHandle, false);
     // An absolute path starts with "/", so the engine never takes it for a URL or a protocol.
     return startLoad(QFileInfo(absolutePath).absoluteFilePath().toUtf8(), error);
@@ -271,7 +271,8 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
         return false;
     if (!MpvSupport::setCertificateChecks(mHandle, url, error))
         return false;
-    setDemuxerSeekMargin(looksLikeTransportStream(url, true));
+    mTransportStream = looksLikeTransportStream(url, true);
+    setDemuxerSeekMargin(mTransportStream ? MpvSupport::kTransportStreamSeekMargin : 0.0);
     MpvSupport::setNestedOpens(mHandle, true);
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
 }
@@ -430,14 +431,22 @@ void MpvPlayer::issueSeek(double target)
     // Straight to the frame on screen at the target where the frame times tell where it starts;
     // without them, to that frame or the one after it (exactSeekLanded then steps back). Sound
     // alone goes to the target itself.
-    const std::optional<double> frameStart =
-        mFrameTimes && mSeekPicture ? mFrameTimes->startOfFrameAt(target) : std::nullopt;
-    mSeekAim = mSeekPicture ? MpvSupport::exactSeekTarget(frameStart.value_or(target)) : target;
+    const std::optional<VideoFrameTimes::Frame> frame =
+        mFrameTimes && mSeekPicture ? mFrameTimes->frameAt(target) : std::nullopt;
+    if (!mSeekPicture)
+        mSeekAim = target;
+    else if (frame)
+        mSeekAim = MpvSupport::exactSeekTarget(frame->start, frame->previousStart);
+    else
+        mSeekAim = MpvSupport::exactSeekTarget(target);
+    if (mTransportStream)
+        setDemuxerSeekMargin(MpvSupport::transportStreamSeekMargin(
+            mSeekAim, frame ? frame->keyFrameDecodeTime : std::optional<double>()));
     mSeekSteppedBack = false;
     mSeekReplyId = mNextReplyId++;
     mSeekClock.start();
     mSeekWatchdog.start();
-    const QByteArray text = QByteArray::number(mSeekAim, 'f', 6);
+    const QByteArray text = MpvSupport::seekText(mSeekAim);
     commandAsync(mSeekReplyId, {"seek", text.constData(), "absolute+exact"});
 }
 
@@ -570,6 +579,8 @@ void MpvPlayer::issueStep(qint64 direction)
         commandAsync(0, {name});
         return;
     }
+    if (direction < 0 && mTransportStream)
+        prepareBackStep();
     mSeekPhase = SeekPhase::AwaitingReply;
     mSeekKind = SeekKind::Step;
     mStepDirection = direction;
@@ -577,6 +588,20 @@ void MpvPlayer::issueStep(qint64 direction)
     mSeekClock.start();
     mSeekWatchdog.start();
     commandAsync(mSeekReplyId, {name});
+}
+
+void MpvPlayer::prepareBackStep()
+{
+    // The engine goes back from the frame shown, with a margin of at least half a second. The
+    // frame before it is the one on screen a little more than the rounding of times earlier (or
+    // one before that, where frames are closer still, whose key frame serves as well).
+    std::optional<double> key;
+    const std::optional<double> shown = doubleProperty("time-pos");
+    if (mFrameTimes && shown)
+        if (const auto before = mFrameTimes->frameAt(*shown - MpvSupport::kFrameStartTolerance - 0.0001))
+            key = before->keyFrameDecodeTime;
+    setDemuxerSeekMargin(key ? MpvSupport::transportStreamSeekMargin(*shown, key)
+                             : MpvSupport::kTransportStreamSeekMargin);
 }
 
 void MpvPlayer::setVolume(double volume)

@@ -151,9 +151,9 @@ public:
 
     // Whether a file starts like an MPEG transport stream (sync bytes every 188 or 192 bytes), or
     // a URL's path names one. Their demuxer seeks to a key frame after the target rather than
-    // before it, so an exact seek in them asks it for a point this many seconds earlier.
+    // before it, so an exact seek in them asks it for an earlier point
+    // (MpvSupport::transportStreamSeekMargin).
     static bool looksLikeTransportStream(const QString& source, bool isUrl);
-    static constexpr double kTransportStreamSeekMargin = 2.0;
 
     // The checks the load requests make, usable without a player.
     static bool checkLocalFile(const QString& absolutePath, QString* error);
@@ -179,7 +179,11 @@ private:
     bool startLoad(const QByteArray& target, QString* error);
     void drainEvents();
     void handleEvent(const mpv_event& event);
-    void setDemuxerSeekMargin(bool transportStream);
+    // Sets how far before a seek's target the demuxer is sent, unless it is set so already.
+    void setDemuxerSeekMargin(double seconds);
+    // Before a back step in a transport stream: the margin that reaches the key frame the frame
+    // before the one shown is decoded from.
+    void prepareBackStep();
     void handleSeekReply(int error);
     // The engine has shown the frame of an exact seek: done, or on to the frame before it.
     void exactSeekLanded();
@@ -227,6 +231,8 @@ private:
     // moving picture.
     double mSeekAim = 0.0;
     bool mSeekPicture = false;
+    bool mTransportStream = false;
+    std::optional<double> mDemuxerMargin;
     bool mSeekSteppedBack = false;
     std::shared_ptr<const VideoFrameTimes> mFrameTimes;
     // After an exact seek: the time asked for and the engine's reading of the frame it showed,

@@ -101,9 +101,7 @@ bool MpvStillFrameGrabber::open(QString* error)
         mHandle = nullptr;
         return broken(refusal);
     }
-    if (MpvPlayer::looksLikeTransportStream(mSource, mIsUrl))
-        MpvSupport::set(mHandle, "hr-seek-demuxer-offset",
-                        QByteArray::number(MpvPlayer::kTransportStreamSeekMargin, 'f', 1).constData());
+    mTransportStream = MpvPlayer::looksLikeTransportStream(mSource, mIsUrl);
     if (mpv_initialize(mHandle) < 0) {
         mpv_terminate_destroy(mHandle);
         mHandle = nullptr;
@@ -142,10 +140,18 @@ QImage MpvStillFrameGrabber::frameAt(double seconds, QString* error)
     const double target = seconds;
     // As the player's own exact seek: straight to the frame where its start is known, else to it
     // or the one after it.
-    const std::optional<double> frameStart =
-        mFrameTimes && mPicture ? mFrameTimes->startOfFrameAt(target) : std::nullopt;
-    const double aim = mPicture ? MpvSupport::exactSeekTarget(frameStart.value_or(target)) : target;
-    const QByteArray text = QByteArray::number(aim, 'f', 6);
+    const std::optional<VideoFrameTimes::Frame> frame =
+        mFrameTimes && mPicture ? mFrameTimes->frameAt(target) : std::nullopt;
+    double aim = target;
+    if (frame)
+        aim = MpvSupport::exactSeekTarget(frame->start, frame->previousStart);
+    else if (mPicture)
+        aim = MpvSupport::exactSeekTarget(target);
+    if (mTransportStream)
+        MpvSupport::setDemuxerSeekMargin(
+            mHandle, MpvSupport::transportStreamSeekMargin(aim, frame ? frame->keyFrameDecodeTime
+                                                                      : std::optional<double>()));
+    const QByteArray text = MpvSupport::seekText(aim);
     const char* seek[] = {"seek", text.constData(), "absolute+exact", nullptr};
     const int rc = mpv_command(mHandle, seek);
     if (rc < 0) {

@@ -49,5 +49,6 @@ private:
     std::optional<double> mDuration;
     std::optional<double> mLastFrameTime;
     bool mPicture = false;
+    bool mTransportStream = false;
     std::shared_ptr<const VideoFrameTimes> mFrameTimes;
 };

@@ -143,6 +143,16 @@ bool setCertificateChecks(mpv_handle* handle, const QString& url, QString* error
     return true;
 }
 
+bool setDemuxerSeekMargin(mpv_handle* handle, double seconds)
+{
+    return handle && mpv_set_property(handle, "hr-seek-demuxer-offset", MPV_FORMAT_DOUBLE, &seconds) >= 0;
+}
+
+QByteArray seekText(double seconds)
+{
+    return QByteArray::number(seconds, 'f', 9);
+}
+
 QImage screenshot(mpv_handle* handle, QString* error)
 {
     auto fail = [error](const QString& text) {

@@ -2,8 +2,12 @@
 
 #include "system/ProcessHook.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
+
+#include <algorithm>
+#include <optional>
 
 struct mpv_handle;
 
@@ -51,14 +55,42 @@ inline bool startsAfter(double frameStart, double target)
     return frameStart > target + kFrameStartTolerance;
 }
 constexpr double kExactSeekTolerance = 0.005;
-// Where an exact seek is sent to show the frame that starts at that time, or with pictures whose
-// times are not known, the frame on screen then or the one after it: a little later, so that a
-// frame less than 5 ms before it (variable frame rates) is skipped, and one that starts up to
-// 0.1 ms earlier (the rounding of times) is not.
+// Where an exact seek is sent to show the frame on screen at a time whose frame start is not
+// known: to that frame or the one after it. A little later than the time, so that a frame less
+// than 5 ms before it (variable frame rates) is skipped, and one that starts up to 0.1 ms earlier
+// (the rounding of times) is not.
 inline double exactSeekTarget(double time)
 {
     return time + kExactSeekTolerance - 0.0001;
 }
+// Where an exact seek is sent to show the frame that starts at that time: just less than 5 ms
+// later, by no more than half the way back to the frame before it, so that the engine skips that
+// frame however close it is (frames a few microseconds apart), and still takes this one where its
+// start was rounded.
+inline double exactSeekTarget(double frameStart, std::optional<double> previousStart)
+{
+    double margin = 0.0001;
+    if (previousStart && *previousStart < frameStart)
+        margin = std::min(margin, (frameStart - *previousStart) / 2.0);
+    return frameStart + kExactSeekTolerance - margin;
+}
+// How far before where an exact seek is sent the demuxer of a transport stream is sent. It goes to
+// a packet stamped near the time it is given and decodes from the next key frame on, which may
+// lie after the frame: where the key frame the frame is decoded from is known, just before it
+// (less decoding than a fixed margin where key frames are close, a right frame where they are
+// far apart); else a margin that covers key frames up to two seconds apart.
+constexpr double kTransportStreamSeekMargin = 2.0;
+inline double transportStreamSeekMargin(double aim, std::optional<double> keyFrameDecodeTime)
+{
+    if (!keyFrameDecodeTime)
+        return kTransportStreamSeekMargin;
+    return std::max(0.0, aim - *keyFrameDecodeTime) + 0.1;
+}
+// Sets the margin on a handle; false when the engine refuses it.
+bool setDemuxerSeekMargin(mpv_handle* handle, double seconds);
+
+// The text of a seek target: to the nanosecond, since frames may be a microsecond apart.
+QByteArray seekText(double seconds);
 
 // The frame on screen now at the video's own size ("screenshot-raw"); a null image with *error
 // set when there is none.

@@ -440,6 +440,44 @@ TEST_F(MpvMediaProviderTest, ASeekOffTheFrameGridShowsTheFrameOnScreenThenAndRea
          [](const QString& path) { return MediaFiles::makeVariableRateVideo(path, 4.0); },
          MediaFiles::variableFrameTime,
          {seconds(0.1), seconds(1.0), seconds(0.5), TimeCode(20 * 20, 600), seconds(3.0)}},
+        // Containers that index key frames only, or nothing: their frame times are read as seeks
+        // ask for them.
+        {"Matroska, 29.97 fps with reordered frames, its times in milliseconds",
+         QStringLiteral("ntsc.mkv"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(path, QStringLiteral("30000/1001"), 8.0,
+                                                  {QStringLiteral("-bf"), QStringLiteral("2")});
+         },
+         [](qint64 n) { return double(std::llround(double(n) * 1001.0 / 30.0)) / 1000.0; },
+         {seconds(1.0), seconds(6.5), TimeCode(173 * 20, 600), seconds(0.1)}},
+        {"WebM, 25 fps under a 30 fps transcript",
+         QStringLiteral("frames.webm"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(path, QStringLiteral("25"), 6.0,
+                                                  {QStringLiteral("-c:v"), QStringLiteral("libvpx-vp9"),
+                                                   QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                                                   QStringLiteral("-cpu-used"), QStringLiteral("8")});
+         },
+         steady(25.0),
+         {seconds(1.0), seconds(4.1), TimeCode(31 * 20, 600)}},
+        {"transport stream, 25 fps, key frames 10 s apart",
+         QStringLiteral("far.ts"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(
+                 path, QStringLiteral("25"), 24.0,
+                 {QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("250")});
+         },
+         steady(25.0),
+         {seconds(9.9), seconds(19.5), seconds(4.1), TimeCode(301 * 20, 600)}},
+        {"transport stream, 29.97 fps, key frames half a second apart",
+         QStringLiteral("near.ts"),
+         [](const QString& path) {
+             return MediaFiles::makeNumberedVideo(
+                 path, QStringLiteral("30000/1001"), 8.0,
+                 {QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("15")});
+         },
+         steady(30000.0 / 1001.0),
+         {seconds(1.0), seconds(6.5), TimeCode(173 * 20, 600)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -464,6 +502,26 @@ TEST_F(MpvMediaProviderTest, ASeekOffTheFrameGridShowsTheFrameOnScreenThenAndRea
         EXPECT_NE(media.rawCurrentTime().compare(c.times.back()), 0);
         provider->prepareForRelease();
         provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, InATransportStreamAStepBackReachesAKeyFrameFarBack)
+{
+    // Key frames 10 s apart: a step back from a key frame, and from the frame after it, is decoded
+    // from the key frame before, 10 s earlier.
+    const QString path = folder.file(QStringLiteral("far.ts"));
+    ASSERT_TRUE(MediaFiles::makeNumberedVideo(
+        path, QStringLiteral("25"), 24.0,
+        {QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("250")}));
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    for (const qint64 from : {251, 250, 501}) {
+        SCOPED_TRACE(from);
+        ASSERT_EQ(seekTo(from), MediaFiles::frameCodeOf(from));
+        for (qint64 expected = from - 1; expected >= from - 2; --expected) {
+            media.doCommand(RemoteCommand(RemoteCommandIds::RewindOneFrame));
+            ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+            EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
+        }
     }
 }
 
@@ -937,6 +995,47 @@ TEST_F(MpvMediaProviderTest, OnJitteredVariableRateVideoTheCurrentStillIsTheFram
             ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
             EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
             for (const char* step : {"+", "+", "-", "-", "-"}) {
+                SCOPED_TRACE(step);
+                const bool forward = *step == '+';
+                expected += forward ? 1 : -1;
+                media.doCommand(RemoteCommand(forward ? RemoteCommandIds::AdvanceOneFrame
+                                                      : RemoteCommandIds::RewindOneFrame));
+                ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+                EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
+            }
+        }
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, OnFramesLessThanAMillisecondApartTheCurrentStillIsTheFrameShown)
+{
+    // Frames in pairs, the second a tenth of a millisecond, ten microseconds or one microsecond
+    // after the first: after a Go to into either and frame steps either way, the pane shows the
+    // frame that holds the time and the still of the current frame is that frame.
+    for (const double gap : {0.0001, 0.00001, 0.000001}) {
+        SCOPED_TRACE(gap);
+        const QString path = folder.file(QStringLiteral("close.mp4"));
+        ASSERT_TRUE(MediaFiles::makeCloseFramesVideo(path, 4.0, gap));
+        MpvMediaProvider& media = open(RealMedia::fileReference(path));
+        const auto holding = [gap](double at) {
+            qint64 frame = 0;
+            while (MediaFiles::closeFrameTime(frame + 1, gap) <= at) {
+                ++frame;
+            }
+            return frame;
+        };
+        // 1.0 lies in the long frame after a short one, 0.96 is the start of a short one.
+        for (const double at : {1.0, 0.96, 3.0, 0.5}) {
+            SCOPED_TRACE(at);
+            qint64 expected = holding(at);
+            media.setRawCurrentTime(TimeCode::fromSeconds(at));
+            ASSERT_EQ(RealMedia::settledFrame(media, *player), MediaFiles::frameCodeOf(expected));
+            EXPECT_EQ(MediaFiles::frameCode(media.getCurrentFrame()), MediaFiles::frameCodeOf(expected));
+            EXPECT_EQ(MediaFiles::frameCode(media.getFrame(TimeCode::fromSeconds(at))),
+                      MediaFiles::frameCodeOf(expected));
+            for (const char* step : {"-", "+", "+", "-", "-", "-"}) {
                 SCOPED_TRACE(step);
                 const bool forward = *step == '+';
                 expected += forward ? 1 : -1;

@@ -1,4 +1,5 @@
 #include "platform/MediaProbe.h"
+#include "platform/DemuxedFrameStarts.h"
 #include "platform/VideoFrameTimes.h"
 
 #include "MediaFilesSupport.h"
@@ -212,7 +213,7 @@ TEST_F(MediaProbeTest, AMatroskaFileCutShortEndsWhereItsLastPacketsAre)
     }
 }
 
-TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheIndexHoldsEveryFrame)
+TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheFileCanSay)
 {
     // A time and the start of the frame on screen then, as the frame numbers drawn in the
     // pictures and ffprobe's packet times say; empty: past the last frame.
@@ -274,12 +275,17 @@ TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheIndexHoldsEveryFrame)
          false,
          false,
          {}},
-        {"Matroska, whose index holds key frames only",
+        {"Matroska, whose index holds key frames only: read as asked for",
          "frames.mkv",
          [](const QString& path) { return MediaFiles::makeVideo(path, 2.0, {}, false); },
+         true,
          false,
-         false,
-         {}},
+         {{0.05, 0.04},
+          {0.0795, 0.08},
+          {0.0, 0.0},
+          {1.99, 1.96},
+          {2.01, std::nullopt},
+          {-0.1, std::nullopt}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,6 +307,128 @@ TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheIndexHoldsEveryFrame)
                 EXPECT_NEAR(*start, *t.start, 1e-9);
             }
         }
+    }
+}
+
+// The frame starts of the file's first video stream in presentation order, as ffprobe lists its
+// packets, and where the last frame ends.
+struct ListedFrames
+{
+    std::vector<double> starts;
+    double end = 0.0;
+};
+
+ListedFrames ffprobeFrameStarts(const QString& path)
+{
+    // In the stream's own units, so that the times are exact.
+    const auto run = [&path](const QString& entries) {
+        QProcess process;
+        process.start(QStringLiteral("ffprobe"),
+                      {QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-select_streams"),
+                       QStringLiteral("v:0"), QStringLiteral("-show_entries"), entries, QStringLiteral("-of"),
+                       QStringLiteral("csv=p=0"), path});
+        process.waitForFinished(60000);
+        return process.readAllStandardOutput();
+    };
+    ListedFrames listed;
+    const QList<QByteArray> base =
+        run(QStringLiteral("stream=time_base")).split('\n').value(0).trimmed().split('/');
+    const double unit = base.value(0).toDouble() / std::max(1.0, base.value(1).toDouble());
+    for (const QByteArray& line : run(QStringLiteral("packet=pts,duration")).split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        bool ok = false;
+        const qint64 pts = fields.value(0).toLongLong(&ok);
+        if (!ok)
+            continue;
+        listed.starts.push_back(double(pts) * unit);
+        listed.end = std::max(listed.end, double(pts + fields.value(1).toLongLong()) * unit);
+    }
+    std::sort(listed.starts.begin(), listed.starts.end());
+    return listed;
+}
+
+TEST_F(MediaProbeTest, ContainersThatIndexKeyFramesAtMostTellFrameStartsAsTheyAreAskedFor)
+{
+    // Matroska, WebM and transport streams, with reordered and hidden frames, long and short runs
+    // between key frames, and a live WebM without an index: at every time the frame on screen is
+    // the one ffprobe's packet times say, by the same rule as a list of every frame.
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        QString rate;
+        QStringList options;
+    };
+    const QStringList vp9{QStringLiteral("-c:v"),      QStringLiteral("libvpx-vp9"),
+                          QStringLiteral("-deadline"), QStringLiteral("realtime"),
+                          QStringLiteral("-cpu-used"), QStringLiteral("8"),
+                          QStringLiteral("-g"),        QStringLiteral("60")};
+    const Case cases[] = {
+        {"Matroska, 29.97 fps with reordered frames",
+         "reordered.mkv",
+         QStringLiteral("30000/1001"),
+         {QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("100")}},
+        {"WebM, VP9", "frames.webm", QStringLiteral("25"), vp9},
+        {"WebM, VP8 with hidden reference frames",
+         "altref.webm",
+         QStringLiteral("25"),
+         {QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-auto-alt-ref"),
+          QStringLiteral("1"), QStringLiteral("-lag-in-frames"), QStringLiteral("16"),
+          QStringLiteral("-deadline"), QStringLiteral("good"), QStringLiteral("-cpu-used"),
+          QStringLiteral("8")}},
+        {"live WebM, without an index", "live.webm", QStringLiteral("25"),
+         vp9 + QStringList{QStringLiteral("-f"), QStringLiteral("webm"), QStringLiteral("-live"),
+                           QStringLiteral("1")}},
+        {"transport stream, reordered frames, a key frame every 10 s",
+         "long.ts",
+         QStringLiteral("25"),
+         {QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("250")}},
+        {"transport stream, 29.97 fps, a key frame every 12 frames",
+         "short.ts",
+         QStringLiteral("30000/1001"),
+         {QStringLiteral("-bf"), QStringLiteral("2"), QStringLiteral("-g"), QStringLiteral("12")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = mFolder.file(QString::fromLatin1(c.name));
+        ASSERT_TRUE(MediaFiles::makeNumberedVideo(path, c.rate, 12.0, c.options));
+        const ListedFrames truth = ffprobeFrameStarts(path);
+        ASSERT_GT(truth.starts.size(), 200u);
+        const MediaProbeInfo info = probe(path);
+        const MediaProbeInfo::Stream* video = firstOfType(info, "video");
+        ASSERT_NE(video, nullptr);
+        ASSERT_TRUE(video->frameTimes != nullptr);
+        EXPECT_TRUE(video->frameTimes->isReadAsNeeded());
+
+        const VideoFrameTimes listed = VideoFrameTimes::listed(truth.starts, truth.end - truth.starts.back());
+        const VideoFrameTimes& probed = *video->frameTimes;
+        const auto* reader = dynamic_cast<const DemuxedFrameStarts*>(probed.reader().get());
+        ASSERT_NE(reader, nullptr);
+        std::vector<double> times;
+        for (double at = truth.starts.front() - 0.05; at < truth.end + 0.05; at += 0.0113)
+            times.push_back(at);
+        // Out of order too, and on and just around starts.
+        for (size_t i = 0; i < truth.starts.size(); i += 7)
+            for (const double near : {0.0, -0.0004, 0.0004, -0.0006})
+                times.push_back(truth.starts[truth.starts.size() - 1 - i] + near);
+        int asked = 0;
+        for (const double at : times) {
+            SCOPED_TRACE(at);
+            const std::optional<VideoFrameTimes::Frame> expected = listed.frameAt(at);
+            const std::optional<VideoFrameTimes::Frame> got = probed.frameAt(at);
+            ASSERT_EQ(got.has_value(), expected.has_value());
+            if (!got)
+                continue;
+            ++asked;
+            EXPECT_NEAR(got->start, expected->start, 1e-6);
+            if (got->previousStart) {
+                EXPECT_NEAR(*got->previousStart, expected->previousStart.value_or(-1.0), 1e-6);
+            }
+            ASSERT_TRUE(got->keyFrameDecodeTime.has_value());
+            EXPECT_LE(*got->keyFrameDecodeTime, got->start + 1e-6);
+        }
+        // Nearby times are answered from what was read before.
+        EXPECT_LT(reader->fileReads(), asked / 4);
     }
 }
 

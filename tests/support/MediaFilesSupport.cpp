@@ -189,6 +189,25 @@ bool makeJitteredVideo(const QString& path, double seconds, const QStringList& e
                                     extra);
 }
 
+double closeFrameTime(qint64 frame, double gap)
+{
+    return double(frame - frame % 2) / double(kFps) + (frame % 2 == 1 ? gap : 0.0);
+}
+
+bool makeCloseFramesVideo(const QString& path, double seconds, double gap)
+{
+    // Microsecond stamps, in the encoder too (it would otherwise move them to its own coarser
+    // grid, where frames this close fall together).
+    const QString graph = numberedFrames(QString::number(kFps), seconds) +
+                          QStringLiteral(",settb=1/1000000,setpts='(floor(N/2)*2/%1+mod(N\\,2)*%2)/TB'")
+                              .arg(kFps)
+                              .arg(QString::number(gap, 'f', 6));
+    return encodeNumberedFrames(path, graph,
+                                {QStringLiteral("-enc_time_base"), QStringLiteral("1/1000000"),
+                                 QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                                 QStringLiteral("-video_track_timescale"), QStringLiteral("1000000")});
+}
+
 bool makeVideo(const QString& path, double seconds, const QStringList& extra, bool withAudio)
 {
     const QString duration = QString::number(seconds, 'f', 3);

@@ -51,6 +51,12 @@ double variableFrameTime(qint64 frame);
 bool makeJitteredVideo(const QString& path, double seconds, const QStringList& extra = {});
 double jitteredFrameTime(qint64 frame);
 
+// A frame-numbered MP4 without sound whose frames come in pairs, the second the gap after the
+// first (a millisecond or less), the pairs on a 12.5 fps grid: frame n starts at
+// closeFrameTime(n, gap), microseconds kept.
+bool makeCloseFramesVideo(const QString& path, double seconds, double gap);
+double closeFrameTime(qint64 frame, double gap);
+
 // A video that shows one plain colour for each whole second, colourOfSecond(n) during second n
 // (160 x 120, 25 fps, no sound), for checking which moment a still shows.
 bool makeColourPerSecondVideo(const QString& path, int seconds = 8);
