@@ -37,33 +37,20 @@ bool kept(const QWidget* window)
 }
 
 // A window larger than the area's room is made as large as the room allows.
-bool fitSize(QWidget* window, const QRect& area, const QMargins& margins)
+QSize fittedSize(const QWidget* window, const QRect& area, const QMargins& margins)
 {
     const QSize room = area.size().shrunkBy(margins);
     const QSize size = window->size();
-    const QSize fitted(std::max(window->minimumWidth(), std::min(size.width(), room.width())),
-                       std::max(window->minimumHeight(), std::min(size.height(), room.height())));
-    if (fitted == size)
-        return false;
-    window->resize(fitted);
-    return true;
+    return {std::max(window->minimumWidth(), std::min(size.width(), room.width())),
+            std::max(window->minimumHeight(), std::min(size.height(), room.height()))};
 }
 
-// A window whose frame leaves the area is moved in; one larger than the area keeps its title bar
-// at the area's top left.
-bool moveInside(QWidget* window, const QRect& area, const QMargins& margins, bool framed)
+// Where a frame of that size goes: a frame that leaves the area is moved in; one larger than the
+// area keeps its title bar at the area's top left.
+QPoint insideTopLeft(const QRect& frame, const QRect& area)
 {
-    const QRect frame = window->geometry().marginsAdded(margins);
-    const int left = std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width()));
-    const int top = std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()));
-    if (left == frame.left() && top == frame.top())
-        return false;
-    // A framed window moves by its frame; one not yet framed by its own area.
-    if (framed)
-        WindowUtilities::moveOuterFrame(window, QPoint(left, top));
-    else
-        window->move(left + margins.left(), top + margins.top());
-    return true;
+    return {std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())),
+            std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height()))};
 }
 
 // Sent before the window is mapped: a window placed by the program is moved in now; one the
@@ -77,10 +64,26 @@ bool keepOnScreen(QWidget* window, bool placedByWindowManager)
     const QRect area = screen->availableGeometry();
     const bool framed = WindowUtilities::isFramed(window);
     const QMargins margins = framed ? WindowUtilities::frameMargins(window) : expectedMargins(window);
-    bool changed = fitSize(window, area, margins);
-    if (framed || !placedByWindowManager)
-        changed = moveInside(window, area, margins, framed) || changed;
-    return changed;
+    const QSize size = fittedSize(window, area, margins);
+    if (!framed && placedByWindowManager) {
+        if (size == window->size())
+            return false;
+        window->resize(size);
+        return true;
+    }
+    const QRect frame = QRect(window->geometry().topLeft(), size).marginsAdded(margins);
+    const QPoint topLeft = insideTopLeft(frame, area);
+    if (size == window->size() && topLeft == frame.topLeft())
+        return false;
+    // Moved and resized in one request: a window manager answers each request with the window
+    // where that one put it, and under load one that answers a resize and a move sent one after
+    // the other may keep the window where the resize left it, telling nothing. A framed window
+    // moves by its frame; one not yet framed by its own area.
+    if (framed)
+        WindowUtilities::setOuterFrame(window, topLeft, size);
+    else
+        window->setGeometry(QRect(topLeft + QPoint(margins.left(), margins.top()), size));
+    return true;
 }
 
 } // namespace
