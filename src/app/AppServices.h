@@ -29,7 +29,10 @@
 //                                                and input devices
 //   startupPreferences                           InstalledPreferences, DocumentEnvironment's
 //                                                preferences
-//   startupRecentFiles                           DocumentEnvironment's recent-file hook
+//   startupRecentFiles                           DocumentEnvironment's recent-file hook, and
+//                                                its other-window hooks (setOtherWindowHooks):
+//                                                the windows that hold a file a Save As is
+//                                                about to replace, and their closing
 //   InPlaceWriteJournal::folderSource            the backups folder, where a file written over
 //                                                in place keeps its previous content until the
 //                                                new one is synced
@@ -54,6 +57,15 @@
 //   DialogUtilities::setSearchOptionsSource      the transcript windows' find options
 //   WindowServices::snippetsWindowSource,
 //   WindowServices::floatingLayer                the Snippets window and the floating layer
+//
+// The one nested event loop of the program is the start-up's, in
+// WindowLayoutRegistry::restoreUIState: between two restored document windows the events other
+// than the user's input and the timers are handled, so that the first document is drawn while
+// the next one is built. It stays because what follows the restore (the update check, the
+// backups window, "start-up complete") must come after every window is back, and no key of the
+// user's may reach a layout half restored: restores queued one per turn of the event loop would
+// hand both to it. It runs only then, takes neither input nor timers, and ends with the last
+// window built.
 class AppServices
 {
 public:

@@ -217,6 +217,12 @@ void TranscriptDocument::setMedia(const MediaReference& reference)
     setDirty(true, false);
 }
 
+void TranscriptDocument::chooseMedia(const MediaReference& reference)
+{
+    setAlreadyWarnedFPSConflict(false);
+    setMedia(reference);
+}
+
 qint64 TranscriptDocument::timecodeFPS() const
 {
     return hasKey(KeyTimecodeFPS) ? getInteger(KeyTimecodeFPS, TimeCode::kDefaultRate)

@@ -105,7 +105,13 @@ public:
     void setTranscript(const TranscriptContent& content);
     // A new reference each time, built for the document's file.
     MediaReference media() const;
+    // Stores the reference; the frame-rate check of alreadyWarnedFPSConflict runs again when the
+    // media must be loaded anew.
     void setMedia(const MediaReference& reference);
+    // The user chose the media (Define Media, a dropped or opened media file): stored as
+    // setMedia stores it, and the frame-rate check runs again for it whatever changed, also for
+    // the same file chosen again.
+    void chooseMedia(const MediaReference& reference);
     qint64 timecodeFPS() const;
     void setTimecodeFPS(qint64 rate);
     QString timecodeFormat() const;

@@ -372,10 +372,8 @@ bool DefineMediaDialog::updateDocument()
         media.description = mOfflineDescription->toPlainText();
         made = media;
     }
-    if (mDocument) {
-        mDocument->setAlreadyWarnedFPSConflict(false);
-        mDocument->setMedia(*made);
-    }
+    if (mDocument)
+        mDocument->chooseMedia(*made);
     return true;
 }
 

@@ -50,8 +50,7 @@ void MediaSourceCommands::defineMediaFile(const FileUtilities::OptionalItem& fil
         return;
     const MediaReference reference = MediaReference::newFileReference(file, (*mContext.document).file());
     // New media may disagree with the document's rate again: the prompt may come once more.
-    (*mContext.document).setAlreadyWarnedFPSConflict(false);
-    (*mContext.document).setMedia(reference);
+    (*mContext.document).chooseMedia(reference);
 }
 
 void MediaSourceCommands::reloadMedia()
