@@ -225,6 +225,54 @@ TEST(ProgramStart, AnUnknownOptionIsNamedAndEndsWithStatusTwo)
     EXPECT_TRUE(styled.output.contains("start-up complete")) << styled.output.constData();
 }
 
+// Started with a document where no display can be opened (no X server named, one named that does
+// not answer, a platform that does not start), the program says so in one line and ends with a
+// status of its own, as an unknown option ends with 2; no toolkit lines, no abort, no settings
+// folder made.
+TEST(ProgramStart, WithoutADisplayItSaysSoInOneLineAndEndsWithStatusThree)
+{
+    TempFolder documents;
+    writeDocument(documents.file("file.verdoc"), "Words.");
+    const struct
+    {
+        const char* what;
+        QStringList arguments;
+        QList<std::pair<QString, QString>> variables;
+        const char* said;
+    } cases[] = {
+        {"DISPLAY unset",
+         {documents.file("file.verdoc")},
+         displayVariables(false),
+         "no display could be opened (DISPLAY is not set)"},
+        // A display number no server holds: the socket's name is longer than any server's.
+        {"a display no server answers",
+         {documents.file("file.verdoc")},
+         {{"QT_QPA_PLATFORM", QString()}, {"DISPLAY", ":98765"}, {"WAYLAND_DISPLAY", QString()}},
+         "no display could be opened (no X server answers at DISPLAY=:98765)"},
+        {"a platform that does not start",
+         {"-platform", "nonesuch", documents.file("file.verdoc")},
+         {},
+         "no display could be opened (the platform \"nonesuch\" could not be started)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        const ProgramRun run = runProgram(home, c.arguments, true, {}, {}, c.variables);
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+        EXPECT_EQ(run.exitCode, 3) << run.output.constData();
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output.constData();
+        EXPECT_EQ(run.output.count('\n'), 1) << run.output.constData();
+        EXPECT_TRUE(run.output.endsWith('\n')) << run.output.constData();
+        EXPECT_FALSE(run.output.contains("qt.qpa")) << run.output.constData();
+        EXPECT_FALSE(QFileInfo::exists(settingsFolder(home))) << "nothing of the program started";
+    }
+    // --help tells the status.
+    TempFolder home;
+    const ProgramRun help = runProgram(home, {"--help"}, true, {}, {}, displayVariables(false));
+    EXPECT_EQ(help.exitCode, 0) << help.output.constData();
+    EXPECT_TRUE(help.output.contains("status 3 where it can open no display")) << help.output.constData();
+}
+
 namespace {
 
 // "recents.bin" as the program must write it, built here byte by byte: every integer unsigned
