@@ -5,6 +5,7 @@
 #include "app/DocumentPath.h"
 #include "app/DocumentWindowInterface.h"
 #include "app/RecentFileManager.h"
+#include "app/UndecodableFileName.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
 #include "commands/DevicePoller.h"
@@ -911,6 +912,12 @@ bool App::restoreDocumentWindows() const
 
 void App::reportMissingDocument(const QString& path)
 {
+    // A name on disk whose bytes are not UTF-8 reached the program without them: the user is told
+    // which name it is and what is wrong with it, for a file that is there all the same.
+    if (const std::optional<UndecodableFileName> undecodable = UndecodableFileName::find(path)) {
+        OpenFailureMessage::report(Category, undecodable->shownPath(), undecodable->reason());
+        return;
+    }
     // A folder (or a FIFO) under the name is there, only not a file: the user is told what it is.
     QString reason = OpenFailureMessage::notAFileReason(path);
     if (reason.isEmpty())
