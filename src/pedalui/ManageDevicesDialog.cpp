@@ -107,10 +107,8 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
 
     Label2 = DialogControls::textLabel(
         this,
-        QStringLiteral("Connected devices are based on devices that were connected when Verbexa "
-                       "was opened. If you have plugged or unplugged USB devices since launching "
-                       "Verbexa, you will need to quit and relaunch the app for them to be "
-                       "recognized."),
+        QStringLiteral("Devices plugged in or unplugged while Verbexa runs are recognized as they "
+                       "come and go, and this list follows them while it is open."),
         kNote);
     QPalette grey = Label2->palette();
     grey.setColor(QPalette::WindowText, QColor(127, 127, 127));
@@ -138,6 +136,12 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
 
     mDevices = PedalUiServices::deviceManager();
     updateDeviceList();
+
+    // The devices are looked for again while the window is open, so that one plugged in or out
+    // meanwhile shows as it is.
+    mRefreshTimer.setInterval(RefreshMs);
+    connect(&mRefreshTimer, &QTimer::timeout, this, [this] { followConnectedDevices(); });
+    mRefreshTimer.start();
 }
 
 ManageDevicesDialog::~ManageDevicesDialog() = default;
@@ -226,6 +230,38 @@ void ManageDevicesDialog::updateDeviceList()
     DeviceListBox->clearSelection();
     DeviceListBox->setCurrentItem(nullptr);
     updateButtons();
+    mListedState = connectedDevicesState();
+}
+
+QString ManageDevicesDialog::connectedDevicesState() const
+{
+    QStringList state;
+    if (mDevices != nullptr) {
+        for (const auto& record : mDevices->connectedDeviceRecords())
+            state.append(record->rawName + (record->unreadable() ? QStringLiteral("!") : QString()));
+    }
+    return state.join(QLatin1Char('\n'));
+}
+
+void ManageDevicesDialog::followConnectedDevices()
+{
+    if (mDevices == nullptr)
+        return;
+    mDevices->refreshDevices();
+    const QString state = connectedDevicesState();
+    if (state == mListedState)
+        return;
+    // Rebuilt for the devices as they are now; the selected device stays selected.
+    const auto selected = getSelectedDeviceRecord();
+    updateDeviceList();
+    if (!selected)
+        return;
+    for (int row = 0; row < DeviceListBox->topLevelItemCount(); ++row) {
+        if (recordOfRow(row) == selected) {
+            DeviceListBox->setCurrentItem(DeviceListBox->topLevelItem(row));
+            break;
+        }
+    }
 }
 
 void ManageDevicesDialog::addToList(const std::shared_ptr<InputDeviceRecord>& record)
@@ -250,8 +286,8 @@ void ManageDevicesDialog::addToList(const std::shared_ptr<InputDeviceRecord>& re
 QString ManageDevicesDialog::notReadableExplanation(const InputDeviceRecord& record)
 {
     return QStringLiteral("Verbexa cannot read this device: %1. The README says how to get access to it: "
-                          "join the \u201Cinput\u201D group, or add a udev rule for the device, then "
-                          "quit and relaunch Verbexa.")
+                          "join the \u201Cinput\u201D group and log in again, or add a udev rule for the "
+                          "device and plug it in again.")
         .arg(record.unreadableReason());
 }
 
@@ -312,7 +348,9 @@ void ManageDevicesDialog::updateButtons()
 {
     const auto record = getSelectedDeviceRecord();
     const bool connected = record && record->connected();
-    ActivateButton->setEnabled(connected && !record->active);
+    // A device whose node cannot be opened fires nothing, active or not: it is offered no
+    // activation, though one that is active may still be switched off.
+    ActivateButton->setEnabled(connected && !record->unreadable() && !record->active);
     DeactivateButton->setEnabled(connected && record->active);
     BlockedDeviceNote->setVisible(record && mDevices != nullptr && mDevices->isInvalidDevice(record.get()));
 }
@@ -321,7 +359,7 @@ void ManageDevicesDialog::activateSelectedDeviceRecord(bool activate)
 {
     const QList<QTreeWidgetItem*> selected = DeviceListBox->selectedItems();
     const auto record = getSelectedDeviceRecord();
-    if (!record || mDevices == nullptr)
+    if (!record || mDevices == nullptr || (activate && record->unreadable()))
         return;
     if (activate && mDevices->isInvalidDevice(record.get()) && !confirmInvalidDeviceActivation())
         return;

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -16,9 +17,10 @@ class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
 
-// "Manage USB Devices": the devices found connected at start-up, the remembered ones and those
-// that shortcuts name, each with its status, and the activation of the selected connected device.
-// Every change is stored at once in "devices.known"; closing writes nothing more.
+// "Manage USB Devices": the connected devices, the remembered ones and those that shortcuts name,
+// each with its status, and the activation of the selected connected device. While the window is
+// open the devices are looked for again every RefreshMs, and the list follows devices plugged in
+// or out. Every change is stored at once in "devices.known"; closing writes nothing more.
 //
 // Keyboards, mice and the other blocked devices are listed only with "Show All Devices". Listing
 // reads nothing from any device: a device is read only once the user activates it, and a blocked
@@ -41,6 +43,8 @@ public:
 
     // A fresh window, modal until "Done".
     static void manageDevices();
+
+    static constexpr int RefreshMs = 1000;
 
     void updateDeviceList();
     void addToList(const std::shared_ptr<InputDeviceRecord>& record);
@@ -82,8 +86,15 @@ private:
     std::shared_ptr<InputDeviceRecord> recordOf(const QTreeWidgetItem* item) const;
     void sortList();
     void layoutColumns();
+    // The connected devices as the registry has them now, and whether each can be read.
+    QString connectedDevicesState() const;
+    // Looks for devices again and rebuilds the list when the connected ones have changed.
+    void followConnectedDevices();
 
     InputDeviceManager* mDevices = nullptr;
     // The records behind the rows; a row holds its index here.
     std::vector<std::shared_ptr<InputDeviceRecord>> mRecords;
+    QTimer mRefreshTimer;
+    // connectedDevicesState() as the list was last built.
+    QString mListedState;
 };
