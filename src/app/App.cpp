@@ -457,12 +457,16 @@ DocumentWindowInterface* App::createWindow(std::unique_ptr<TranscriptDocument> d
     // Staggered from the front window: a window manager that does not place windows itself (or
     // none at all) would otherwise open each new one exactly over the last. A saved layout that
     // restores the window moves it afterwards.
+    QList<const QWidget*> shown;
+    const QWidget* front = nullptr;
     for (DocumentWindowInterface* other : WindowLayoutRegistry::getTranscriptWindows()) {
         if (other != window && other->widget()->isVisible()) {
-            WindowPlacement::cascadeFrom(widget, other->widget());
-            break;
+            shown.append(other->widget());
+            if (!front)
+                front = other->widget();
         }
     }
+    WindowPlacement::cascadeFrom(widget, front, shown);
     if (mWindowManager)
         mWindowManager->addWindow(widget);
     connect(widget, &QObject::destroyed, this, [this, widget] {
