@@ -10,6 +10,7 @@
 #include "app/ZanWindowMenuItem.h"
 #include "commands/DevicePoller.h"
 #include "commands/KeyFilter.h"
+#include "commands/MenuKeys.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutManager.h"
 #include "commands/ShortcutVersion2Importer.h"
@@ -84,6 +85,8 @@ App::App(MenuModel& menus, QObject* parent) : LaunchEventQueue(parent), mMenus(m
     (void)WindowList::instance(); // watches the windows from now on
     registerMenuHandlers();
     AppServices::install();
+    // The menu items' keys stay theirs: no shortcut takes one (File > Quit keeps Ctrl+Q).
+    MenuKeys::installFrom(mMenus);
     // An error that a menu command lets escape goes to the error dialog from the menus' own
     // delivery.
     mMenus.dispatcher().setErrorHandler([](std::exception_ptr error) {

@@ -4,6 +4,7 @@
 #include "shortcutui/ShortcutUiServices.h"
 
 #include "commands/InputCombo.h"
+#include "commands/MenuKeys.h"
 #include "commands/RemoteDefinition.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutManager.h"
@@ -393,7 +394,7 @@ void EditShortcuts2Dialog::setCurrentItem(const std::shared_ptr<VX_Shortcut>& it
         EditPanel->setCurrentIndex(1);
         setEditControlVisibility(true);
         NameField->setText(item->name());
-        TriggerDescription->setText(mManager->getShortcutTriggerName(item.get()));
+        updateTriggerDescription();
         SnippetField->setText(item->getParam(0).toString());
     }
     fBlockUpdates = false;
@@ -401,8 +402,14 @@ void EditShortcuts2Dialog::setCurrentItem(const std::shared_ptr<VX_Shortcut>& it
 
 void EditShortcuts2Dialog::updateTriggerDescription()
 {
-    TriggerDescription->setText(
-        mCurrentItem && mManager ? mManager->getShortcutTriggerName(mCurrentItem.get()) : QString());
+    QString text =
+        mCurrentItem && mManager ? mManager->getShortcutTriggerName(mCurrentItem.get()) : QString();
+    // Read from a file edited by hand or of an older version: the key is the menu item's, and
+    // the user sees why the shortcut does not fire on it.
+    if (mCurrentItem)
+        if (const QString item = MenuKeys::holderOf(mCurrentItem->trigger().get()); !item.isEmpty())
+            text += QStringLiteral(" (kept by the menu item ") + item + QStringLiteral(")");
+    TriggerDescription->setText(text);
 }
 
 std::shared_ptr<RemoteDefinition> EditShortcuts2Dialog::getCurrentAction() const

@@ -3,6 +3,7 @@
 #include "ShortcutUiSupport.h"
 
 #include "commands/KeyCombo.h"
+#include "commands/MenuKeys.h"
 #include "commands/ModifierState.h"
 #include "commands/RemoteDefinition.h"
 #include "controls/CP_Slider.h"
@@ -10,6 +11,7 @@
 #include "core/Globals.h"
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
+#include "menus/MenuModel.h"
 #include "settings/AppLocations.h"
 #include "shortcutui/EditShortcuts2Dialog.h"
 #include "shortcutui/ShortcutListBox.h"
@@ -262,6 +264,45 @@ TEST_F(ShortcutEditor, DefineTriggerSettlesConflictsInTheCapture)
     const auto stored = readBack();
     EXPECT_EQ(stored->getNthShortcut(1)->getTriggerLabel(), "F9");
     EXPECT_FALSE(stored->getNthShortcut(2)->hasTrigger());
+}
+
+// Define Trigger on Advance One Frame, Ctrl+Q, OK, Done: the capture says Ctrl+Q is File > Quit's,
+// the shortcut keeps its trigger, and nothing of Ctrl+Q reaches the file. A file edited by hand
+// that holds it shows the trigger with the menu item that keeps it.
+TEST_F(ShortcutEditor, QuitsKeyIsNotTakenByDefineTrigger)
+{
+    MenuModel menus;
+    MenuKeys::installFrom(menus);
+    const auto entry = entryTitled(QStringLiteral("Advance One Frame"));
+    ASSERT_NE(entry, nullptr);
+    const QString before = entry->getTriggerLabel();
+    EditShortcuts2Dialog editor;
+    open(editor);
+    editor.ShortcutList->selectShortcut(entry.get());
+    ASSERT_EQ(editor.currentItem(), entry.get());
+    whenModalShows([](QWidget* capture) {
+        capture->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(capture));
+        QTest::keyClick(capture, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(capture, Qt::Key_Return);
+    });
+    QTest::mouseClick(editor.DefineTriggerButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return QApplication::activeModalWidget() == &editor || QApplication::activeModalWidget() == nullptr;
+    }));
+    ASSERT_EQ(mResponder->count(), 1);
+    EXPECT_TRUE(mResponder->last().message.contains(QStringLiteral("(Ctrl+Q)")));
+    EXPECT_TRUE(mResponder->last().message.contains(QStringLiteral("'File > Quit'")));
+    EXPECT_EQ(entry->getTriggerLabel(), before);
+    QTest::mouseClick(editor.DoneButton, Qt::LeftButton);
+    EXPECT_FALSE(
+        QString::fromUtf8(verbexa::test::readBytes(mManager.file())).contains(QStringLiteral("\"q\"")));
+
+    entry->setTrigger(KeyCombo::fromKey(Qt::Key_Q, 0, Qt::ControlModifier, QString()));
+    EditShortcuts2Dialog again;
+    open(again);
+    again.ShortcutList->selectShortcut(entry.get());
+    EXPECT_EQ(again.TriggerDescription->text(), "Ctrl+Q (kept by the menu item File > Quit)");
 }
 
 TEST_F(ShortcutEditor, RemoveAsksThenRemoves)
