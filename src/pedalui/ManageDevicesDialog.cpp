@@ -8,6 +8,7 @@
 #include "controls/CP_PushButton.h"
 #include "controls/CustomCopyListbox.h"
 #include "controls/DialogControls.h"
+#include "controls/ScrollingContent.h"
 #include "core/DialogResponder.h"
 #include "devices/InputDeviceManager.h"
 #include "devices/InputDeviceRecord.h"
@@ -64,8 +65,8 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Manage USB Devices"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    setMinimumSize(600, 470);
-    resize(600, 470);
+    setMinimumSize(kLeastSize);
+    resize(kLeastSize);
 
     Label1 = DialogControls::textLabel(
         this,
@@ -142,6 +143,12 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
     mRefreshTimer.setInterval(RefreshMs);
     connect(&mRefreshTimer, &QTimer::timeout, this, [this] { followConnectedDevices(); });
     mRefreshTimer.start();
+
+    placeControls(size());
+    // Lower than a 640 by 480 screen leaves room for: there the window is made lower and scrolls.
+    mScrolling = ScrollingContent::resizable(this, kLeastSize);
+    connect(mScrolling, &ScrollingContent::contentResized, this,
+            [this](const QSize& size) { placeControls(size); });
 }
 
 ManageDevicesDialog::~ManageDevicesDialog() = default;
@@ -155,11 +162,10 @@ void ManageDevicesDialog::manageDevices()
     window.close();
 }
 
-void ManageDevicesDialog::resizeEvent(QResizeEvent* event)
+void ManageDevicesDialog::placeControls(const QSize& size)
 {
-    QDialog::resizeEvent(event);
-    const int w = width();
-    const int h = height();
+    const int w = size.width();
+    const int h = size.height();
     Label1->setGeometry(20, 14, w - 40, 76);
     const int listBottom = h - 100;
     DeviceListBox->setGeometry(20, 96, w - 160, listBottom - 96);

@@ -3,6 +3,7 @@
 #include "controls/MenuHandler.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
 #include <QTimer>
 
@@ -16,6 +17,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
+class ScrollingContent;
 
 // "Manage USB Devices": the connected devices, the remembered ones and those that shortcuts name,
 // each with its status, and the activation of the selected connected device. While the window is
@@ -79,11 +81,15 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<InputDeviceRecord> recordOf(const QTreeWidgetItem* item) const;
+    // The window's designed and least size; on a smaller screen its content scrolls.
+    static constexpr QSize kLeastSize{600, 470};
+
+    // The list stretches with the window on all four sides, the buttons keep to its right edge.
+    void placeControls(const QSize& size);
     void sortList();
     void layoutColumns();
     // The connected devices as the registry has them now, and whether each can be read.
@@ -95,6 +101,7 @@ private:
     // The records behind the rows; a row holds its index here.
     std::vector<std::shared_ptr<InputDeviceRecord>> mRecords;
     QTimer mRefreshTimer;
+    ScrollingContent* mScrolling = nullptr;
     // connectedDevicesState() as the list was last built.
     QString mListedState;
 };

@@ -14,6 +14,7 @@
 #include "controls/CP_Slider.h"
 #include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
+#include "controls/ScrollingContent.h"
 #include "core/DialogResponder.h"
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
@@ -47,7 +48,7 @@ EditShortcuts2Dialog::EditShortcuts2Dialog(QWidget* parent) : EditShortcutsDialo
 {
     setWindowTitle(QStringLiteral("Edit Shortcuts and Snippets"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setMinimumSize(760, 480);
+    setMinimumSize(kLeastSize);
     resize(760, 520);
     createControls();
 
@@ -187,13 +188,18 @@ void EditShortcuts2Dialog::createControls()
         AddButton,    RemoveButton,        UseDefaultsButton,  DoneButton};
     for (qsizetype n = 1; n < focusOrder.size(); ++n)
         setTabOrder(focusOrder[n - 1], focusOrder[n]);
-    placeControls();
+    placeControls(size());
+    // On a screen smaller than the window's least size (640 by 480 less a title bar) the window is
+    // made smaller and its content scrolls; the list narrows first, down to kLeastSize's width.
+    mScrolling = ScrollingContent::resizable(this, kLeastSize);
+    connect(mScrolling, &ScrollingContent::contentResized, this,
+            [this](const QSize& size) { placeControls(size); });
 }
 
-void EditShortcuts2Dialog::placeControls()
+void EditShortcuts2Dialog::placeControls(const QSize& size)
 {
-    const int w = width();
-    const int h = height();
+    const int w = size.width();
+    const int h = size.height();
     const int boxLeft = w - kMargin - kBoxWidth;
     const int listWidth = boxLeft - 12 - kMargin;
     const int buttonTop = h - 40;
@@ -205,12 +211,6 @@ void EditShortcuts2Dialog::placeControls()
     EditBox->setGeometry(boxLeft, kListTop, kBoxWidth, h - kBottomSpace - kListTop);
     EditPanel->setGeometry(0, 128, kBoxWidth, EditBox->height() - 132);
     DoneButton->setGeometry(w - kMargin - 80, buttonTop, 80, 24);
-}
-
-void EditShortcuts2Dialog::resizeEvent(QResizeEvent* event)
-{
-    EditShortcutsDialogInterface::resizeEvent(event);
-    placeControls();
 }
 
 void EditShortcuts2Dialog::reject()

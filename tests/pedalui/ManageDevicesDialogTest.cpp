@@ -88,7 +88,13 @@ TEST_F(ManageDevicesDialogTest, ListsConnectedKnownAndReferencedDevicesOnceBySta
 {
     ManageDevicesDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Manage USB Devices");
-    EXPECT_EQ(dialog.minimumSize(), QSize(600, 470));
+    EXPECT_EQ(dialog.size(), QSize(600, 470));
+    // Its content is never smaller than that and scrolls in a window made lower for a 640 by 480
+    // screen's work area.
+    const QWidget* content = dialog.findChild<QWidget*>(QStringLiteral("ScrollingContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->minimumSize(), QSize(600, 470));
+    EXPECT_LE(dialog.minimumHeight(), 455);
     EXPECT_EQ(
         rows(dialog),
         QStringList({"Contour ShuttlePro 2 | Active #107f01", "Infinity USB Foot Pedal | Active #107f01",

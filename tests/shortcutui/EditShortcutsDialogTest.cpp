@@ -73,7 +73,14 @@ TEST_F(ShortcutEditor, OpensEmptyOnTheShortcuts)
 {
     EditShortcuts2Dialog editor;
     EXPECT_EQ(editor.windowTitle(), "Edit Shortcuts and Snippets");
-    EXPECT_EQ(editor.minimumSize(), QSize(760, 480));
+    EXPECT_EQ(editor.size(), QSize(760, 520));
+    // The list narrows with the window down to 620 by 500, below which the content scrolls: the
+    // window fits a 640 by 480 screen's work area.
+    const QWidget* content = editor.findChild<QWidget*>(QStringLiteral("ScrollingContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->minimumSize(), QSize(620, 500));
+    EXPECT_LE(editor.minimumWidth(), 638);
+    EXPECT_LE(editor.minimumHeight(), 455);
     EXPECT_EQ(editor.EditBox->title(), "No Item Selected");
     EXPECT_FALSE(editor.NameField->isVisibleTo(&editor));
     EXPECT_FALSE(editor.EditPanel->isVisibleTo(&editor));
