@@ -110,8 +110,10 @@ QString MenuKeys::holderOf(const InputCombo* trigger)
         // Read after the conversion, which builds the tables when nothing has yet.
         converted.generation = KeyCodeNames::generation();
     }
+    // The masks first: cheap, and most menu keys differ there.
+    const qint64 modifiers = key->modifiers();
     for (const auto& [combo, name] : converted.keys) {
-        if (combo->Operator_Compare(key) == 0)
+        if (combo->modifiers() == modifiers && combo->Operator_Compare(key) == 0)
             return name;
     }
     return QString();

@@ -129,16 +129,14 @@ TEST(ProgramWindowPlaces, EveryWindowFitsASmallScreensWorkArea)
                 15000);
             EXPECT_TRUE(inside) << window.title << " at " << describe(windows.value(title).frame) << " in "
                                 << describe(area);
-            closeWindow(title);
-            EXPECT_TRUE(waitUntil(
-                [&] {
-                    if (!shownWindows().contains(title))
-                        return true;
-                    closeWindow(title);
-                    return false;
-                },
-                30000))
-                << window.title << " did not close";
+            // Closed once, and again only a good while later: a key sent while the window goes would
+            // close the next one, which the program opens at once.
+            bool closed = false;
+            for (int attempt = 0; attempt < 6 && !closed; ++attempt) {
+                closeWindow(title);
+                closed = waitUntil([&] { return !shownWindows().contains(title); }, 5000);
+            }
+            EXPECT_TRUE(closed) << window.title << " did not close";
         }
         EXPECT_TRUE(program.quit()) << program.output();
     }
