@@ -793,8 +793,9 @@ TEST(ProgramStart, ADocumentWhoseNameIsNotUtf8IsNamedForWhatIsWrongWithIt)
         SCOPED_TRACE(c.what);
         TempFolder home;
         ASSERT_TRUE(seedSettings(home));
-        if (!c.layout.isEmpty())
+        if (!c.layout.isEmpty()) {
             ASSERT_TRUE(writeBytes(settingsFolder(home) + "/uistate.json", c.layout));
+        }
         const ProgramRun run = runProgramInShell(home, c.script, toAWindow);
         ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
         EXPECT_EQ(run.exitCode, 0) << run.output.constData();
