@@ -38,6 +38,7 @@
 #include "window/TranscriptWindow.h"
 #include "window/WindowServices.h"
 
+#include "DisplayOpening.h"
 #include "FirstWindowReporter.h"
 #include "StartupScreenshot.h"
 #include "TranscriptDocumentWindow.h"
@@ -57,6 +58,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -118,6 +120,14 @@ QStringList withoutToolkitOptions(int argc, char** argv)
     return arguments;
 }
 
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
 // A command line that cannot be read: said on the standard error, ending the program with the
 // status of a usage mistake.
 int refuseCommandLine(const QCommandLineParser& parser, const char* programPath)
@@ -155,14 +165,21 @@ int main(int argc, char** argv)
             QCommandLineParser parser;
             parser.setApplicationDescription(
                 QStringLiteral(
-                    "Transcribes recorded audio and video.\n\nThe log and the settings are kept in %1.")
-                    .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa")));
+                    "Transcribes recorded audio and video.\n\nThe log and the settings are kept in "
+                    "%1.\n\nIt ends with status 2 for a command line it cannot read, and with "
+                    "status %2 where it can open no display.")
+                    .arg(AppLocations::applicationDataFolder() + QStringLiteral("/Verbexa"))
+                    .arg(DisplayOpening::NoDisplayStatus));
             describeCommandLine(parser, screenshot);
             parser.process(withoutToolkitOptions(argc, argv)); // prints the answer and ends the program
         }
     }
+    // Where no display can be opened, one line says so and the program ends with a status of its
+    // own, rather than the toolkit's plugin lines and an abort.
+    std::optional<DisplayOpening> opening(std::in_place, rawArguments(argc, argv));
     // Its event delivery catches what a handler lets escape and shows it in the error dialog.
     GuardedApplication application(argc, argv);
+    opening.reset();
     // The program ends only through its own quit sequence (File > Quit, the last transcript window
     // closed, the error dialog's Quit), which asks about unsaved work and writes the window layout.
     // Qt's quit when the last window closes would instead end a start-up whose layout restore

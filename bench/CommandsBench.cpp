@@ -6,9 +6,11 @@
 #include "commands/KeyCodeNames.h"
 #include "commands/KeyCombo.h"
 #include "commands/KeyFilter.h"
+#include "commands/MenuKeys.h"
 #include "commands/ShortcutManager.h"
 #include "commands/ShortcutWindow.h"
 #include "commands/VX_Shortcut.h"
+#include "menus/MenuModel.h"
 #include "platform/XkbKeyboardLayout.h"
 
 #include <benchmark/benchmark.h>
@@ -80,9 +82,20 @@ void reportPercentiles(benchmark::State& state, std::vector<double> us)
     state.counters["max_us"] = us.back();
 }
 
-void keyPress(benchmark::State& state, Qt::KeyboardModifiers modifiers, const QString& text)
+// withMenuKeys: the program's menus are installed, as at its start, so that a press a shortcut
+// matches is checked against the menu items' keys; the check is also timed by itself in each round,
+// beside the whole press.
+void keyPress(benchmark::State& state, Qt::KeyboardModifiers modifiers, const QString& text,
+              bool withMenuKeys = false)
 {
     KeyboardLayout::install(XkbKeyboardLayout::named(QStringLiteral("us")));
+    std::unique_ptr<MenuModel> menus;
+    if (withMenuKeys) {
+        menus = std::make_unique<MenuModel>();
+        MenuKeys::installFrom(*menus);
+    } else {
+        MenuKeys::install({});
+    }
     ShortcutManager manager;
     const qint64 count = state.range(0);
     fillSet(manager, KeyCombo::fromKey(Qt::Key_A, kA, Qt::ControlModifier | Qt::ShiftModifier, QString()),
@@ -98,6 +111,8 @@ void keyPress(benchmark::State& state, Qt::KeyboardModifiers modifiers, const QS
     manager.setTarget(&window);
 
     std::vector<double> us;
+    std::vector<double> checkUs;
+    const auto pressed = KeyCombo::fromKey(Qt::Key_A, kA, modifiers, text);
     quint64 stamp = 1;
     QElapsedTimer clock;
     for (auto _ : state) {
@@ -114,9 +129,23 @@ void keyPress(benchmark::State& state, Qt::KeyboardModifiers modifiers, const QS
         us.push_back(double(clock.nsecsElapsed()) / 1000.0);
         state.PauseTiming();
         QApplication::sendEvent(&window, &release);
+        if (withMenuKeys && pressed) {
+            clock.start();
+            benchmark::DoNotOptimize(MenuKeys::holderOf(pressed.get()));
+            checkUs.push_back(double(clock.nsecsElapsed()) / 1000.0);
+        }
         state.ResumeTiming();
     }
     manager.removeTarget(&window);
+    if (!checkUs.empty()) {
+        std::vector<double> sorted = checkUs;
+        std::sort(sorted.begin(), sorted.end());
+        std::vector<double> all = us;
+        std::sort(all.begin(), all.end());
+        state.counters["menu_check_median_us"] = sorted[sorted.size() / 2];
+        state.counters["menu_check_share"] = sorted[sorted.size() / 2] / all[all.size() / 2];
+    }
+    MenuKeys::install({});
     reportPercentiles(state, us);
     state.counters["fired"] = double(window.fired);
     state.counters["typed"] = double(window.typed);
@@ -128,6 +157,16 @@ void BM_CommandsKeyPressFiresShortcut(benchmark::State& state)
     keyPress(state, Qt::ControlModifier | Qt::ShiftModifier, QString());
 }
 BENCHMARK(BM_CommandsKeyPressFiresShortcut)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The same beside the program's menu keys: the press a shortcut matches is checked against them.
+void BM_CommandsKeyPressFiresShortcutBesideTheMenuKeys(benchmark::State& state)
+{
+    keyPress(state, Qt::ControlModifier | Qt::ShiftModifier, QString(), true);
+}
+BENCHMARK(BM_CommandsKeyPressFiresShortcutBesideTheMenuKeys)
+    ->Arg(1)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond);
 
 // A plain "a": no shortcut takes it, and it goes on to the control as typing.
 void BM_CommandsKeyPressTyped(benchmark::State& state)

@@ -5,10 +5,12 @@
 #include "app/DocumentPath.h"
 #include "app/DocumentWindowInterface.h"
 #include "app/RecentFileManager.h"
+#include "app/UndecodableFileName.h"
 #include "app/WindowList.h"
 #include "app/ZanWindowMenuItem.h"
 #include "commands/DevicePoller.h"
 #include "commands/KeyFilter.h"
+#include "commands/MenuKeys.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutManager.h"
 #include "commands/ShortcutVersion2Importer.h"
@@ -83,6 +85,8 @@ App::App(MenuModel& menus, QObject* parent) : LaunchEventQueue(parent), mMenus(m
     (void)WindowList::instance(); // watches the windows from now on
     registerMenuHandlers();
     AppServices::install();
+    // The menu items' keys stay theirs: no shortcut takes one (File > Quit keeps Ctrl+Q).
+    MenuKeys::installFrom(mMenus);
     // An error that a menu command lets escape goes to the error dialog from the menus' own
     // delivery.
     mMenus.dispatcher().setErrorHandler([](std::exception_ptr error) {
@@ -459,12 +463,16 @@ DocumentWindowInterface* App::createWindow(std::unique_ptr<TranscriptDocument> d
     // Staggered from the front window: a window manager that does not place windows itself (or
     // none at all) would otherwise open each new one exactly over the last. A saved layout that
     // restores the window moves it afterwards.
+    QList<const QWidget*> shown;
+    const QWidget* front = nullptr;
     for (DocumentWindowInterface* other : WindowLayoutRegistry::getTranscriptWindows()) {
         if (other != window && other->widget()->isVisible()) {
-            WindowPlacement::cascadeFrom(widget, other->widget());
-            break;
+            shown.append(other->widget());
+            if (!front)
+                front = other->widget();
         }
     }
+    WindowPlacement::cascadeFrom(widget, front, shown);
     if (mWindowManager)
         mWindowManager->addWindow(widget);
     connect(widget, &QObject::destroyed, this, [this, widget] {
@@ -914,6 +922,12 @@ bool App::restoreDocumentWindows() const
 
 void App::reportMissingDocument(const QString& path)
 {
+    // A name on disk whose bytes are not UTF-8 reached the program without them: the user is told
+    // which name it is and what is wrong with it, for a file that is there all the same.
+    if (const std::optional<UndecodableFileName> undecodable = UndecodableFileName::find(path)) {
+        OpenFailureMessage::report(Category, undecodable->shownPath(), undecodable->reason());
+        return;
+    }
     // A folder (or a FIFO) under the name is there, only not a file: the user is told what it is.
     QString reason = OpenFailureMessage::notAFileReason(path);
     if (reason.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "app/DocumentPath.h"
 #include "app/DocumentWindowInterface.h"
+#include "app/UndecodableFileName.h"
 #include "app/WindowList.h"
 #include "app/WindowPlacement.h"
 #include "core/Logger.h"
@@ -161,13 +162,22 @@ void WindowLayoutRegistry::restoreWindowDict(const TypedDictionary& entry)
         if (!QFileInfo(path).isFile()) {
             // A document given at launch was asked for now; one of the layout was moved or deleted
             // since the last quit, and the next layout saved leaves it out.
-            if (explicitOpen)
+            if (explicitOpen) {
                 mHost.reportMissingDocument(path);
-            else
+            } else if (const std::optional<UndecodableFileName> undecodable =
+                           UndecodableFileName::find(path)) {
+                // It is there, under a name the program cannot open it by.
+                Logger::warning(QStringLiteral("ui"),
+                                QStringLiteral("The document ") + undecodable->shownPath() +
+                                    QStringLiteral(" of the saved window layout cannot be "
+                                                   "opened; its window is left out. ") +
+                                    undecodable->reason());
+            } else {
                 Logger::warning(QStringLiteral("ui"),
                                 QStringLiteral("The document ") + path +
                                     QStringLiteral(" of the saved window layout was "
                                                    "not found; its window is left out"));
+            }
             return;
         }
         window = mHost.openDocumentWindow(path, explicitOpen);

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -64,22 +65,61 @@ QPoint WindowPlacement::cascadedFramePosition(const QRect& frontFrame, const QSi
 }
 
 QRect WindowPlacement::cascadedFrame(const QRect& frontFrame, const QSize& frameSize,
-                                     const QSize& minimumFrameSize, const QRect& available)
+                                     const QSize& minimumFrameSize, const QRect& available,
+                                     const QList<QPoint>& taken)
 {
     // No larger than the area: the check that keeps windows on the screen would make it so.
     const QSize size = frameSize.boundedTo(available.size());
-    if (size.width() + CascadeStep <= available.width() && size.height() + CascadeStep <= available.height())
+    const bool roomForStep =
+        size.width() + CascadeStep <= available.width() && size.height() + CascadeStep <= available.height();
+    // Where the frame's size leaves room for a step it keeps its size; else it may be made smaller,
+    // down to its minimum.
+    const QSize least = roomForStep ? size : minimumFrameSize.boundedTo(size);
+    const auto room = [&](const QPoint& place) {
+        return QSize(available.right() + 1 - place.x(), available.bottom() + 1 - place.y());
+    };
+    const auto fits = [&](const QPoint& place) {
+        const QSize left = room(place);
+        return place.x() >= available.left() && place.y() >= available.top() &&
+               left.width() >= least.width() && left.height() >= least.height();
+    };
+    // Closer than half a step to a shown window's corner in both directions is that window's place.
+    const auto free = [&](const QPoint& place) {
+        const auto near = [&place](const QPoint& corner) {
+            return std::abs(corner.x() - place.x()) < CascadeStep / 2 &&
+                   std::abs(corner.y() - place.y()) < CascadeStep / 2;
+        };
+        return !near(frontFrame.topLeft()) && std::none_of(taken.begin(), taken.end(), near);
+    };
+    const auto frameAt = [&](const QPoint& place) { return QRect(place, size.boundedTo(room(place))); };
+
+    const QPoint next = frontFrame.topLeft() + QPoint(CascadeStep, CascadeStep);
+    if (fits(next) && free(next))
+        return frameAt(next);
+    // Once the step leaves the area, the stagger starts again from the area's top edge, each new
+    // run a step further right than the last, so that no window lands where another stands: the
+    // first free place in that order.
+    for (int run = 0;; ++run) {
+        const QPoint start = available.topLeft() + QPoint(run * CascadeStep, 0);
+        if (!fits(start))
+            break;
+        for (QPoint place = start; fits(place); place += QPoint(CascadeStep, CascadeStep)) {
+            if (free(place))
+                return frameAt(place);
+        }
+    }
+    // Every place is taken (a great many windows on a small area): as the plain step would have it.
+    if (roomForStep)
         return QRect(cascadedFramePosition(frontFrame, size, available), size);
-    QPoint next = frontFrame.topLeft() + QPoint(CascadeStep, CascadeStep);
-    const bool inside = next.x() >= available.left() && next.y() >= available.top();
-    if (!inside || available.right() + 1 - next.x() < minimumFrameSize.width() ||
-        available.bottom() + 1 - next.y() < minimumFrameSize.height())
-        next = available.topLeft();
-    const QSize room(available.right() + 1 - next.x(), available.bottom() + 1 - next.y());
-    return QRect(next, size.boundedTo(room));
+    QPoint place = next;
+    const bool inside = place.x() >= available.left() && place.y() >= available.top();
+    if (!inside || available.right() + 1 - place.x() < minimumFrameSize.width() ||
+        available.bottom() + 1 - place.y() < minimumFrameSize.height())
+        place = available.topLeft();
+    return frameAt(place);
 }
 
-void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
+void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front, const QList<const QWidget*>& shown)
 {
     if (!window || !front || !front->isVisible())
         return;
@@ -87,10 +127,16 @@ void WindowPlacement::cascadeFrom(QWidget* window, const QWidget* front)
     if (!screen)
         return;
     const QRect frontFrame = WindowUtilities::outerFrame(front);
+    QList<QPoint> taken;
+    for (const QWidget* other : shown) {
+        if (other && other != window && other->isVisible())
+            taken.append(WindowUtilities::outerFrame(other).topLeft());
+    }
     // The new window will have the frame the front one has.
     const QMargins margins = WindowUtilities::frameMargins(front);
-    const QRect frame = cascadedFrame(frontFrame, window->size().grownBy(margins),
-                                      window->minimumSize().grownBy(margins), screen->availableGeometry());
+    const QRect frame =
+        cascadedFrame(frontFrame, window->size().grownBy(margins), window->minimumSize().grownBy(margins),
+                      screen->availableGeometry(), taken);
     const QSize size = frame.size().shrunkBy(margins);
     if (size != window->size())
         window->resize(size);

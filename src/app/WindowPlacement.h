@@ -35,16 +35,20 @@ public:
     // back at the area's top left corner once it would leave the available area.
     static QPoint cascadedFramePosition(const QRect& frontFrame, const QSize& frameSize,
                                         const QRect& available);
-    // The frame a new document window gets, going by the front document window's: where the
-    // frame's size leaves room for a step, as cascadedFramePosition places it. A window that fills
-    // the area (as the default size does on a small screen) would be moved back over the front one
-    // to fit: each next one steps on from the front one and is made as much smaller, down to its
-    // minimum frame size; then the stagger starts again at the area's top left corner.
+    // The frame a new document window gets, going by the front document window's and by the top
+    // left corners of the frames of the other document windows shown (`taken`): a step below and
+    // to the right of the front one while that stays inside the area. A window that fills the area
+    // (as the default size does on a small screen) steps on all the same, made as much smaller,
+    // down to its minimum frame size. Once the step would leave the area, the stagger starts again
+    // along the area's top edge, each new run a step further right than the last: the first place
+    // in that order where no shown window stands (nearer than half a step in both directions),
+    // so that no two windows open at one place. Only where every such place is taken does it wrap
+    // onto the corner as cascadedFramePosition does.
     static QRect cascadedFrame(const QRect& frontFrame, const QSize& frameSize, const QSize& minimumFrameSize,
-                               const QRect& available);
+                               const QRect& available, const QList<QPoint>& taken = {});
     // Moves a new, not yet shown window there (made smaller where cascadedFrame says), going by
-    // the program's front window.
-    static void cascadeFrom(QWidget* window, const QWidget* front);
+    // the program's front window and the places of the shown ones.
+    static void cascadeFrom(QWidget* window, const QWidget* front, const QList<const QWidget*>& shown = {});
     static constexpr int CascadeStep = 28;
 
     // Stacks palettes down the right edge of the main screen's available area as they open;

@@ -3,6 +3,7 @@
 #include "commands/GameCombo.h"
 #include "commands/InputDeviceRegistry.h"
 #include "commands/KeyCombo.h"
+#include "commands/MenuKeys.h"
 #include "commands/ModifierState.h"
 #include "commands/OlderShortcutsConverter.h"
 #include "commands/RemoteUtils.h"
@@ -231,9 +232,20 @@ void ShortcutManager::moveDamagedFileAside()
 
 void ShortcutManager::loadShortcutSet(const TypedDictionary& set)
 {
-    for (const auto& record : set.getDictArray(QStringLiteral("shortcuts")))
-        if (auto shortcut = VX_Shortcut::loadVersion3(&record))
-            add(shortcut);
+    for (const auto& record : set.getDictArray(QStringLiteral("shortcuts"))) {
+        auto shortcut = VX_Shortcut::loadVersion3(&record);
+        if (!shortcut)
+            continue;
+        add(shortcut);
+        // A file edited by hand, or one of an older version, may hold a menu item's key: the
+        // trigger is kept as written, but the key stays the menu item's.
+        if (const QString item = MenuKeys::holderOf(shortcut->trigger().get()); !item.isEmpty())
+            Logger::warning(kCategory, QStringLiteral("The shortcut '") + getShortcutName(shortcut.get()) +
+                                           QStringLiteral("' has the key ") + shortcut->getTriggerLabel() +
+                                           QStringLiteral(" of the menu item ") + item +
+                                           QStringLiteral(": the menu item keeps it, and the shortcut does "
+                                                          "not fire on it"));
+    }
 }
 
 std::shared_ptr<VX_Shortcut> ShortcutManager::getShortcut(const QString&, qint64) const
@@ -444,6 +456,9 @@ bool ShortcutManager::filterForTranscriptWindow(const KeyCombo& combo, bool isKe
         for (const auto& shortcut : mShortcuts)
             if (shortcut->matchesKeyPress(combo))
                 matching.push_back(shortcut);
+        // A menu item's key goes on to its item, whatever the set holds.
+        if (!matching.empty() && !MenuKeys::holderOf(&combo).isEmpty())
+            return false;
         const bool fired = !matching.empty();
         for (const auto& shortcut : matching) {
             window->doShortcut(shortcut);
@@ -487,7 +502,8 @@ bool ShortcutManager::wouldTakeKeyPress(const KeyCombo& combo) const
         if (held->trigger() && held->trigger()->Operator_Compare(&combo) == 0)
             return true;
     return std::any_of(mShortcuts.begin(), mShortcuts.end(),
-                       [&](const auto& shortcut) { return shortcut->matchesKeyPress(combo); });
+                       [&](const auto& shortcut) { return shortcut->matchesKeyPress(combo); }) &&
+           MenuKeys::holderOf(&combo).isEmpty();
 }
 
 bool ShortcutManager::holdsKey(const KeyCombo& combo) const

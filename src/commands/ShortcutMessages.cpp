@@ -25,6 +25,18 @@ bool ShortcutMessages::askReassign(const QString& triggerName, const QString& sh
     return DialogResponder::ask(request).button == DialogAnswer::Button::Action;
 }
 
+void ShortcutMessages::menuKeyRefused(const QString& triggerName, const QString& menuItem)
+{
+    DialogRequest request = DialogRequest::messageBox();
+    request.icon = DialogRequest::Icon::Caution;
+    request.message = QStringLiteral("This trigger (") + triggerName +
+                      QStringLiteral(") is already used by the menu item '") + menuItem +
+                      QStringLiteral("'. Please choose another trigger for the current shortcut.");
+    request.explanation = QStringLiteral("Menu items keep their keys, so that a shortcut never takes a "
+                                         "menu command's key away.");
+    DialogResponder::ask(request);
+}
+
 void ShortcutMessages::damagedFile(const QString& keptAs)
 {
     DialogRequest request = DialogRequest::messageBox();

@@ -11,6 +11,8 @@ public:
     static void invalidParamType();
     // Asks whether the trigger may be taken from the named shortcut; true for "Reassign".
     static bool askReassign(const QString& triggerName, const QString& shortcutName);
+    // The trigger is a menu item's key, which stays the item's: the user chooses another.
+    static void menuKeyRefused(const QString& triggerName, const QString& menuItem);
     // The shortcuts file could not be read; it was kept under keptAs (empty when it could not be
     // moved and so stays where it is, untouched).
     static void damagedFile(const QString& keptAs);

@@ -6,6 +6,8 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+
 namespace {
 
 // Shift 1, Option 2, Control 4, Command 8; Command is the Control key here and Control the Meta
@@ -268,13 +270,27 @@ QString InputDeviceManager::listAllElements() const
 void InputDeviceManager::refreshDevices()
 {
     mManager->rescan();
+    // A device the enumeration no longer lists has gone, also one nothing reads (an inactive or
+    // blocked one), which would never see the end of its stream.
+    std::vector<std::shared_ptr<GameInputDevice>> listed;
+    for (qsizetype i = 0; i < mManager->deviceCount(); ++i)
+        listed.push_back(mManager->device(i));
+    for (const auto& record : mDeviceRecords) {
+        const bool stillListed = std::any_of(listed.begin(), listed.end(), [&](const auto& live) {
+            return live && record->holds(live.get());
+        });
+        if (record->connected() && !stillListed)
+            record->detach();
+    }
     for (qsizetype i = 0; i < mManager->deviceCount(); ++i) {
         auto device = mManager->device(i);
         if (!device || !device->present())
             continue;
-        // A device first plugged in while the program runs gets its record at the next start.
+        // A device first plugged in while the program runs gets its record as at the start.
         auto record = getDeviceRecord(device->name());
-        if (record && !record->connected())
+        if (!record)
+            mDeviceRecords.push_back(InputDeviceRecord::fromDevice(device));
+        else if (!record->connected())
             record->attach(device);
     }
 }

@@ -25,7 +25,8 @@ class GameInputManager;
 //
 // Only devices whose name is not blocked and that do not look like a keyboard or a pointer are
 // ever opened; the others are registered by name only. A device that goes away is dropped from
-// the connected records at the next look and taken up again when it comes back.
+// the connected records at the next look and taken up again when it comes back; one first plugged
+// in while the program runs gets its record then, as a device connected at start-up does.
 //
 // It also carries the version-2 element and key-code mapping (the element list and the keyboard
 // scan), on its own device enumeration.
@@ -64,8 +65,8 @@ public:
     // One line per enumerated device, tagged "ignored" and "active".
     QString listAllElements() const;
 
-    // Drops devices that went away and takes up those that came back or are new and have a
-    // record; the device triggers' poll calls it, so an unplugged pedal is simply not connected.
+    // Drops devices that went away and takes up those that came back or are new; the device
+    // triggers' poll calls it, so an unplugged pedal is simply not connected.
     void refreshDevices();
     // Devices are read only while the program is active.
     void setReading(bool reading);

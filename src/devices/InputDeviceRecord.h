@@ -43,6 +43,10 @@ public:
     bool connected() const;
     // Takes the device up again after it came back, with its elements read anew.
     void attach(std::shared_ptr<GameInputDevice> device);
+    // Lets go of a device that has gone away; its elements stay, for the triggers that name them.
+    void detach() { device.reset(); }
+    // Whether the record holds that live device.
+    bool holds(const GameInputDevice* live) const { return device.get() == live; }
     // Connected, but the device layer refuses to read the device (it looks like a keyboard or a
     // pointer whatever its name says).
     bool refusedByDeviceLayer() const;

@@ -3,6 +3,7 @@
 #include "controls/CP_PushButton.h"
 #include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
+#include "controls/ScrollingContent.h"
 #include "core/IOException.h"
 #include "document/TranscriptDocument.h"
 #include "editing/ZanTextArea.h"
@@ -156,9 +157,16 @@ ExportWizard::ExportWizard(QWidget* parent) : ExportWizardInterface(parent)
     connect(mApplyButton, &QPushButton::clicked, this, &ExportWizard::applyCurrentSettings);
     connect(mCancelButton, &QPushButton::clicked, this, [this] { dismiss(false); });
     connect(mExportButton, &QPushButton::clicked, this, [this] { dismiss(true); });
+    // As tall as 600 for some formats: on a smaller screen the window is made lower and scrolls.
+    mScrolling = ScrollingContent::fixedDesign(this);
 }
 
 ExportWizard::~ExportWizard() = default;
+
+QSize ExportWizard::designedSize() const
+{
+    return mScrolling ? mScrolling->content()->size() : size();
+}
 
 void ExportWizard::buildPage0(QWidget* page)
 {
@@ -430,18 +438,23 @@ void ExportWizard::manageFCPFormat(FinalCutProFormat& format, int direction)
 
 void ExportWizard::resizeToFit(const QWidget* control)
 {
-    const QRect controlRect(control->mapTo(this, QPoint(0, 0)), control->size());
+    const QRect controlRect(control->mapTo(mOptionsPanel->parentWidget(), QPoint(0, 0)), control->size());
     const QRect panel = mOptionsPanel->geometry();
+    const QSize designed = designedSize();
     const int newHeight =
-        height() + (controlRect.top() + controlRect.height() + 32) - (panel.top() + panel.height());
-    setFixedSize(width(), newHeight);
+        designed.height() + (controlRect.top() + controlRect.height() + 32) - (panel.top() + panel.height());
+    if (mScrolling)
+        mScrolling->setDesignedSize(QSize(designed.width(), newHeight));
+    else
+        setFixedSize(designed.width(), newHeight);
     placeAnchoredControls();
 }
 
 void ExportWizard::placeAnchoredControls()
 {
-    const int shift = height() - kDesignedHeight;
-    mOptionsPanel->setGeometry(kPanelLeft, kPanelTop, 621, height() - kPanelTop - kPanelToBottom);
+    const int height = designedSize().height();
+    const int shift = height - kDesignedHeight;
+    mOptionsPanel->setGeometry(kPanelLeft, kPanelTop, 621, height - kPanelTop - kPanelToBottom);
     for (const auto& [control, designed] : mBottomControls)
         control->setGeometry(designed.translated(0, shift));
 }

@@ -6,6 +6,7 @@
 #include "timecode/TimeCode.h"
 
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 #include <map>
@@ -22,6 +23,7 @@ class QComboBox;
 class QLabel;
 class QStackedWidget;
 class STLFormat;
+class ScrollingContent;
 class ZanTextArea;
 class ZanTextField;
 
@@ -107,7 +109,10 @@ private:
     // The window height at which the anchored controls stand where they were designed.
     static constexpr int kDesignedHeight = 600;
     void placeAnchoredControls();
+    // The size the controls are laid out for, which the window may be smaller than.
+    QSize designedSize() const;
 
+    ScrollingContent* mScrolling = nullptr;
     bool fBlockEvents = false;
     std::shared_ptr<ForeignDataFormat> mCurrentFormat;
     TranscriptDocument* mDocument = nullptr;

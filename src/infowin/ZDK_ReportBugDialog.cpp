@@ -54,7 +54,9 @@ ZDK_ReportBugDialog::ZDK_ReportBugDialog(QWidget* parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
     resize(820, 640);
-    setMinimumSize(700, 500);
+    // The description field takes what the window gives it: on a 640 by 480 screen the window is
+    // made that much smaller.
+    setMinimumSize(520, 400);
 
     auto* top = new QGridLayout;
     mNameField = new QLineEdit(this);

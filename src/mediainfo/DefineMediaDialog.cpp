@@ -4,6 +4,7 @@
 #include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
 #include "controls/ModalRun.h"
+#include "controls/ScrollingContent.h"
 #include "document/MediaReference.h"
 #include "document/TranscriptDocument.h"
 #include "platform/MpvPlayer.h"
@@ -143,6 +144,8 @@ DefineMediaDialog::DefineMediaDialog(QWidget* parent)
     connect(mOKButton, &QPushButton::clicked, this, [this] { dismiss(true); });
     connect(mCancelButton, &QPushButton::clicked, this, [this] { dismiss(false); });
     showPanel(FilePage);
+    // Taller than a 640 by 480 screen leaves room for: there the window is made lower and scrolls.
+    ScrollingContent::fixedDesign(this);
 }
 
 DefineMediaDialog::~DefineMediaDialog() = default;

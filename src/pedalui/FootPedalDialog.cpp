@@ -16,6 +16,7 @@
 #include "controls/CountdownSpinner.h"
 #include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
+#include "controls/ScrollingContent.h"
 #include "devices/InputDeviceManager.h"
 #include "devices/InputDeviceRecord.h"
 #include "editing/ZanTextField.h"
@@ -153,6 +154,8 @@ FootPedalDialog::FootPedalDialog(QWidget* parent) : FootPedalDialogInterface(par
     mManager = ShortcutUiServices::manager();
     updateSummary();
     goStep(1);
+    // 640 wide: on a screen that narrow the window loses its empty right margin, then scrolls.
+    ScrollingContent::fixedDesign(this);
 }
 
 FootPedalDialog::~FootPedalDialog() = default;

@@ -8,6 +8,7 @@
 #include "controls/CP_PushButton.h"
 #include "controls/CustomCopyListbox.h"
 #include "controls/DialogControls.h"
+#include "controls/ScrollingContent.h"
 #include "core/DialogResponder.h"
 #include "devices/InputDeviceManager.h"
 #include "devices/InputDeviceRecord.h"
@@ -64,8 +65,8 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Manage USB Devices"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
-    setMinimumSize(600, 470);
-    resize(600, 470);
+    setMinimumSize(kLeastSize);
+    resize(kLeastSize);
 
     Label1 = DialogControls::textLabel(
         this,
@@ -107,10 +108,8 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
 
     Label2 = DialogControls::textLabel(
         this,
-        QStringLiteral("Connected devices are based on devices that were connected when Verbexa "
-                       "was opened. If you have plugged or unplugged USB devices since launching "
-                       "Verbexa, you will need to quit and relaunch the app for them to be "
-                       "recognized."),
+        QStringLiteral("Devices plugged in or unplugged while Verbexa runs are recognized as they "
+                       "come and go, and this list follows them while it is open."),
         kNote);
     QPalette grey = Label2->palette();
     grey.setColor(QPalette::WindowText, QColor(127, 127, 127));
@@ -138,6 +137,18 @@ ManageDevicesDialog::ManageDevicesDialog(QWidget* parent) : QDialog(parent)
 
     mDevices = PedalUiServices::deviceManager();
     updateDeviceList();
+
+    // The devices are looked for again while the window is open, so that one plugged in or out
+    // meanwhile shows as it is.
+    mRefreshTimer.setInterval(RefreshMs);
+    connect(&mRefreshTimer, &QTimer::timeout, this, [this] { followConnectedDevices(); });
+    mRefreshTimer.start();
+
+    placeControls(size());
+    // Lower than a 640 by 480 screen leaves room for: there the window is made lower and scrolls.
+    mScrolling = ScrollingContent::resizable(this, kLeastSize);
+    connect(mScrolling, &ScrollingContent::contentResized, this,
+            [this](const QSize& size) { placeControls(size); });
 }
 
 ManageDevicesDialog::~ManageDevicesDialog() = default;
@@ -151,11 +162,10 @@ void ManageDevicesDialog::manageDevices()
     window.close();
 }
 
-void ManageDevicesDialog::resizeEvent(QResizeEvent* event)
+void ManageDevicesDialog::placeControls(const QSize& size)
 {
-    QDialog::resizeEvent(event);
-    const int w = width();
-    const int h = height();
+    const int w = size.width();
+    const int h = size.height();
     Label1->setGeometry(20, 14, w - 40, 76);
     const int listBottom = h - 100;
     DeviceListBox->setGeometry(20, 96, w - 160, listBottom - 96);
@@ -226,6 +236,38 @@ void ManageDevicesDialog::updateDeviceList()
     DeviceListBox->clearSelection();
     DeviceListBox->setCurrentItem(nullptr);
     updateButtons();
+    mListedState = connectedDevicesState();
+}
+
+QString ManageDevicesDialog::connectedDevicesState() const
+{
+    QStringList state;
+    if (mDevices != nullptr) {
+        for (const auto& record : mDevices->connectedDeviceRecords())
+            state.append(record->rawName + (record->unreadable() ? QStringLiteral("!") : QString()));
+    }
+    return state.join(QLatin1Char('\n'));
+}
+
+void ManageDevicesDialog::followConnectedDevices()
+{
+    if (mDevices == nullptr)
+        return;
+    mDevices->refreshDevices();
+    const QString state = connectedDevicesState();
+    if (state == mListedState)
+        return;
+    // Rebuilt for the devices as they are now; the selected device stays selected.
+    const auto selected = getSelectedDeviceRecord();
+    updateDeviceList();
+    if (!selected)
+        return;
+    for (int row = 0; row < DeviceListBox->topLevelItemCount(); ++row) {
+        if (recordOfRow(row) == selected) {
+            DeviceListBox->setCurrentItem(DeviceListBox->topLevelItem(row));
+            break;
+        }
+    }
 }
 
 void ManageDevicesDialog::addToList(const std::shared_ptr<InputDeviceRecord>& record)
@@ -250,8 +292,8 @@ void ManageDevicesDialog::addToList(const std::shared_ptr<InputDeviceRecord>& re
 QString ManageDevicesDialog::notReadableExplanation(const InputDeviceRecord& record)
 {
     return QStringLiteral("Verbexa cannot read this device: %1. The README says how to get access to it: "
-                          "join the \u201Cinput\u201D group, or add a udev rule for the device, then "
-                          "quit and relaunch Verbexa.")
+                          "join the \u201Cinput\u201D group and log in again, or add a udev rule for the "
+                          "device and plug it in again.")
         .arg(record.unreadableReason());
 }
 
@@ -312,7 +354,9 @@ void ManageDevicesDialog::updateButtons()
 {
     const auto record = getSelectedDeviceRecord();
     const bool connected = record && record->connected();
-    ActivateButton->setEnabled(connected && !record->active);
+    // A device whose node cannot be opened fires nothing, active or not: it is offered no
+    // activation, though one that is active may still be switched off.
+    ActivateButton->setEnabled(connected && !record->unreadable() && !record->active);
     DeactivateButton->setEnabled(connected && record->active);
     BlockedDeviceNote->setVisible(record && mDevices != nullptr && mDevices->isInvalidDevice(record.get()));
 }
@@ -321,7 +365,7 @@ void ManageDevicesDialog::activateSelectedDeviceRecord(bool activate)
 {
     const QList<QTreeWidgetItem*> selected = DeviceListBox->selectedItems();
     const auto record = getSelectedDeviceRecord();
-    if (!record || mDevices == nullptr)
+    if (!record || mDevices == nullptr || (activate && record->unreadable()))
         return;
     if (activate && mDevices->isInvalidDevice(record.get()) && !confirmInvalidDeviceActivation())
         return;

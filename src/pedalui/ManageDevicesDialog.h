@@ -3,7 +3,9 @@
 #include "controls/MenuHandler.h"
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -15,10 +17,12 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QTreeWidgetItem;
+class ScrollingContent;
 
-// "Manage USB Devices": the devices found connected at start-up, the remembered ones and those
-// that shortcuts name, each with its status, and the activation of the selected connected device.
-// Every change is stored at once in "devices.known"; closing writes nothing more.
+// "Manage USB Devices": the connected devices, the remembered ones and those that shortcuts name,
+// each with its status, and the activation of the selected connected device. While the window is
+// open the devices are looked for again every RefreshMs, and the list follows devices plugged in
+// or out. Every change is stored at once in "devices.known"; closing writes nothing more.
 //
 // Keyboards, mice and the other blocked devices are listed only with "Show All Devices". Listing
 // reads nothing from any device: a device is read only once the user activates it, and a blocked
@@ -41,6 +45,8 @@ public:
 
     // A fresh window, modal until "Done".
     static void manageDevices();
+
+    static constexpr int RefreshMs = 1000;
 
     void updateDeviceList();
     void addToList(const std::shared_ptr<InputDeviceRecord>& record);
@@ -75,15 +81,27 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::shared_ptr<InputDeviceRecord> recordOf(const QTreeWidgetItem* item) const;
+    // The window's designed and least size; on a smaller screen its content scrolls.
+    static constexpr QSize kLeastSize{600, 470};
+
+    // The list stretches with the window on all four sides, the buttons keep to its right edge.
+    void placeControls(const QSize& size);
     void sortList();
     void layoutColumns();
+    // The connected devices as the registry has them now, and whether each can be read.
+    QString connectedDevicesState() const;
+    // Looks for devices again and rebuilds the list when the connected ones have changed.
+    void followConnectedDevices();
 
     InputDeviceManager* mDevices = nullptr;
     // The records behind the rows; a row holds its index here.
     std::vector<std::shared_ptr<InputDeviceRecord>> mRecords;
+    QTimer mRefreshTimer;
+    ScrollingContent* mScrolling = nullptr;
+    // connectedDevicesState() as the list was last built.
+    QString mListedState;
 };

@@ -1,5 +1,6 @@
 #include "prefsui/Printer.h"
 
+#include "controls/ScrollingContent.h"
 #include "settings/PrintUnits.h"
 
 #include <QPageSetupDialog>
@@ -62,6 +63,10 @@ ProcessHook<Printer::PrinterDialog>& Printer::pageSetupDialogHook()
 {
     static ProcessHook<PrinterDialog> hook([](QPrinter& printer) {
         QPageSetupDialog dialog(&printer);
+        // The toolkit's dialog is taller than a 640 by 480 screen leaves room for: there it is made
+        // lower and scrolls.
+        dialog.adjustSize();
+        ScrollingContent::fixedDesign(&dialog);
         return dialog.exec() == QDialog::Accepted;
     });
     return hook;

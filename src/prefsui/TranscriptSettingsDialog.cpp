@@ -3,6 +3,8 @@
 #include "prefsui/TranscriptSettingsContainer.h"
 #include "prefsui/TranscriptSettingsHost.h"
 
+#include "controls/ScrollingContent.h"
+
 #include <QPushButton>
 
 TranscriptSettingsDialog::TranscriptSettingsDialog(QWidget* parent) : QDialog(parent)
@@ -29,6 +31,8 @@ TranscriptSettingsDialog::TranscriptSettingsDialog(QWidget* parent) : QDialog(pa
     connect(OKButton, &QPushButton::clicked, this, [this] { dismiss(true); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { dismiss(false); });
     connect(UseDefaultsButton, &QPushButton::clicked, this, [this] { SettingsPane->resetToDefaults(); });
+    // Taller than a 640 by 480 screen leaves room for: there the window is made lower and scrolls.
+    ScrollingContent::fixedDesign(this);
 }
 
 bool TranscriptSettingsDialog::displayDialog(TranscriptSettingsHost& window, AppPreferences& defaults,

@@ -4,7 +4,9 @@
 
 #include "commands/GameCombo.h"
 #include "commands/KeyCombo.h"
+#include "commands/MenuKeys.h"
 #include "commands/ShortcutManager.h"
+#include "commands/ShortcutMessages.h"
 #include "commands/VX_Shortcut.h"
 #include "controls/CP_PushButton.h"
 #include "controls/CountdownSpinner.h"
@@ -155,7 +157,7 @@ void CaptureShortcutDialog::setTrigger(std::shared_ptr<InputCombo> trigger)
             return;
         }
     }
-    if (trigger && !settleConflict(*trigger))
+    if (trigger && (isMenuKey(*trigger) || !settleConflict(*trigger)))
         return;
     takeTrigger(std::move(trigger));
 }
@@ -164,6 +166,20 @@ void CaptureShortcutDialog::takeTrigger(std::shared_ptr<InputCombo> trigger)
 {
     mTrigger = std::move(trigger);
     triggerChanged();
+}
+
+bool CaptureShortcutDialog::isMenuKey(const InputCombo& trigger)
+{
+    const QString item = MenuKeys::holderOf(&trigger);
+    if (item.isEmpty())
+        return false;
+    // As for the question of a conflict: keys typed while the notice is up are not triggers.
+    const bool wasActive = mActive;
+    deactivate();
+    ShortcutMessages::menuKeyRefused(trigger.description(), item);
+    if (wasActive && isVisible())
+        activate();
+    return true;
 }
 
 bool CaptureShortcutDialog::settleConflict(const InputCombo& trigger)

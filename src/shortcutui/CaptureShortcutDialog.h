@@ -73,6 +73,8 @@ private:
     void activate();
     void deactivate();
     void takeTrigger(std::shared_ptr<InputCombo> trigger);
+    // A menu item's key is refused with a notice (the item keeps it); true when it was one.
+    bool isMenuKey(const InputCombo& trigger);
     // Asks whether to take the trigger from the shortcuts that hold it; they give it up when the
     // dialog is accepted with it.
     bool settleConflict(const InputCombo& trigger);

@@ -4,6 +4,7 @@
 #include "shortcutui/ShortcutUiServices.h"
 
 #include "commands/InputCombo.h"
+#include "commands/MenuKeys.h"
 #include "commands/RemoteDefinition.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutManager.h"
@@ -13,6 +14,7 @@
 #include "controls/CP_Slider.h"
 #include "controls/DialogControls.h"
 #include "controls/DialogUtilities.h"
+#include "controls/ScrollingContent.h"
 #include "core/DialogResponder.h"
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
@@ -46,7 +48,7 @@ EditShortcuts2Dialog::EditShortcuts2Dialog(QWidget* parent) : EditShortcutsDialo
 {
     setWindowTitle(QStringLiteral("Edit Shortcuts and Snippets"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setMinimumSize(760, 480);
+    setMinimumSize(kLeastSize);
     resize(760, 520);
     createControls();
 
@@ -186,13 +188,18 @@ void EditShortcuts2Dialog::createControls()
         AddButton,    RemoveButton,        UseDefaultsButton,  DoneButton};
     for (qsizetype n = 1; n < focusOrder.size(); ++n)
         setTabOrder(focusOrder[n - 1], focusOrder[n]);
-    placeControls();
+    placeControls(size());
+    // On a screen smaller than the window's least size (640 by 480 less a title bar) the window is
+    // made smaller and its content scrolls; the list narrows first, down to kLeastSize's width.
+    mScrolling = ScrollingContent::resizable(this, kLeastSize);
+    connect(mScrolling, &ScrollingContent::contentResized, this,
+            [this](const QSize& size) { placeControls(size); });
 }
 
-void EditShortcuts2Dialog::placeControls()
+void EditShortcuts2Dialog::placeControls(const QSize& size)
 {
-    const int w = width();
-    const int h = height();
+    const int w = size.width();
+    const int h = size.height();
     const int boxLeft = w - kMargin - kBoxWidth;
     const int listWidth = boxLeft - 12 - kMargin;
     const int buttonTop = h - 40;
@@ -204,12 +211,6 @@ void EditShortcuts2Dialog::placeControls()
     EditBox->setGeometry(boxLeft, kListTop, kBoxWidth, h - kBottomSpace - kListTop);
     EditPanel->setGeometry(0, 128, kBoxWidth, EditBox->height() - 132);
     DoneButton->setGeometry(w - kMargin - 80, buttonTop, 80, 24);
-}
-
-void EditShortcuts2Dialog::resizeEvent(QResizeEvent* event)
-{
-    EditShortcutsDialogInterface::resizeEvent(event);
-    placeControls();
 }
 
 void EditShortcuts2Dialog::reject()
@@ -393,7 +394,7 @@ void EditShortcuts2Dialog::setCurrentItem(const std::shared_ptr<VX_Shortcut>& it
         EditPanel->setCurrentIndex(1);
         setEditControlVisibility(true);
         NameField->setText(item->name());
-        TriggerDescription->setText(mManager->getShortcutTriggerName(item.get()));
+        updateTriggerDescription();
         SnippetField->setText(item->getParam(0).toString());
     }
     fBlockUpdates = false;
@@ -401,8 +402,14 @@ void EditShortcuts2Dialog::setCurrentItem(const std::shared_ptr<VX_Shortcut>& it
 
 void EditShortcuts2Dialog::updateTriggerDescription()
 {
-    TriggerDescription->setText(
-        mCurrentItem && mManager ? mManager->getShortcutTriggerName(mCurrentItem.get()) : QString());
+    QString text =
+        mCurrentItem && mManager ? mManager->getShortcutTriggerName(mCurrentItem.get()) : QString();
+    // Read from a file edited by hand or of an older version: the key is the menu item's, and
+    // the user sees why the shortcut does not fire on it.
+    if (mCurrentItem)
+        if (const QString item = MenuKeys::holderOf(mCurrentItem->trigger().get()); !item.isEmpty())
+            text += QStringLiteral(" (kept by the menu item ") + item + QStringLiteral(")");
+    TriggerDescription->setText(text);
 }
 
 std::shared_ptr<RemoteDefinition> EditShortcuts2Dialog::getCurrentAction() const

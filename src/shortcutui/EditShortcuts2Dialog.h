@@ -3,6 +3,7 @@
 #include "controls/DialogWindows.h"
 
 #include <QHash>
+#include <QSize>
 #include <QVariant>
 
 #include <memory>
@@ -16,6 +17,7 @@ class QPushButton;
 class QStackedWidget;
 class QToolButton;
 class RemoteDefinition;
+class ScrollingContent;
 class ShortcutListBox;
 class ShortcutManager;
 class VX_Shortcut;
@@ -88,11 +90,15 @@ public:
 
 protected:
     void reject() override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Laid out for 760 by 520; the list narrows with the window down to this, below which the
+    // content scrolls (the snippet page's last control needs the height).
+    static constexpr QSize kLeastSize{620, 500};
+
     void createControls();
-    void placeControls();
+    // Lays the list, the edit box and the buttons out for the content's size.
+    void placeControls(const QSize& size);
     void setEditControlVisibility(bool visible);
     void setCommandPopup(qint64 id);
     void setCommandSubControls();
@@ -119,4 +125,5 @@ private:
     bool fBlockUpdates = false;
     QHash<qint64, QVariant> cachedParams;
     QMenu* mSnippetVariableMenu = nullptr;
+    ScrollingContent* mScrolling = nullptr;
 };

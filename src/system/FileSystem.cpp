@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -99,6 +100,24 @@ int FileSystem::writeAccess(const QString& path)
 bool FileSystem::canWriteFolder(const QString& path)
 {
     return ::access(nativePath(path).constData(), W_OK | X_OK) == 0;
+}
+
+int FileSystem::entryNames(const QString& folder, QList<QByteArray>& names)
+{
+    names.clear();
+    DIR* listing = ::opendir(nativePath(folder).constData());
+    if (listing == nullptr)
+        return errno;
+    errno = 0;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name != "." && name != "..")
+            names.append(name);
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(listing);
+    return error;
 }
 
 QString FileSystem::kindOfFile(const QString& path, bool followLinks)

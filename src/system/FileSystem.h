@@ -5,6 +5,7 @@
 #include "system/ProcessHook.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -58,6 +59,11 @@ public:
     static int changeFolderMode(const QString& path, unsigned mode);
     // The effective user of the program.
     static unsigned currentUser();
+
+    // The names in a folder as the file system holds them, bytes and all: a name whose bytes are
+    // not UTF-8 cannot be told by its text, which has those bytes replaced. "." and ".." are left
+    // out.
+    static int entryNames(const QString& folder, QList<QByteArray>& names);
 
     // What kind of file the name gives, in words as they follow "it is ": "a regular file", "a
     // folder", "a FIFO", "a character device", "a block device", "a socket", "a symbolic link";

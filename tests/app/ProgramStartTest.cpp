@@ -12,11 +12,13 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <gtest/gtest.h>
 
 #include <utility>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,9 +51,9 @@ QProcessEnvironment environmentIn(const TempFolder& home)
 
 // The program quits through File > Quit once started (else its untitled window would keep it open).
 // `variables` are set in its environment last (a null value removes the variable).
-ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = true,
-                      const QStringList& chooseItems = {}, const QString& workingFolder = {},
-                      const QList<std::pair<QString, QString>>& variables = {})
+ProgramRun runCommand(const QString& command, const TempFolder& home, const QStringList& arguments,
+                      bool quitHook, const QStringList& chooseItems, const QString& workingFolder,
+                      const QList<std::pair<QString, QString>>& variables)
 {
     QProcess program;
     QProcessEnvironment env = environmentIn(home);
@@ -71,7 +73,7 @@ ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {},
     if (!workingFolder.isEmpty())
         program.setWorkingDirectory(workingFolder);
     program.setProcessChannelMode(QProcess::MergedChannels);
-    program.start(QStringLiteral(VERBEXA_PROGRAM), arguments);
+    program.start(command, arguments);
     ProgramRun run;
     if (!program.waitForStarted(10000) || !program.waitForFinished(60000))
         return run;
@@ -79,6 +81,23 @@ ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {},
     run.status = program.exitStatus();
     run.output = program.readAll();
     return run;
+}
+
+ProgramRun runProgram(const TempFolder& home, const QStringList& arguments = {}, bool quitHook = true,
+                      const QStringList& chooseItems = {}, const QString& workingFolder = {},
+                      const QList<std::pair<QString, QString>>& variables = {})
+{
+    return runCommand(QStringLiteral(VERBEXA_PROGRAM), home, arguments, quitHook, chooseItems, workingFolder,
+                      variables);
+}
+
+// The program started by a shell script, which finds it as "$1": for a command line of bytes that
+// are not UTF-8, which no QString carries.
+ProgramRun runProgramInShell(const TempFolder& home, const QString& script,
+                             const QList<std::pair<QString, QString>>& variables = {})
+{
+    return runCommand(QStringLiteral("sh"), home, {"-c", script, "sh", QStringLiteral(VERBEXA_PROGRAM)}, true,
+                      {}, {}, variables);
 }
 
 QString settingsFolder(const TempFolder& home)
@@ -223,6 +242,54 @@ TEST(ProgramStart, AnUnknownOptionIsNamedAndEndsWithStatusTwo)
     EXPECT_EQ(styled.status, QProcess::NormalExit) << styled.output.constData();
     EXPECT_EQ(styled.exitCode, 0) << styled.output.constData();
     EXPECT_TRUE(styled.output.contains("start-up complete")) << styled.output.constData();
+}
+
+// Started with a document where no display can be opened (no X server named, one named that does
+// not answer, a platform that does not start), the program says so in one line and ends with a
+// status of its own, as an unknown option ends with 2; no toolkit lines, no abort, no settings
+// folder made.
+TEST(ProgramStart, WithoutADisplayItSaysSoInOneLineAndEndsWithStatusThree)
+{
+    TempFolder documents;
+    writeDocument(documents.file("file.verdoc"), "Words.");
+    const struct
+    {
+        const char* what;
+        QStringList arguments;
+        QList<std::pair<QString, QString>> variables;
+        const char* said;
+    } cases[] = {
+        {"DISPLAY unset",
+         {documents.file("file.verdoc")},
+         displayVariables(false),
+         "no display could be opened (DISPLAY is not set)"},
+        // A display number no server holds: the socket's name is longer than any server's.
+        {"a display no server answers",
+         {documents.file("file.verdoc")},
+         {{"QT_QPA_PLATFORM", QString()}, {"DISPLAY", ":98765"}, {"WAYLAND_DISPLAY", QString()}},
+         "no display could be opened (no X server answers at DISPLAY=:98765)"},
+        {"a platform that does not start",
+         {"-platform", "nonesuch", documents.file("file.verdoc")},
+         {},
+         "no display could be opened (the platform \"nonesuch\" could not be started)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        const ProgramRun run = runProgram(home, c.arguments, true, {}, {}, c.variables);
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+        EXPECT_EQ(run.exitCode, 3) << run.output.constData();
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output.constData();
+        EXPECT_EQ(run.output.count('\n'), 1) << run.output.constData();
+        EXPECT_TRUE(run.output.endsWith('\n')) << run.output.constData();
+        EXPECT_FALSE(run.output.contains("qt.qpa")) << run.output.constData();
+        EXPECT_FALSE(QFileInfo::exists(settingsFolder(home))) << "nothing of the program started";
+    }
+    // --help tells the status.
+    TempFolder home;
+    const ProgramRun help = runProgram(home, {"--help"}, true, {}, {}, displayVariables(false));
+    EXPECT_EQ(help.exitCode, 0) << help.output.constData();
+    EXPECT_TRUE(help.output.contains("status 3 where it can open no display")) << help.output.constData();
 }
 
 namespace {
@@ -651,6 +718,94 @@ TEST(ProgramStart, ALaunchDocumentThatCannotBeOpenedGivesTheUntitledWindow)
         EXPECT_TRUE(log.contains(QLatin1String(name))) << log.toStdString();
         EXPECT_EQ(log.count(QStringLiteral("There was a problem opening file '%1'.").arg(name)), 1)
             << log.toStdString();
+    }
+}
+
+namespace {
+
+// A file made and removed by its name's bytes, which the toolkit can do neither for when they are
+// not UTF-8.
+class FileByBytes
+{
+public:
+    FileByBytes(const QByteArray& path, const QByteArray& content) : mPath(path)
+    {
+        const int file = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        mMade = file >= 0 && ::write(file, content.constData(), size_t(content.size())) == content.size();
+        if (file >= 0)
+            ::close(file);
+    }
+    ~FileByBytes()
+    {
+        if (mMade)
+            ::unlink(mPath.constData());
+    }
+    FileByBytes(const FileByBytes&) = delete;
+    FileByBytes& operator=(const FileByBytes&) = delete;
+    bool made() const { return mMade; }
+
+private:
+    QByteArray mPath;
+    bool mMade = false;
+};
+
+} // namespace
+
+// A document whose name is not UTF-8 (here Latin-1 bytes) cannot be opened by its name, which
+// reaches the program without those bytes; given at launch, or named by the saved layout, it is
+// not reported as missing: the message (the log for the layout's) names it with those bytes and
+// says what is wrong with the name, and the untitled window comes.
+TEST(ProgramStart, ADocumentWhoseNameIsNotUtf8IsNamedForWhatIsWrongWithIt)
+{
+    TempFolder documents;
+    const QByteArray folder = QFile::encodeName(documents.path());
+    QTemporaryFile content;
+    ASSERT_TRUE(content.open());
+    writeDocument(content.fileName(), "Words.");
+    FileByBytes bad(folder + "/bad\xff\xfe.verdoc", readBytes(content.fileName()));
+    ASSERT_TRUE(bad.made());
+    const QString said = QStringLiteral(R"(There was a problem opening file 'bad\xFF\xFE.verdoc'.)");
+    const QString why = QStringLiteral(R"(The name of the file bad\xFF\xFE.verdoc in )") + documents.path() +
+                        QStringLiteral(R"( holds bytes that are not UTF-8 (\xFF \xFE).)");
+    const QList<std::pair<QString, QString>> toAWindow = {{"VERBEXA_TEST_QUIT_WHEN_STARTED", "1000"},
+                                                          {"VERBEXA_TEST_REPORT_FIRST_WINDOW", "1"}};
+    const struct
+    {
+        const char* what;
+        QString script;    // run by a shell, which finds the program as "$1"
+        QByteArray layout; // the saved layout, when there is one
+    } cases[] = {
+        {"on the command line",
+         QStringLiteral(R"sh(exec "$1" "$(printf '%1/bad\377\376.verdoc')")sh").arg(documents.path()),
+         {}},
+        {"relative to the working folder",
+         QStringLiteral(R"sh(cd '%1' && exec "$1" "$(printf 'bad\377\376.verdoc')")sh").arg(documents.path()),
+         {}},
+        {"in the saved layout", QStringLiteral(R"sh(exec "$1")sh"),
+         QJsonDocument(
+             QJsonObject{{"windows",
+                          QJsonArray{QJsonObject{{"type", "transcript"},
+                                                 {"path", QFile::decodeName(folder + "/bad\xff\xfe.verdoc")},
+                                                 {"visible", true}}}}})
+             .toJson()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder home;
+        ASSERT_TRUE(seedSettings(home));
+        if (!c.layout.isEmpty()) {
+            ASSERT_TRUE(writeBytes(settingsFolder(home) + "/uistate.json", c.layout));
+        }
+        const ProgramRun run = runProgramInShell(home, c.script, toAWindow);
+        ASSERT_EQ(run.status, QProcess::NormalExit) << run.output.constData();
+        EXPECT_EQ(run.exitCode, 0) << run.output.constData();
+        EXPECT_TRUE(run.output.contains("first transcript window shown")) << run.output.constData();
+        const QString log = QString::fromUtf8(readBytes(settingsFolder(home) + "/verbexa_log.txt"));
+        // The layout's documents that do not open are told in the log alone.
+        EXPECT_EQ(log.count(said), c.layout.isEmpty() ? 1 : 0) << log.toStdString();
+        EXPECT_TRUE(log.contains(why)) << log.toStdString();
+        EXPECT_FALSE(log.contains("does not exist")) << log.toStdString();
+        EXPECT_FALSE(log.contains("not found")) << log.toStdString();
     }
 }
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <functional>
 #include <limits>
 #include <map>
@@ -187,6 +189,49 @@ TEST(WindowState, NewWindowsThatFillTheAreaStepOnSmaller)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(WindowPlacement::cascadedFrame(c.front, c.frame, minimum, area), c.expected);
+    }
+}
+
+// New windows opened one after another, each from the one opened before it, never open where one
+// already stands, on small areas (where the default size fills the area) and large ones, and at a
+// scale factor of 2 (1920 by 1080 seen as 960 by 540): once the step leaves the area the stagger
+// starts again a step further right each time. Every frame lies inside the area.
+TEST(WindowState, NewWindowsNeverOpenWhereAnotherStands)
+{
+    const QMargins frame(1, 24, 1, 5);
+    const QSize size = QSize(800, 600).grownBy(frame);
+    const QSize minimum = QSize(480, 360).grownBy(frame);
+    const struct
+    {
+        const char* what;
+        QRect area;
+        int windows;
+    } cases[] = {
+        {"640 by 480", {0, 0, 640, 480}, 12},
+        {"800 by 600", {0, 0, 800, 600}, 12},
+        {"1920 by 1080 at scale 2", {0, 0, 960, 540}, 12},
+        {"1024 by 768 below a panel", {0, 32, 1024, 736}, 16},
+        {"1920 by 1080", {0, 0, 1920, 1080}, 40},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QRect> placed{QRect(c.area.topLeft(), size.boundedTo(c.area.size()))};
+        while (placed.size() < c.windows) {
+            QList<QPoint> taken;
+            for (const QRect& shown : std::as_const(placed))
+                taken.append(shown.topLeft());
+            const QRect next = WindowPlacement::cascadedFrame(placed.last(), size, minimum, c.area, taken);
+            SCOPED_TRACE(testing::Message() << "window " << placed.size() + 1 << " at " << next.x() << ","
+                                            << next.y() << " " << next.width() << "x" << next.height());
+            EXPECT_TRUE(c.area.contains(next));
+            EXPECT_GE(next.width(), minimum.width());
+            EXPECT_GE(next.height(), minimum.height());
+            for (const QRect& shown : std::as_const(placed))
+                EXPECT_FALSE(std::abs(shown.x() - next.x()) < WindowPlacement::CascadeStep / 2 &&
+                             std::abs(shown.y() - next.y()) < WindowPlacement::CascadeStep / 2)
+                    << "over the window at " << shown.x() << "," << shown.y();
+            placed.append(next);
+        }
     }
 }
 

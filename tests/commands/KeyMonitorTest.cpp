@@ -4,9 +4,15 @@
 #include "ScriptedDialogResponder.h"
 #include "commands/KeyCombo.h"
 #include "commands/KeyFilter.h"
+#include "commands/MenuKeys.h"
 #include "commands/ShortcutManager.h"
 #include "commands/VX_Shortcut.h"
+#include "controls/MenuHandlerTable.h"
+#include "controls/MenuItemNames.h"
 #include "core/DialogResponder.h"
+#include "menus/MenuDispatcher.h"
+#include "menus/MenuItem.h"
+#include "menus/MenuModel.h"
 #include "platform/XkbKeyboardLayout.h"
 
 #include <QAction>
@@ -28,6 +34,11 @@ constexpr quint32 kA = 30 + 8;
 constexpr quint32 kRightBracket = 27 + 8;
 
 using Sent = verbexa::test::SentCommand;
+
+// The application object's menu handlers.
+class ApplicationMenus : public QObject, public MenuHandlerTable
+{
+};
 using RecordingWindow = verbexa::test::KeyTargetWindow;
 
 class KeyMonitor : public ::testing::Test
@@ -210,6 +221,66 @@ TEST_F(KeyMonitor, AMenuShortcutOnTheSameKeyDoesNotFire)
     mManager.setEnabled(false);
     QTest::keyClick(mWindowA.edit, Qt::Key_BracketRight, Qt::ControlModifier);
     EXPECT_EQ(triggered, 1);
+}
+
+// The program's menu items keep their keys whatever the set holds (a file edited by hand, one of
+// an older version): a shortcut on File > Quit's Ctrl+Q, or on another menu item's key, does not
+// fire, and the key reaches its menu item. A key no menu item has still fires its shortcut.
+TEST_F(KeyMonitor, AMenuItemsKeyGoesToTheItemWhateverTheSetHolds)
+{
+    MenuModel menus;
+    MenuKeys::installFrom(menus);
+    // The application object of the program, which handles these items.
+    ApplicationMenus application;
+    menus.dispatcher().setApplicationHandler(&application);
+    const struct
+    {
+        QLatin1String item;
+        const char* name; // as the user finds it
+        Qt::Key key;
+        quint32 scan;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {MenuItemNames::FileQuit, "File > Quit", Qt::Key_Q, 16 + 8, Qt::ControlModifier},
+        {MenuItemNames::FileSave, "File > Save", Qt::Key_S, 31 + 8, Qt::ControlModifier},
+        {MenuItemNames::FileSaveAs, "File > Save As...", Qt::Key_S, 31 + 8,
+         Qt::ControlModifier | Qt::ShiftModifier},
+        {MenuItemNames::FileClose, "File > Close Window", Qt::Key_W, 17 + 8, Qt::ControlModifier},
+        {MenuItemNames::FileOpen, "File > Open Document...", Qt::Key_O, 24 + 8, Qt::ControlModifier},
+        {MenuItemNames::MediaGo, "Media > Go to Time...", Qt::Key_T, 20 + 8, Qt::ControlModifier},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto trigger = KeyCombo::fromKey(c.key, c.scan, c.modifiers, QString());
+        ASSERT_NE(trigger, nullptr);
+        EXPECT_EQ(MenuKeys::holderOf(trigger.get()), QString::fromLatin1(c.name));
+        auto shortcut = std::make_shared<VX_Shortcut>();
+        shortcut->setAction(10);
+        shortcut->setTrigger(trigger);
+        mManager.add(shortcut);
+        MenuItem* item = menus.item(c.item);
+        ASSERT_NE(item, nullptr);
+        mWindowA.addAction(item);
+        int triggered = 0;
+        application.addRows({{c.item,
+                              std::function<bool()>([&triggered] {
+                                  ++triggered;
+                                  return true;
+                              }),
+                              [] { return std::optional<bool>(true); },
+                              {}}});
+        mWindowA.sent.clear();
+        // Through the window system's road, where the menus' shortcuts are matched.
+        QTest::keyClick(mWindowA.edit, c.key, c.modifiers);
+        EXPECT_EQ(triggered, 1);
+        EXPECT_TRUE(mWindowA.sent.empty());
+        application.removeMenuHandler(c.item);
+        mWindowA.removeAction(item);
+    }
+    // Ctrl+] is no menu item's key: its shortcut fires.
+    mWindowA.sent.clear();
+    QTest::keyClick(mWindowA.edit, Qt::Key_BracketRight, Qt::ControlModifier);
+    EXPECT_EQ(mWindowA.sent, (std::vector<Sent>{{12, false}, {12, true}}));
 }
 
 TEST_F(KeyMonitor, AHeldCueIsReleasedOnItsWindowWhenAnotherActivates)

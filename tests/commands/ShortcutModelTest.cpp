@@ -6,6 +6,7 @@
 #include "commands/GameCombo.h"
 #include "commands/KeyCodeNames.h"
 #include "commands/KeyCombo.h"
+#include "commands/MenuKeys.h"
 #include "commands/RemoteUtils.h"
 #include "commands/ShortcutManager.h"
 #include "commands/ShortcutVersion2Importer.h"
@@ -409,6 +410,38 @@ TEST_F(ShortcutModel, LoadingKeepsTheFirstSetAndAddsToTheSet)
     manager.load();
     EXPECT_EQ(manager.countShortcuts(), 2);
     EXPECT_EQ(mDialogs->count(), 0);
+}
+
+// A file edited by hand (or one of an older version) may give a shortcut a menu item's key: the
+// trigger is kept as written, and written back so, and the log says the menu item keeps the key.
+TEST_F(ShortcutModel, AMenuItemsKeyInTheFileIsKeptAndTold)
+{
+    MenuKeys::install([] {
+        return QList<MenuKeys::Item>{{QStringLiteral("File > Quit"), QKeySequence("Ctrl+Q")}};
+    });
+    const QByteArray written = R"({"__type__": "shortcuts", "__schema__": 30, "sets": [
+        {"name": "Mine", "enabled": true, "shortcuts": [
+            {"action": 21, "name": "Next Frame", "trigger": {"key": "q", "command": true}},
+            {"action": 21, "trigger": {"key": "q", "command": true, "shift": true}}]}]})";
+    ASSERT_TRUE(writeBytes(file(), written));
+    ShortcutManager manager;
+    manager.setFile(file());
+    manager.load();
+    ASSERT_EQ(manager.countShortcuts(), 2);
+    EXPECT_EQ(manager.getNthShortcut(1)->getTriggerLabel(), QStringLiteral("Ctrl+Q"));
+    EXPECT_EQ(
+        mLog.count(QStringLiteral("The shortcut 'Next Frame' has the key Ctrl+Q of the menu item File > "
+                                  "Quit: the menu item keeps it, and the shortcut does not fire on it")),
+        1)
+        << mLog.lines().join(QLatin1Char('\n')).toStdString();
+    // Ctrl+Shift+Q is no menu item's key.
+    EXPECT_EQ(mLog.count(QStringLiteral("has the key")), 1);
+    EXPECT_EQ(mDialogs->count(), 0);
+    ASSERT_EQ(manager.save(), ShortcutManager::SaveResult::Saved);
+    ShortcutManager again;
+    again.setFile(file());
+    again.load();
+    EXPECT_EQ(again.getNthShortcut(1)->getTriggerLabel(), QStringLiteral("Ctrl+Q"));
 }
 
 TEST_F(ShortcutModel, ReassignTakesTheTriggerFromEveryHolder)

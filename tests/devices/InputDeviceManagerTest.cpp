@@ -341,6 +341,35 @@ TEST_F(InputDeviceManagerTest, UnpluggedDeviceIsDroppedAndComesBack)
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
 
+// A device first plugged in while the program runs gets its record at the next look, as one
+// connected at the start does; a device nothing reads (a keyboard, an inactive shuttle) that goes
+// away leaves the connected records then too, though it never sees the end of its stream.
+TEST_F(InputDeviceManagerTest, DevicesPluggedInOrOutWhileRunningAreSeenAtTheNextLook)
+{
+    const auto manager = makeManager();
+    EXPECT_EQ(manager->getDeviceRecord(QStringLiteral("Generic USB Gamepad")), nullptr);
+    auto gamepad = std::make_shared<RecordedInputDevice>(QStringLiteral("Generic USB Gamepad"), buttons(4));
+    RecordedGameInputManager::lastMade()->plugIn(gamepad);
+    manager->refreshDevices();
+    const auto record = manager->getDeviceRecord(QStringLiteral("Generic USB Gamepad"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_TRUE(record->connected());
+    EXPECT_FALSE(record->active);
+    EXPECT_EQ(record->elements.size(), 4u);
+    EXPECT_TRUE(rawNames(manager->connectedDeviceRecords()).contains(QStringLiteral("Generic USB Gamepad")));
+
+    const auto keyboard = manager->getDeviceRecord(QStringLiteral("AT Translated Set 2 keyboard"));
+    ASSERT_NE(keyboard, nullptr);
+    ASSERT_TRUE(keyboard->connected());
+    mKeyboard->unplug();
+    gamepad->unplug();
+    manager->refreshDevices();
+    EXPECT_FALSE(keyboard->connected());
+    EXPECT_FALSE(record->connected());
+    EXPECT_EQ(record->elements.size(), 4u) << "the elements stay for the triggers that name them";
+    EXPECT_EQ(mKeyboard->openCount(), 0);
+}
+
 TEST_F(InputDeviceManagerTest, KnownEntriesWithoutNameOrTwiceUnderOneName)
 {
     const auto entry = [](const char* name, const char* display, bool active) {

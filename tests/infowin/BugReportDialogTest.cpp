@@ -158,7 +158,10 @@ TEST_F(BugReportDialogTest, TheSubmitPromptNamesTheSupportAddressAndTheWindowSta
     EXPECT_TRUE(dialog.includeSysInfo()->isChecked());
     EXPECT_EQ(dialog.pleaseWait()->text(), QString());
     EXPECT_FALSE(dialog.sendButton()->autoDefault());
-    EXPECT_GE(dialog.minimumWidth(), 700);
+    // Roomy where the screen has the room, it fits a 640 by 480 screen's work area.
+    EXPECT_EQ(dialog.size(), QSize(820, 640));
+    EXPECT_LE(dialog.minimumWidth(), 638);
+    EXPECT_LE(dialog.minimumHeight(), 455);
 }
 
 TEST_F(BugReportDialogTest, NameAndAddressCarryIntoTheNextWindowOfTheRunOnly)

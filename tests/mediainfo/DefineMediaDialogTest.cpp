@@ -77,7 +77,13 @@ TEST_F(DefineMediaDialogTest, TheFormHasItsControlsCaptionsAndTips)
     DefineMediaDialog form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Select Media Source"));
     EXPECT_EQ(form.size(), QSize(550, 464));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    // Its controls keep the designed size; on a 640 by 480 screen the window is made lower and
+    // scrolls.
+    const QWidget* content = form.findChild<QWidget*>(QStringLiteral("ScrollingContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->size(), QSize(550, 464));
+    EXPECT_EQ(content->minimumHeight(), 464);
+    EXPECT_LE(form.minimumHeight(), 455);
     EXPECT_TRUE(form.isModal());
     EXPECT_FALSE(form.acceptDrops());
     ASSERT_EQ(form.sourceTypePopup()->count(), 3);

@@ -88,7 +88,13 @@ TEST_F(ManageDevicesDialogTest, ListsConnectedKnownAndReferencedDevicesOnceBySta
 {
     ManageDevicesDialog dialog;
     EXPECT_EQ(dialog.windowTitle(), "Manage USB Devices");
-    EXPECT_EQ(dialog.minimumSize(), QSize(600, 470));
+    EXPECT_EQ(dialog.size(), QSize(600, 470));
+    // Its content is never smaller than that and scrolls in a window made lower for a 640 by 480
+    // screen's work area.
+    const QWidget* content = dialog.findChild<QWidget*>(QStringLiteral("ScrollingContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->minimumSize(), QSize(600, 470));
+    EXPECT_LE(dialog.minimumHeight(), 455);
     EXPECT_EQ(
         rows(dialog),
         QStringList({"Contour ShuttlePro 2 | Active #107f01", "Infinity USB Foot Pedal | Active #107f01",
@@ -226,6 +232,96 @@ TEST_F(ManageDevicesDialogTest, DevicesThatAreNeverReadAreBlockedOrMarkedNotRead
     EXPECT_EQ(mResponder->last().title, "Confirm Device Activation");
     EXPECT_TRUE(rows(dialog).contains("Foot Switch | Connected"));
     EXPECT_EQ(knownDevicesOnDisk(), storedBefore);
+}
+
+// A device whose node cannot be opened fires nothing whatever its flag: it is not offered for
+// activation, and one that is active (remembered so from a run where it could be read) can still be
+// deactivated.
+TEST_F(ManageDevicesDialogTest, ANotReadableDeviceIsNotOfferedForActivation)
+{
+    auto recorder = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Olympus RS31"), QStringList{QStringLiteral("BTN_0"), QStringLiteral("BTN_1")});
+    recorder->failOpening(EACCES);
+    auto reader = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Philips LFH2310"), QStringList{QStringLiteral("BTN_0"), QStringLiteral("BTN_1")});
+    reader->failOpening(EACCES);
+    QList<TypedDictionary> known = mPreferences.getKnownDevices();
+    TypedDictionary entry;
+    entry.setString(QStringLiteral("name"), QStringLiteral("Philips LFH2310"));
+    entry.setString(QStringLiteral("displayName"), QStringLiteral("Philips LFH2310"));
+    entry.setBoolean(QStringLiteral("active"), true);
+    known.append(entry);
+    mPreferences.setKnownDevices(known);
+    ASSERT_TRUE(mPreferences.save());
+    RecordedGameInputManager::installWith({mPedal, mShuttle, mKeyboard, recorder, reader});
+    start();
+
+    ManageDevicesDialog dialog;
+    ASSERT_TRUE(rows(dialog).contains("Olympus RS31 | Not Readable"));
+    select(dialog, QStringLiteral("Olympus RS31"));
+    EXPECT_EQ(buttons(dialog), "-/-");
+    // Not even by the operation itself.
+    dialog.activateSelectedDeviceRecord(true);
+    EXPECT_FALSE(mDevices->getDeviceRecord(QStringLiteral("Olympus RS31"))->active);
+    EXPECT_TRUE(rows(dialog).contains("Olympus RS31 | Not Readable"));
+
+    ASSERT_TRUE(rows(dialog).contains("Philips LFH2310 | Not Readable"));
+    select(dialog, QStringLiteral("Philips LFH2310"));
+    EXPECT_EQ(buttons(dialog), "-/deactivate");
+    dialog.DeactivateButton->click();
+    EXPECT_FALSE(mDevices->getDeviceRecord(QStringLiteral("Philips LFH2310"))->active);
+    EXPECT_TRUE(knownDevicesOnDisk().contains("Philips LFH2310|Philips LFH2310|inactive"));
+    EXPECT_EQ(buttons(dialog), "-/-");
+    EXPECT_EQ(mResponder->count(), 0);
+
+    // Given access (a udev rule) and plugged in again, it can be read and activated.
+    recorder->unplug();
+    auto readable = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Olympus RS31"), QStringList{QStringLiteral("BTN_0"), QStringLiteral("BTN_1")});
+    RecordedGameInputManager::lastMade()->plugIn(readable);
+    dialog.show();
+    EXPECT_TRUE(verbexa::test::waitUntil([&] { return rows(dialog).contains("Olympus RS31 | Connected"); }))
+        << rows(dialog).join(QLatin1Char('\n')).toStdString();
+    select(dialog, QStringLiteral("Olympus RS31"));
+    EXPECT_EQ(buttons(dialog), "activate/-");
+    dialog.DoneButton->click();
+}
+
+// Devices plugged in or out while the program runs are taken up as they come and go, and the open
+// window follows them, a device never seen before included; its note says so rather than asking
+// for a relaunch.
+TEST_F(ManageDevicesDialogTest, TheListFollowsDevicesPluggedInAndOutWhileItIsOpen)
+{
+    ManageDevicesDialog dialog;
+    dialog.show();
+    EXPECT_FALSE(dialog.Label2->text().contains(QStringLiteral("relaunch")))
+        << dialog.Label2->text().toStdString();
+    EXPECT_TRUE(dialog.Label2->text().contains(QStringLiteral("plugged in or unplugged")))
+        << dialog.Label2->text().toStdString();
+    select(dialog, QStringLiteral("Infinity USB Foot Pedal"));
+
+    // Neither remembered nor named by a shortcut, the shuttle is listed only while it is connected.
+    mShuttle->unplug();
+    EXPECT_TRUE(verbexa::test::waitUntil([&] {
+        return !rows(dialog).join(QLatin1Char('\n')).contains("Contour ShuttlePro 2");
+    })) << rows(dialog).join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(dialog).size(), 3) << rows(dialog).join(QLatin1Char('\n')).toStdString();
+    // The selection stays with its device.
+    ASSERT_NE(dialog.getSelectedDeviceRecord(), nullptr);
+    EXPECT_EQ(dialog.getSelectedDeviceRecord()->rawName, "VEC USB Footpedal");
+
+    auto gamepad = std::make_shared<RecordedInputDevice>(
+        QStringLiteral("Generic USB Gamepad"), QStringList{QStringLiteral("BTN_0"), QStringLiteral("BTN_1")});
+    RecordedGameInputManager::lastMade()->plugIn(gamepad);
+    EXPECT_TRUE(verbexa::test::waitUntil([&] {
+        return rows(dialog).contains("Generic USB Gamepad | Connected");
+    })) << rows(dialog).join(QLatin1Char('\n')).toStdString();
+    select(dialog, QStringLiteral("Generic USB Gamepad"));
+    EXPECT_EQ(buttons(dialog), "activate/-");
+    dialog.ActivateButton->click();
+    EXPECT_TRUE(rows(dialog).contains("Generic USB Gamepad | Active #107f01"));
+    EXPECT_TRUE(knownDevicesOnDisk().contains("Generic USB Gamepad|Generic USB Gamepad|active"));
+    dialog.DoneButton->click();
 }
 
 TEST_F(ManageDevicesDialogTest, OnlyDoneOrReturnCloseTheWindow)

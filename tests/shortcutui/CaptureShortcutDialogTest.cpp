@@ -1,8 +1,10 @@
 #include "ShortcutUiSupport.h"
 
 #include "commands/KeyCombo.h"
+#include "commands/MenuKeys.h"
 #include "controls/CountdownSpinner.h"
 #include "controls/DialogUtilities.h"
+#include "menus/MenuModel.h"
 #include "shortcutui/CaptureShortcutDialog.h"
 #include "shortcutui/ShortcutUiServices.h"
 
@@ -135,6 +137,55 @@ TEST_F(CaptureDialog, DeclinedReassignKeepsTheTriggerShown)
     QTest::keyClick(&dialog, Qt::Key_F9);
     EXPECT_EQ(dialog.ShortcutName->text(), "(press a key or button)");
     EXPECT_EQ(other->getTriggerLabel(), "F9");
+}
+
+// A menu item's key pressed into the capture is refused with a notice that names the item, as a
+// trigger of another shortcut is asked about: the trigger shown stays as it was, and the item
+// keeps its key. So too an initial trigger that is one (read from a file edited by hand).
+TEST_F(CaptureDialog, AMenuItemsKeyIsRefusedAndTheItemNamed)
+{
+    MenuModel menus;
+    MenuKeys::installFrom(menus);
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* trigger;
+        const char* item;
+    } cases[] = {
+        {Qt::Key_Q, Qt::ControlModifier, "Ctrl+Q", "File > Quit"},
+        {Qt::Key_S, Qt::ControlModifier, "Ctrl+S", "File > Save"},
+        {Qt::Key_W, Qt::ControlModifier, "Ctrl+W", "File > Close Window"},
+        {Qt::Key_O, Qt::ControlModifier, "Ctrl+O", "File > Open Document..."},
+        {Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+S", "File > Save As..."},
+        {Qt::Key_Semicolon, Qt::ControlModifier, "Ctrl+;", "Edit > Insert Time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        mResponder->clear();
+        CaptureShortcutDialog dialog;
+        dialog.setShortcut(mManager.getNthShortcut(1).get());
+        activate(dialog);
+        QTest::keyClick(&dialog, Qt::Key_F11);
+        QTest::keyClick(&dialog, c.key, c.modifiers);
+        ASSERT_EQ(mResponder->count(), 1);
+        EXPECT_EQ(
+            mResponder->last().message,
+            QStringLiteral("This trigger (%1) is already used by the menu item '%2'. Please choose another "
+                           "trigger for the current shortcut.")
+                .arg(QString::fromLatin1(c.trigger), QString::fromLatin1(c.item)));
+        EXPECT_EQ(mResponder->last().icon, DialogRequest::Icon::Caution);
+        EXPECT_EQ(dialog.ShortcutName->text(), "F11");
+        EXPECT_EQ(mManager.target(), &dialog) << "back on the keys after the notice";
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        ASSERT_NE(dialog.getNewTrigger(), nullptr);
+        EXPECT_EQ(dialog.getNewTrigger()->description(), "F11");
+    }
+    mResponder->clear();
+    CaptureShortcutDialog dialog;
+    dialog.setTrigger(KeyCombo::fromKey(Qt::Key_Q, 0, Qt::ControlModifier, QString()));
+    EXPECT_EQ(mResponder->count(), 1);
+    EXPECT_EQ(dialog.ShortcutName->text(), "(press a key or button)");
 }
 
 TEST_F(CaptureDialog, ADeviceHeldTwoThirdsOfASecondBecomesTheTrigger)

@@ -3,6 +3,7 @@
 #include "ShortcutUiSupport.h"
 
 #include "commands/KeyCombo.h"
+#include "commands/MenuKeys.h"
 #include "commands/ModifierState.h"
 #include "commands/RemoteDefinition.h"
 #include "controls/CP_Slider.h"
@@ -10,6 +11,7 @@
 #include "core/Globals.h"
 #include "editing/ZanTextArea.h"
 #include "editing/ZanTextField.h"
+#include "menus/MenuModel.h"
 #include "settings/AppLocations.h"
 #include "shortcutui/EditShortcuts2Dialog.h"
 #include "shortcutui/ShortcutListBox.h"
@@ -71,7 +73,14 @@ TEST_F(ShortcutEditor, OpensEmptyOnTheShortcuts)
 {
     EditShortcuts2Dialog editor;
     EXPECT_EQ(editor.windowTitle(), "Edit Shortcuts and Snippets");
-    EXPECT_EQ(editor.minimumSize(), QSize(760, 480));
+    EXPECT_EQ(editor.size(), QSize(760, 520));
+    // The list narrows with the window down to 620 by 500, below which the content scrolls: the
+    // window fits a 640 by 480 screen's work area.
+    const QWidget* content = editor.findChild<QWidget*>(QStringLiteral("ScrollingContent"));
+    ASSERT_NE(content, nullptr);
+    EXPECT_EQ(content->minimumSize(), QSize(620, 500));
+    EXPECT_LE(editor.minimumWidth(), 638);
+    EXPECT_LE(editor.minimumHeight(), 455);
     EXPECT_EQ(editor.EditBox->title(), "No Item Selected");
     EXPECT_FALSE(editor.NameField->isVisibleTo(&editor));
     EXPECT_FALSE(editor.EditPanel->isVisibleTo(&editor));
@@ -262,6 +271,45 @@ TEST_F(ShortcutEditor, DefineTriggerSettlesConflictsInTheCapture)
     const auto stored = readBack();
     EXPECT_EQ(stored->getNthShortcut(1)->getTriggerLabel(), "F9");
     EXPECT_FALSE(stored->getNthShortcut(2)->hasTrigger());
+}
+
+// Define Trigger on Advance One Frame, Ctrl+Q, OK, Done: the capture says Ctrl+Q is File > Quit's,
+// the shortcut keeps its trigger, and nothing of Ctrl+Q reaches the file. A file edited by hand
+// that holds it shows the trigger with the menu item that keeps it.
+TEST_F(ShortcutEditor, QuitsKeyIsNotTakenByDefineTrigger)
+{
+    MenuModel menus;
+    MenuKeys::installFrom(menus);
+    const auto entry = entryTitled(QStringLiteral("Advance One Frame"));
+    ASSERT_NE(entry, nullptr);
+    const QString before = entry->getTriggerLabel();
+    EditShortcuts2Dialog editor;
+    open(editor);
+    editor.ShortcutList->selectShortcut(entry.get());
+    ASSERT_EQ(editor.currentItem(), entry.get());
+    whenModalShows([](QWidget* capture) {
+        capture->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(capture));
+        QTest::keyClick(capture, Qt::Key_Q, Qt::ControlModifier);
+        QTest::keyClick(capture, Qt::Key_Return);
+    });
+    QTest::mouseClick(editor.DefineTriggerButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        return QApplication::activeModalWidget() == &editor || QApplication::activeModalWidget() == nullptr;
+    }));
+    ASSERT_EQ(mResponder->count(), 1);
+    EXPECT_TRUE(mResponder->last().message.contains(QStringLiteral("(Ctrl+Q)")));
+    EXPECT_TRUE(mResponder->last().message.contains(QStringLiteral("'File > Quit'")));
+    EXPECT_EQ(entry->getTriggerLabel(), before);
+    QTest::mouseClick(editor.DoneButton, Qt::LeftButton);
+    EXPECT_FALSE(
+        QString::fromUtf8(verbexa::test::readBytes(mManager.file())).contains(QStringLiteral("\"q\"")));
+
+    entry->setTrigger(KeyCombo::fromKey(Qt::Key_Q, 0, Qt::ControlModifier, QString()));
+    EditShortcuts2Dialog again;
+    open(again);
+    again.ShortcutList->selectShortcut(entry.get());
+    EXPECT_EQ(again.TriggerDescription->text(), "Ctrl+Q (kept by the menu item File > Quit)");
 }
 
 TEST_F(ShortcutEditor, RemoveAsksThenRemoves)

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using verbexa::test::readBytes;
 using verbexa::test::TempFolder;
@@ -210,4 +213,25 @@ TEST(FileSystem, AStatusShowsLaterWritesOnlyOnceItsLastChangeIsPast)
     EXPECT_EQ(after.size, before.size);
     EXPECT_TRUE(after.sameFileAs(before));
     EXPECT_FALSE(after.sameVersionAs(before));
+}
+
+// A folder's names come as the file system holds them, also one whose bytes are not UTF-8 (which
+// the toolkit's own listing leaves out); "." and ".." do not come.
+TEST(FileSystem, ListsAFoldersNamesByTheirBytes)
+{
+    TempFolder folder;
+    ASSERT_TRUE(writeBytes(folder.file(QStringLiteral("plain.verdoc")), "x"));
+    const QByteArray raw = QFile::encodeName(folder.path()) + "/bad\xff\xfe.verdoc";
+    const int file = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    ASSERT_GE(file, 0);
+    ::close(file);
+    QList<QByteArray> names;
+    const int listed = FileSystem::entryNames(folder.path(), names);
+    ::unlink(raw.constData());
+    ASSERT_EQ(listed, 0);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (QList<QByteArray>{"bad\xff\xfe.verdoc", "plain.verdoc"}));
+
+    EXPECT_EQ(FileSystem::entryNames(folder.file(QStringLiteral("none")), names), ENOENT);
+    EXPECT_TRUE(names.isEmpty());
 }

@@ -3,6 +3,7 @@
 // back after a restart.
 #include "AppTestSupport.h"
 #include "PrivateHome.h"
+#include "ProgramDisplaySupport.h"
 #include "TestSupport.h"
 #include "WindowManagerProcess.h"
 
@@ -26,147 +27,28 @@
 #include <functional>
 #include <optional>
 
+using verbexa::test::describe;
+using verbexa::test::marginsConfig;
+using verbexa::test::onX;
 using verbexa::test::PrivateHome;
+using verbexa::test::Program;
 using verbexa::test::readBytes;
+using verbexa::test::ScreenOfItsOwn;
+using verbexa::test::ShownWindow;
+using verbexa::test::shownWindows;
+using verbexa::test::untitledWindows;
 using verbexa::test::waitUntil;
 using verbexa::test::WindowManagerProcess;
 using verbexa::test::writeBytes;
 
 namespace {
 
-// Generous: the whole suite runs side by side on a loaded machine, under the sanitizers.
-constexpr int kDeadlineMs = 90000;
-
-// A window the X server shows, as the window manager framed it.
-struct ShownWindow
-{
-    QRect client; // the window's own area, in screen coordinates
-    QRect frame;  // with the window manager's frame, title bar included
-    bool framed = false;
-};
+constexpr int kDeadlineMs = verbexa::test::kDisplayDeadlineMs;
 
 QString run(const QString& script)
 {
-    QProcess shell;
-    shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), script});
-    if (!shell.waitForFinished(kDeadlineMs))
-        shell.kill();
-    shell.waitForFinished();
-    return QString::fromUtf8(shell.readAllStandardOutput());
+    return verbexa::test::runShell(script);
 }
-
-int field(const QString& text, const QString& pattern)
-{
-    return QRegularExpression(pattern).match(text).captured(1).toInt();
-}
-
-// Every shown window by its title.
-QMap<QString, ShownWindow> shownWindows()
-{
-    const QString listing = run(QStringLiteral(R"sh(
-for id in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-  printf '%s\t%s\t%s\n' "$(xdotool getwindowname $id)" "$(xwininfo -id $id | tr '\n' ' ')" \
-    "$(xprop -id $id _NET_FRAME_EXTENTS)"
-done
-)sh"));
-    QMap<QString, ShownWindow> windows;
-    for (const QString& line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList parts = line.split(QLatin1Char('\t'));
-        if (parts.size() != 3)
-            continue;
-        ShownWindow window;
-        window.client = QRect(field(parts[1], QStringLiteral("Absolute upper-left X:\\s+(-?\\d+)")),
-                              field(parts[1], QStringLiteral("Absolute upper-left Y:\\s+(-?\\d+)")),
-                              field(parts[1], QStringLiteral("Width:\\s+(\\d+)")),
-                              field(parts[1], QStringLiteral("Height:\\s+(\\d+)")));
-        const QRegularExpressionMatch extents =
-            QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)")).match(parts[2]);
-        window.framed = extents.hasMatch();
-        window.frame = window.client.adjusted(-extents.captured(1).toInt(), -extents.captured(3).toInt(),
-                                              extents.captured(2).toInt(), extents.captured(4).toInt());
-        windows.insert(parts[0], window);
-    }
-    return windows;
-}
-
-std::string describe(const QRect& rect)
-{
-    return QStringLiteral("%1,%2 %3x%4")
-        .arg(rect.x())
-        .arg(rect.y())
-        .arg(rect.width())
-        .arg(rect.height())
-        .toStdString();
-}
-
-std::string describe(const QMap<QString, ShownWindow>& windows)
-{
-    std::string text;
-    for (auto it = windows.cbegin(); it != windows.cend(); ++it)
-        text += "\n  " + it.key().toStdString() + ": frame " + describe(it->frame) +
-                (it->framed ? "" : " (not framed)");
-    return text;
-}
-
-// The program on a home of its own that has seen it before; it quits as a user quits.
-class Program
-{
-public:
-    // It chooses `items` from its menus once started, and is given `arguments` on its command line.
-    explicit Program(const PrivateHome& home, const QStringList& items = {},
-                     const QStringList& arguments = {})
-        : mHome(home)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        if (!items.isEmpty())
-            environment.insert("VERBEXA_TEST_CHOOSE_WHEN_STARTED", items.join(','));
-        mProgram.setProcessEnvironment(environment);
-        mProgram.setProcessChannelMode(QProcess::MergedChannels);
-        mProgram.start(QStringLiteral(VERBEXA_PROGRAM), arguments);
-    }
-    ~Program()
-    {
-        if (mProgram.state() != QProcess::NotRunning) {
-            mProgram.kill();
-            mProgram.waitForFinished();
-        }
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    static QString settingsFolder(const PrivateHome& home) { return home.dataHome() + "/Verbexa"; }
-    static bool seed(const PrivateHome& home)
-    {
-        QJsonObject settings = QJsonDocument::fromJson(seenBeforeSettings()).object();
-        settings.insert("autoupdate.enabled", false);
-        return QDir().mkpath(settingsFolder(home)) &&
-               writeBytes(settingsFolder(home) + "/settings.json", QJsonDocument(settings).toJson());
-    }
-    QString layoutFile() const { return settingsFolder(mHome) + "/uistate.json"; }
-
-    // Ctrl+Q in its window of that title (a regular expression), as often as needed, until it
-    // has ended.
-    bool quit(const QString& window = QStringLiteral("^untitled"))
-    {
-        return waitUntil(
-            [this, window] {
-                if (mProgram.state() == QProcess::NotRunning)
-                    return true;
-                // Without a window manager to activate it, the window is given the focus.
-                run(QStringLiteral("id=$(xdotool search --onlyvisible --name '%1' | head -n 1); "
-                                   "[ -n \"$id\" ] && { xdotool windowactivate --sync $id 2>/dev/null || "
-                                   "xdotool windowfocus --sync $id; } && xdotool key --clearmodifiers ctrl+q")
-                        .arg(window));
-                return mProgram.waitForFinished(5000);
-            },
-            kDeadlineMs);
-    }
-    std::string output() { return QString::fromUtf8(mProgram.readAll()).toStdString(); }
-
-private:
-    const PrivateHome& mHome;
-    QProcess mProgram;
-};
 
 const QStringList kPalettes = {"Snippets", "Shortcuts", "Verbexa Tips"};
 const QMap<QString, QString> kLayoutTypes = {
@@ -254,11 +136,6 @@ QMap<QString, ShownWindow> runUntil(const PrivateHome& home,
     EXPECT_EQ(savedPalettes(program.layoutFile()), clients(windows))
         << "the windows stood at" << describe(windows);
     return windows;
-}
-
-bool onX()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
 class ProgramWindows : public testing::Test
@@ -358,22 +235,6 @@ struct ScreenCase
     const char* what;
     QSize area;
 };
-
-// An openbox configuration, written in the folder, whose margins leave windows that area at the
-// screen's top left; empty when it cannot be written.
-QString marginsConfig(const verbexa::test::TempFolder& folder, const QSize& area)
-{
-    const QString config = folder.file(QStringLiteral("rc-%1x%2.xml").arg(area.width()).arg(area.height()));
-    const bool written = writeBytes(config, QStringLiteral(R"(<?xml version="1.0"?>
-<openbox_config xmlns="http://openbox.org/3.4/rc">
-  <margins><top>0</top><left>0</left><right>%1</right><bottom>%2</bottom></margins>
-</openbox_config>
-)")
-                                                .arg(1280 - area.width())
-                                                .arg(1024 - area.height())
-                                                .toUtf8());
-    return written ? config : QString();
-}
 
 const ScreenCase kScreens[] = {
     {"the whole screen", {1280, 1024}},
@@ -672,170 +533,6 @@ TEST_F(ProgramWindows, TheBlankStartWindowGivesWayToTheFirstOpenedDocument)
         }
         EXPECT_EQ(blankShown, blank.staysOpen) << describe(windows) << program.output();
         EXPECT_TRUE(program.quit(QStringLiteral("^talk")));
-    }
-}
-
-namespace {
-
-// The untitled windows shown, by title, each as the X server has it.
-QMap<QString, ShownWindow> untitledWindows()
-{
-    QMap<QString, ShownWindow> windows = shownWindows();
-    for (auto it = windows.begin(); it != windows.end();) {
-        if (it.key().startsWith(QLatin1String("untitled")))
-            ++it;
-        else
-            it = windows.erase(it);
-    }
-    return windows;
-}
-
-} // namespace
-
-namespace {
-
-// An X server of its own, of the given size, for the life of the object, and no window manager on
-// it: the program and the X tools started meanwhile go to it (DISPLAY names it), while this test
-// program's own windows stay on the X server it started on. Where no server can be started,
-// display() is empty.
-class ScreenOfItsOwn
-{
-public:
-    explicit ScreenOfItsOwn(const QSize& size) : mFormerDisplay(qgetenv("DISPLAY"))
-    {
-        // The server writes the number it took once it is ready to be connected to.
-        mServer.start(QStringLiteral("Xvfb"),
-                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        if (!mServer.waitForStarted(kDeadlineMs))
-            return;
-        QByteArray number;
-        waitUntil(
-            [&] {
-                number += mServer.readAllStandardOutput();
-                return number.contains('\n') || mServer.state() == QProcess::NotRunning;
-            },
-            kDeadlineMs);
-        if (!number.contains('\n'))
-            return;
-        mDisplay = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
-        qputenv("DISPLAY", mDisplay.toLocal8Bit());
-    }
-    ~ScreenOfItsOwn()
-    {
-        qputenv("DISPLAY", mFormerDisplay);
-        if (mServer.state() != QProcess::NotRunning) {
-            mServer.terminate();
-            if (!mServer.waitForFinished(5000))
-                mServer.kill();
-            mServer.waitForFinished();
-        }
-    }
-    ScreenOfItsOwn(const ScreenOfItsOwn&) = delete;
-    ScreenOfItsOwn& operator=(const ScreenOfItsOwn&) = delete;
-
-    QString display() const { return mDisplay; }
-
-private:
-    QByteArray mFormerDisplay;
-    QProcess mServer;
-    QString mDisplay;
-};
-
-struct StaggerCase
-{
-    const char* what;
-    QSize screen;           // the size of an X server of its own, or none: the test's own X server
-    bool withWindowManager; // openbox, its margins leaving windows `area`
-    QSize area;             // the area left to windows, at the screen's top left; none: the whole
-};
-
-const StaggerCase kStaggerCases[] = {
-    {"without a window manager", {}, false, {}},
-    {"under openbox", {}, true, {}},
-    {"without a window manager on a screen of 1024 by 768", {1024, 768}, false, {}},
-    {"without a window manager on a screen of 800 by 600", {800, 600}, false, {}},
-    {"under openbox on an area of 1024 by 768", {}, true, {1024, 768}},
-    {"under openbox on an area of 800 by 600", {}, true, {800, 600}},
-};
-
-} // namespace
-
-// File > New three times after a plain start, by its keys: four windows, none lying exactly over
-// another and each wholly inside the area left to windows, with a window manager and without one
-// (where nothing else would place them), also where a window of the default size fills the area.
-TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
-{
-    if (!onX())
-        GTEST_SKIP() << "no X server for this run";
-    verbexa::test::TempFolder folder;
-    for (const StaggerCase& stagger : kStaggerCases) {
-        SCOPED_TRACE(stagger.what);
-        std::optional<ScreenOfItsOwn> screen;
-        if (stagger.screen.isValid()) {
-            screen.emplace(stagger.screen);
-            ASSERT_FALSE(screen->display().isEmpty()) << "no X server of its own could be started";
-        }
-        std::optional<WindowManagerProcess> manager;
-        if (stagger.withWindowManager) {
-            QStringList arguments;
-            if (stagger.area.isValid()) {
-                const QString config = marginsConfig(folder, stagger.area);
-                ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
-                arguments = QStringList{"--config-file", config};
-            }
-            manager.emplace(arguments);
-            if (!manager->running())
-                GTEST_SKIP() << "no window manager (openbox) to run";
-            ASSERT_TRUE(manager->framesWindows()) << "the window manager frames nothing";
-        } else if (!screen) {
-            // The work area a window manager of an earlier test left on the screen is gone with it.
-            run(QStringLiteral("xprop -root -remove _NET_WORKAREA"));
-        }
-        const QRect area = screen                   ? QRect(QPoint(0, 0), stagger.screen)
-                           : stagger.area.isValid() ? QRect(QPoint(0, 0), stagger.area)
-                                                    : QGuiApplication::primaryScreen()->geometry();
-        PrivateHome home;
-        ASSERT_TRUE(Program::seed(home));
-        Program program(home);
-        QMap<QString, ShownWindow> windows;
-        for (const char* made : {"untitled 2", "untitled 3", "untitled 4"}) {
-            // The newest window (the last listed) has the focus, as a window manager would give it.
-            ASSERT_TRUE(waitUntil(
-                [&] {
-                    run(QStringLiteral("id=$(xdotool search --onlyvisible --name '^untitled' | tail -n 1); "
-                                       "[ -n \"$id\" ] && xdotool windowfocus --sync $id && "
-                                       "xdotool key --clearmodifiers ctrl+n"));
-                    return waitUntil([&] { return untitledWindows().contains(made); }, 5000);
-                },
-                kDeadlineMs))
-                << made << describe(untitledWindows()) << program.output();
-        }
-        const auto placed = [&] {
-            if (windows.size() != 4)
-                return false;
-            for (const ShownWindow& window : std::as_const(windows)) {
-                if ((stagger.withWindowManager && !window.framed) || !area.contains(window.frame))
-                    return false;
-            }
-            return true;
-        };
-        const bool shown = waitUntil(
-            [&] {
-                windows = untitledWindows();
-                return placed();
-            },
-            kDeadlineMs);
-        EXPECT_TRUE(shown) << "the windows stand at" << describe(windows) << "\nin " << describe(area)
-                           << program.output();
-        for (auto it = windows.cbegin(); it != windows.cend(); ++it) {
-            for (auto other = std::next(it); other != windows.cend(); ++other)
-                EXPECT_NE(it->frame.topLeft(), other->frame.topLeft())
-                    << it.key().toStdString() << " lies over " << other.key().toStdString()
-                    << describe(windows);
-        }
-        EXPECT_TRUE(program.quit()) << program.output();
     }
 }
 

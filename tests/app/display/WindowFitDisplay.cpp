@@ -1,0 +1,143 @@
+// Every window of the real program on a small screen under a real X server with a window manager:
+// each one it opens lies wholly inside the screen's work area, its frame as the X server has it,
+// the windows designed larger than the screen made smaller (their content scrolls).
+#include "AppTestSupport.h"
+#include "PrivateHome.h"
+#include "ProgramDisplaySupport.h"
+#include "TestSupport.h"
+#include "WindowManagerProcess.h"
+
+#include "controls/MenuItemNames.h"
+
+#include <QGuiApplication>
+#include <QMap>
+#include <QRect>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using verbexa::test::describe;
+using verbexa::test::kDisplayDeadlineMs;
+using verbexa::test::PrivateHome;
+using verbexa::test::Program;
+using verbexa::test::runShell;
+using verbexa::test::ShownWindow;
+using verbexa::test::shownWindows;
+using verbexa::test::waitUntil;
+using verbexa::test::WindowManagerProcess;
+
+namespace {
+
+namespace Names = MenuItemNames;
+
+struct WindowCase
+{
+    QLatin1String item; // the menu item that opens it
+    const char* title;
+};
+
+// In the order they are opened; the program opens each modal one once the one before is closed.
+const WindowCase kWindows[] = {
+    {Names::FileExportFormat, "Export Settings"},
+    {Names::FileImportFormat, "Import Settings"},
+    {Names::MediaEditShortcuts, "Edit Shortcuts and Snippets"},
+    {Names::EditSetUpFootPedal, "Set Up Foot Pedal"},
+    {Names::EditManageDevices, "Manage USB Devices"},
+    {Names::MediaShowInformation, "Select Media Source"},
+    {Names::TranscriptSettings, "Transcript Settings"},
+    {Names::HelpReportBug, "Submit a Bug Report"},
+    {Names::EditInsertTimeSeries, "Insert Timecode Series"},
+    {Names::TranscriptSetTranscriptWidth, "Set Transcript Width"},
+    {Names::TranscriptWordCount, "Word Count"},
+    {Names::FilePageSetup, "Page Setup"},
+    {Names::FilePrint, "Print"},
+    {Names::FileOpen, "Select a Verbexa Document"},
+    {Names::FileSaveAs, "Save Document As"},
+    {Names::FileNewDocumentforMediaFile, "Select a Media File"},
+    {Names::FindOpenWindow, "Find and Replace"},
+    {Names::EditPreferences, "Verbexa Preferences"},
+    {Names::WindowShowStatus, "Verbexa Status"},
+    {Names::WindowShowBackups, "Verbexa Backups"},
+    {Names::AppleAbout, "About Verbexa"},
+};
+
+struct ScreenCase
+{
+    const char* what;
+    QSize area;
+};
+
+const ScreenCase kScreens[] = {
+    {"a screen of 640 by 480", {640, 480}},
+    {"a screen of 800 by 600", {800, 600}},
+};
+
+// Closes the window of that title as its close box would, through the window manager (Alt+F4
+// is its key in the configuration the test writes).
+void closeWindow(const QString& title)
+{
+    runShell(QStringLiteral("id=$(xdotool search --onlyvisible --name '^%1$' | head -n 1); "
+                            "[ -n \"$id\" ] && xdotool windowactivate --sync $id && "
+                            "xdotool key --clearmodifiers alt+F4")
+                 .arg(title));
+}
+
+} // namespace
+
+TEST(ProgramWindowPlaces, EveryWindowFitsASmallScreensWorkArea)
+{
+    if (!verbexa::test::onX())
+        GTEST_SKIP() << "no X server for this run";
+    verbexa::test::TempFolder folder;
+    QStringList items;
+    for (const WindowCase& window : kWindows)
+        items.append(window.item);
+    for (const ScreenCase& screen : kScreens) {
+        SCOPED_TRACE(screen.what);
+        const QString config = verbexa::test::marginsConfig(folder, screen.area);
+        ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
+        WindowManagerProcess manager({"--config-file", config});
+        if (!manager.running())
+            GTEST_SKIP() << "no window manager (openbox) to run";
+        ASSERT_TRUE(manager.framesWindows()) << "the window manager frames nothing";
+        const QRect area = verbexa::test::marginsArea(screen.area);
+        ASSERT_TRUE(waitUntil([&] { return QGuiApplication::primaryScreen()->availableGeometry() == area; },
+                              kDisplayDeadlineMs))
+            << "the work area is " << describe(QGuiApplication::primaryScreen()->availableGeometry());
+
+        PrivateHome home;
+        ASSERT_TRUE(Program::seed(home));
+        Program program(home, items);
+        for (const WindowCase& window : kWindows) {
+            const QString title = QString::fromLatin1(window.title);
+            SCOPED_TRACE(window.title);
+            QMap<QString, ShownWindow> windows;
+            const auto shown = [&] {
+                windows = shownWindows();
+                return windows.contains(title) && (windows[title].framed || title == "About Verbexa");
+            };
+            ASSERT_TRUE(waitUntil(shown, kDisplayDeadlineMs))
+                << "never shown" << describe(windows) << program.output();
+            // The program brings a window inside the area once its frame is known.
+            const bool inside = waitUntil(
+                [&] {
+                    windows = shownWindows();
+                    return area.contains(windows.value(title).frame);
+                },
+                15000);
+            EXPECT_TRUE(inside) << window.title << " at " << describe(windows.value(title).frame) << " in "
+                                << describe(area);
+            // Closed once, and again only a good while later: a key sent while the window goes would
+            // close the next one, which the program opens at once.
+            bool closed = false;
+            for (int attempt = 0; attempt < 6 && !closed; ++attempt) {
+                closeWindow(title);
+                closed = waitUntil([&] { return !shownWindows().contains(title); }, 5000);
+            }
+            EXPECT_TRUE(closed) << window.title << " did not close";
+        }
+        EXPECT_TRUE(program.quit()) << program.output();
+    }
+}
