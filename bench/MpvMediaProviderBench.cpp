@@ -1,7 +1,7 @@
 // Figures of the mpv media provider: opening a file to ready (with the container probe), the probe
-// of a Matroska file whole and cut short (which reads its element headers, and for a cut file its
-// last clusters), one derivation of the attributes (run on every load check and reference change)
-// and one state read with its end check (run four times a second by the media pane).
+// of a Matroska file whole, cut short and written live (which reads its element headers, and for a
+// cut or live file its last clusters), one derivation of the attributes (run on every load check and
+// reference change) and one state read with its end check (run four times a second by the media pane).
 #include "BenchMediaFile.h"
 #include "document/MediaReference.h"
 #include "media/MpvMediaProvider.h"
@@ -89,14 +89,27 @@ BenchMediaFile& matroskaMedia()
     return media;
 }
 
-// Arg 0: the whole file; 1: its first 60 %.
+// The same written live, as to a pipe: no segment size, no length, no cue index.
+BenchMediaFile& liveMatroskaMedia()
+{
+    static BenchMediaFile media(QStringLiteral("probe-bench-live.mkv"),
+                                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc2=s=1280x720:r=25:d=30"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=30"),
+                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                 QStringLiteral("veryfast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                 QStringLiteral("-live"), QStringLiteral("1")});
+    return media;
+}
+
+// Arg 0: the whole file; 1: its first 60 %; 2: the file written live.
 void BM_MediaProbeMatroska(benchmark::State& state)
 {
-    if (!matroskaMedia().ok) {
+    if (!matroskaMedia().ok || (state.range(0) == 2 && !liveMatroskaMedia().ok)) {
         state.SkipWithError("ffmpeg could not make the media");
         return;
     }
-    QString path = matroskaMedia().path;
+    QString path = state.range(0) == 2 ? liveMatroskaMedia().path : matroskaMedia().path;
     if (state.range(0) == 1) {
         path = matroskaMedia().dir.filePath(QStringLiteral("probe-bench-cut.mkv"));
         QFile whole(matroskaMedia().path);
@@ -116,7 +129,7 @@ void BM_MediaProbeMatroska(benchmark::State& state)
         benchmark::DoNotOptimize(info.dataEnd);
     }
 }
-BENCHMARK(BM_MediaProbeMatroska)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaProbeMatroska)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_MpvProviderUpdateAttributes(benchmark::State& state)
 {

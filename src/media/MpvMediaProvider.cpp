@@ -364,7 +364,12 @@ TimeCode MpvMediaProvider::rawCurrentTime()
 TimeCode MpvMediaProvider::rawEndTime()
 {
     std::optional<double> seconds;
-    if (playerReady()) {
+    if (mMovieOpen && mProbe.ok && mProbe.durationFromData && mProbe.duration &&
+        std::isfinite(*mProbe.duration)) {
+        // The file names no length and the player, reading it as it plays, reports only how far
+        // it has read: the length is where the file's last packets end.
+        seconds = mProbe.duration;
+    } else if (playerReady()) {
         seconds = mPlayer->duration();
         if (!seconds || !std::isfinite(*seconds) || *seconds <= 0.0) {
             seconds =

@@ -381,11 +381,22 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
         info.streams.append(s);
     }
 
+    const bool matroska = QByteArray(format->name).contains("matroska");
+    // A Matroska file written live or to a pipe names no length, and the library then knows none
+    // (or guesses one from the bit rate); its blocks are stamped all the same, and the last ones
+    // tell where it ends.
+    if (matroska && (!info.duration || context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)) {
+        if (const std::optional<double> end =
+                MatroskaExtent::lastBlockEnd(input.descriptor(), info.fileSize)) {
+            info.duration = end;
+            info.durationFromData = true;
+        }
+    }
     if (isBareAudioFormat(format->name)) {
         // Here a duration from the bit rate is exact when the rate is constant.
         const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         info.preciseTiming = !(audio >= 0 && hasVariableFrameSizes(context.get(), audio));
-    } else if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+    } else if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE && !info.durationFromData) {
         info.preciseTiming = false;
     }
     for (const MediaProbeInfo::Stream& s : info.streams)
@@ -396,7 +407,7 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
     // knows of no samples past the cut and takes the stated length for the truth. Where the index
     // comes first it names clusters, not samples, and the last cluster may be cut part-way: the
     // blocks that survived tell the end in both cases.
-    if (QByteArray(format->name).contains("matroska")) {
+    if (matroska) {
         if (const std::optional<double> end = MatroskaExtent::dataEnd(input.descriptor(), info.fileSize))
             info.dataEnd = end;
     }

@@ -576,6 +576,30 @@ TEST_F(MpvMediaProviderTest, AFileCutShortEndsWhereItsDataDoesAndSaysSo)
     }
 }
 
+TEST_F(MpvMediaProviderTest, ALiveWebmEndsWhereItsLastClusterDoes)
+{
+    // Two minutes written live to a pipe: no segment size, no length, no cue index. The player
+    // alone knows only how far it has read.
+    const QString path = folder.file(QStringLiteral("live.webm"));
+    ASSERT_TRUE(MediaFiles::makeVideoThroughPipe(path, QStringLiteral("webm"), 120.0,
+                                                 {QStringLiteral("-live"), QStringLiteral("1")}));
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    EXPECT_NEAR(media.rawEndTime().getSeconds(), 120.0, 0.05);
+    EXPECT_NEAR(media.adjustedEndTime().getSeconds(), 120.0, 0.05);
+    EXPECT_TRUE(media.attrs().hasPreciseTiming);
+    EXPECT_EQ(seekTo(2500), MediaFiles::frameCodeOf(2500));
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 100.0, 0.001);
+    // However far the player has read, the end stays where the file ends.
+    EXPECT_NEAR(media.rawEndTime().getSeconds(), 120.0, 0.05);
+    media.doCommand(RemoteCommand(RemoteCommandIds::JumpToEnd));
+    ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 120.0, 0.05);
+    media.checkPlaybackNotices(nullptr);
+    EXPECT_EQ(alerts->count(), 0);
+}
+
 TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)
 {
     MpvMediaProvider& media = openVideo();

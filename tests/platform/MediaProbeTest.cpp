@@ -212,6 +212,58 @@ TEST_F(MediaProbeTest, AMatroskaFileCutShortEndsWhereItsLastPacketsAre)
     }
 }
 
+// Where the last packet of the file's sound and picture streams ends, as ffprobe reads them one by
+// one.
+double lastPacketEnd(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-show_entries"),
+                   QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
+                   QStringLiteral("csv=p=0"), path});
+    if (!process.waitForFinished(60000))
+        return -1.0;
+    double end = -1.0;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() >= 2)
+            end = std::max(end, fields[0].toDouble() + fields[1].toDouble());
+    }
+    return end;
+}
+
+TEST_F(MediaProbeTest, ALiveMatroskaFileIsAsLongAsItsLastClusterTells)
+{
+    // Written to a pipe, or live: the header names no segment size, and a live file no length and
+    // no cue index either. The file is whole all the same.
+    struct Case
+    {
+        const char* name;
+        const char* format;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"live.webm", "webm", {QStringLiteral("-live"), QStringLiteral("1")}},
+        {"live.mkv", "matroska", {QStringLiteral("-live"), QStringLiteral("1")}},
+        {"piped.webm", "webm", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = mFolder.file(QLatin1String(c.name));
+        ASSERT_TRUE(MediaFiles::makeVideoThroughPipe(path, QLatin1String(c.format), 30.0, c.options));
+        const MediaProbeInfo info = probe(path);
+        ASSERT_TRUE(info.duration.has_value());
+        const double expected = lastPacketEnd(path);
+        ASSERT_GT(expected, 29.0);
+        // The blocks are stamped in whole milliseconds, and the last one lasts as long as the step
+        // from the one before it where nothing else says.
+        EXPECT_NEAR(*info.duration, expected, 0.0025);
+        EXPECT_NEAR(*info.duration, 30.0, 0.05);
+        EXPECT_TRUE(info.preciseTiming);
+        EXPECT_FALSE(info.dataEnd.has_value());
+    }
+}
+
 TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheIndexHoldsEveryFrame)
 {
     // A time and the start of the frame on screen then, as the frame numbers drawn in the

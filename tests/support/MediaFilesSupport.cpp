@@ -202,6 +202,40 @@ bool makeVideo(const QString& path, double seconds, const QStringList& extra, bo
     return ok;
 }
 
+bool makeVideoThroughPipe(const QString& path, const QString& format, double seconds,
+                          const QStringList& extra)
+{
+    const QString duration = QString::number(seconds, 'f', 3);
+    QStringList args{QStringLiteral("-nostdin"),
+                     QStringLiteral("-v"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     numberedFrames(QString::number(kFps), seconds),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=%1").arg(duration)};
+    if (format == QLatin1String("webm"))
+        args << QStringLiteral("-c:v") << QStringLiteral("libvpx") << QStringLiteral("-deadline")
+             << QStringLiteral("realtime") << QStringLiteral("-cpu-used") << QStringLiteral("8")
+             << QStringLiteral("-c:a") << QStringLiteral("libopus");
+    else
+        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+             << QStringLiteral("ultrafast") << QStringLiteral("-g") << QString::number(kFps)
+             << QStringLiteral("-c:a") << QStringLiteral("aac");
+    args << extra << QStringLiteral("-f") << format << QStringLiteral("pipe:1");
+    QProcess process;
+    process.setStandardOutputFile(path);
+    process.start(QStringLiteral("ffmpeg"), args);
+    const bool finished = process.waitForFinished(120000);
+    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok)
+        qWarning("ffmpeg failed: %s", process.readAllStandardError().constData());
+    return ok;
+}
+
 QColor colourOfSecond(int second)
 {
     // Far apart from one another, so that even a strongly compressed still tells them apart.
