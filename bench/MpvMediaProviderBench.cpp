@@ -3,8 +3,10 @@
 // cut or live file its last clusters), one derivation of the attributes (run on every load check and
 // reference change) and one state read with its end check (run four times a second by the media pane).
 #include "BenchMediaFile.h"
+#include "BenchSamples.h"
 #include "document/MediaReference.h"
 #include "media/MpvMediaProvider.h"
+#include "media/RemoteCommandIds.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvPlayer.h"
 
@@ -15,8 +17,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -170,5 +175,134 @@ void BM_MpvProviderStateRead(benchmark::State& state)
     provider.prepareForRelease();
 }
 BENCHMARK(BM_MpvProviderStateRead)->Unit(benchmark::kMicrosecond);
+
+// Runs the event loop for that long.
+void runFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+    }
+}
+
+// Runs the event loop until the medium moves: no seek runs, and the position has gone on from
+// where it stood once the seeks were done (the next frame shown). Answers the milliseconds since the
+// clock started, or -1 after ten seconds.
+double untilMoving(MpvMediaProvider& provider, MpvPlayer& player, const QElapsedTimer& clock)
+{
+    bool seeksDone = false;
+    double settled = 0;
+    while (clock.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        if (provider.seekInProgress() || player.isSeeking()) {
+            seeksDone = false;
+        } else if (const std::optional<double> now = player.doubleProperty("time-pos")) {
+            if (!seeksDone) {
+                seeksDone = true;
+                settled = *now;
+            } else if (*now > settled + 1e-6) {
+                return double(clock.nsecsElapsed()) / 1e6;
+            }
+        }
+        QThread::usleep(500);
+    }
+    return -1;
+}
+
+// Runs the event loop until no seek runs.
+void untilSettled(MpvMediaProvider& provider, MpvPlayer& player)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && (provider.seekInProgress() || player.isSeeking())) {
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+    }
+    runFor(50);
+}
+
+// In turns: a plain Play from a pause (the yardstick, as Tab starts it), and the release of a Cue
+// at 2x held for a second during play, with the scan stepped by a 250 ms timer as the media pane
+// does; each timed from the command to the medium moving on. The goal is the yardstick's time.
+void BM_MpvProviderCueReleaseToPlay(benchmark::State& state)
+{
+    if (!benchMedia().ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    auto player = quietPlayer();
+    MpvMediaProvider provider(reference(), player.get(), nullptr);
+    if (!loadToReady(provider)) {
+        state.SkipWithError("not ready");
+        return;
+    }
+    QTimer scan;
+    scan.setInterval(250);
+    QObject::connect(&scan, &QTimer::timeout, [&] { provider.updateScanPosition(); });
+    RemoteCommand cue(RemoteCommandIds::Cue);
+    cue.addParam(2.0);
+    std::vector<double> plays, releases;
+    double load = 0;
+    int round = 0;
+    for (auto _ : state) {
+        // From 3 s on in a 30 s medium, a little further each round, never near the end.
+        const double from = 3.0 + (round % 10) * 2.0;
+        auto fromPause = [&] {
+            provider.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+            provider.setRawCurrentTime(TimeCode::fromSeconds(from));
+            untilSettled(provider, *player);
+            QElapsedTimer clock;
+            clock.start();
+            provider.doCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+            return untilMoving(provider, *player, clock);
+        };
+        auto fromCue = [&] {
+            provider.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+            provider.setRawCurrentTime(TimeCode::fromSeconds(from));
+            provider.doCommand(RemoteCommand(RemoteCommandIds::Play));
+            QElapsedTimer playing;
+            playing.start();
+            if (untilMoving(provider, *player, playing) < 0)
+                return -1.0;
+            runFor(300);
+            provider.doCommand(cue);
+            scan.start();
+            runFor(1000);
+            scan.stop();
+            QElapsedTimer clock;
+            clock.start();
+            provider.doCommandReleased(cue);
+            return untilMoving(provider, *player, clock);
+        };
+        double play = 0, release = 0;
+        if (round++ % 2 == 0) {
+            play = fromPause();
+            release = fromCue();
+        } else {
+            release = fromCue();
+            play = fromPause();
+        }
+        if (play < 0 || release < 0) {
+            state.SkipWithError("the medium did not move");
+            return;
+        }
+        plays.push_back(play);
+        releases.push_back(release);
+        load = std::max(load, loadAverage());
+    }
+    provider.prepareForRelease();
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    reportSamples(state, "play", plays);
+    reportSamples(state, "release", releases);
+    state.counters["ratio_of_medians"] = median(releases) / median(plays);
+    state.counters["release_max_ms"] = *std::max_element(releases.begin(), releases.end());
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_MpvProviderCueReleaseToPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace

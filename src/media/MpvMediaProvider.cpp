@@ -435,7 +435,9 @@ void MpvMediaProvider::subSeek(const TimeCode& rawTime)
 
 double MpvMediaProvider::subCurrentRate()
 {
-    if (!playerReady() || mPlayer->isPaused() || mPlayer->isEofReached()) {
+    // A played scan is a scan to the transport, as a scan that stands still between its seeks is:
+    // it pauses on a toggle, and a change of the play rate only stores the rate.
+    if (mScanPlays || !playerReady() || mPlayer->isPaused() || mPlayer->isEofReached()) {
         return 0.0;
     }
     const double speed = mPlayer->speed();
@@ -447,6 +449,46 @@ void MpvMediaProvider::subPause()
     if (mPlayer) {
         mPlayer->pause();
     }
+    endPlayedScan();
+}
+
+void MpvMediaProvider::subScanAt(double rate)
+{
+    if (!(rate > 0.0) || rate > kHighestPlayedScanRate || !mPlayer || !mMovieOpen || !playerReady()) {
+        endPlayedScan();
+        MediaProvider::subScanAt(rate);
+        return;
+    }
+    // Silent, as a scan that stands still between its steps is.
+    mPlayer->setMute(true);
+    mScanPlays = true;
+    if (mPlayer->isPlayingBackward()) {
+        mPlayer->setPlayBackward(false);
+    }
+    QString error;
+    if (!mPlayer->setSpeed(subPlayableRate(rate), &error)) {
+        Logger::warning(QStringLiteral("media"), QStringLiteral("Scan rate refused: ") + error);
+    }
+    mPlayer->play();
+}
+
+void MpvMediaProvider::endPlayedScan()
+{
+    if (!mScanPlays) {
+        return;
+    }
+    mScanPlays = false;
+    if (mPlayer) {
+        mPlayer->setMute(false);
+    }
+}
+
+void MpvMediaProvider::updateScanPosition()
+{
+    if (mScanPlays) {
+        return;
+    }
+    MediaProvider::updateScanPosition();
 }
 
 void MpvMediaProvider::subStop()
@@ -459,6 +501,7 @@ void MpvMediaProvider::subPlayAt(double rate)
     if (!mPlayer) {
         return;
     }
+    endPlayedScan();
     // A rate of zero (or not a number) is never handed to the player: the medium stands still.
     if (!(std::fabs(rate) > 0.0) || !std::isfinite(rate)) {
         mPlayer->pause();

@@ -47,6 +47,10 @@ public:
     // medium's tracks that the player does not present (a timecode track), for the track list.
     static constexpr const char* kContainerOnlyTracksProperty = "containerOnlyTracks";
 
+    // The fastest forward scan that plays the medium; above it a scan moves by seeks, since
+    // decoding every frame would no longer keep up.
+    static constexpr double kHighestPlayedScanRate = 4.0;
+
     // Opens the reference ("file" or "url", in any letter case) in the player. Any other type is
     // a programming error: logged and raised (RuntimeException).
     MpvMediaProvider(std::shared_ptr<MediaReference> media, MediaPlayer* player, MovieMessageCanvas* canvas,
@@ -80,6 +84,8 @@ public:
     void updateAttributes() override;
     void checkPlaybackNotices(QObject* window) override;
     bool playsWithoutSound() const override;
+    // Nothing while a forward scan plays the medium; otherwise the seeks of the emulated scan.
+    void updateScanPosition() override;
 
     // ---- own operations ----
     MediaPlayer* getPlayer() const { return mPlayer.data(); }
@@ -110,6 +116,10 @@ protected:
     void subPlayAt(double rate) override;
     // Within the player's range of speeds.
     double subPlayableRate(double rate) override;
+    // A forward scan up to kHighestPlayedScanRate plays the medium at that rate without sound:
+    // it moves on frame by frame, and its end (a release back to play or pause) only sets the
+    // rate or pauses, at once. Faster and backward scans are emulated by seeks.
+    void subScanAt(double rate) override;
     void subStep(qint64 direction) override;
     void subStop() override;
     void subSeek(const TimeCode& rawTime) override;
@@ -141,6 +151,8 @@ private:
     void connectPlayer();
     // Hands the frame steps that waited for the seeks to the player, once no seek runs.
     void issueStepsAfterSeeks();
+    // Ends a scan that plays the medium: its sound comes back; the caller sets the motion.
+    void endPlayedScan();
 
     QPointer<MediaPlayer> mPlayer;
     MovieMessageCanvasRef mMessageCanvas;
@@ -159,4 +171,6 @@ private:
     QPointer<QObject> mNoticeWindow;
     // Frame steps asked while a seek ran: forward ones count up, back ones down.
     qint64 mStepsAfterSeeks = 0;
+    // A forward scan plays the medium now, with its sound muted.
+    bool mScanPlays = false;
 };
