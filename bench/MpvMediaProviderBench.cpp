@@ -224,8 +224,9 @@ void untilSettled(MpvMediaProvider& provider, MpvPlayer& player)
 }
 
 // In turns: a plain Play from a pause (the yardstick, as Tab starts it), and the release of a Cue
-// at 2x held for a second during play, with the scan stepped by a 250 ms timer as the media pane
-// does; each timed from the command to the medium moving on. The goal is the yardstick's time.
+// (Arg 0) or a Review (Arg 1) at 2x held for a second during play, with the scan stepped by a
+// 250 ms timer as the media pane does; each timed from the command to the medium moving on. The
+// goal is the yardstick's time.
 void BM_MpvProviderCueReleaseToPlay(benchmark::State& state)
 {
     if (!benchMedia().ok) {
@@ -241,14 +242,15 @@ void BM_MpvProviderCueReleaseToPlay(benchmark::State& state)
     QTimer scan;
     scan.setInterval(250);
     QObject::connect(&scan, &QTimer::timeout, [&] { provider.updateScanPosition(); });
-    RemoteCommand cue(RemoteCommandIds::Cue);
+    RemoteCommand cue(state.range(0) == 1 ? RemoteCommandIds::Review : RemoteCommandIds::Cue);
     cue.addParam(2.0);
     std::vector<double> plays, releases;
     double load = 0;
     int round = 0;
     for (auto _ : state) {
-        // From 3 s on in a 30 s medium, a little further each round, never near the end.
-        const double from = 3.0 + (round % 10) * 2.0;
+        // From 3 s on in a 30 s medium (5 s for a Review, which goes back 2 s), a little further
+        // each round, never near either end.
+        const double from = (state.range(0) == 1 ? 5.0 : 3.0) + (round % 10) * 2.0;
         auto fromPause = [&] {
             provider.doCommand(RemoteCommand(RemoteCommandIds::Pause));
             provider.setRawCurrentTime(TimeCode::fromSeconds(from));
@@ -303,6 +305,6 @@ void BM_MpvProviderCueReleaseToPlay(benchmark::State& state)
     state.counters["release_max_ms"] = *std::max_element(releases.begin(), releases.end());
     state.counters["load_max"] = load;
 }
-BENCHMARK(BM_MpvProviderCueReleaseToPlay)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MpvProviderCueReleaseToPlay)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 } // namespace
