@@ -11,11 +11,13 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvStillFrameGrabber.h"
+#include "platform/MpvSupport.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -76,6 +78,7 @@ MpvMediaProvider::~MpvMediaProvider()
 {
     // The connections go first, so no signal of the player reaches a half-destroyed provider.
     mConnections.reset();
+    stopWebProbe();
 }
 
 MediaProviderFactory::FileProviderMaker MpvMediaProvider::maker(MediaPlayer* player,
@@ -135,14 +138,7 @@ bool MpvMediaProvider::openFile()
     bool accepted = false;
     QString refusal;
     if (mPlayer) {
-        QStringList containerOnly;
-        for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
-            if (stream.type != QLatin1String("video") && stream.type != QLatin1String("audio") &&
-                stream.type != QLatin1String("subtitle")) {
-                containerOnly << (stream.codecTag.isEmpty() ? stream.type : stream.codecTag);
-            }
-        }
-        mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnly);
+        mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnlyTracks());
         accepted = mPlayer->loadFile(path, &refusal);
         if (accepted) {
             mPlayer->setVideoFrameTimes(firstVideoFrameTimes());
@@ -170,9 +166,71 @@ bool MpvMediaProvider::openURL()
     }
     if (!accepted) {
         reportError(refusal.isEmpty() ? kCouldNotBeLoaded : refusal);
+    } else {
+        startWebProbe();
     }
     setIconFromExtension(mMedia->url);
     return accepted;
+}
+
+QStringList MpvMediaProvider::containerOnlyTracks() const
+{
+    QStringList containerOnly;
+    for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
+        if (stream.type != QLatin1String("video") && stream.type != QLatin1String("audio") &&
+            stream.type != QLatin1String("subtitle")) {
+            containerOnly << (stream.codecTag.isEmpty() ? stream.type : stream.codecTag);
+        }
+    }
+    return containerOnly;
+}
+
+void MpvMediaProvider::startWebProbe()
+{
+    // The library reads a web medium's timecode track (which the player does not present), its
+    // tracks' formats and sizes and whether its timing is precise, as it reads a file's; over the
+    // network that can take a while, so not on this thread.
+    mWebProbeCancel = std::make_shared<std::atomic<bool>>(false);
+    MediaProbe::WebOptions options;
+    options.certificateAuthorities = MpvSupport::certificateAuthorities();
+    options.cancel = mWebProbeCancel;
+    mWebProbe = std::async(std::launch::async, [probe = mServices.probe, url = mSource, options] {
+        return probe->probeUrl(url, options);
+    });
+}
+
+bool MpvMediaProvider::takeWebProbe()
+{
+    if (!mWebProbe.valid() || mWebProbe.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    MediaProbeInfo info = mWebProbe.get();
+    mWebProbeCancel.reset();
+    if (!info.ok) {
+        // Described by the player alone, as before there was a probe of web media.
+        Logger::warning(QStringLiteral("media"), QStringLiteral("web medium not probed: ") + info.error);
+        return true;
+    }
+    mProbe = std::move(info);
+    if (mPlayer) {
+        mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnlyTracks());
+        mPlayer->setVideoFrameTimes(firstVideoFrameTimes());
+    }
+    return true;
+}
+
+void MpvMediaProvider::stopWebProbe()
+{
+    if (!mWebProbe.valid()) {
+        return;
+    }
+    if (mWebProbeCancel) {
+        mWebProbeCancel->store(true);
+    }
+    // It gives up within a tenth of a second of being told.
+    mWebProbe.wait();
+    mWebProbe = {};
+    mWebProbeCancel.reset();
 }
 
 bool MpvMediaProvider::validateURL(const QString& url)
@@ -235,16 +293,25 @@ void MpvMediaProvider::checkLoadProgress()
         setLoadState(LoadStateFailed);
         return;
     }
+    takeWebProbe();
     switch (avLoadState()) {
     case 0:
         setLoadMessage(kLoadingMovie);
         setLoadState(LoadStateLoading);
         break;
     case 1:
+        // A web medium is ready once its probe has answered too: its timecode track may move the
+        // start of its times.
+        if (mWebProbe.valid()) {
+            setLoadMessage(kLoadingMovie);
+            setLoadState(LoadStateLoading);
+            break;
+        }
         setLoadState(LoadStateReady);
         break;
-    case 2:
+    case 2: {
         setLoadMessage(kErrorLoadingMovie);
+        stopWebProbe();
         // The player opens asynchronously, so its failure always arrives after construction: the
         // medium is let go and the reason replaces the video (never a canvas stuck on loading).
         mMovieOpen = false;
@@ -253,10 +320,14 @@ void MpvMediaProvider::checkLoadProgress()
             Logger::warning(QStringLiteral("media"), QStringLiteral("Problem loading movie: ") +
                                                          NetworkUtilities::withoutUrlSecrets(
                                                              mPlayer ? mPlayer->loadError() : QString()));
-            reportError(QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie);
+            // Where the source itself lacks what the medium needs, the user is told what.
+            const QString refusal = mPlayer ? mPlayer->loadRefusal() : QString();
+            reportError(refusal.isEmpty() ? QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie
+                                          : refusal);
         }
         setLoadState(LoadStateFailed);
         break;
+    }
     default:
         setLoadState(LoadStateUnknown);
         break;
@@ -634,6 +705,7 @@ QObject* MpvMediaProvider::getMediaObject() const
 
 void MpvMediaProvider::prepareForRelease()
 {
+    stopWebProbe();
     subStop();
     MediaProvider::prepareForRelease();
     mConnections = std::make_unique<QObject>();

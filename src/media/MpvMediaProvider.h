@@ -9,8 +9,11 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -21,10 +24,13 @@ class StillFrameGrabber;
 // The player belongs to the pane; the provider only borrows it and lets go of it in prepareForRelease.
 //
 // A local file is described by a probe of its container when it is opened (tracks, formats,
-// rates, sizes, its timecode track and whether its timing is precise); a URL, which the probe does
-// not read, by the player's track list once it is ready. Seeks are exact (they show the frame on screen at
-// the time) and complete when the player restarts playback; one runs at a time and the latest request waits
-// for it. Still frames come from a second, paused player of their own, so playback is never disturbed.
+// rates, sizes, its timecode track and whether its timing is precise); a URL by the same probe on
+// a thread of its own while the player opens it, the medium counting as loading until both are
+// done (its timecode track sets the start of its times, which must not change once they are
+// shown), and by the player's track list where the probe could not read it. Seeks are exact (they show the
+// frame on screen at the time) and complete when the player restarts playback; one runs at a time and the
+// latest request waits for it. Still frames come from a second, paused player of their own, so playback is
+// never disturbed.
 //
 // The load state is pulled: the media pane calls checkLoadProgress until the medium is ready or
 // has failed. Errors are shown on the pane's message canvas in place of the video.
@@ -134,6 +140,13 @@ protected:
 private:
     bool openFile();
     bool openURL();
+    // The four-character codes of the probed medium's tracks that the player does not present.
+    QStringList containerOnlyTracks() const;
+    // The probe of a web medium: started once the player has it; taken in once it has answered
+    // (true then); given up and waited for when the provider lets go.
+    void startWebProbe();
+    bool takeWebProbe();
+    void stopWebProbe();
     // 0 loading, 1 ready, 2 failed.
     int avLoadState() const;
     bool playerReady() const;
@@ -173,4 +186,7 @@ private:
     qint64 mStepsAfterSeeks = 0;
     // A forward scan plays the medium now, with its sound muted.
     bool mScanPlays = false;
+    // The probe of a web medium while it runs.
+    std::future<MediaProbeInfo> mWebProbe;
+    std::shared_ptr<std::atomic<bool>> mWebProbeCancel;
 };

@@ -40,7 +40,9 @@ constexpr qint64 kLargestHeaderElement = 4 << 20;
 constexpr qint64 kScanReach = 32 << 20;
 constexpr qint64 kScanChunk = 1 << 20;
 
-QByteArray readAt(int fd, qint64 position, qint64 length)
+using Reader = MatroskaExtent::Reader;
+
+QByteArray readDescriptor(int fd, qint64 position, qint64 length)
 {
     QByteArray bytes(int(std::max<qint64>(0, length)), Qt::Uninitialized);
     qint64 got = 0;
@@ -205,16 +207,16 @@ void readTracks(const QByteArray& bytes, Layout& layout)
 }
 
 // Reads the header elements up to the first cluster; false when this is no Matroska file.
-bool readLayout(int fd, qint64 fileSize, Layout& layout)
+bool readLayout(const Reader& readAt, qint64 fileSize, Layout& layout)
 {
-    QByteArray head = readAt(fd, 0, 64);
+    QByteArray head = readAt(0, 64);
     Cursor cursor(head);
     quint32 id = 0;
     quint64 size = 0;
     if (!cursor.readHeader(id, size) || id != kEbml || size == kUnknownSize)
         return false;
     qint64 position = cursor.at() + qint64(size);
-    head = readAt(fd, position, 16);
+    head = readAt(position, 16);
     Cursor segment(head);
     if (!segment.readHeader(id, size) || id != kSegment)
         return false;
@@ -226,7 +228,7 @@ bool readLayout(int fd, qint64 fileSize, Layout& layout)
 
     position = layout.segmentStart;
     while (position < std::min(segmentEnd, fileSize)) {
-        head = readAt(fd, position, 16);
+        head = readAt(position, 16);
         Cursor element(head);
         if (!element.readHeader(id, size))
             break;
@@ -240,7 +242,7 @@ bool readLayout(int fd, qint64 fileSize, Layout& layout)
             break;
         }
         if ((id == kSeekHead || id == kInfo || id == kTracks) && qint64(size) <= kLargestHeaderElement) {
-            const QByteArray data = readAt(fd, dataStart, qint64(size));
+            const QByteArray data = readAt(dataStart, qint64(size));
             if (id == kSeekHead) {
                 readSeekHead(data, fileSize, layout);
             } else if (id == kTracks) {
@@ -270,10 +272,10 @@ bool blockTime(const QByteArray& bytes, qint64 start, qint64 end, quint64& track
 
 // In the cluster that starts at the position, the last whole blocks of each sound and picture
 // track; empty when this is no cluster or it holds no whole block of such a track.
-std::optional<QHash<quint64, LastBlocks>> lastBlocks(int fd, qint64 position, qint64 fileSize,
+std::optional<QHash<quint64, LastBlocks>> lastBlocks(const Reader& readAt, qint64 position, qint64 fileSize,
                                                      const Layout& layout)
 {
-    const QByteArray head = readAt(fd, position, 12);
+    const QByteArray head = readAt(position, 12);
     Cursor header(head);
     quint32 id = 0;
     quint64 size = 0;
@@ -281,7 +283,7 @@ std::optional<QHash<quint64, LastBlocks>> lastBlocks(int fd, qint64 position, qi
         return std::nullopt;
     const qint64 dataStart = position + header.at();
     const qint64 dataEnd = size == kUnknownSize ? fileSize : std::min(fileSize, dataStart + qint64(size));
-    const QByteArray data = readAt(fd, dataStart, std::min(dataEnd - dataStart, kScanReach));
+    const QByteArray data = readAt(dataStart, std::min(dataEnd - dataStart, kScanReach));
 
     Cursor cursor(data);
     std::optional<qint64> clusterTime;
@@ -349,7 +351,8 @@ std::optional<QHash<quint64, LastBlocks>> lastBlocks(int fd, qint64 position, qi
 // From the end backwards, the last blocks of the last cluster start that holds whole blocks. A
 // cluster's ID may also occur by chance in coded data; such a place rarely reads as a cluster with
 // its time and blocks of known tracks, and never as a later one than the real last cluster.
-std::optional<QHash<quint64, LastBlocks>> lastCluster(int fd, qint64 fileSize, const Layout& layout)
+std::optional<QHash<quint64, LastBlocks>> lastCluster(const Reader& readAt, qint64 fileSize,
+                                                      const Layout& layout)
 {
     static const QByteArray clusterId("\x1F\x43\xB6\x75", 4);
     const qint64 lowest =
@@ -358,12 +361,12 @@ std::optional<QHash<quint64, LastBlocks>> lastCluster(int fd, qint64 fileSize, c
     while (scanEnd > lowest) {
         const qint64 start = std::max(lowest, scanEnd - kScanChunk);
         // Three bytes more, so that an ID across the chunk's end is found.
-        const QByteArray chunk = readAt(fd, start, std::min(fileSize, scanEnd + 3) - start);
+        const QByteArray chunk = readAt(start, std::min(fileSize, scanEnd + 3) - start);
         for (qint64 at = chunk.lastIndexOf(clusterId); at >= 0;
              at = at > 0 ? chunk.lastIndexOf(clusterId, int(at - 1)) : -1) {
             if (start + at >= scanEnd)
                 continue;
-            if (auto latest = lastBlocks(fd, start + at, fileSize, layout))
+            if (auto latest = lastBlocks(readAt, start + at, fileSize, layout))
                 return latest;
         }
         scanEnd = start;
@@ -373,12 +376,27 @@ std::optional<QHash<quint64, LastBlocks>> lastCluster(int fd, qint64 fileSize, c
 
 } // namespace
 
+MatroskaExtent::Reader MatroskaExtent::descriptorReader(int fd)
+{
+    return [fd](qint64 position, qint64 length) { return readDescriptor(fd, position, length); };
+}
+
 std::optional<double> MatroskaExtent::dataEnd(int fd, qint64 fileSize)
 {
+    return fd < 0 ? std::nullopt : dataEnd(descriptorReader(fd), fileSize);
+}
+
+std::optional<double> MatroskaExtent::lastBlockEnd(int fd, qint64 fileSize)
+{
+    return fd < 0 ? std::nullopt : lastBlockEnd(descriptorReader(fd), fileSize);
+}
+
+std::optional<double> MatroskaExtent::dataEnd(const Reader& read, qint64 fileSize)
+{
     Layout layout;
-    if (fd < 0 || fileSize <= 0 || !readLayout(fd, fileSize, layout) || !layout.cut)
+    if (!read || fileSize <= 0 || !readLayout(read, fileSize, layout) || !layout.cut)
         return std::nullopt;
-    const std::optional<QHash<quint64, LastBlocks>> latest = lastCluster(fd, fileSize, layout);
+    const std::optional<QHash<quint64, LastBlocks>> latest = lastCluster(read, fileSize, layout);
     if (!latest)
         return std::nullopt;
     qint64 earliest = latest->cbegin()->latest;
@@ -388,12 +406,12 @@ std::optional<double> MatroskaExtent::dataEnd(int fd, qint64 fileSize)
     return double(earliest) * double(layout.timecodeScale) / 1e9;
 }
 
-std::optional<double> MatroskaExtent::lastBlockEnd(int fd, qint64 fileSize)
+std::optional<double> MatroskaExtent::lastBlockEnd(const Reader& read, qint64 fileSize)
 {
     Layout layout;
-    if (fd < 0 || fileSize <= 0 || !readLayout(fd, fileSize, layout))
+    if (!read || fileSize <= 0 || !readLayout(read, fileSize, layout))
         return std::nullopt;
-    const std::optional<QHash<quint64, LastBlocks>> latest = lastCluster(fd, fileSize, layout);
+    const std::optional<QHash<quint64, LastBlocks>> latest = lastCluster(read, fileSize, layout);
     if (!latest)
         return std::nullopt;
     const double scale = double(layout.timecodeScale);

@@ -261,6 +261,8 @@ bool MpvPlayer::loadFile(const QString& absolutePath, QString* error)
         return false;
     setDemuxerSeekMargin(looksLikeTransportStream(absolutePath, false));
     MpvSupport::setNestedOpens(mHandle, false);
+    mLoadingUrl = false;
+    mHoldingStream = false;
     // An absolute path starts with "/", so the engine never takes it for a URL or a protocol.
     return startLoad(QFileInfo(absolutePath).absoluteFilePath().toUtf8(), error);
 }
@@ -273,10 +275,52 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
         return false;
     setDemuxerSeekMargin(looksLikeTransportStream(url, true));
     MpvSupport::setNestedOpens(mHandle, true);
+    mLoadingUrl = true;
+    mHoldingStream = false;
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
 }
 
-bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
+bool MpvPlayer::holdUnseekableStream()
+{
+    if (!mLoadingUrl || mHoldingStream || flagProperty("seekable").value_or(true))
+        return false;
+    // A stream of unknown length (a live broadcast) is played as it comes.
+    const qint64 size = intProperty("file-size").value_or(0);
+    if (size <= 0)
+        return false;
+    if (size > mLargestHeldStream) {
+        mLoadRefusal =
+            QStringLiteral(
+                "The server of this medium does not let it be read from any point (it ignores byte "
+                "ranges), and at %1 MB it is too large to be held whole while it plays. Download "
+                "it and open the file instead.")
+                .arg(double(size) / 1e6, 0, 'f', 1);
+        Logger::warning(kCategory, mLoadRefusal);
+        commandAsync(0, {"stop"});
+        failLoad(mLoadRefusal);
+        return true;
+    }
+    // Without byte ranges the library reads the medium only from its start on, and a movie whose
+    // index comes last could then play nothing: the engine reads it again into a buffer that
+    // holds all of it (half the buffer stays behind the reading position), from which every seek,
+    // back or on, is served.
+    Logger::warning(kCategory,
+                    QStringLiteral("the medium's server takes no byte ranges: the medium is held whole "
+                                   "while it plays"));
+    mHoldingStream = true;
+    // It is the same medium: what was said of it, and a seek asked while it opened, stay.
+    const std::shared_ptr<const VideoFrameTimes> times = mFrameTimes;
+    const std::optional<double> waiting = mPendingSeek;
+    const qint64 buffer = std::min<qint64>(2 * mLargestHeldStream, 2 * size + (1 << 20));
+    startLoad(mLoadTarget, nullptr,
+              QByteArray("stream-buffer-size=") + QByteArray::number(buffer) +
+                  QByteArray(",force-seekable=yes"));
+    mFrameTimes = times;
+    mPendingSeek = waiting;
+    return true;
+}
+
+bool MpvPlayer::startLoad(const QByteArray& target, QString* error, const QByteArray& options)
 {
     if (!mHandle) {
         if (error)
@@ -291,13 +335,18 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
     mDataEndsEarly = false;
     mLoadState = LoadState::Loading;
     mLoadError.clear();
+    mLoadRefusal.clear();
     mTlsFailure.clear();
     mFileLoaded = false;
     mAwaitingStart = true;
     mDeferredEnd.reset();
     mEntryId = -1;
+    mLoadTarget = target;
     mLoadReplyId = mNextReplyId++;
-    commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace"});
+    if (options.isEmpty())
+        commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace"});
+    else
+        commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace", options.constData()});
     return true;
 }
 
@@ -829,6 +878,8 @@ void MpvPlayer::handleEvent(const mpv_event& event)
         break;
     case MPV_EVENT_FILE_LOADED:
         if (mLoadState != LoadState::Loading || mAwaitingStart)
+            break;
+        if (holdUnseekableStream())
             break;
         mFileLoaded = true;
         Q_EMIT fileLoaded();

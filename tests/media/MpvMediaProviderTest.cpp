@@ -598,6 +598,21 @@ TEST_F(MpvMediaProviderTest, ALiveWebmEndsWhereItsLastClusterDoes)
     EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 120.0, 0.05);
     media.checkPlaybackNotices(nullptr);
     EXPECT_EQ(alerts->count(), 0);
+    provider->prepareForRelease();
+    provider.reset();
+
+    // The same from a web server, with byte ranges and without.
+    ASSERT_TRUE(QFile::copy(path, folder.file(QStringLiteral("noranges-live.webm"))));
+    HttpFileServer server(folder.path());
+    for (const char* name : {"live.webm", "noranges-live.webm"}) {
+        SCOPED_TRACE(name);
+        MpvMediaProvider& web = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        EXPECT_NEAR(web.rawEndTime().getSeconds(), 120.0, 0.05);
+        EXPECT_EQ(seekTo(2500), MediaFiles::frameCodeOf(2500));
+        EXPECT_NEAR(web.rawEndTime().getSeconds(), 120.0, 0.05);
+        provider->prepareForRelease();
+        provider.reset();
+    }
 }
 
 TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)
@@ -1153,6 +1168,74 @@ TEST_F(MpvMediaProviderTest, AUrlPlaysFromAnHttpServer)
     EXPECT_EQ(seekTo(175), 175);
     EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(20))), 20);
     EXPECT_GE(server.requestCount(), 1);
+}
+
+TEST_F(MpvMediaProviderTest, AUrlFromAServerWithoutByteRangesPlaysWithoutAFalseNotice)
+{
+    // Half a minute of a movie whose index comes last, from a server that answers every request
+    // with the whole file (as Python's http.server does), beside the same from one that takes
+    // ranges.
+    ASSERT_TRUE(MediaFiles::makeVideo(folder.file(QStringLiteral("frames.mp4")), 30.0));
+    ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("frames.mp4")),
+                            folder.file(QStringLiteral("noranges-frames.mp4"))));
+    HttpFileServer server(folder.path());
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    for (const char* name : {"noranges-frames.mp4", "frames.mp4"}) {
+        SCOPED_TRACE(name);
+        MpvMediaProvider& media = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        EXPECT_TRUE(media.reportedError().isEmpty()) << media.reportedError().toStdString();
+        EXPECT_TRUE(media.attrs().hasVideo);
+        EXPECT_NEAR(media.rawEndTime().getSeconds(), 30.0, 0.05);
+        EXPECT_EQ(seekTo(600), 600);
+        EXPECT_EQ(seekTo(40), 40);
+        media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+        const double start = media.rawCurrentTime().getSeconds();
+        ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > start + 0.3; }));
+        media.checkPlaybackNotices(nullptr);
+        EXPECT_EQ(alerts->count(), 0);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, AUrlTooLargeToHoldFromAServerWithoutByteRangesSaysWhatTheServerLacks)
+{
+    ASSERT_TRUE(MediaFiles::makeVideo(folder.file(QStringLiteral("noranges-frames.mp4")), 30.0));
+    HttpFileServer server(folder.path());
+    player->setLargestHeldStream(200 * 1024);
+    MpvMediaProvider& media =
+        open(RealMedia::urlReference(server.url(QStringLiteral("noranges-frames.mp4"))), false);
+    EXPECT_EQ(RealMedia::loadUntilSettled(media), MediaProvider::LoadStateFailed);
+    EXPECT_TRUE(canvas.message.contains(QStringLiteral("does not let it be read from any point")))
+        << canvas.message.toStdString();
+    EXPECT_TRUE(canvas.message.contains(QStringLiteral("byte ranges")));
+    EXPECT_TRUE(canvas.visible);
+}
+
+TEST_F(MpvMediaProviderTest, AUrlMovieTimecodeTrackGivesTheEmbeddedStart)
+{
+    // From a server with byte ranges and from one without.
+    ASSERT_TRUE(
+        MediaFiles::makeTimecodeMovie(folder.file(QStringLiteral("tc.mov")), QStringLiteral("01:00:00:00")));
+    ASSERT_TRUE(
+        QFile::copy(folder.file(QStringLiteral("tc.mov")), folder.file(QStringLiteral("noranges-tc.mov"))));
+    HttpFileServer server(folder.path());
+    for (const char* name : {"tc.mov", "noranges-tc.mov"}) {
+        SCOPED_TRACE(name);
+        MpvMediaProvider& media = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        const MediaAttributes& a = media.attrs();
+        EXPECT_TRUE(a.hasEmbeddedTimecode);
+        EXPECT_EQ(a.embeddedFrameRate, 25);
+        ASSERT_TRUE(a.embeddedStartTime.has_value());
+        EXPECT_DOUBLE_EQ(a.embeddedStartTime->getSeconds(), 3600.0);
+        EXPECT_TRUE(media.hasTimecodeTrack());
+        EXPECT_DOUBLE_EQ(media.adjustedCurrentTime().getSeconds(), 3600.0);
+        EXPECT_EQ(seekTo(10), 10);
+        EXPECT_NEAR(media.adjustedCurrentTime().getSeconds(), 3600.4, 0.001);
+        provider->prepareForRelease();
+        provider.reset();
+    }
 }
 
 TEST_F(MpvMediaProviderTest, AUrlThatFailsToOpenLeavesItsPasswordAndTokenOutOfTheLogAndTheMessages)

@@ -1,11 +1,13 @@
 #include "platform/MediaProbe.h"
 #include "platform/VideoFrameTimes.h"
 
+#include "HttpFileServerSupport.h"
 #include "MediaFilesSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 
@@ -14,6 +16,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -262,6 +265,73 @@ TEST_F(MediaProbeTest, ALiveMatroskaFileIsAsLongAsItsLastClusterTells)
         EXPECT_TRUE(info.preciseTiming);
         EXPECT_FALSE(info.dataEnd.has_value());
     }
+}
+
+TEST_F(MediaProbeTest, AWebMediumIsDescribedAsTheSameFileIs)
+{
+    // A movie with a timecode track, its index last, from a server that takes byte ranges and
+    // from one that answers every request with the whole file; and one cut short, whose server
+    // states the cut length.
+    const QString path = mFolder.file(QStringLiteral("tc.mov"));
+    ASSERT_TRUE(MediaFiles::makeTimecodeMovie(path, QStringLiteral("01:00:00:00"), 10.0));
+    ASSERT_TRUE(QFile::copy(path, mFolder.file(QStringLiteral("noranges-tc.mov"))));
+    const QByteArray bytes = verbexa::test::readBytes(path);
+    const QString faststart = mFolder.file(QStringLiteral("faststart.mp4"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(faststart, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
+    const QByteArray whole = verbexa::test::readBytes(faststart);
+    ASSERT_TRUE(verbexa::test::writeBytes(mFolder.file(QStringLiteral("cut.mp4")),
+                                          whole.left(whole.size() * 6 / 10)));
+    HttpFileServer server(mFolder.path());
+    const MediaProbeInfo local = probe(path);
+    for (const char* name : {"tc.mov", "noranges-tc.mov"}) {
+        SCOPED_TRACE(name);
+        const MediaProbeInfo info = MediaProbe().probeUrl(server.url(QLatin1String(name)), {});
+        ASSERT_TRUE(info.ok) << info.error.toStdString();
+        EXPECT_EQ(info.timecode(), QStringLiteral("01:00:00:00"));
+        EXPECT_EQ(info.formatName, local.formatName);
+        EXPECT_EQ(info.streams.size(), local.streams.size());
+        EXPECT_NEAR(info.duration.value_or(0), 10.0, 0.05);
+        EXPECT_EQ(info.fileSize, bytes.size());
+        EXPECT_TRUE(info.hasVideo());
+        EXPECT_FALSE(info.dataEnd.has_value());
+    }
+    // A live WebM file, which names no length: its last cluster tells it here too.
+    ASSERT_TRUE(MediaFiles::makeVideoThroughPipe(mFolder.file(QStringLiteral("live.webm")),
+                                                 QStringLiteral("webm"), 10.0,
+                                                 {QStringLiteral("-live"), QStringLiteral("1")}));
+    ASSERT_TRUE(QFile::copy(mFolder.file(QStringLiteral("live.webm")),
+                            mFolder.file(QStringLiteral("noranges-live.webm"))));
+    for (const char* name : {"live.webm", "noranges-live.webm"}) {
+        SCOPED_TRACE(name);
+        const MediaProbeInfo info = MediaProbe().probeUrl(server.url(QLatin1String(name)), {});
+        ASSERT_TRUE(info.ok) << info.error.toStdString();
+        EXPECT_TRUE(info.durationFromData);
+        EXPECT_NEAR(info.duration.value_or(0), 10.0, 0.05);
+    }
+    const MediaProbeInfo cut = MediaProbe().probeUrl(server.url(QStringLiteral("cut.mp4")), {});
+    ASSERT_TRUE(cut.ok) << cut.error.toStdString();
+    ASSERT_TRUE(cut.dataEnd.has_value());
+    EXPECT_LT(*cut.dataEnd, 9.0);
+
+    // A stream of unknown length from a server without byte ranges, as a live broadcast comes:
+    // not read, and at once.
+    ASSERT_TRUE(QFile::copy(path, mFolder.file(QStringLiteral("nolength-tc.mov"))));
+    QElapsedTimer live;
+    live.start();
+    EXPECT_FALSE(MediaProbe().probeUrl(server.url(QStringLiteral("nolength-tc.mov")), {}).ok);
+    EXPECT_LT(live.elapsed(), 3000);
+
+    // Refused before anything is read, and a missing one, and one given up on.
+    EXPECT_FALSE(MediaProbe().probeUrl(QStringLiteral("file:///etc/passwd"), {}).ok);
+    EXPECT_FALSE(MediaProbe().probeUrl(server.url(QStringLiteral("nothing.mov")), {}).ok);
+    MediaProbe::WebOptions cancelled;
+    auto cancel = std::make_shared<std::atomic<bool>>(true);
+    cancelled.cancel = cancel;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(MediaProbe().probeUrl(server.url(QStringLiteral("stall.mov")), cancelled).ok);
+    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheIndexHoldsEveryFrame)
