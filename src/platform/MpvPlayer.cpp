@@ -280,6 +280,20 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
 }
 
+QByteArray MpvPlayer::heldStreamOptions(qint64 size)
+{
+    const qint64 buffer = std::min<qint64>(2 * kLargestHeldStream, 2 * size + (1 << 20));
+    return QByteArray("stream-buffer-size=") + QByteArray::number(buffer) + QByteArray(",force-seekable=yes");
+}
+
+QString MpvPlayer::unseekableStreamRefusal(qint64 size)
+{
+    return QStringLiteral("The server of this medium does not let it be read from any point (it ignores byte "
+                          "ranges), and at %1 MB it is too large to be held whole while it plays. Download "
+                          "it and open the file instead.")
+        .arg(double(size) / 1e6, 0, 'f', 1);
+}
+
 bool MpvPlayer::holdUnseekableStream()
 {
     if (!mLoadingUrl || mHoldingStream || flagProperty("seekable").value_or(true))
@@ -289,12 +303,7 @@ bool MpvPlayer::holdUnseekableStream()
     if (size <= 0)
         return false;
     if (size > mLargestHeldStream) {
-        mLoadRefusal =
-            QStringLiteral(
-                "The server of this medium does not let it be read from any point (it ignores byte "
-                "ranges), and at %1 MB it is too large to be held whole while it plays. Download "
-                "it and open the file instead.")
-                .arg(double(size) / 1e6, 0, 'f', 1);
+        mLoadRefusal = unseekableStreamRefusal(size);
         Logger::warning(kCategory, mLoadRefusal);
         commandAsync(0, {"stop"});
         failLoad(mLoadRefusal);
@@ -311,10 +320,7 @@ bool MpvPlayer::holdUnseekableStream()
     // It is the same medium: what was said of it, and a seek asked while it opened, stay.
     const std::shared_ptr<const VideoFrameTimes> times = mFrameTimes;
     const std::optional<double> waiting = mPendingSeek;
-    const qint64 buffer = std::min<qint64>(2 * mLargestHeldStream, 2 * size + (1 << 20));
-    startLoad(mLoadTarget, nullptr,
-              QByteArray("stream-buffer-size=") + QByteArray::number(buffer) +
-                  QByteArray(",force-seekable=yes"));
+    startLoad(mLoadTarget, nullptr, heldStreamOptions(size));
     mFrameTimes = times;
     mPendingSeek = waiting;
     return true;
@@ -1020,8 +1026,12 @@ void MpvPlayer::handleEvent(const mpv_event& event)
                 Logger::error(kCategory, text);
             else
                 Logger::warning(kCategory, text);
-            // libavformat's word for samples that the index names and the file does not hold.
-            if (!mDataEndsEarly && mLoadState == LoadState::Ready &&
+            // libavformat's word for samples that the index names and the file does not hold. A
+            // medium held whole is not judged by it: there the library says so also of a whole
+            // medium whose every seek and frame comes right (while another transfer from the same
+            // server runs, as the still frames' own), and the probe, which reads such a medium
+            // whole, tells of a real cut.
+            if (!mDataEndsEarly && mLoadState == LoadState::Ready && !mHoldingStream &&
                 QByteArray(message->prefix).startsWith("ffmpeg/demuxer") && line.endsWith("partial file")) {
                 mDataEndsEarly = true;
                 Q_EMIT dataEndedEarly();

@@ -160,6 +160,10 @@ public:
     // The engine's stream buffer holds at most 512 MiB, of which half stays behind the reading
     // position for seeks back.
     static constexpr qint64 kLargestHeldStream = qint64(256) << 20;
+    // The engine's options that open a web medium of that size held whole; what the user is told
+    // when it is too large for that.
+    static QByteArray heldStreamOptions(qint64 size);
+    static QString unseekableStreamRefusal(qint64 size);
 
     // The checks the load requests make, usable without a player.
     static bool checkLocalFile(const QString& absolutePath, QString* error);

@@ -1189,11 +1189,41 @@ TEST_F(MpvMediaProviderTest, AUrlFromAServerWithoutByteRangesPlaysWithoutAFalseN
         EXPECT_NEAR(media.rawEndTime().getSeconds(), 30.0, 0.05);
         EXPECT_EQ(seekTo(600), 600);
         EXPECT_EQ(seekTo(40), 40);
+        EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(650))), 650);
         media.doCommand(RemoteCommand(RemoteCommandIds::Play));
         const double start = media.rawCurrentTime().getSeconds();
         ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > start + 0.3; }));
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        EXPECT_EQ(seekTo(10), 10);
+        EXPECT_EQ(seekTo(700), 700);
+        EXPECT_EQ(seekTo(2), 2);
         media.checkPlaybackNotices(nullptr);
         EXPECT_EQ(alerts->count(), 0);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, AUrlCutShortSaysItEndsEarlyFromEitherServer)
+{
+    // A movie whose index comes first, cut at 60 % of its bytes, as a copy that stopped leaves it.
+    const QString whole = folder.file(QStringLiteral("whole.mp4"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(whole, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
+    const QByteArray bytes = verbexa::test::readBytes(whole);
+    for (const char* name : {"cut.mp4", "noranges-cut.mp4"})
+        ASSERT_TRUE(
+            verbexa::test::writeBytes(folder.file(QLatin1String(name)), bytes.left(bytes.size() * 6 / 10)));
+    HttpFileServer server(folder.path());
+    for (const char* name : {"cut.mp4", "noranges-cut.mp4"}) {
+        SCOPED_TRACE(name);
+        auto alerts = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(alerts);
+        MpvMediaProvider& media = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        EXPECT_LT(media.rawEndTime().getSeconds(), 9.0);
+        media.checkPlaybackNotices(nullptr);
+        ASSERT_EQ(alerts->count(), 1);
+        EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
         provider->prepareForRelease();
         provider.reset();
     }

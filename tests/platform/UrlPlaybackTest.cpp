@@ -207,6 +207,16 @@ TEST(UrlPlaybackTest, StillFramesComeFromAUrlToo)
     const QImage image = grabber.frameAt(6.0, &error);
     ASSERT_FALSE(image.isNull()) << error.toStdString();
     EXPECT_EQ(frameCode(image), 150);
+
+    // Also from a server without byte ranges, of a movie (longer than the engine holds of a stream
+    // by itself) whose index comes last, back and on.
+    ASSERT_TRUE(MediaFiles::makeVideo(folder.file(QStringLiteral("noranges-long.mp4")), 30.0));
+    MpvStillFrameGrabber whole(server.url(QStringLiteral("noranges-long.mp4")), true);
+    for (const int frame : {600, 30, 700}) {
+        const QImage still = whole.frameAt((frame + 0.5) / 25.0, &error);
+        ASSERT_FALSE(still.isNull()) << error.toStdString();
+        EXPECT_EQ(frameCode(still), frame);
+    }
 }
 
 TEST(UrlPlaybackTest, AMissingResourceFailsToLoad)
