@@ -1,10 +1,12 @@
 // Figures of the mpv media provider: opening a file to ready (with the container probe), the probe
-// of a Matroska file whole and cut short (which reads its element headers, and for a cut file its
-// last clusters), one derivation of the attributes (run on every load check and reference change)
-// and one state read with its end check (run four times a second by the media pane).
+// of a Matroska file whole, cut short and written live (which reads its element headers, and for a
+// cut or live file its last clusters), one derivation of the attributes (run on every load check and
+// reference change) and one state read with its end check (run four times a second by the media pane).
 #include "BenchMediaFile.h"
+#include "BenchSamples.h"
 #include "document/MediaReference.h"
 #include "media/MpvMediaProvider.h"
+#include "media/RemoteCommandIds.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvPlayer.h"
 
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -93,14 +96,27 @@ BenchMediaFile& matroskaMedia()
     return media;
 }
 
-// Arg 0: the whole file; 1: its first 60 %.
+// The same written live, as to a pipe: no segment size, no length, no cue index.
+BenchMediaFile& liveMatroskaMedia()
+{
+    static BenchMediaFile media(QStringLiteral("probe-bench-live.mkv"),
+                                {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                 QStringLiteral("testsrc2=s=1280x720:r=25:d=30"), QStringLiteral("-f"),
+                                 QStringLiteral("lavfi"), QStringLiteral("-i"), QStringLiteral("sine=d=30"),
+                                 QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"),
+                                 QStringLiteral("veryfast"), QStringLiteral("-c:a"), QStringLiteral("aac"),
+                                 QStringLiteral("-live"), QStringLiteral("1")});
+    return media;
+}
+
+// Arg 0: the whole file; 1: its first 60 %; 2: the file written live.
 void BM_MediaProbeMatroska(benchmark::State& state)
 {
-    if (!matroskaMedia().ok) {
+    if (!matroskaMedia().ok || (state.range(0) == 2 && !liveMatroskaMedia().ok)) {
         state.SkipWithError("ffmpeg could not make the media");
         return;
     }
-    QString path = matroskaMedia().path;
+    QString path = state.range(0) == 2 ? liveMatroskaMedia().path : matroskaMedia().path;
     if (state.range(0) == 1) {
         path = matroskaMedia().dir.filePath(QStringLiteral("probe-bench-cut.mkv"));
         QFile whole(matroskaMedia().path);
@@ -120,7 +136,7 @@ void BM_MediaProbeMatroska(benchmark::State& state)
         benchmark::DoNotOptimize(info.dataEnd);
     }
 }
-BENCHMARK(BM_MediaProbeMatroska)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MediaProbeMatroska)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_MpvProviderUpdateAttributes(benchmark::State& state)
 {
@@ -161,6 +177,137 @@ void BM_MpvProviderStateRead(benchmark::State& state)
     provider.prepareForRelease();
 }
 BENCHMARK(BM_MpvProviderStateRead)->Unit(benchmark::kMicrosecond);
+
+// Runs the event loop for that long.
+void runFor(int milliseconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds) {
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+    }
+}
+
+// Runs the event loop until the medium moves: no seek runs, and the position has gone on from
+// where it stood once the seeks were done (the next frame shown). Answers the milliseconds since the
+// clock started, or -1 after ten seconds.
+double untilMoving(MpvMediaProvider& provider, MpvPlayer& player, const QElapsedTimer& clock)
+{
+    bool seeksDone = false;
+    double settled = 0;
+    while (clock.elapsed() < 10000) {
+        QCoreApplication::processEvents();
+        if (provider.seekInProgress() || player.isSeeking()) {
+            seeksDone = false;
+        } else if (const std::optional<double> now = player.doubleProperty("time-pos")) {
+            if (!seeksDone) {
+                seeksDone = true;
+                settled = *now;
+            } else if (*now > settled + 1e-6) {
+                return double(clock.nsecsElapsed()) / 1e6;
+            }
+        }
+        QThread::usleep(500);
+    }
+    return -1;
+}
+
+// Runs the event loop until no seek runs.
+void untilSettled(MpvMediaProvider& provider, MpvPlayer& player)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 10000 && (provider.seekInProgress() || player.isSeeking())) {
+        QCoreApplication::processEvents();
+        QThread::usleep(500);
+    }
+    runFor(50);
+}
+
+// In turns: a plain Play from a pause (the yardstick, as Tab starts it), and the release of a Cue
+// (Arg 0) or a Review (Arg 1) at 2x held for a second during play, with the scan stepped by a
+// 250 ms timer as the media pane does; each timed from the command to the medium moving on. The
+// goal is the yardstick's time.
+void BM_MpvProviderCueReleaseToPlay(benchmark::State& state)
+{
+    if (!benchMedia().ok) {
+        state.SkipWithError("ffmpeg could not make the media");
+        return;
+    }
+    auto player = quietPlayer();
+    MpvMediaProvider provider(reference(), player.get(), nullptr);
+    if (!loadToReady(provider)) {
+        state.SkipWithError("not ready");
+        return;
+    }
+    QTimer scan;
+    scan.setInterval(250);
+    QObject::connect(&scan, &QTimer::timeout, [&] { provider.updateScanPosition(); });
+    RemoteCommand cue(state.range(0) == 1 ? RemoteCommandIds::Review : RemoteCommandIds::Cue);
+    cue.addParam(2.0);
+    std::vector<double> plays, releases;
+    double load = 0;
+    int round = 0;
+    for (auto _ : state) {
+        // From 3 s on in a 30 s medium (5 s for a Review, which goes back 2 s), a little further
+        // each round, never near either end.
+        const double from = (state.range(0) == 1 ? 5.0 : 3.0) + (round % 10) * 2.0;
+        auto fromPause = [&] {
+            provider.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+            provider.setRawCurrentTime(TimeCode::fromSeconds(from));
+            untilSettled(provider, *player);
+            QElapsedTimer clock;
+            clock.start();
+            provider.doCommand(RemoteCommand(RemoteCommandIds::TogglePauseAndPlay));
+            return untilMoving(provider, *player, clock);
+        };
+        auto fromCue = [&] {
+            provider.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+            provider.setRawCurrentTime(TimeCode::fromSeconds(from));
+            provider.doCommand(RemoteCommand(RemoteCommandIds::Play));
+            QElapsedTimer playing;
+            playing.start();
+            if (untilMoving(provider, *player, playing) < 0)
+                return -1.0;
+            runFor(300);
+            provider.doCommand(cue);
+            scan.start();
+            runFor(1000);
+            scan.stop();
+            QElapsedTimer clock;
+            clock.start();
+            provider.doCommandReleased(cue);
+            return untilMoving(provider, *player, clock);
+        };
+        double play = 0, release = 0;
+        if (round++ % 2 == 0) {
+            play = fromPause();
+            release = fromCue();
+        } else {
+            release = fromCue();
+            play = fromPause();
+        }
+        if (play < 0 || release < 0) {
+            state.SkipWithError("the medium did not move");
+            return;
+        }
+        plays.push_back(play);
+        releases.push_back(release);
+        load = std::max(load, loadAverage());
+    }
+    provider.prepareForRelease();
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    reportSamples(state, "play", plays);
+    reportSamples(state, "release", releases);
+    state.counters["ratio_of_medians"] = median(releases) / median(plays);
+    state.counters["release_max_ms"] = *std::max_element(releases.begin(), releases.end());
+    state.counters["load_max"] = load;
+}
+BENCHMARK(BM_MpvProviderCueReleaseToPlay)->Arg(0)->Arg(1)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 // The label Insert Time writes, taken from the frame on screen, beside the clock written as it
 // stands (what the label was before it named the frame on screen): paused between two frames, as a

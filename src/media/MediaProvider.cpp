@@ -689,6 +689,13 @@ void MediaProvider::doPause()
 void MediaProvider::doPlay(qint64 direction, double rate)
 {
     const double r = std::fabs(rate);
+    // Play taken up from a scan goes on from the seek the scan has running. One that waits behind
+    // it, back against the play's direction (a backward scan leaves one on a busy machine), would
+    // only hold the play up for a second seek and then take it back.
+    if (mState.isScanning() && mPendingSeek && mSeekTarget && (direction == 1 || direction == -1) &&
+        mPendingSeek->compare(*mSeekTarget) * direction < 0) {
+        mPendingSeek.reset();
+    }
     if (direction == 1) {
         if (attrs().canPlay) {
             resetIfAtEnd();

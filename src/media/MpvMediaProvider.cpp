@@ -11,6 +11,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MediaProbe.h"
 #include "platform/MpvStillFrameGrabber.h"
+#include "platform/MpvSupport.h"
 #include "platform/VideoFrameTimes.h"
 
 #include <QFileInfo>
@@ -18,6 +19,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace {
@@ -78,6 +80,7 @@ MpvMediaProvider::~MpvMediaProvider()
 {
     // The connections go first, so no signal of the player reaches a half-destroyed provider.
     mConnections.reset();
+    stopWebProbe();
 }
 
 MediaProviderFactory::FileProviderMaker MpvMediaProvider::maker(MediaPlayer* player,
@@ -137,14 +140,7 @@ bool MpvMediaProvider::openFile()
     bool accepted = false;
     QString refusal;
     if (mPlayer) {
-        QStringList containerOnly;
-        for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
-            if (stream.type != QLatin1String("video") && stream.type != QLatin1String("audio") &&
-                stream.type != QLatin1String("subtitle")) {
-                containerOnly << (stream.codecTag.isEmpty() ? stream.type : stream.codecTag);
-            }
-        }
-        mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnly);
+        mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnlyTracks());
         accepted = mPlayer->loadFile(path, &refusal);
         if (accepted) {
             mPlayer->setVideoFrameTimes(firstVideoFrameTimes());
@@ -172,9 +168,71 @@ bool MpvMediaProvider::openURL()
     }
     if (!accepted) {
         reportError(refusal.isEmpty() ? kCouldNotBeLoaded : refusal);
+    } else {
+        startWebProbe();
     }
     setIconFromExtension(mMedia->url);
     return accepted;
+}
+
+QStringList MpvMediaProvider::containerOnlyTracks() const
+{
+    QStringList containerOnly;
+    for (const MediaProbeInfo::Stream& stream : mProbe.streams) {
+        if (stream.type != QLatin1String("video") && stream.type != QLatin1String("audio") &&
+            stream.type != QLatin1String("subtitle")) {
+            containerOnly << (stream.codecTag.isEmpty() ? stream.type : stream.codecTag);
+        }
+    }
+    return containerOnly;
+}
+
+void MpvMediaProvider::startWebProbe()
+{
+    // The library reads a web medium's timecode track (which the player does not present), its
+    // tracks' formats and sizes and whether its timing is precise, as it reads a file's; over the
+    // network that can take a while, so not on this thread.
+    mWebProbeCancel = std::make_shared<std::atomic<bool>>(false);
+    MediaProbe::WebOptions options;
+    options.certificateAuthorities = MpvSupport::certificateAuthorities();
+    options.cancel = mWebProbeCancel;
+    mWebProbe = std::async(std::launch::async, [probe = mServices.probe, url = mSource, options] {
+        return probe->probeUrl(url, options);
+    });
+}
+
+bool MpvMediaProvider::takeWebProbe()
+{
+    if (!mWebProbe.valid() || mWebProbe.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    MediaProbeInfo info = mWebProbe.get();
+    mWebProbeCancel.reset();
+    if (!info.ok) {
+        // Described by the player alone, as before there was a probe of web media.
+        Logger::warning(QStringLiteral("media"), QStringLiteral("web medium not probed: ") + info.error);
+        return true;
+    }
+    mProbe = std::move(info);
+    if (mPlayer) {
+        mPlayer->setProperty(kContainerOnlyTracksProperty, containerOnlyTracks());
+        mPlayer->setVideoFrameTimes(firstVideoFrameTimes());
+    }
+    return true;
+}
+
+void MpvMediaProvider::stopWebProbe()
+{
+    if (!mWebProbe.valid()) {
+        return;
+    }
+    if (mWebProbeCancel) {
+        mWebProbeCancel->store(true);
+    }
+    // It gives up within a tenth of a second of being told.
+    mWebProbe.wait();
+    mWebProbe = {};
+    mWebProbeCancel.reset();
 }
 
 bool MpvMediaProvider::validateURL(const QString& url)
@@ -237,16 +295,25 @@ void MpvMediaProvider::checkLoadProgress()
         setLoadState(LoadStateFailed);
         return;
     }
+    takeWebProbe();
     switch (avLoadState()) {
     case 0:
         setLoadMessage(kLoadingMovie);
         setLoadState(LoadStateLoading);
         break;
     case 1:
+        // A web medium is ready once its probe has answered too: its timecode track may move the
+        // start of its times.
+        if (mWebProbe.valid()) {
+            setLoadMessage(kLoadingMovie);
+            setLoadState(LoadStateLoading);
+            break;
+        }
         setLoadState(LoadStateReady);
         break;
-    case 2:
+    case 2: {
         setLoadMessage(kErrorLoadingMovie);
+        stopWebProbe();
         // The player opens asynchronously, so its failure always arrives after construction: the
         // medium is let go and the reason replaces the video (never a canvas stuck on loading).
         mMovieOpen = false;
@@ -255,10 +322,14 @@ void MpvMediaProvider::checkLoadProgress()
             Logger::warning(QStringLiteral("media"), QStringLiteral("Problem loading movie: ") +
                                                          NetworkUtilities::withoutUrlSecrets(
                                                              mPlayer ? mPlayer->loadError() : QString()));
-            reportError(QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie);
+            // Where the source itself lacks what the medium needs, the user is told what.
+            const QString refusal = mPlayer ? mPlayer->loadRefusal() : QString();
+            reportError(refusal.isEmpty() ? QStringLiteral("Problem loading movie: ") + kErrorLoadingMovie
+                                          : refusal);
         }
         setLoadState(LoadStateFailed);
         break;
+    }
     default:
         setLoadState(LoadStateUnknown);
         break;
@@ -393,7 +464,12 @@ std::optional<MediaProvider::ShownFrame> MpvMediaProvider::rawShownFrame()
 TimeCode MpvMediaProvider::rawEndTime()
 {
     std::optional<double> seconds;
-    if (playerReady()) {
+    if (mMovieOpen && mProbe.ok && mProbe.durationFromData && mProbe.duration &&
+        std::isfinite(*mProbe.duration)) {
+        // The file names no length and the player, reading it as it plays, reports only how far
+        // it has read: the length is where the file's last packets end.
+        seconds = mProbe.duration;
+    } else if (playerReady()) {
         seconds = mPlayer->duration();
         if (!seconds || !std::isfinite(*seconds) || *seconds <= 0.0) {
             seconds =
@@ -459,7 +535,9 @@ void MpvMediaProvider::subSeek(const TimeCode& rawTime)
 
 double MpvMediaProvider::subCurrentRate()
 {
-    if (!playerReady() || mPlayer->isPaused() || mPlayer->isEofReached()) {
+    // A played scan is a scan to the transport, as a scan that stands still between its seeks is:
+    // it pauses on a toggle, and a change of the play rate only stores the rate.
+    if (mScanPlays || !playerReady() || mPlayer->isPaused() || mPlayer->isEofReached()) {
         return 0.0;
     }
     const double speed = mPlayer->speed();
@@ -471,6 +549,46 @@ void MpvMediaProvider::subPause()
     if (mPlayer) {
         mPlayer->pause();
     }
+    endPlayedScan();
+}
+
+void MpvMediaProvider::subScanAt(double rate)
+{
+    if (!(rate > 0.0) || rate > kHighestPlayedScanRate || !mPlayer || !mMovieOpen || !playerReady()) {
+        endPlayedScan();
+        MediaProvider::subScanAt(rate);
+        return;
+    }
+    // Silent, as a scan that stands still between its steps is.
+    mPlayer->setMute(true);
+    mScanPlays = true;
+    if (mPlayer->isPlayingBackward()) {
+        mPlayer->setPlayBackward(false);
+    }
+    QString error;
+    if (!mPlayer->setSpeed(subPlayableRate(rate), &error)) {
+        Logger::warning(QStringLiteral("media"), QStringLiteral("Scan rate refused: ") + error);
+    }
+    mPlayer->play();
+}
+
+void MpvMediaProvider::endPlayedScan()
+{
+    if (!mScanPlays) {
+        return;
+    }
+    mScanPlays = false;
+    if (mPlayer) {
+        mPlayer->setMute(false);
+    }
+}
+
+void MpvMediaProvider::updateScanPosition()
+{
+    if (mScanPlays) {
+        return;
+    }
+    MediaProvider::updateScanPosition();
 }
 
 void MpvMediaProvider::subStop()
@@ -483,6 +601,7 @@ void MpvMediaProvider::subPlayAt(double rate)
     if (!mPlayer) {
         return;
     }
+    endPlayedScan();
     // A rate of zero (or not a number) is never handed to the player: the medium stands still.
     if (!(std::fabs(rate) > 0.0) || !std::isfinite(rate)) {
         mPlayer->pause();
@@ -635,6 +754,7 @@ QObject* MpvMediaProvider::getMediaObject() const
 
 void MpvMediaProvider::prepareForRelease()
 {
+    stopWebProbe();
     subStop();
     MediaProvider::prepareForRelease();
     mConnections = std::make_unique<QObject>();

@@ -9,8 +9,11 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -21,10 +24,13 @@ class StillFrameGrabber;
 // The player belongs to the pane; the provider only borrows it and lets go of it in prepareForRelease.
 //
 // A local file is described by a probe of its container when it is opened (tracks, formats,
-// rates, sizes, its timecode track and whether its timing is precise); a URL, which the probe does
-// not read, by the player's track list once it is ready. Seeks are exact (they show the frame on screen at
-// the time) and complete when the player restarts playback; one runs at a time and the latest request waits
-// for it. Still frames come from a second, paused player of their own, so playback is never disturbed.
+// rates, sizes, its timecode track and whether its timing is precise); a URL by the same probe on
+// a thread of its own while the player opens it, the medium counting as loading until both are
+// done (its timecode track sets the start of its times, which must not change once they are
+// shown), and by the player's track list where the probe could not read it. Seeks are exact (they show the
+// frame on screen at the time) and complete when the player restarts playback; one runs at a time and the
+// latest request waits for it. Still frames come from a second, paused player of their own, so playback is
+// never disturbed.
 //
 // The load state is pulled: the media pane calls checkLoadProgress until the medium is ready or
 // has failed. Errors are shown on the pane's message canvas in place of the video.
@@ -46,6 +52,10 @@ public:
     // The name of the property set on the player that lists the four-character codes of the
     // medium's tracks that the player does not present (a timecode track), for the track list.
     static constexpr const char* kContainerOnlyTracksProperty = "containerOnlyTracks";
+
+    // The fastest forward scan that plays the medium; above it a scan moves by seeks, since
+    // decoding every frame would no longer keep up.
+    static constexpr double kHighestPlayedScanRate = 4.0;
 
     // Opens the reference ("file" or "url", in any letter case) in the player. Any other type is
     // a programming error: logged and raised (RuntimeException).
@@ -86,6 +96,8 @@ public:
     void updateAttributes() override;
     void checkPlaybackNotices(QObject* window) override;
     bool playsWithoutSound() const override;
+    // Nothing while a forward scan plays the medium; otherwise the seeks of the emulated scan.
+    void updateScanPosition() override;
 
     // ---- own operations ----
     MediaPlayer* getPlayer() const { return mPlayer.data(); }
@@ -116,6 +128,10 @@ protected:
     void subPlayAt(double rate) override;
     // Within the player's range of speeds.
     double subPlayableRate(double rate) override;
+    // A forward scan up to kHighestPlayedScanRate plays the medium at that rate without sound:
+    // it moves on frame by frame, and its end (a release back to play or pause) only sets the
+    // rate or pauses, at once. Faster and backward scans are emulated by seeks.
+    void subScanAt(double rate) override;
     void subStep(qint64 direction) override;
     void subStop() override;
     void subSeek(const TimeCode& rawTime) override;
@@ -130,6 +146,13 @@ protected:
 private:
     bool openFile();
     bool openURL();
+    // The four-character codes of the probed medium's tracks that the player does not present.
+    QStringList containerOnlyTracks() const;
+    // The probe of a web medium: started once the player has it; taken in once it has answered
+    // (true then); given up and waited for when the provider lets go.
+    void startWebProbe();
+    bool takeWebProbe();
+    void stopWebProbe();
     // 0 loading, 1 ready, 2 failed.
     int avLoadState() const;
     bool playerReady() const;
@@ -149,6 +172,8 @@ private:
     void connectPlayer();
     // Hands the frame steps that waited for the seeks to the player, once no seek runs.
     void issueStepsAfterSeeks();
+    // Ends a scan that plays the medium: its sound comes back; the caller sets the motion.
+    void endPlayedScan();
 
     QPointer<MediaPlayer> mPlayer;
     MovieMessageCanvasRef mMessageCanvas;
@@ -167,4 +192,9 @@ private:
     QPointer<QObject> mNoticeWindow;
     // Frame steps asked while a seek ran: forward ones count up, back ones down.
     qint64 mStepsAfterSeeks = 0;
+    // A forward scan plays the medium now, with its sound muted.
+    bool mScanPlays = false;
+    // The probe of a web medium while it runs.
+    std::future<MediaProbeInfo> mWebProbe;
+    std::shared_ptr<std::atomic<bool>> mWebProbeCancel;
 };

@@ -2,12 +2,12 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace {
 
@@ -23,12 +23,15 @@ constexpr quint32 kTracks = 0x1654AE6B;
 constexpr quint32 kTrackEntry = 0xAE;
 constexpr quint32 kTrackNumber = 0xD7;
 constexpr quint32 kTrackType = 0x83;
+constexpr quint32 kDefaultDuration = 0x23E383;
+constexpr quint32 kCodecDelay = 0x56AA;
 constexpr quint32 kCluster = 0x1F43B675;
 constexpr quint32 kClusterTimecode = 0xE7;
 constexpr quint32 kCrc32 = 0xBF;
 constexpr quint32 kSimpleBlock = 0xA3;
 constexpr quint32 kBlockGroup = 0xA0;
 constexpr quint32 kBlock = 0xA1;
+constexpr quint32 kBlockDuration = 0x9B;
 
 constexpr quint64 kUnknownSize = ~quint64(0);
 // The header elements read whole are small; anything larger is not what it claims to be.
@@ -37,7 +40,9 @@ constexpr qint64 kLargestHeaderElement = 4 << 20;
 constexpr qint64 kScanReach = 32 << 20;
 constexpr qint64 kScanChunk = 1 << 20;
 
-QByteArray readAt(int fd, qint64 position, qint64 length)
+using Reader = MatroskaExtent::Reader;
+
+QByteArray readDescriptor(int fd, qint64 position, qint64 length)
 {
     QByteArray bytes(int(std::max<qint64>(0, length)), Qt::Uninitialized);
     qint64 got = 0;
@@ -118,14 +123,29 @@ private:
     qint64 mEnd;
 };
 
+// What the header says of a sound or picture track, in nanoseconds.
+struct Track
+{
+    quint64 defaultDuration = 0; // how long each frame lasts; 0 when not said
+    quint64 codecDelay = 0;      // how far the track's stamps run ahead of its sound
+};
+
 // What the header elements say.
 struct Layout
 {
     qint64 segmentStart = 0;
     qint64 firstCluster = -1;
     quint64 timecodeScale = 1000000; // nanoseconds a timecode unit lasts
-    QSet<quint64> tracks;            // the sound and picture tracks
+    QHash<quint64, Track> tracks;    // the sound and picture tracks by number
     bool cut = false;
+};
+
+// The last whole blocks of one track in a cluster, in timecode units.
+struct LastBlocks
+{
+    qint64 latest = 0;
+    std::optional<qint64> before;   // the block before the latest one
+    std::optional<qint64> duration; // the latest block's own duration
 };
 
 // Every element of a master's data that the function is given: its ID and its data's extent.
@@ -170,28 +190,33 @@ void readTracks(const QByteArray& bytes, Layout& layout)
             return;
         quint64 number = 0;
         quint64 type = 0;
+        Track track;
         forEachChild(bytes, start, end, [&](quint32 field, qint64 from, qint64 to) {
             if (field == kTrackNumber)
                 number = unsignedValue(bytes, from, to);
             else if (field == kTrackType)
                 type = unsignedValue(bytes, from, to);
+            else if (field == kDefaultDuration)
+                track.defaultDuration = unsignedValue(bytes, from, to);
+            else if (field == kCodecDelay)
+                track.codecDelay = unsignedValue(bytes, from, to);
         });
         if (type == 1 || type == 2) // video, audio
-            layout.tracks.insert(number);
+            layout.tracks.insert(number, track);
     });
 }
 
 // Reads the header elements up to the first cluster; false when this is no Matroska file.
-bool readLayout(int fd, qint64 fileSize, Layout& layout)
+bool readLayout(const Reader& readAt, qint64 fileSize, Layout& layout)
 {
-    QByteArray head = readAt(fd, 0, 64);
+    QByteArray head = readAt(0, 64);
     Cursor cursor(head);
     quint32 id = 0;
     quint64 size = 0;
     if (!cursor.readHeader(id, size) || id != kEbml || size == kUnknownSize)
         return false;
     qint64 position = cursor.at() + qint64(size);
-    head = readAt(fd, position, 16);
+    head = readAt(position, 16);
     Cursor segment(head);
     if (!segment.readHeader(id, size) || id != kSegment)
         return false;
@@ -203,7 +228,7 @@ bool readLayout(int fd, qint64 fileSize, Layout& layout)
 
     position = layout.segmentStart;
     while (position < std::min(segmentEnd, fileSize)) {
-        head = readAt(fd, position, 16);
+        head = readAt(position, 16);
         Cursor element(head);
         if (!element.readHeader(id, size))
             break;
@@ -217,7 +242,7 @@ bool readLayout(int fd, qint64 fileSize, Layout& layout)
             break;
         }
         if ((id == kSeekHead || id == kInfo || id == kTracks) && qint64(size) <= kLargestHeaderElement) {
-            const QByteArray data = readAt(fd, dataStart, qint64(size));
+            const QByteArray data = readAt(dataStart, qint64(size));
             if (id == kSeekHead) {
                 readSeekHead(data, fileSize, layout);
             } else if (id == kTracks) {
@@ -245,12 +270,12 @@ bool blockTime(const QByteArray& bytes, qint64 start, qint64 end, quint64& track
     return true;
 }
 
-// In the cluster that starts at the position, the latest time of a whole block of each sound and
-// picture track; empty when this is no cluster or it holds no whole block of such a track.
-std::optional<QHash<quint64, qint64>> lastBlocks(int fd, qint64 position, qint64 fileSize,
-                                                 const Layout& layout)
+// In the cluster that starts at the position, the last whole blocks of each sound and picture
+// track; empty when this is no cluster or it holds no whole block of such a track.
+std::optional<QHash<quint64, LastBlocks>> lastBlocks(const Reader& readAt, qint64 position, qint64 fileSize,
+                                                     const Layout& layout)
 {
-    const QByteArray head = readAt(fd, position, 12);
+    const QByteArray head = readAt(position, 12);
     Cursor header(head);
     quint32 id = 0;
     quint64 size = 0;
@@ -258,11 +283,11 @@ std::optional<QHash<quint64, qint64>> lastBlocks(int fd, qint64 position, qint64
         return std::nullopt;
     const qint64 dataStart = position + header.at();
     const qint64 dataEnd = size == kUnknownSize ? fileSize : std::min(fileSize, dataStart + qint64(size));
-    const QByteArray data = readAt(fd, dataStart, std::min(dataEnd - dataStart, kScanReach));
+    const QByteArray data = readAt(dataStart, std::min(dataEnd - dataStart, kScanReach));
 
     Cursor cursor(data);
     std::optional<qint64> clusterTime;
-    QHash<quint64, qint64> latest;
+    QHash<quint64, LastBlocks> latest;
     while (!cursor.atEnd()) {
         quint32 child = 0;
         quint64 length = 0;
@@ -285,12 +310,15 @@ std::optional<QHash<quint64, qint64>> lastBlocks(int fd, qint64 position, qint64
                 return std::nullopt;
             qint64 blockStart = from;
             qint64 blockEnd = to;
+            std::optional<qint64> duration;
             if (child == kBlockGroup) {
                 blockStart = -1;
                 forEachChild(data, from, to, [&](quint32 field, qint64 a, qint64 b) {
                     if (field == kBlock) {
                         blockStart = a;
                         blockEnd = b;
+                    } else if (field == kBlockDuration) {
+                        duration = qint64(unsignedValue(data, a, b));
                     }
                 });
                 if (blockStart < 0)
@@ -303,7 +331,14 @@ std::optional<QHash<quint64, qint64>> lastBlocks(int fd, qint64 position, qint64
             if (!layout.tracks.isEmpty() && !layout.tracks.contains(track))
                 continue;
             const qint64 time = *clusterTime + relative;
-            latest[track] = latest.contains(track) ? std::max(latest[track], time) : time;
+            const auto known = latest.find(track);
+            if (known == latest.end()) {
+                latest.insert(track, LastBlocks{time, std::nullopt, duration});
+            } else if (time > known->latest) {
+                *known = LastBlocks{time, known->latest, duration};
+            } else if (time < known->latest && (!known->before || time > *known->before)) {
+                known->before = time;
+            }
         } else if (!clusterTime && child != kCrc32) {
             return std::nullopt;
         }
@@ -313,17 +348,12 @@ std::optional<QHash<quint64, qint64>> lastBlocks(int fd, qint64 position, qint64
     return latest;
 }
 
-} // namespace
-
-std::optional<double> MatroskaExtent::dataEnd(int fd, qint64 fileSize)
+// From the end backwards, the last blocks of the last cluster start that holds whole blocks. A
+// cluster's ID may also occur by chance in coded data; such a place rarely reads as a cluster with
+// its time and blocks of known tracks, and never as a later one than the real last cluster.
+std::optional<QHash<quint64, LastBlocks>> lastCluster(const Reader& readAt, qint64 fileSize,
+                                                      const Layout& layout)
 {
-    Layout layout;
-    if (fd < 0 || fileSize <= 0 || !readLayout(fd, fileSize, layout) || !layout.cut)
-        return std::nullopt;
-
-    // From the end backwards, the first cluster start that holds whole blocks. A cluster's ID may
-    // also occur by chance in coded data; such a place rarely reads as a cluster with its time
-    // and blocks of known tracks, and never as a later one than the real last cluster.
     static const QByteArray clusterId("\x1F\x43\xB6\x75", 4);
     const qint64 lowest =
         std::max(layout.firstCluster >= 0 ? layout.firstCluster : layout.segmentStart, fileSize - kScanReach);
@@ -331,18 +361,78 @@ std::optional<double> MatroskaExtent::dataEnd(int fd, qint64 fileSize)
     while (scanEnd > lowest) {
         const qint64 start = std::max(lowest, scanEnd - kScanChunk);
         // Three bytes more, so that an ID across the chunk's end is found.
-        const QByteArray chunk = readAt(fd, start, std::min(fileSize, scanEnd + 3) - start);
+        const QByteArray chunk = readAt(start, std::min(fileSize, scanEnd + 3) - start);
         for (qint64 at = chunk.lastIndexOf(clusterId); at >= 0;
              at = at > 0 ? chunk.lastIndexOf(clusterId, int(at - 1)) : -1) {
             if (start + at >= scanEnd)
                 continue;
-            if (const auto latest = lastBlocks(fd, start + at, fileSize, layout)) {
-                qint64 earliest = *std::min_element(latest->cbegin(), latest->cend());
-                earliest = std::max<qint64>(0, earliest);
-                return double(earliest) * double(layout.timecodeScale) / 1e9;
-            }
+            if (auto latest = lastBlocks(readAt, start + at, fileSize, layout))
+                return latest;
         }
         scanEnd = start;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+MatroskaExtent::Reader MatroskaExtent::descriptorReader(int fd)
+{
+    return [fd](qint64 position, qint64 length) { return readDescriptor(fd, position, length); };
+}
+
+std::optional<double> MatroskaExtent::dataEnd(int fd, qint64 fileSize)
+{
+    return fd < 0 ? std::nullopt : dataEnd(descriptorReader(fd), fileSize);
+}
+
+std::optional<double> MatroskaExtent::lastBlockEnd(int fd, qint64 fileSize)
+{
+    return fd < 0 ? std::nullopt : lastBlockEnd(descriptorReader(fd), fileSize);
+}
+
+std::optional<double> MatroskaExtent::dataEnd(const Reader& read, qint64 fileSize)
+{
+    Layout layout;
+    if (!read || fileSize <= 0 || !readLayout(read, fileSize, layout) || !layout.cut)
+        return std::nullopt;
+    const std::optional<QHash<quint64, LastBlocks>> latest = lastCluster(read, fileSize, layout);
+    if (!latest)
+        return std::nullopt;
+    qint64 earliest = latest->cbegin()->latest;
+    for (const LastBlocks& blocks : *latest)
+        earliest = std::min(earliest, blocks.latest);
+    earliest = std::max<qint64>(0, earliest);
+    return double(earliest) * double(layout.timecodeScale) / 1e9;
+}
+
+std::optional<double> MatroskaExtent::lastBlockEnd(const Reader& read, qint64 fileSize)
+{
+    Layout layout;
+    if (!read || fileSize <= 0 || !readLayout(read, fileSize, layout))
+        return std::nullopt;
+    const std::optional<QHash<quint64, LastBlocks>> latest = lastCluster(read, fileSize, layout);
+    if (!latest)
+        return std::nullopt;
+    const double scale = double(layout.timecodeScale);
+    std::optional<double> end;
+    for (auto it = latest->cbegin(); it != latest->cend(); ++it) {
+        const Track track = layout.tracks.value(it.key());
+        const LastBlocks& blocks = it.value();
+        // The block's own duration, else every frame's, else the step from the block before.
+        double lasts = 0.0;
+        if (blocks.duration)
+            lasts = double(*blocks.duration) * scale;
+        else if (track.defaultDuration > 0)
+            lasts = double(track.defaultDuration);
+        else if (blocks.before)
+            lasts = double(blocks.latest - *blocks.before) * scale;
+        // The demuxer stamps a delayed track's packets that much earlier, in whole timecode units.
+        const double delay = double(std::llround(double(track.codecDelay) / scale)) * scale;
+        const double nanoseconds = double(blocks.latest) * scale + lasts - delay;
+        end = std::max(end.value_or(nanoseconds), nanoseconds);
+    }
+    if (!end)
+        return std::nullopt;
+    return std::max(0.0, *end / 1e9);
 }

@@ -253,6 +253,27 @@ void avio_context_free(AVIOContext** s)
 {
     VERBEXA_FORWARD(AvFormat, avio_context_free, s);
 }
+int avio_open2(AVIOContext** s, const char* url, int flags, const AVIOInterruptCB* int_cb,
+               AVDictionary** options)
+{
+    VERBEXA_FORWARD(AvFormat, avio_open2, s, url, flags, int_cb, options);
+}
+int avio_closep(AVIOContext** s)
+{
+    VERBEXA_FORWARD(AvFormat, avio_closep, s);
+}
+int64_t avio_size(AVIOContext* s)
+{
+    VERBEXA_FORWARD(AvFormat, avio_size, s);
+}
+int64_t avio_seek(AVIOContext* s, int64_t offset, int whence)
+{
+    VERBEXA_FORWARD(AvFormat, avio_seek, s, offset, whence);
+}
+int avio_read(AVIOContext* s, unsigned char* buf, int size)
+{
+    VERBEXA_FORWARD(AvFormat, avio_read, s, buf, size);
+}
 
 // ---- libavcodec ----
 const char* avcodec_get_name(enum AVCodecID id)

@@ -61,6 +61,10 @@ public:
     virtual bool loadUrl(const QString& url, QString* error = nullptr) = 0;
     virtual LoadState loadState() const = 0;
     virtual QString loadError() const = 0;
+    // Why the last load failed where the source itself lacks what the medium needs (a server that
+    // does not let it be read from any point), in words for the user; empty for any other
+    // failure, whose loadError() is for the log.
+    virtual QString loadRefusal() const { return {}; }
 
     // Transport.
     virtual void play() = 0;

@@ -1,14 +1,19 @@
 #include "platform/MediaProbe.h"
 
+#include "core/NetworkUtilities.h"
 #include "platform/DemuxedFrameStarts.h"
 #include "platform/MatroskaExtent.h"
 #include "platform/MediumInput.h"
 #include "platform/MpvPlayer.h"
 #include "platform/VideoFrameTimes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryFile>
+#include <QUrl>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,6 +24,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -91,6 +98,13 @@ struct InputCloser
     void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
 };
 
+// Every other file that a web medium names (the segments of an HLS playlist, the parts of a
+// reference) is refused, as a file's are (MediumInput).
+int refuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
+{
+    return AVERROR(EPERM);
+}
+
 // However the file is made, the probe gives up after this long: it runs on the main thread.
 constexpr std::chrono::seconds kProbeDeadline{10};
 
@@ -100,6 +114,28 @@ int pastDeadline(void* opaque)
                ? 1
                : 0;
 }
+
+// However the server answers, a web medium's probe gives up after this long, or when it is told to.
+constexpr std::chrono::seconds kWebProbeDeadline{15};
+
+struct WebInterrupt
+{
+    std::chrono::steady_clock::time_point deadline;
+    std::shared_ptr<const std::atomic<bool>> cancel;
+};
+
+int webInterrupted(void* opaque)
+{
+    const auto* state = static_cast<const WebInterrupt*>(opaque);
+    return (state->cancel && state->cancel->load()) || std::chrono::steady_clock::now() >= state->deadline
+               ? 1
+               : 0;
+}
+
+struct WebCloser
+{
+    void operator()(AVIOContext* context) const { avio_closep(&context); }
+};
 
 // Bare audio streams: no container timestamps, seeking by byte position.
 bool isBareAudioFormat(const char* name)
@@ -202,41 +238,42 @@ std::shared_ptr<const VideoFrameTimes> framesReadAsNeeded(const QString& path, c
         std::make_shared<DemuxedFrameStarts>(path, stream->id, start, seeking)));
 }
 
-} // namespace
-
-MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
+// The bytes of a web medium from a position on, through byte ranges.
+MatroskaExtent::Reader webReader(AVIOContext* web)
 {
-    MediaProbeInfo info;
-    QString refusal;
-    if (!MpvPlayer::checkLocalFile(absolutePath, &refusal)) {
-        info.error = refusal;
-        return info;
-    }
-    const QString path = QFileInfo(absolutePath).absoluteFilePath();
-    info.fileSize = QFileInfo(path).size();
+    return [web](qint64 position, qint64 length) {
+        QByteArray bytes;
+        if (length <= 0 || avio_seek(web, position, SEEK_SET) < 0)
+            return bytes;
+        bytes.resize(int(length));
+        qint64 got = 0;
+        while (got < length) {
+            const int n = avio_read(web, reinterpret_cast<unsigned char*>(bytes.data()) + got,
+                                    int(std::min<qint64>(length - got, 1 << 20)));
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(int(got));
+        return bytes;
+    };
+}
 
-    MediumInput input;
-    QString why;
-    if (!input.open(path, &why)) {
-        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, why);
-        return info;
-    }
-    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kProbeDeadline;
-    AVFormatContext* raw = input.openFormat(path, AVIOInterruptCB{&pastDeadline, &deadline}, &why);
-    if (!raw) {
-        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, why);
-        return info;
-    }
-    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
-    int rc = avformat_find_stream_info(context.get(), nullptr);
+// Reads what an opened medium holds into info. read: its bytes anywhere, for the clusters of a
+// Matroska file (none where it cannot be read from any point); name: the medium in messages;
+// localPath: the file where frame starts that no index holds are read later as they are asked
+// for (none for a web medium, or a copy that does not stay).
+void describe(AVFormatContext* context, const MatroskaExtent::Reader& read, const QString& name,
+              const QString& localPath, MediaProbeInfo& info)
+{
+    int rc = avformat_find_stream_info(context, nullptr);
     if (rc < 0) {
-        info.error =
-            QStringLiteral("'%1' holds no readable media streams: %2").arg(absolutePath, errorText(rc));
-        return info;
+        info.error = QStringLiteral("'%1' holds no readable media streams: %2").arg(name, errorText(rc));
+        return;
     }
     if (context->nb_streams == 0) {
-        info.error = QStringLiteral("'%1' holds no media streams").arg(absolutePath);
-        return info;
+        info.error = QStringLiteral("'%1' holds no media streams").arg(name);
+        return;
     }
 
     const AVInputFormat* format = context->iformat;
@@ -301,18 +338,28 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
                 s.dataSize = qint64(std::llround(*length * double(s.bitRate) / 8.0));
         }
         s.frameTimes = frameTimes(stream);
-        if (!s.frameTimes)
-            s.frameTimes = framesReadAsNeeded(path, format, stream);
+        if (!s.frameTimes && !localPath.isEmpty())
+            s.frameTimes = framesReadAsNeeded(localPath, format, stream);
         s.tags = dictionary(stream->metadata);
         s.timecode = s.tags.value(QStringLiteral("timecode")).toString();
         info.streams.append(s);
     }
 
+    const bool matroska = QByteArray(format->name).contains("matroska");
+    // A Matroska file written live or to a pipe names no length, and the library then knows none
+    // (or guesses one from the bit rate); its blocks are stamped all the same, and the last ones
+    // tell where it ends.
+    if (matroska && (!info.duration || context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE)) {
+        if (const std::optional<double> end = MatroskaExtent::lastBlockEnd(read, info.fileSize)) {
+            info.duration = end;
+            info.durationFromData = true;
+        }
+    }
     if (isBareAudioFormat(format->name)) {
         // Here a duration from the bit rate is exact when the rate is constant.
-        const int audio = av_find_best_stream(context.get(), AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-        info.preciseTiming = !(audio >= 0 && hasVariableFrameSizes(context.get(), audio));
-    } else if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE) {
+        const int audio = av_find_best_stream(context, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        info.preciseTiming = !(audio >= 0 && hasVariableFrameSizes(context, audio));
+    } else if (context->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE && !info.durationFromData) {
         info.preciseTiming = false;
     }
     for (const MediaProbeInfo::Stream& s : info.streams)
@@ -323,10 +370,151 @@ MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
     // knows of no samples past the cut and takes the stated length for the truth. Where the index
     // comes first it names clusters, not samples, and the last cluster may be cut part-way: the
     // blocks that survived tell the end in both cases.
-    if (QByteArray(format->name).contains("matroska")) {
-        if (const std::optional<double> end = MatroskaExtent::dataEnd(input.descriptor(), info.fileSize))
+    if (matroska) {
+        if (const std::optional<double> end = MatroskaExtent::dataEnd(read, info.fileSize))
             info.dataEnd = end;
     }
     info.ok = true;
+}
+
+// A local file; framesReadLater: whether frame starts that no index holds may be read from it
+// as they are asked for (not from a copy that goes away).
+MediaProbeInfo probeFile(const QString& absolutePath, bool framesReadLater)
+{
+    MediaProbeInfo info;
+    QString refusal;
+    if (!MpvPlayer::checkLocalFile(absolutePath, &refusal)) {
+        info.error = refusal;
+        return info;
+    }
+    const QString path = QFileInfo(absolutePath).absoluteFilePath();
+    info.fileSize = QFileInfo(path).size();
+
+    MediumInput input;
+    QString why;
+    if (!input.open(path, &why)) {
+        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, why);
+        return info;
+    }
+    std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::now() + kProbeDeadline;
+    AVFormatContext* raw = input.openFormat(path, AVIOInterruptCB{&pastDeadline, &deadline}, &why);
+    if (!raw) {
+        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(absolutePath, why);
+        return info;
+    }
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    describe(context.get(), MatroskaExtent::descriptorReader(input.descriptor()), absolutePath,
+             framesReadLater ? path : QString(), info);
+    return info;
+}
+
+} // namespace
+
+MediaProbeInfo MediaProbe::probe(const QString& absolutePath) const
+{
+    return probeFile(absolutePath, true);
+}
+
+MediaProbeInfo MediaProbe::probeUrl(const QString& url, const WebOptions& options) const
+{
+    MediaProbeInfo info;
+    QString refusal;
+    if (!MpvPlayer::checkUrl(url, &refusal)) {
+        info.error = refusal;
+        return info;
+    }
+    const QString name = NetworkUtilities::withoutUrlSecrets(url);
+    const QUrl parsed(url);
+    const bool https = parsed.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (https && options.certificateAuthorities.isEmpty()) {
+        info.error = QStringLiteral("'%1' could not be read: no trusted certificate authorities").arg(name);
+        return info;
+    }
+    WebInterrupt interrupt{std::chrono::steady_clock::now() + kWebProbeDeadline, options.cancel};
+    const AVIOInterruptCB callback{&webInterrupted, &interrupt};
+    // Only the web protocols, and with https the server's certificate checked as the player
+    // checks it; a redirection elsewhere is held to the same.
+    AVDictionary* io = nullptr;
+    av_dict_set(&io, "protocol_whitelist", "http,https,tls,tcp", 0);
+    if (https) {
+        av_dict_set(&io, "tls_verify", "1", 0);
+        av_dict_set(&io, "ca_file", QFile::encodeName(options.certificateAuthorities).constData(), 0);
+    }
+    const QByteArray address = parsed.toString(QUrl::FullyEncoded).toUtf8();
+    AVIOContext* opened = nullptr;
+    int rc = avio_open2(&opened, address.constData(), AVIO_FLAG_READ, &callback, &io);
+    av_dict_free(&io);
+    if (rc < 0) {
+        info.error = QStringLiteral("'%1' could not be read: %2").arg(name, errorText(rc));
+        return info;
+    }
+    std::unique_ptr<AVIOContext, WebCloser> web(opened);
+    const int64_t size = avio_size(web.get());
+    info.fileSize = size > 0 ? qint64(size) : 0;
+
+    // A server without byte ranges gives the medium only from its start on, and a movie keeps
+    // its index, and a timecode track its first frame number, wherever its writer put them: the
+    // medium is read whole into a temporary file (as the player holds it whole) and probed there.
+    // One of unknown length is a live stream, whose packets come as they are sent and which has
+    // no timecode track to find; one too large to hold the player refuses: neither is read.
+    if (!(web->seekable & AVIO_SEEKABLE_NORMAL)) {
+        if (info.fileSize <= 0 || info.fileSize > MpvPlayer::kLargestHeldStream) {
+            info.error =
+                QStringLiteral("'%1' is not read: its server gives it only from its start on").arg(name);
+            return info;
+        }
+        static const QRegularExpression plainSuffix(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+        const QString suffix = QFileInfo(parsed.path()).suffix();
+        QTemporaryFile copy(QDir::temp().filePath(
+            QStringLiteral("verbexa-probe-XXXXXX") +
+            (plainSuffix.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString())));
+        if (!copy.open()) {
+            info.error = QStringLiteral("'%1' could not be read: no temporary file").arg(name);
+            return info;
+        }
+        std::vector<unsigned char> chunk(1 << 20);
+        qint64 copied = 0;
+        for (;;) {
+            const int got = avio_read(web.get(), chunk.data(), int(chunk.size()));
+            if (got <= 0)
+                break;
+            if (copy.write(reinterpret_cast<const char*>(chunk.data()), got) != got) {
+                info.error = QStringLiteral("'%1' could not be read: the temporary file could not be written")
+                                 .arg(name);
+                return info;
+            }
+            copied += got;
+        }
+        if (copied != info.fileSize || !copy.flush()) {
+            info.error = QStringLiteral("'%1' could not be read whole").arg(name);
+            return info;
+        }
+        web.reset();
+        info = probeFile(copy.fileName(), false);
+        if (!info.ok)
+            info.error = QStringLiteral("'%1' could not be read as media").arg(name);
+        return info;
+    }
+
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) {
+        info.error = QStringLiteral("'%1' could not be read as media: out of memory").arg(name);
+        return info;
+    }
+    raw->pb = web.get();
+    raw->flags |= AVFMT_FLAG_CUSTOM_IO;
+    // The parts that a playlist names are not read.
+    raw->io_open = &refuseNestedOpen;
+    raw->interrupt_callback = callback;
+    AVDictionary* format = nullptr;
+    av_dict_set(&format, "protocol_whitelist", "none", 0);
+    rc = avformat_open_input(&raw, address.constData(), nullptr, &format);
+    av_dict_free(&format);
+    if (rc < 0) {
+        info.error = QStringLiteral("'%1' could not be read as media: %2").arg(name, errorText(rc));
+        return info;
+    }
+    std::unique_ptr<AVFormatContext, InputCloser> context(raw);
+    describe(context.get(), webReader(web.get()), name, QString(), info);
     return info;
 }

@@ -2,6 +2,9 @@
 
 #include "platform/MediaProbeInfo.h"
 
+#include <atomic>
+#include <memory>
+
 // Reads what a local media file holds with libavformat: container, duration, start time, streams
 // with their codecs, four-character codes, rates, sizes, bit rates and tags (the "timecode" tag of
 // a QuickTime timecode track among them), and the container's metadata. The file is opened once,
@@ -18,10 +21,27 @@
 // with or without a header. In any other container a duration that the library could only
 // estimate from the bit rate makes the timing imprecise.
 //
+// A web medium (an http or https URL) is read the same way through the library's web protocols
+// alone, which can take a while: call it off the main thread. A server without byte ranges gives
+// the medium only from its start, while a movie may keep its index and its timecode track's first
+// frame at the end: such a medium, when it is no larger than the player holds whole, is read whole
+// into a temporary file first and probed there.
+//
 // Safe to call on any thread; it keeps no state.
 class MediaProbe
 {
 public:
+    struct WebOptions
+    {
+        // The file of trusted certificate authorities for https (MpvSupport::certificateAuthorities,
+        // read on the main thread); without one an https medium is not read.
+        QString certificateAuthorities;
+        // Set to give up at once (the medium's window closes).
+        std::shared_ptr<const std::atomic<bool>> cancel;
+    };
+
     virtual ~MediaProbe() = default;
     virtual MediaProbeInfo probe(const QString& absolutePath) const;
+    // Gives up after 15 seconds, or when told to.
+    virtual MediaProbeInfo probeUrl(const QString& url, const WebOptions& options) const;
 };

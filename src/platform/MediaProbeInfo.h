@@ -59,6 +59,10 @@ struct MediaProbeInfo
     QString formatName;     // "mov,mp4,m4a,3gp,3g2,mj2", "wav", "mp3", ...
     QString formatLongName; // for people
     std::optional<double> duration;
+    // The container names no length (a Matroska or WebM file written live or to a pipe): the
+    // duration is where its last packets end, on the file's own clock, as its clusters tell. A
+    // player that reads such a file as it plays knows only how far it has read.
+    bool durationFromData = false;
     std::optional<double> startTime;
     qint64 bitRate = 0;
     qint64 fileSize = 0;

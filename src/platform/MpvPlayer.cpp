@@ -261,6 +261,8 @@ bool MpvPlayer::loadFile(const QString& absolutePath, QString* error)
     mTransportStream = looksLikeTransportStream(absolutePath, false);
     setDemuxerSeekMargin(mTransportStream ? MpvSupport::kTransportStreamSeekMargin : 0.0);
     MpvSupport::setNestedOpens(mHandle, false);
+    mLoadingUrl = false;
+    mHoldingStream = false;
     // An absolute path starts with "/", so the engine never takes it for a URL or a protocol.
     return startLoad(QFileInfo(absolutePath).absoluteFilePath().toUtf8(), error);
 }
@@ -274,10 +276,58 @@ bool MpvPlayer::loadUrl(const QString& url, QString* error)
     mTransportStream = looksLikeTransportStream(url, true);
     setDemuxerSeekMargin(mTransportStream ? MpvSupport::kTransportStreamSeekMargin : 0.0);
     MpvSupport::setNestedOpens(mHandle, true);
+    mLoadingUrl = true;
+    mHoldingStream = false;
     return startLoad(QUrl(url).toString(QUrl::FullyEncoded).toUtf8(), error);
 }
 
-bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
+QByteArray MpvPlayer::heldStreamOptions(qint64 size)
+{
+    const qint64 buffer = std::min<qint64>(2 * kLargestHeldStream, 2 * size + (1 << 20));
+    return QByteArray("stream-buffer-size=") + QByteArray::number(buffer) + QByteArray(",force-seekable=yes");
+}
+
+QString MpvPlayer::unseekableStreamRefusal(qint64 size)
+{
+    return QStringLiteral("The server of this medium does not let it be read from any point (it ignores byte "
+                          "ranges), and at %1 MB it is too large to be held whole while it plays. Download "
+                          "it and open the file instead.")
+        .arg(double(size) / 1e6, 0, 'f', 1);
+}
+
+bool MpvPlayer::holdUnseekableStream()
+{
+    if (!mLoadingUrl || mHoldingStream || flagProperty("seekable").value_or(true))
+        return false;
+    // A stream of unknown length (a live broadcast) is played as it comes.
+    const qint64 size = intProperty("file-size").value_or(0);
+    if (size <= 0)
+        return false;
+    if (size > mLargestHeldStream) {
+        mLoadRefusal = unseekableStreamRefusal(size);
+        Logger::warning(kCategory, mLoadRefusal);
+        commandAsync(0, {"stop"});
+        failLoad(mLoadRefusal);
+        return true;
+    }
+    // Without byte ranges the library reads the medium only from its start on, and a movie whose
+    // index comes last could then play nothing: the engine reads it again into a buffer that
+    // holds all of it (half the buffer stays behind the reading position), from which every seek,
+    // back or on, is served.
+    Logger::warning(kCategory,
+                    QStringLiteral("the medium's server takes no byte ranges: the medium is held whole "
+                                   "while it plays"));
+    mHoldingStream = true;
+    // It is the same medium: what was said of it, and a seek asked while it opened, stay.
+    const std::shared_ptr<const VideoFrameTimes> times = mFrameTimes;
+    const std::optional<double> waiting = mPendingSeek;
+    startLoad(mLoadTarget, nullptr, heldStreamOptions(size));
+    mFrameTimes = times;
+    mPendingSeek = waiting;
+    return true;
+}
+
+bool MpvPlayer::startLoad(const QByteArray& target, QString* error, const QByteArray& options)
 {
     if (!mHandle) {
         if (error)
@@ -292,13 +342,18 @@ bool MpvPlayer::startLoad(const QByteArray& target, QString* error)
     mDataEndsEarly = false;
     mLoadState = LoadState::Loading;
     mLoadError.clear();
+    mLoadRefusal.clear();
     mTlsFailure.clear();
     mFileLoaded = false;
     mAwaitingStart = true;
     mDeferredEnd.reset();
     mEntryId = -1;
+    mLoadTarget = target;
     mLoadReplyId = mNextReplyId++;
-    commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace"});
+    if (options.isEmpty())
+        commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace"});
+    else
+        commandAsync(mLoadReplyId, {"loadfile", target.constData(), "replace", options.constData()});
     return true;
 }
 
@@ -863,6 +918,8 @@ void MpvPlayer::handleEvent(const mpv_event& event)
     case MPV_EVENT_FILE_LOADED:
         if (mLoadState != LoadState::Loading || mAwaitingStart)
             break;
+        if (holdUnseekableStream())
+            break;
         mFileLoaded = true;
         Q_EMIT fileLoaded();
         break;
@@ -1002,8 +1059,12 @@ void MpvPlayer::handleEvent(const mpv_event& event)
                 Logger::error(kCategory, text);
             else
                 Logger::warning(kCategory, text);
-            // libavformat's word for samples that the index names and the file does not hold.
-            if (!mDataEndsEarly && mLoadState == LoadState::Ready &&
+            // libavformat's word for samples that the index names and the file does not hold. A
+            // medium held whole is not judged by it: there the library says so also of a whole
+            // medium whose every seek and frame comes right (while another transfer from the same
+            // server runs, as the still frames' own), and the probe, which reads such a medium
+            // whole, tells of a real cut.
+            if (!mDataEndsEarly && mLoadState == LoadState::Ready && !mHoldingStream &&
                 QByteArray(message->prefix).startsWith("ffmpeg/demuxer") && line.endsWith("partial file")) {
                 mDataEndsEarly = true;
                 Q_EMIT dataEndedEarly();

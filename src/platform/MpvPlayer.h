@@ -62,6 +62,7 @@ public:
     bool loadUrl(const QString& url, QString* error = nullptr) override;
     LoadState loadState() const override { return mLoadState; }
     QString loadError() const override { return mLoadError; }
+    QString loadRefusal() const override { return mLoadRefusal; }
 
     void play() override;
     void pause() override;
@@ -135,6 +136,9 @@ public:
     // How long a seek may take before it is given up as not finished (so that a completion the
     // engine never sends cannot hold back every later seek). 15 s unless changed.
     void setSeekTimeout(int milliseconds) { mSeekWatchdog.setInterval(milliseconds); }
+    // The largest medium from a server without byte ranges that is held whole while it plays
+    // (256 MiB unless changed).
+    void setLargestHeldStream(qint64 bytes) { mLargestHeldStream = bytes; }
     // The frame on screen now, at the video's own size ("screenshot-raw"); null without video.
     QImage grabCurrentFrame() const;
 
@@ -154,6 +158,13 @@ public:
     // before it, so an exact seek in them asks it for an earlier point
     // (MpvSupport::transportStreamSeekMargin).
     static bool looksLikeTransportStream(const QString& source, bool isUrl);
+    // The engine's stream buffer holds at most 512 MiB, of which half stays behind the reading
+    // position for seeks back.
+    static constexpr qint64 kLargestHeldStream = qint64(256) << 20;
+    // The engine's options that open a web medium of that size held whole; what the user is told
+    // when it is too large for that.
+    static QByteArray heldStreamOptions(qint64 size);
+    static QString unseekableStreamRefusal(qint64 size);
 
     // The checks the load requests make, usable without a player.
     static bool checkLocalFile(const QString& absolutePath, QString* error);
@@ -176,7 +187,12 @@ private:
     enum class SeekKind { Exact, Step };
 
     void create();
-    bool startLoad(const QByteArray& target, QString* error);
+    // options: the engine's options for this medium alone ("name=value,...").
+    bool startLoad(const QByteArray& target, QString* error, const QByteArray& options = {});
+    // A web medium has opened and its server does not let it be read from any point: opens it
+    // again held whole in the engine's stream buffer, so that it can still seek, or refuses it
+    // with the reason when it is too large for that. False when it need not.
+    bool holdUnseekableStream();
     void drainEvents();
     void handleEvent(const mpv_event& event);
     // Sets how far before a seek's target the demuxer is sent, unless it is set so already.
@@ -205,6 +221,12 @@ private:
 
     LoadState mLoadState = LoadState::Idle;
     QString mLoadError;
+    QString mLoadRefusal;
+    // What the load opens, and whether it is a web medium and is now held whole (see
+    // holdUnseekableStream).
+    QByteArray mLoadTarget;
+    bool mLoadingUrl = false;
+    bool mHoldingStream = false;
     // What the TLS layer reported while the medium opened.
     QString mTlsFailure;
     // The end of a medium that failed to open, reported once the drain has read the log.
@@ -259,4 +281,5 @@ private:
     QTimer mStepPoll;
     qint64 mDroppedSeeks = 0;
     quint64 mNextReplyId = 1;
+    qint64 mLargestHeldStream = kLargestHeldStream;
 };

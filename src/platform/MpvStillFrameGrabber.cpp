@@ -112,8 +112,22 @@ bool MpvStillFrameGrabber::open(QString* error)
     if (rc < 0)
         return broken(QString::fromUtf8(mpv_error_string(rc)));
     QString why;
-    if (!waitFor(MPV_EVENT_FILE_LOADED, mTimeoutMs, &why) ||
-        !waitFor(MPV_EVENT_PLAYBACK_RESTART, mTimeoutMs, &why))
+    if (!waitFor(MPV_EVENT_FILE_LOADED, mTimeoutMs, &why))
+        return broken(why);
+    // A server without byte ranges gives the medium only from its start on: it is opened again
+    // held whole, as the player holds it (see MpvPlayer::holdUnseekableStream).
+    int seekable = 1;
+    int64_t size = 0;
+    if (mIsUrl && mpv_get_property(mHandle, "seekable", MPV_FORMAT_FLAG, &seekable) >= 0 && !seekable &&
+        mpv_get_property(mHandle, "file-size", MPV_FORMAT_INT64, &size) >= 0 && size > 0) {
+        if (size > MpvPlayer::kLargestHeldStream)
+            return broken(MpvPlayer::unseekableStreamRefusal(size));
+        const QByteArray options = MpvPlayer::heldStreamOptions(size);
+        const char* again[] = {"loadfile", target.constData(), "replace", options.constData(), nullptr};
+        if (mpv_command(mHandle, again) < 0 || !waitFor(MPV_EVENT_FILE_LOADED, mTimeoutMs, &why))
+            return broken(why.isEmpty() ? QStringLiteral("The medium could not be opened.") : why);
+    }
+    if (!waitFor(MPV_EVENT_PLAYBACK_RESTART, mTimeoutMs, &why))
         return broken(why);
     mStart = readDouble(mHandle, "time-pos");
     mDuration = readDouble(mHandle, "duration");

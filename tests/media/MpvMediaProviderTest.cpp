@@ -634,6 +634,45 @@ TEST_F(MpvMediaProviderTest, AFileCutShortEndsWhereItsDataDoesAndSaysSo)
     }
 }
 
+TEST_F(MpvMediaProviderTest, ALiveWebmEndsWhereItsLastClusterDoes)
+{
+    // Two minutes written live to a pipe: no segment size, no length, no cue index. The player
+    // alone knows only how far it has read.
+    const QString path = folder.file(QStringLiteral("live.webm"));
+    ASSERT_TRUE(MediaFiles::makeVideoThroughPipe(path, QStringLiteral("webm"), 120.0,
+                                                 {QStringLiteral("-live"), QStringLiteral("1")}));
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    MpvMediaProvider& media = open(RealMedia::fileReference(path));
+    EXPECT_NEAR(media.rawEndTime().getSeconds(), 120.0, 0.05);
+    EXPECT_NEAR(media.adjustedEndTime().getSeconds(), 120.0, 0.05);
+    EXPECT_TRUE(media.attrs().hasPreciseTiming);
+    EXPECT_EQ(seekTo(2500), MediaFiles::frameCodeOf(2500));
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 100.0, 0.001);
+    // However far the player has read, the end stays where the file ends.
+    EXPECT_NEAR(media.rawEndTime().getSeconds(), 120.0, 0.05);
+    media.doCommand(RemoteCommand(RemoteCommandIds::JumpToEnd));
+    ASSERT_TRUE(waitUntil([&] { return !media.seekInProgress(); }));
+    EXPECT_NEAR(media.rawCurrentTime().getSeconds(), 120.0, 0.05);
+    media.checkPlaybackNotices(nullptr);
+    EXPECT_EQ(alerts->count(), 0);
+    provider->prepareForRelease();
+    provider.reset();
+
+    // The same from a web server, with byte ranges and without.
+    ASSERT_TRUE(QFile::copy(path, folder.file(QStringLiteral("noranges-live.webm"))));
+    HttpFileServer server(folder.path());
+    for (const char* name : {"live.webm", "noranges-live.webm"}) {
+        SCOPED_TRACE(name);
+        MpvMediaProvider& web = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        EXPECT_NEAR(web.rawEndTime().getSeconds(), 120.0, 0.05);
+        EXPECT_EQ(seekTo(2500), MediaFiles::frameCodeOf(2500));
+        EXPECT_NEAR(web.rawEndTime().getSeconds(), 120.0, 0.05);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
 TEST_F(MpvMediaProviderTest, SeeksAskedWhileOneRunsEndAtTheLatest)
 {
     MpvMediaProvider& media = openVideo();
@@ -687,15 +726,30 @@ TEST_F(MpvMediaProviderTest, FrameStepsGivenBackToBackMoveOneFrameEach)
     }
 }
 
+// Whether the held command scans by playing the medium, rather than by seeks.
+bool scanPlays(const RemoteCommand& held)
+{
+    return held.getCommand() == RemoteCommandIds::Cue &&
+           held.getParamAsNumber(0) <= MpvMediaProvider::kHighestPlayedScanRate;
+}
+
 // Cue or Review held for three ticks of the scan: the scan's clock is stepped by hand and the
-// ticks come at once, so that the seeks the scan asks for pile up as they do on a busy machine:
-// one runs and the latest waits when the command is let go. Answers the raw time the scan reached.
+// ticks come at once. Where the scan moves by seeks, they pile up as they do on a busy machine:
+// one runs and the latest waits when the command is let go; answers that one's raw time, the
+// place the scan reached. A forward scan that plays the medium runs on until it has moved a
+// third of a second; answers where it stands then, just before the release.
 double scanWithSeeksPiledUp(MpvMediaProvider& media, FakeMediaClock& scanClock, const RemoteCommand& held)
 {
+    const double start = media.rawCurrentTime().getSeconds();
     media.doCommand(held);
     for (int tick = 0; tick < 3; ++tick) {
         scanClock.advanceSeconds(0.25);
         media.updateScanPosition();
+    }
+    if (scanPlays(held)) {
+        EXPECT_FALSE(media.seekInProgress());
+        EXPECT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > start + 0.3; }));
+        return media.rawCurrentTime().getSeconds();
     }
     EXPECT_TRUE(media.seekInProgress());
     EXPECT_TRUE(media.pendingSeek().has_value());
@@ -713,14 +767,17 @@ TEST_F(MpvMediaProviderTest, FromTheReleaseOfACueOrReviewTheClockReadsWhereTheMe
     {
         const char* what;
         qint64 held;     // Cue or Review
+        double scanRate; // its rate: a Cue at 8x moves by seeks, at 2x it plays the medium
         qint64 from;     // the frame the scan starts on
         double playRate; // the play before the scan; 0 for a pause
     };
     const Case cases[] = {
-        {"Cue from a pause", RemoteCommandIds::Cue, 25, 0.0},
-        {"Cue during play at 1.5", RemoteCommandIds::Cue, 25, 1.5},
-        {"Review from a pause", RemoteCommandIds::Review, 200, 0.0},
-        {"Review during play at 1.0", RemoteCommandIds::Review, 200, 1.0},
+        {"Cue from a pause", RemoteCommandIds::Cue, 2.0, 25, 0.0},
+        {"Cue during play at 1.5", RemoteCommandIds::Cue, 2.0, 25, 1.5},
+        {"Cue at 8x from a pause", RemoteCommandIds::Cue, 8.0, 25, 0.0},
+        {"Cue at 8x during play at 1.5", RemoteCommandIds::Cue, 8.0, 25, 1.5},
+        {"Review from a pause", RemoteCommandIds::Review, 2.0, 200, 0.0},
+        {"Review during play at 1.0", RemoteCommandIds::Review, 2.0, 200, 1.0},
     };
     MpvMediaProvider& media = openVideo();
     const auto scanClock = std::make_shared<FakeMediaClock>();
@@ -734,9 +791,17 @@ TEST_F(MpvMediaProviderTest, FromTheReleaseOfACueOrReviewTheClockReadsWhereTheMe
             const double start = media.rawCurrentTime().getSeconds();
             ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > start + 0.1; }));
         }
-        const RemoteCommand held = command(c.held, {2.0});
-        const double scanned = scanWithSeeksPiledUp(media, *scanClock, held);
+        const RemoteCommand held = command(c.held, {c.scanRate});
+        double scanned = scanWithSeeksPiledUp(media, *scanClock, held);
         media.doCommandReleased(held);
+        if (scanPlays(held) && c.playRate == 0.0) {
+            // The playing medium stops where it stands at the release, a moment after the
+            // reading before it.
+            const double stopped = media.rawCurrentTime().getSeconds();
+            EXPECT_GE(stopped, scanned - 1.0 / 12000.0);
+            EXPECT_LT(stopped, scanned + 0.25);
+            scanned = stopped;
+        }
 
         // Every reading from the release on: at the place the scan reached, or, playing on, past it
         // and never back.
@@ -768,6 +833,79 @@ TEST_F(MpvMediaProviderTest, FromTheReleaseOfACueOrReviewTheClockReadsWhereTheMe
     }
 }
 
+TEST_F(MpvMediaProviderTest, AtTheReleaseOfACueOrReviewDuringPlayThePlayGoesOutAtOnce)
+{
+    // Held for three ticks of the scan, which come at once as on a busy machine. A forward scan
+    // plays the medium fast and silent, so its release only sets the rate back; a backward scan
+    // moves by seeks, and play goes on from the one that runs, never first back to the one that
+    // waited behind it.
+    struct Case
+    {
+        const char* what;
+        qint64 held;
+        qint64 from;
+        double playRate;
+    };
+    const Case cases[] = {
+        {"Cue during play at 1.5", RemoteCommandIds::Cue, 25, 1.5},
+        {"Cue during play at 1.0", RemoteCommandIds::Cue, 100, 1.0},
+        {"Review during play at 1.0", RemoteCommandIds::Review, 200, 1.0},
+    };
+    MpvMediaProvider& media = openVideo();
+    const auto scanClock = std::make_shared<FakeMediaClock>();
+    media.setClock(scanClock);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        ASSERT_EQ(seekTo(c.from), c.from);
+        media.doCommand(command(RemoteCommandIds::PlayAtCustomRate, {c.playRate}));
+        const double start = media.rawCurrentTime().getSeconds();
+        ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > start + 0.1; }));
+
+        const RemoteCommand held = command(c.held, {2.0});
+        media.doCommand(held);
+        for (int tick = 0; tick < 3; ++tick) {
+            scanClock->advanceSeconds(0.25);
+            media.updateScanPosition();
+        }
+        const bool forward = c.held == RemoteCommandIds::Cue;
+        if (forward) {
+            EXPECT_TRUE(player->isMuted());
+            EXPECT_FALSE(player->isPaused());
+        }
+        const double before = media.rawCurrentTime().getSeconds();
+        media.doCommandReleased(held);
+
+        // Nothing waits to go out after the release, and a forward scan leaves no seek at all.
+        EXPECT_FALSE(media.pendingSeek().has_value());
+        if (forward) {
+            EXPECT_FALSE(media.seekInProgress());
+        }
+        EXPECT_FALSE(player->isPaused());
+        EXPECT_FALSE(player->isMuted());
+        EXPECT_DOUBLE_EQ(player->speed(), c.playRate);
+        EXPECT_EQ(media.state().logicalState(), MediaState::TransportPlayForward);
+        EXPECT_DOUBLE_EQ(media.state().rate(), c.playRate);
+
+        // From the release on the clock never goes back, and once the seek that ran has landed no
+        // other follows it.
+        std::vector<double> readings;
+        bool landed = false;
+        bool seekAfterLanding = false;
+        const auto seeking = [&] { return media.seekInProgress() || player->isSeeking(); };
+        ASSERT_TRUE(waitUntil([&] {
+            readings.push_back(media.rawCurrentTime().getSeconds());
+            const bool now = seeking();
+            seekAfterLanding = seekAfterLanding || (landed && now);
+            landed = landed || !now;
+            return landed && readings.back() > before + 0.2;
+        }));
+        EXPECT_FALSE(seekAfterLanding);
+        EXPECT_GE(readings.front(), before - 1.0 / 12000.0);
+        EXPECT_TRUE(std::is_sorted(readings.begin(), readings.end()));
+    }
+}
+
 TEST_F(MpvMediaProviderTest, TheFirstFrameStepAfterACueOrReviewMovesOneFrameFromWhereTheScanEnded)
 {
     enum class When { AtTheRelease, WhileHeld, OnceSettled };
@@ -775,21 +913,28 @@ TEST_F(MpvMediaProviderTest, TheFirstFrameStepAfterACueOrReviewMovesOneFrameFrom
     {
         const char* what;
         qint64 held;
+        double scanRate; // a Cue at 8x moves by seeks, at 2x it plays the medium
         qint64 from;
         When when;
         qint64 step; // Advance or Rewind One Frame
         int direction;
     };
     const Case cases[] = {
-        {"Advance at the release of Cue", RemoteCommandIds::Cue, 25, When::AtTheRelease,
+        {"Advance at the release of Cue", RemoteCommandIds::Cue, 2.0, 25, When::AtTheRelease,
          RemoteCommandIds::AdvanceOneFrame, 1},
-        {"Rewind at the release of Cue", RemoteCommandIds::Cue, 25, When::AtTheRelease,
+        {"Rewind at the release of Cue", RemoteCommandIds::Cue, 2.0, 25, When::AtTheRelease,
          RemoteCommandIds::RewindOneFrame, -1},
-        {"Advance at the release of Review", RemoteCommandIds::Review, 200, When::AtTheRelease,
+        {"Advance at the release of Cue at 8x", RemoteCommandIds::Cue, 8.0, 25, When::AtTheRelease,
          RemoteCommandIds::AdvanceOneFrame, 1},
-        {"Advance while Cue is held", RemoteCommandIds::Cue, 25, When::WhileHeld,
+        {"Rewind at the release of Cue at 8x", RemoteCommandIds::Cue, 8.0, 25, When::AtTheRelease,
+         RemoteCommandIds::RewindOneFrame, -1},
+        {"Advance at the release of Review", RemoteCommandIds::Review, 2.0, 200, When::AtTheRelease,
          RemoteCommandIds::AdvanceOneFrame, 1},
-        {"Advance once the scan's seeks are done", RemoteCommandIds::Cue, 25, When::OnceSettled,
+        {"Advance while Cue at 8x is held", RemoteCommandIds::Cue, 8.0, 25, When::WhileHeld,
+         RemoteCommandIds::AdvanceOneFrame, 1},
+        {"Advance once the seeks of Cue at 8x are done", RemoteCommandIds::Cue, 8.0, 25, When::OnceSettled,
+         RemoteCommandIds::AdvanceOneFrame, 1},
+        {"Advance once Cue has stopped", RemoteCommandIds::Cue, 2.0, 25, When::OnceSettled,
          RemoteCommandIds::AdvanceOneFrame, 1},
     };
     MpvMediaProvider& media = openVideo();
@@ -798,12 +943,16 @@ TEST_F(MpvMediaProviderTest, TheFirstFrameStepAfterACueOrReviewMovesOneFrameFrom
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(seekTo(c.from), c.from);
-        const RemoteCommand held = command(c.held, {2.0});
-        const double scanned = scanWithSeeksPiledUp(media, *scanClock, held);
+        const RemoteCommand held = command(c.held, {c.scanRate});
+        double scanned = scanWithSeeksPiledUp(media, *scanClock, held);
         if (c.when == When::WhileHeld) {
             media.doCommand(RemoteCommand(c.step));
         }
         media.doCommandReleased(held);
+        if (scanPlays(held)) {
+            // The playing medium stops where it stands at the release.
+            scanned = media.rawCurrentTime().getSeconds();
+        }
         if (c.when == When::OnceSettled) {
             ASSERT_EQ(RealMedia::settledFrame(media, *player), frameHolding(scanned));
         }
@@ -903,18 +1052,24 @@ TEST_F(MpvMediaProviderTest, TransportCommandsDriveTheRealMedium)
     EXPECT_EQ(RealMedia::settledFrame(media, *player), 0);
     EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
 
-    // Cue scans forward by seeks while held; the release goes back to the state before.
-    ASSERT_EQ(seekTo(50), 50);
-    media.doCommand(command(RemoteCommandIds::Cue, {4.0}));
-    EXPECT_EQ(media.state().logicalState(), MediaState::TransportCue);
-    for (int tick = 0; tick < 4; ++tick) {
-        QTest::qWait(250);
-        media.updateScanPosition();
+    // Cue scans forward while held (at 4x by playing the medium, faster by seeks); the release
+    // goes back to the state before.
+    for (const double rate : {4.0, 6.0}) {
+        SCOPED_TRACE(rate);
+        ASSERT_EQ(seekTo(50), 50);
+        media.doCommand(command(RemoteCommandIds::Cue, {rate}));
+        EXPECT_EQ(media.state().logicalState(), MediaState::TransportCue);
+        // Let go once it has passed 4 s, however slowly the machine runs.
+        for (int tick = 0; tick < 100 && media.rawCurrentTime().getSeconds() <= 4.0; ++tick) {
+            QTest::qWait(50);
+            media.updateScanPosition();
+        }
+        media.doCommandReleased(command(RemoteCommandIds::Cue, {rate}));
+        EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
+        RealMedia::settledFrame(media, *player);
+        EXPECT_GT(media.rawCurrentTime().getSeconds(), 4.0);
+        EXPECT_LT(media.rawCurrentTime().getSeconds(), 9.5);
     }
-    RealMedia::settledFrame(media, *player);
-    EXPECT_GT(media.rawCurrentTime().getSeconds(), 4.0);
-    media.doCommandReleased(command(RemoteCommandIds::Cue, {4.0}));
-    EXPECT_EQ(media.state().logicalState(), MediaState::TransportPause);
 
     // Review scans backward the same way, although the player does not play video backward.
     const double before = media.rawCurrentTime().getSeconds();
@@ -1112,6 +1267,104 @@ TEST_F(MpvMediaProviderTest, AUrlPlaysFromAnHttpServer)
     EXPECT_EQ(seekTo(175), 175);
     EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(20))), 20);
     EXPECT_GE(server.requestCount(), 1);
+}
+
+TEST_F(MpvMediaProviderTest, AUrlFromAServerWithoutByteRangesPlaysWithoutAFalseNotice)
+{
+    // Half a minute of a movie whose index comes last, from a server that answers every request
+    // with the whole file (as Python's http.server does), beside the same from one that takes
+    // ranges.
+    ASSERT_TRUE(MediaFiles::makeVideo(folder.file(QStringLiteral("frames.mp4")), 30.0));
+    ASSERT_TRUE(QFile::copy(folder.file(QStringLiteral("frames.mp4")),
+                            folder.file(QStringLiteral("noranges-frames.mp4"))));
+    HttpFileServer server(folder.path());
+    auto alerts = std::make_shared<ScriptedDialogResponder>();
+    DialogResponder::Scope scope(alerts);
+    for (const char* name : {"noranges-frames.mp4", "frames.mp4"}) {
+        SCOPED_TRACE(name);
+        MpvMediaProvider& media = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        EXPECT_TRUE(media.reportedError().isEmpty()) << media.reportedError().toStdString();
+        EXPECT_TRUE(media.attrs().hasVideo);
+        EXPECT_NEAR(media.rawEndTime().getSeconds(), 30.0, 0.05);
+        EXPECT_EQ(seekTo(600), 600);
+        EXPECT_EQ(seekTo(40), 40);
+        EXPECT_EQ(MediaFiles::frameCode(media.getFrame(frameTime(650))), 650);
+        media.doCommand(RemoteCommand(RemoteCommandIds::Play));
+        const double start = media.rawCurrentTime().getSeconds();
+        ASSERT_TRUE(waitUntil([&] { return media.rawCurrentTime().getSeconds() > start + 0.3; }));
+        media.doCommand(RemoteCommand(RemoteCommandIds::Pause));
+        EXPECT_EQ(seekTo(10), 10);
+        EXPECT_EQ(seekTo(700), 700);
+        EXPECT_EQ(seekTo(2), 2);
+        media.checkPlaybackNotices(nullptr);
+        EXPECT_EQ(alerts->count(), 0);
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, AUrlCutShortSaysItEndsEarlyFromEitherServer)
+{
+    // A movie whose index comes first, cut at 60 % of its bytes, as a copy that stopped leaves it.
+    const QString whole = folder.file(QStringLiteral("whole.mp4"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(whole, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
+    const QByteArray bytes = verbexa::test::readBytes(whole);
+    for (const char* name : {"cut.mp4", "noranges-cut.mp4"})
+        ASSERT_TRUE(
+            verbexa::test::writeBytes(folder.file(QLatin1String(name)), bytes.left(bytes.size() * 6 / 10)));
+    HttpFileServer server(folder.path());
+    for (const char* name : {"cut.mp4", "noranges-cut.mp4"}) {
+        SCOPED_TRACE(name);
+        auto alerts = std::make_shared<ScriptedDialogResponder>();
+        DialogResponder::Scope scope(alerts);
+        MpvMediaProvider& media = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        EXPECT_LT(media.rawEndTime().getSeconds(), 9.0);
+        media.checkPlaybackNotices(nullptr);
+        ASSERT_EQ(alerts->count(), 1);
+        EXPECT_EQ(alerts->last().message, QStringLiteral("This media file ends early"));
+        provider->prepareForRelease();
+        provider.reset();
+    }
+}
+
+TEST_F(MpvMediaProviderTest, AUrlTooLargeToHoldFromAServerWithoutByteRangesSaysWhatTheServerLacks)
+{
+    ASSERT_TRUE(MediaFiles::makeVideo(folder.file(QStringLiteral("noranges-frames.mp4")), 30.0));
+    HttpFileServer server(folder.path());
+    player->setLargestHeldStream(200 * 1024);
+    MpvMediaProvider& media =
+        open(RealMedia::urlReference(server.url(QStringLiteral("noranges-frames.mp4"))), false);
+    EXPECT_EQ(RealMedia::loadUntilSettled(media), MediaProvider::LoadStateFailed);
+    EXPECT_TRUE(canvas.message.contains(QStringLiteral("does not let it be read from any point")))
+        << canvas.message.toStdString();
+    EXPECT_TRUE(canvas.message.contains(QStringLiteral("byte ranges")));
+    EXPECT_TRUE(canvas.visible);
+}
+
+TEST_F(MpvMediaProviderTest, AUrlMovieTimecodeTrackGivesTheEmbeddedStart)
+{
+    // From a server with byte ranges and from one without.
+    ASSERT_TRUE(
+        MediaFiles::makeTimecodeMovie(folder.file(QStringLiteral("tc.mov")), QStringLiteral("01:00:00:00")));
+    ASSERT_TRUE(
+        QFile::copy(folder.file(QStringLiteral("tc.mov")), folder.file(QStringLiteral("noranges-tc.mov"))));
+    HttpFileServer server(folder.path());
+    for (const char* name : {"tc.mov", "noranges-tc.mov"}) {
+        SCOPED_TRACE(name);
+        MpvMediaProvider& media = open(RealMedia::urlReference(server.url(QLatin1String(name))));
+        const MediaAttributes& a = media.attrs();
+        EXPECT_TRUE(a.hasEmbeddedTimecode);
+        EXPECT_EQ(a.embeddedFrameRate, 25);
+        ASSERT_TRUE(a.embeddedStartTime.has_value());
+        EXPECT_DOUBLE_EQ(a.embeddedStartTime->getSeconds(), 3600.0);
+        EXPECT_TRUE(media.hasTimecodeTrack());
+        EXPECT_DOUBLE_EQ(media.adjustedCurrentTime().getSeconds(), 3600.0);
+        EXPECT_EQ(seekTo(10), 10);
+        EXPECT_NEAR(media.adjustedCurrentTime().getSeconds(), 3600.4, 0.001);
+        provider->prepareForRelease();
+        provider.reset();
+    }
 }
 
 TEST_F(MpvMediaProviderTest, AUrlThatFailsToOpenLeavesItsPasswordAndTokenOutOfTheLogAndTheMessages)

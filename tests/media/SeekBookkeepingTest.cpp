@@ -152,3 +152,42 @@ TEST(SeekBookkeepingTest, TheTransportWorksFromTheTargetOfAnOutstandingSeek)
         EXPECT_DOUBLE_EQ(f.provider.position(), 60.0);
     }
 }
+
+TEST(SeekBookkeepingTest, PlayTakenUpFromAScanNeverGoesBackForTheSeekThatWaited)
+{
+    // A scan held three ticks while its first seek runs leaves the latest target waiting. Play
+    // that takes over goes on from the running seek when the waiting one lies behind it; one
+    // that lies ahead, and any the pause after a scan waits for, still goes out.
+    struct Case
+    {
+        const char* what;
+        qint64 held;
+        qint64 before; // the command in force before the scan: Play or Pause
+        std::vector<double> seeks;
+        double lands;
+    };
+    const Case cases[] = {
+        {"Review released into play", Id::Review, Id::Play, {29.5}, 29.5},
+        {"Cue released into play", Id::Cue, Id::Play, {30.5, 31.5}, 31.5},
+        {"Review released into a pause", Id::Review, Id::Pause, {29.5, 28.5}, 28.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        f.provider.doCommand(RemoteCommand(c.before));
+        const RemoteCommand held = command(c.held, {2.0});
+        f.provider.doCommand(held);
+        for (int tick = 0; tick < 3; ++tick) {
+            f.clock->advanceSeconds(0.25);
+            f.provider.updateScanPosition();
+        }
+        ASSERT_TRUE(f.provider.pendingSeek().has_value());
+        f.provider.doCommandReleased(held);
+        EXPECT_EQ(f.provider.state().logicalState(),
+                  c.before == Id::Play ? MediaState::TransportPlayForward : MediaState::TransportPause);
+        while (f.provider.seekInProgress())
+            f.provider.completeSeek(true);
+        EXPECT_EQ(f.provider.issuedSeeks, c.seeks);
+        EXPECT_DOUBLE_EQ(f.provider.position(), c.lands);
+    }
+}

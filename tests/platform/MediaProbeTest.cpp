@@ -2,11 +2,13 @@
 #include "platform/DemuxedFrameStarts.h"
 #include "platform/VideoFrameTimes.h"
 
+#include "HttpFileServerSupport.h"
 #include "MediaFilesSupport.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 
@@ -15,6 +17,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -211,6 +214,125 @@ TEST_F(MediaProbeTest, AMatroskaFileCutShortEndsWhereItsLastPacketsAre)
             EXPECT_LT(*info.dataEnd, 9.5);
         }
     }
+}
+
+// Where the last packet of the file's sound and picture streams ends, as ffprobe reads them one by
+// one.
+double lastPacketEnd(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("ffprobe"),
+                  {QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-show_entries"),
+                   QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
+                   QStringLiteral("csv=p=0"), path});
+    if (!process.waitForFinished(60000))
+        return -1.0;
+    double end = -1.0;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() >= 2)
+            end = std::max(end, fields[0].toDouble() + fields[1].toDouble());
+    }
+    return end;
+}
+
+TEST_F(MediaProbeTest, ALiveMatroskaFileIsAsLongAsItsLastClusterTells)
+{
+    // Written to a pipe, or live: the header names no segment size, and a live file no length and
+    // no cue index either. The file is whole all the same.
+    struct Case
+    {
+        const char* name;
+        const char* format;
+        QStringList options;
+    };
+    const Case cases[] = {
+        {"live.webm", "webm", {QStringLiteral("-live"), QStringLiteral("1")}},
+        {"live.mkv", "matroska", {QStringLiteral("-live"), QStringLiteral("1")}},
+        {"piped.webm", "webm", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = mFolder.file(QLatin1String(c.name));
+        ASSERT_TRUE(MediaFiles::makeVideoThroughPipe(path, QLatin1String(c.format), 30.0, c.options));
+        const MediaProbeInfo info = probe(path);
+        ASSERT_TRUE(info.duration.has_value());
+        const double expected = lastPacketEnd(path);
+        ASSERT_GT(expected, 29.0);
+        // The blocks are stamped in whole milliseconds, and the last one lasts as long as the step
+        // from the one before it where nothing else says.
+        EXPECT_NEAR(*info.duration, expected, 0.0025);
+        EXPECT_NEAR(*info.duration, 30.0, 0.05);
+        EXPECT_TRUE(info.preciseTiming);
+        EXPECT_FALSE(info.dataEnd.has_value());
+    }
+}
+
+TEST_F(MediaProbeTest, AWebMediumIsDescribedAsTheSameFileIs)
+{
+    // A movie with a timecode track, its index last, from a server that takes byte ranges and
+    // from one that answers every request with the whole file; and one cut short, whose server
+    // states the cut length.
+    const QString path = mFolder.file(QStringLiteral("tc.mov"));
+    ASSERT_TRUE(MediaFiles::makeTimecodeMovie(path, QStringLiteral("01:00:00:00"), 10.0));
+    ASSERT_TRUE(QFile::copy(path, mFolder.file(QStringLiteral("noranges-tc.mov"))));
+    const QByteArray bytes = verbexa::test::readBytes(path);
+    const QString faststart = mFolder.file(QStringLiteral("faststart.mp4"));
+    ASSERT_TRUE(
+        MediaFiles::makeVideo(faststart, 10.0, {QStringLiteral("-movflags"), QStringLiteral("+faststart")}));
+    const QByteArray whole = verbexa::test::readBytes(faststart);
+    ASSERT_TRUE(verbexa::test::writeBytes(mFolder.file(QStringLiteral("cut.mp4")),
+                                          whole.left(whole.size() * 6 / 10)));
+    HttpFileServer server(mFolder.path());
+    const MediaProbeInfo local = probe(path);
+    for (const char* name : {"tc.mov", "noranges-tc.mov"}) {
+        SCOPED_TRACE(name);
+        const MediaProbeInfo info = MediaProbe().probeUrl(server.url(QLatin1String(name)), {});
+        ASSERT_TRUE(info.ok) << info.error.toStdString();
+        EXPECT_EQ(info.timecode(), QStringLiteral("01:00:00:00"));
+        EXPECT_EQ(info.formatName, local.formatName);
+        EXPECT_EQ(info.streams.size(), local.streams.size());
+        EXPECT_NEAR(info.duration.value_or(0), 10.0, 0.05);
+        EXPECT_EQ(info.fileSize, bytes.size());
+        EXPECT_TRUE(info.hasVideo());
+        EXPECT_FALSE(info.dataEnd.has_value());
+    }
+    // A live WebM file, which names no length: its last cluster tells it here too.
+    ASSERT_TRUE(MediaFiles::makeVideoThroughPipe(mFolder.file(QStringLiteral("live.webm")),
+                                                 QStringLiteral("webm"), 10.0,
+                                                 {QStringLiteral("-live"), QStringLiteral("1")}));
+    ASSERT_TRUE(QFile::copy(mFolder.file(QStringLiteral("live.webm")),
+                            mFolder.file(QStringLiteral("noranges-live.webm"))));
+    for (const char* name : {"live.webm", "noranges-live.webm"}) {
+        SCOPED_TRACE(name);
+        const MediaProbeInfo info = MediaProbe().probeUrl(server.url(QLatin1String(name)), {});
+        ASSERT_TRUE(info.ok) << info.error.toStdString();
+        EXPECT_TRUE(info.durationFromData);
+        EXPECT_NEAR(info.duration.value_or(0), 10.0, 0.05);
+    }
+    const MediaProbeInfo cut = MediaProbe().probeUrl(server.url(QStringLiteral("cut.mp4")), {});
+    ASSERT_TRUE(cut.ok) << cut.error.toStdString();
+    ASSERT_TRUE(cut.dataEnd.has_value());
+    EXPECT_LT(*cut.dataEnd, 9.0);
+
+    // A stream of unknown length from a server without byte ranges, as a live broadcast comes:
+    // not read, and at once.
+    ASSERT_TRUE(QFile::copy(path, mFolder.file(QStringLiteral("nolength-tc.mov"))));
+    QElapsedTimer live;
+    live.start();
+    EXPECT_FALSE(MediaProbe().probeUrl(server.url(QStringLiteral("nolength-tc.mov")), {}).ok);
+    EXPECT_LT(live.elapsed(), 3000);
+
+    // Refused before anything is read, and a missing one, and one given up on.
+    EXPECT_FALSE(MediaProbe().probeUrl(QStringLiteral("file:///etc/passwd"), {}).ok);
+    EXPECT_FALSE(MediaProbe().probeUrl(server.url(QStringLiteral("nothing.mov")), {}).ok);
+    MediaProbe::WebOptions cancelled;
+    auto cancel = std::make_shared<std::atomic<bool>>(true);
+    cancelled.cancel = cancel;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(MediaProbe().probeUrl(server.url(QStringLiteral("stall.mov")), cancelled).ok);
+    EXPECT_LT(clock.elapsed(), 3000);
 }
 
 TEST_F(MediaProbeTest, TellsWhereEachFrameStartsWhereTheFileCanSay)

@@ -257,6 +257,18 @@ private:
             drip(socket, file.readAll());
             return;
         }
+        // "noranges...": as Python's http.server answers, HTTP/1.0 without byte ranges: the whole
+        // file for every request, a range asked or not, and the connection closed after it.
+        if (name.startsWith(QLatin1String("noranges"))) {
+            socket->write(
+                "HTTP/1.0 200 OK\r\nServer: SimpleHTTP/0.6\r\nContent-type: application/octet-stream\r\n"
+                "Content-Length: " +
+                QByteArray::number(size) + "\r\n\r\n");
+            if (method == "GET")
+                socket->write(file.readAll());
+            socket->disconnectFromHost();
+            return;
+        }
         // "trickle...": the headers for the whole file and its first half, then nothing more.
         if (name.startsWith(QLatin1String("trickle")) && method == "GET") {
             socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +

@@ -20,10 +20,12 @@ bool makeTestCertificates(const QString& folder);
 // connection closes after it), one whose name starts with "trickle" announces its whole length but
 // sends only its first half, one whose name starts with "drip" announces its whole length and
 // sends one byte every half second (for at most a minute), and one whose name starts with "slow" is
-// answered as usual, a second late. A name whose escapes decode to a path is served from a file named as
-// written (with the escapes), never from outside the folder. It runs on a thread of its own, so it
-// answers also while the main thread waits in a synchronous call. Given a certificate and its key
-// (PEM files), it speaks HTTPS instead.
+// answered as usual, a second late, and one whose name starts with "noranges" is answered as
+// Python's http.server answers: HTTP/1.0, the whole file whatever range is asked, no
+// "Accept-Ranges", the connection closed after it. A name whose escapes decode to a path is served
+// from a file named as written (with the escapes), never from outside the folder. It runs on a
+// thread of its own, so it answers also while the main thread waits in a synchronous call. Given a
+// certificate and its key (PEM files), it speaks HTTPS instead.
 class HttpFileServer
 {
 public:

@@ -228,6 +228,53 @@ bool makeVideo(const QString& path, double seconds, const QStringList& extra, bo
     return ok;
 }
 
+bool makeVideoThroughPipe(const QString& path, const QString& format, double seconds,
+                          const QStringList& extra)
+{
+    const QString duration = QString::number(seconds, 'f', 3);
+    // The numbered pictures drawn one pixel a block and scaled up: the same pictures as
+    // numberedFrames draws, at a fraction of its cost over minutes of video.
+    const QString pictures = QStringLiteral("color=c=black:s=%1x3:r=%2:d=%3,format=gray,"
+                                            "geq=lum='if(lt(Y\\,1)\\,255*mod(floor(N/pow(2\\,X))\\,2)\\,64)',"
+                                            "scale=%4:%5:flags=neighbor,format=yuv420p")
+                                 .arg(kWidth / 16)
+                                 .arg(kFps)
+                                 .arg(duration)
+                                 .arg(kWidth)
+                                 .arg(kHeight);
+    QStringList args{QStringLiteral("-nostdin"),
+                     QStringLiteral("-v"),
+                     QStringLiteral("error"),
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     pictures,
+                     QStringLiteral("-f"),
+                     QStringLiteral("lavfi"),
+                     QStringLiteral("-i"),
+                     QStringLiteral("sine=frequency=1000:sample_rate=48000:duration=%1").arg(duration)};
+    // One thread: the encoder's helper threads spin on a busy machine, many times the work.
+    if (format == QLatin1String("webm"))
+        args << QStringLiteral("-c:v") << QStringLiteral("libvpx") << QStringLiteral("-deadline")
+             << QStringLiteral("realtime") << QStringLiteral("-cpu-used") << QStringLiteral("8")
+             << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-c:a")
+             << QStringLiteral("libopus");
+    else
+        args << QStringLiteral("-c:v") << QStringLiteral("libx264") << QStringLiteral("-preset")
+             << QStringLiteral("ultrafast") << QStringLiteral("-g") << QString::number(kFps)
+             << QStringLiteral("-threads") << QStringLiteral("1") << QStringLiteral("-c:a")
+             << QStringLiteral("aac");
+    args << extra << QStringLiteral("-f") << format << QStringLiteral("pipe:1");
+    QProcess process;
+    process.setStandardOutputFile(path);
+    process.start(QStringLiteral("ffmpeg"), args);
+    const bool finished = process.waitForFinished(120000);
+    const bool ok = finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!ok)
+        qWarning("ffmpeg failed: %s", process.readAllStandardError().constData());
+    return ok;
+}
+
 QColor colourOfSecond(int second)
 {
     // Far apart from one another, so that even a strongly compressed still tells them apart.

@@ -29,6 +29,12 @@ bool ffmpeg(const QStringList& arguments, QString* output = nullptr,
 // (e.g. "-output_ts_offset", "10").
 bool makeVideo(const QString& path, double seconds = 10.0, const QStringList& extra = {},
                bool withAudio = true);
+// The same video written by ffmpeg to a pipe, as a live recording or a stream saved as it came is
+// written: the muxer cannot go back, so a Matroska or WebM file names no size for its segment and
+// (with "-live", "1") holds no length and no cue index. format is ffmpeg's muxer name ("webm",
+// "matroska"); extra output options go before the muxer.
+bool makeVideoThroughPipe(const QString& path, const QString& format, double seconds = 10.0,
+                          const QStringList& extra = {});
 bool makeTone(const QString& path, double seconds = 3.0, int sampleRate = 48000);
 // An MP3 song of two seconds with a red 64 x 64 cover picture.
 bool makeSongWithCover(const QString& path);
