@@ -13,8 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <optional>
+#include <string>
 
 using verbexa::test::describe;
 using verbexa::test::kDisplayDeadlineMs;
@@ -55,16 +57,22 @@ constexpr int kWindows = 8;
 
 } // namespace
 
+// Each case a test of its own, so that the runs of the program share out among the test runs.
+class NewDocumentWindows : public testing::TestWithParam<StaggerCase>
+{
+};
+
 // File > New seven times after a plain start, by its keys: eight windows, none at the place of
 // another (nearer than half the stagger's step) and each wholly inside the area left to windows,
 // with a window manager and without one (where nothing else would place them), also where a window
 // of the default size fills the area and the stagger has to start again along the top.
-TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
+TEST_P(NewDocumentWindows, OpenStaggered)
 {
     if (!verbexa::test::onX())
         GTEST_SKIP() << "no X server for this run";
     verbexa::test::TempFolder folder;
-    for (const StaggerCase& stagger : kStaggerCases) {
+    {
+        const StaggerCase& stagger = GetParam();
         SCOPED_TRACE(stagger.what);
         std::optional<ScreenOfItsOwn> screen;
         if (stagger.screen.isValid()) {
@@ -142,3 +150,13 @@ TEST(ProgramWindowPlaces, NewDocumentWindowsOpenStaggered)
         EXPECT_TRUE(program.quit()) << program.output();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramWindowPlaces, NewDocumentWindows, testing::ValuesIn(kStaggerCases),
+                         [](const testing::TestParamInfo<StaggerCase>& info) {
+                             std::string name;
+                             for (const char* c = info.param.what; *c; ++c) {
+                                 if (std::isalnum(static_cast<unsigned char>(*c)))
+                                     name += *c;
+                             }
+                             return name;
+                         });

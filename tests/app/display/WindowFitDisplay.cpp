@@ -76,17 +76,26 @@ const ScreenCase kScreens[] = {
 
 // Closes the window of that title as its close box would, through the window manager (Alt+F4
 // is its key in the configuration the test writes).
+// The key goes only while that window is the active one: on a busy machine the window may go (an
+// earlier attempt's key arriving late) between its activation and the key, and the key would
+// close the next window, which the program opens at once.
 void closeWindow(const QString& title)
 {
     runShell(QStringLiteral("id=$(xdotool search --onlyvisible --name '^%1$' | head -n 1); "
                             "[ -n \"$id\" ] && xdotool windowactivate --sync $id && "
+                            "[ \"$(xdotool getactivewindow)\" = \"$id\" ] && "
                             "xdotool key --clearmodifiers alt+F4")
                  .arg(title));
 }
 
 } // namespace
 
-TEST(ProgramWindowPlaces, EveryWindowFitsASmallScreensWorkArea)
+// Each screen a test of its own, so that the two runs of the program share out among the test runs.
+class EveryWindowFits : public testing::TestWithParam<ScreenCase>
+{
+};
+
+TEST_P(EveryWindowFits, ASmallScreensWorkArea)
 {
     if (!verbexa::test::onX())
         GTEST_SKIP() << "no X server for this run";
@@ -94,7 +103,8 @@ TEST(ProgramWindowPlaces, EveryWindowFitsASmallScreensWorkArea)
     QStringList items;
     for (const WindowCase& window : kWindows)
         items.append(window.item);
-    for (const ScreenCase& screen : kScreens) {
+    {
+        const ScreenCase& screen = GetParam();
         SCOPED_TRACE(screen.what);
         const QString config = verbexa::test::marginsConfig(folder, screen.area);
         ASSERT_FALSE(config.isEmpty()) << "no openbox configuration written";
@@ -132,12 +142,18 @@ TEST(ProgramWindowPlaces, EveryWindowFitsASmallScreensWorkArea)
             // Closed once, and again only a good while later: a key sent while the window goes would
             // close the next one, which the program opens at once.
             bool closed = false;
-            for (int attempt = 0; attempt < 6 && !closed; ++attempt) {
+            for (int attempt = 0; attempt < 4 && !closed; ++attempt) {
                 closeWindow(title);
-                closed = waitUntil([&] { return !shownWindows().contains(title); }, 5000);
+                closed = waitUntil([&] { return !shownWindows().contains(title); }, 15000);
             }
             EXPECT_TRUE(closed) << window.title << " did not close";
         }
         EXPECT_TRUE(program.quit()) << program.output();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProgramWindowPlaces, EveryWindowFits, testing::ValuesIn(kScreens),
+                         [](const testing::TestParamInfo<ScreenCase>& info) {
+                             return std::to_string(info.param.area.width()) + "by" +
+                                    std::to_string(info.param.area.height());
+                         });
