@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the key=value line reader. Whatever it accepts must write back and read
 // again to the same dictionary; the escape routines and number parsers must take any text. The
 // one-pass reader, writer and escapes must also agree with their plain statement (KeyValueReference.h and
-// below) (whole-text replacements, lines split one by one), whatever the input.
+// below) (whole-text replacements, lines split one by one), whatever the input, in the scalar
+// form of their loops as in the one the program runs.
+#include "settings/KeyValueKernels.h"
 #include "settings/StorageUtilities.h"
 #include "settings/ZDK_DictionaryFile.h"
 
@@ -61,6 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (parsed && reader.toBytes(dictionary, false) != referenceBytes(dictionary))
         std::abort();
+    // The loops' scalar form reads and writes the same as the one the program runs.
+    {
+        KeyValueKernels::useActivePath(KeyValueKernels::Path::Scalar);
+        QVariantMap scalar;
+        ZDK_DictionaryFile scalarReader;
+        const bool scalarParsed = scalarReader.parse(scalar, bytes);
+        const QByteArray scalarBytes = scalarParsed ? scalarReader.toBytes(scalar, false) : QByteArray();
+        KeyValueKernels::useActivePath(KeyValueKernels::Path::Sse2);
+        if (scalarParsed != parsed || scalar != dictionary ||
+            (parsed && scalarBytes != reader.toBytes(dictionary, false)))
+            std::abort();
+    }
     if (parsed) {
         for (const bool sorted : {true, false}) {
             QVariantMap again;
