@@ -7,6 +7,7 @@
 #include "BenchClock.h"
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
+#include "settings/KeyValueKernels.h"
 #include "settings/ZDK_DictionaryFile.h"
 
 #include <benchmark/benchmark.h>
@@ -304,6 +305,92 @@ void BM_KeyValueParse10MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(BM_KeyValueParse10MB)->Unit(benchmark::kMillisecond);
+
+// The key=value reader and writer alone, in each form of their block loops (scalar, SSE2,
+// SSSE3), over each kind of transcript, beside their yardsticks in alternating rounds: the
+// reading beside QString::fromUtf8 of the same bytes, the writing beside QString::toUtf8 of the
+// same text (the thread's CPU time of each; the ratio of each round, its median). What each form
+// is worth, with the file system left out.
+void BM_KeyValueParseByForm(benchmark::State& state)
+{
+    DocumentBenchFiles& f = filesOfSize(10, textOf(state));
+    const auto path = static_cast<KeyValueKernels::Path>(state.range(2));
+    if (!KeyValueKernels::supports(path)) {
+        state.SkipWithError("this processor lacks the form");
+        return;
+    }
+    KeyValueKernels::useActivePath(path);
+    using Clock = ThreadCpuClock;
+    std::vector<double> plainMs;
+    std::vector<double> parseMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const QString text = QString::fromUtf8(f.bytes);
+        benchmark::DoNotOptimize(text);
+        const auto t1 = Clock::now();
+        QVariantMap elements;
+        ZDK_DictionaryFile reader;
+        if (!reader.parse(elements, f.bytes))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(elements);
+        const auto t2 = Clock::now();
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        parseMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(parseMs.back() / plainMs.back());
+    }
+    KeyValueKernels::useActivePath(KeyValueKernels::Path::Ssse3);
+    state.counters["plainMs_median"] = percentile(plainMs, 0.5);
+    state.counters["parseMs_median"] = percentile(parseMs, 0.5);
+    state.counters["ratio_median"] = percentile(ratios, 0.5);
+    state.counters["ratio_p95"] = percentile(ratios, 0.95);
+}
+
+void BM_KeyValueToBytesByForm(benchmark::State& state)
+{
+    DocumentBenchFiles& f = filesOfSize(10, textOf(state));
+    const auto path = static_cast<KeyValueKernels::Path>(state.range(2));
+    if (!KeyValueKernels::supports(path)) {
+        state.SkipWithError("this processor lacks the form");
+        return;
+    }
+    QVariantMap elements;
+    ZDK_DictionaryFile dictFile;
+    dictFile.parse(elements, f.bytes);
+    KeyValueKernels::useActivePath(path);
+    using Clock = ThreadCpuClock;
+    std::vector<double> plainMs;
+    std::vector<double> writeMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const QByteArray plain = f.text.toUtf8();
+        benchmark::DoNotOptimize(plain);
+        const auto t1 = Clock::now();
+        const QByteArray bytes = dictFile.toBytes(elements, true);
+        benchmark::DoNotOptimize(bytes);
+        const auto t2 = Clock::now();
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        writeMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(writeMs.back() / plainMs.back());
+    }
+    KeyValueKernels::useActivePath(KeyValueKernels::Path::Ssse3);
+    state.counters["plainMs_median"] = percentile(plainMs, 0.5);
+    state.counters["writeMs_median"] = percentile(writeMs, 0.5);
+    state.counters["ratio_median"] = percentile(ratios, 0.5);
+    state.counters["ratio_p95"] = percentile(ratios, 0.95);
+}
+
+void everyTextAndForm(benchmark::internal::Benchmark* bench)
+{
+    for (int kind = 0; kind <= static_cast<int>(BenchText::ShortLines); ++kind) {
+        for (int form = 0; form <= static_cast<int>(KeyValueKernels::Path::Ssse3); ++form)
+            bench->Args({10, kind, form});
+    }
+    bench->ArgNames({"MB", "text", "form"});
+}
+BENCHMARK(BM_KeyValueParseByForm)->Apply(everyTextAndForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_KeyValueToBytesByForm)->Apply(everyTextAndForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_KeyValueToBytes10MB(benchmark::State& state)
 {

@@ -63,16 +63,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (parsed && reader.toBytes(dictionary, false) != referenceBytes(dictionary))
         std::abort();
-    // The loops' scalar form reads and writes the same as the one the program runs.
-    {
-        KeyValueKernels::useActivePath(KeyValueKernels::Path::Scalar);
-        QVariantMap scalar;
-        ZDK_DictionaryFile scalarReader;
-        const bool scalarParsed = scalarReader.parse(scalar, bytes);
-        const QByteArray scalarBytes = scalarParsed ? scalarReader.toBytes(scalar, false) : QByteArray();
-        KeyValueKernels::useActivePath(KeyValueKernels::Path::Sse2);
-        if (scalarParsed != parsed || scalar != dictionary ||
-            (parsed && scalarBytes != reader.toBytes(dictionary, false)))
+    // The loops' other forms read and write the same as the one the program runs.
+    const KeyValueKernels::Path active = KeyValueKernels::activePath();
+    for (const KeyValueKernels::Path path : {KeyValueKernels::Path::Scalar, KeyValueKernels::Path::Sse2}) {
+        KeyValueKernels::useActivePath(path);
+        QVariantMap other;
+        ZDK_DictionaryFile otherReader;
+        const bool otherParsed = otherReader.parse(other, bytes);
+        const QByteArray otherBytes = otherParsed ? otherReader.toBytes(other, false) : QByteArray();
+        KeyValueKernels::useActivePath(active);
+        if (otherParsed != parsed || other != dictionary ||
+            (parsed && otherBytes != reader.toBytes(dictionary, false)))
             std::abort();
     }
     if (parsed) {

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QStringDecoder>
-#include <QtGlobal>
+#include <cstddef>
+
+class QStringDecoder;
 
 // The loops that read and write the key=value line files a block at a time: every search for
 // the characters the format gives a meaning to, the escaping and unescaping of UTF-16 text, and
@@ -9,27 +10,35 @@
 // program's hot loops (a document holds a transcript of many megabytes in one value), and each
 // is written once, in KeyValueKernels.cpp, beside the rules of the format it must keep.
 //
-// Every loop has a scalar form and a form that takes 16 bytes a step. They give the same results
-// on every input; the tests run both and compare. The program runs the fastest form the
-// processor has (activePath); a test may choose another for a while (useActivePath).
+// Every loop has a scalar form, a form that takes 16 bytes a step with the SSE2 every x86-64
+// processor has, and one that also uses SSSE3's byte shuffles where the processor has them.
+// They give the same results on every input; the tests run each form and compare. The program
+// runs the fastest form the processor has (activePath); a test may choose another for a while
+// (useActivePath).
+//
+// This header is included by both builds of the loops (KeyValueKernels.cpp and its SSSE3 twin),
+// so it holds no Qt and no standard templates: nothing whose inline code a build for one
+// processor could lend to the other.
 namespace KeyValueKernels {
 
-enum class Path { Scalar, Sse2 };
+enum class Path { Scalar, Sse2, Ssse3 };
 
 // The form the program runs: the fastest this processor has, unless a test chose another.
 Path activePath();
-// Chooses the form for the process; put back to the fastest after every test.
+// Chooses the form for the process (the fastest instead of one this processor lacks); put back
+// to the fastest after every test.
 void useActivePath(Path path);
 // Whether this build and this processor can run the form.
 bool supports(Path path);
 
 // The first position in [from, size) holding one of the count code units (at most 8), else size.
-qsizetype findUnits(Path path, const char16_t* data, qsizetype from, qsizetype size, const char16_t* units,
-                    qsizetype count);
+std::ptrdiff_t findUnits(Path path, const char16_t* data, std::ptrdiff_t from, std::ptrdiff_t size,
+                         const char16_t* units, std::ptrdiff_t count);
 
 // Writes the escaped form of the size code units at data to w and gives the place after it; w has
 // room for two units a unit. With dropByteOrderMarks every U+FEFF is left out.
-char16_t* escapeUnits(Path path, const char16_t* data, qsizetype size, char16_t* w, bool dropByteOrderMarks);
+char16_t* escapeUnits(Path path, const char16_t* data, std::ptrdiff_t size, char16_t* w,
+                      bool dropByteOrderMarks);
 
 // Writes the unescaped form of the units [from, to) to w and gives the place after it. w may be
 // from itself or any place before it (decoding never lengthens a text): a line can become its
@@ -37,7 +46,7 @@ char16_t* escapeUnits(Path path, const char16_t* data, qsizetype size, char16_t*
 char16_t* unescapeUnits(Path path, const char16_t* from, const char16_t* to, char16_t* w);
 
 // The first of LF, CR, "=" and the first byte of U+FEFF (0xEF) in [from, size), else size.
-qsizetype findLineByte(Path path, const char* data, qsizetype from, qsizetype size);
+std::ptrdiff_t findLineByte(Path path, const char* data, std::ptrdiff_t from, std::ptrdiff_t size);
 
 // Where decodeEscapedUtf8 stopped.
 enum class DecodeStop { End, LineEnd, Equals, ByteOrderMark };
@@ -45,13 +54,13 @@ enum class DecodeStop { End, LineEnd, Equals, ByteOrderMark };
 // Decodes the escaped UTF-8 bytes [from, end) into UTF-16 at to (room for one unit a byte) and
 // leaves from and to where it stopped. With atLineBytes it stops at an LF, CR or "=" of the bytes
 // and at the bytes of U+FEFF; without, it takes all of them, which must then not hold U+FEFF
-// (decoder drops one that opens its input). Sequences that are not plainly well formed go to the
-// decoder (stateless UTF-8), one sequence at a time; its error state tells bytes that are not UTF-8.
+// (decoder drops one that opens its input). Sequences that are not well formed go to the decoder
+// (stateless UTF-8), one sequence at a time; its error state tells bytes that are not UTF-8.
 DecodeStop decodeEscapedUtf8(Path path, bool atLineBytes, QStringDecoder& decoder, const char*& from,
                              const char* end, char16_t*& to);
 
 // Room the writer needs ahead of its place before each of its steps.
-constexpr qsizetype kEncodeRoom = 32;
+constexpr std::ptrdiff_t kEncodeRoom = 32;
 
 // Writes the escaped UTF-8 form of the units [from, end), every U+FEFF left out, at to, until all
 // are written or fewer than kEncodeRoom bytes are left before limit; from and to are left where

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -23,11 +24,33 @@ using KeyValueKernels::Path;
 
 namespace {
 
-const Path kPaths[] = {Path::Scalar, Path::Sse2};
+const Path kEveryPath[] = {Path::Scalar, Path::Sse2, Path::Ssse3};
+
+// The forms this processor runs.
+const std::vector<Path>& paths()
+{
+    static const std::vector<Path> here = [] {
+        std::vector<Path> forms;
+        for (const Path path : kEveryPath) {
+            if (KeyValueKernels::supports(path))
+                forms.push_back(path);
+        }
+        return forms;
+    }();
+    return here;
+}
 
 const char* nameOf(Path path)
 {
-    return path == Path::Scalar ? "scalar" : "sse2";
+    switch (path) {
+    case Path::Scalar:
+        return "scalar";
+    case Path::Sse2:
+        return "sse2";
+    case Path::Ssse3:
+        return "ssse3";
+    }
+    return "?";
 }
 
 // Places of a special byte or unit: every place of two 16-byte blocks, after every length of
@@ -169,12 +192,15 @@ std::optional<QVariantMap> parse(Path path, const QByteArray& bytes)
 
 } // namespace
 
-TEST(KeyValueKernelsTest, EveryFormRunsHereAndTheFastestIsChosen)
+TEST(KeyValueKernelsTest, TheFastestFormIsChosenAndPutBackAfterEveryTest)
 {
-    for (const Path path : kPaths)
-        EXPECT_TRUE(KeyValueKernels::supports(path)) << nameOf(path);
+    // Every x86-64 processor has SSE2; where this one has SSSE3 too, that form runs and is tested.
+    EXPECT_TRUE(KeyValueKernels::supports(Path::Scalar));
+    EXPECT_TRUE(KeyValueKernels::supports(Path::Sse2));
+    if (!KeyValueKernels::supports(Path::Ssse3))
+        std::cout << "This processor has no SSSE3: that form is not tested here." << std::endl;
     // Also after the tests that chose another form before this one: each choice ends with its test.
-    EXPECT_EQ(KeyValueKernels::activePath(), Path::Sse2) << "an x86-64 processor has SSE2";
+    EXPECT_EQ(KeyValueKernels::activePath(), paths().back());
     KeyValueKernels::useActivePath(Path::Scalar);
     EXPECT_EQ(KeyValueKernels::activePath(), Path::Scalar);
 }
@@ -190,7 +216,7 @@ TEST(KeyValueKernelsTest, EveryAsciiByteAfterABackslashAtEveryPlaceOfABlock)
                 const QByteArray bytes = filler(before) + '\\' + static_cast<char>(byte) + filler(tail);
                 for (const bool atLineBytes : {false, true}) {
                     const Decoded expected = expectedDecoding(atLineBytes, bytes);
-                    for (const Path path : kPaths) {
+                    for (const Path path : paths()) {
                         ASSERT_EQ(decode(path, atLineBytes, bytes), expected)
                             << nameOf(path) << (atLineBytes ? " line" : "") << ": " << hex(bytes);
                     }
@@ -210,7 +236,7 @@ TEST(KeyValueKernelsTest, EveryAsciiByteAfterABackslashReadsAlikeInAFile)
                     "k=" + filler(before) + '\\' + static_cast<char>(byte) + filler(tail) + "\nnext=1\n";
                 const std::optional<QVariantMap> expected = referenceParse(bytes);
                 ASSERT_TRUE(expected.has_value());
-                for (const Path path : kPaths)
+                for (const Path path : paths())
                     ASSERT_EQ(parse(path, bytes), expected) << nameOf(path) << ": " << hex(bytes);
             }
         }
@@ -231,12 +257,12 @@ TEST(KeyValueKernelsTest, AByteOrderMarkBetweenABackslashAndItsLetterAtEveryPlac
                 for (const QByteArray& bytes : files) {
                     const std::optional<QVariantMap> expected = referenceParse(bytes);
                     ASSERT_TRUE(expected.has_value());
-                    for (const Path path : kPaths)
+                    for (const Path path : paths())
                         ASSERT_EQ(parse(path, bytes), expected) << nameOf(path) << ": " << hex(bytes);
                 }
                 // Without line bytes the decoder is never given U+FEFF.
                 const Decoded expected = expectedDecoding(true, value);
-                for (const Path path : kPaths)
+                for (const Path path : paths())
                     ASSERT_EQ(decode(path, true, value), expected) << nameOf(path) << ": " << hex(value);
             }
         }
@@ -256,7 +282,7 @@ TEST(KeyValueKernelsTest, TheLineSearchFindsEverySpecialByteAtEveryPlace)
                 data[at] = special;
                 for (qsizetype from = 0; from <= size; ++from) {
                     const qsizetype expected = isSpecial && from <= at ? at : size;
-                    for (const Path path : kPaths) {
+                    for (const Path path : paths()) {
                         ASSERT_EQ(KeyValueKernels::findLineByte(path, data.constData(), from, size), expected)
                             << nameOf(path) << ": " << hex(data) << " from " << from;
                     }
@@ -278,7 +304,7 @@ TEST(KeyValueKernelsTest, TheUnitSearchFindsEveryUnitAtEveryPlace)
                 text[at] = QChar(unit);
                 for (qsizetype from = 0; from <= size; ++from) {
                     const qsizetype expected = isWanted && from <= at ? at : size;
-                    for (const Path path : kPaths) {
+                    for (const Path path : paths()) {
                         ASSERT_EQ(KeyValueKernels::findUnits(path,
                                                              reinterpret_cast<const char16_t*>(text.utf16()),
                                                              from, size, wanted, 4),
@@ -307,7 +333,7 @@ TEST(KeyValueKernelsTest, EveryKindOfUnitIsWrittenAlikeAtEveryPlaceOfABlock)
                 const QString text =
                     QString::fromLatin1(filler(before)) + QChar(unit) + QString::fromLatin1(filler(tail));
                 const QByteArray expected = expectedEncoding(text);
-                for (const Path path : kPaths)
+                for (const Path path : paths())
                     ASSERT_EQ(encode(path, text), expected)
                         << nameOf(path) << " unit " << unsigned(unit) << " at " << before;
             }
@@ -329,7 +355,7 @@ TEST(KeyValueKernelsTest, PairsOfSpecialUnitsAreWrittenAlikeAtEveryPlace)
                                          QString::fromLatin1(filler(gap)) + QChar(second) +
                                          QString::fromLatin1(filler(17));
                     const QByteArray expected = expectedEncoding(text);
-                    for (const Path path : kPaths)
+                    for (const Path path : paths())
                         ASSERT_EQ(encode(path, text), expected)
                             << nameOf(path) << " " << qPrintable(text.toUtf8().toHex());
                 }
@@ -348,10 +374,44 @@ TEST(KeyValueKernelsTest, UnitEscapesMatchAtEveryPlace)
                                      QString::fromLatin1(filler(9));
                 QString withoutMarks = text;
                 withoutMarks.remove(QChar(0xFEFF));
-                for (const Path path : kPaths) {
+                for (const Path path : paths()) {
                     ASSERT_EQ(escapeUnits(path, text, false), referenceEncode(text)) << nameOf(path);
                     ASSERT_EQ(escapeUnits(path, text, true), referenceEncode(withoutMarks)) << nameOf(path);
                     ASSERT_EQ(unescapeUnits(path, text), referenceDecode(text)) << nameOf(path);
+                }
+            }
+        }
+    }
+}
+
+TEST(KeyValueKernelsTest, RunsOfLettersOfEveryLengthAreWrittenAndReadAlike)
+{
+    // The block forms take runs of letters of one length at once (eight letters of three bytes,
+    // say): every length of run, broken by every kind of unit at every place, is written as the
+    // plain statement writes it and read back as it was written.
+    const char16_t letters[] = {0xE9, 0x65E5, 0xFFFF, 0xFDD0, 0xD83D};
+    const char16_t breaks[] = {u'a', u'\\', u'\n', u'=', 0xE9, 0x65E5, 0xFEFF, 0xD83D, 0xDE00, 0x800, 0x7FF};
+    for (const char16_t letter : letters) {
+        for (int run = 0; run <= 40; ++run) {
+            QString text = QString::fromLatin1(filler(run % 5));
+            for (int i = 0; i < run; ++i) {
+                text += QChar(letter);
+                if (letter == 0xD83D)
+                    text += QChar(0xDE00 + i); // emoji: a pair each
+            }
+            for (qsizetype at = 0; at <= text.size(); ++at) {
+                for (const char16_t unit : breaks) {
+                    QString broken = text;
+                    broken.insert(at, QChar(unit));
+                    broken += QString::fromLatin1(filler(at % 19));
+                    const QByteArray expected = expectedEncoding(broken);
+                    for (const Path path : paths())
+                        ASSERT_EQ(encode(path, broken), expected)
+                            << nameOf(path) << " " << qPrintable(broken.toUtf8().toHex());
+                    const Decoded read = expectedDecoding(false, expected);
+                    for (const Path path : paths())
+                        ASSERT_EQ(decode(path, false, expected), read)
+                            << nameOf(path) << ": " << hex(expected);
                 }
             }
         }
@@ -394,8 +454,10 @@ TEST(KeyValueKernelsTest, ScalarAndBlockFormsAgreeOnLongRandomText)
     for (int round = 0; round < 3000; ++round) {
         QByteArray bytes;
         const int length = random.bounded(1, 400);
+        // A third of the texts are dense: several pieces to every block.
+        const int longest = round % 3 == 0 ? 2 : random.bounded(2) == 0 ? 40 : 6;
         while (bytes.size() < length) {
-            bytes += filler(random.bounded(random.bounded(3) == 0 ? 40 : 6));
+            bytes += filler(random.bounded(longest));
             const QByteArray& piece = pieces[random.bounded(int(std::size(pieces)))];
             bytes += piece.isEmpty() ? QByteArray(1, '\0') : piece;
         }
@@ -404,7 +466,8 @@ TEST(KeyValueKernelsTest, ScalarAndBlockFormsAgreeOnLongRandomText)
             if (!atLineBytes)
                 input.replace("\xEF\xBB\xBF", "");
             const Decoded scalar = decode(Path::Scalar, atLineBytes, input);
-            ASSERT_EQ(decode(Path::Sse2, atLineBytes, input), scalar) << hex(input);
+            for (const Path path : paths())
+                ASSERT_EQ(decode(path, atLineBytes, input), scalar) << nameOf(path) << ": " << hex(input);
             ASSERT_EQ(scalar, expectedDecoding(atLineBytes, input)) << hex(input);
         }
         // The same bytes as a text to write, and as units to escape.
@@ -413,13 +476,18 @@ TEST(KeyValueKernelsTest, ScalarAndBlockFormsAgreeOnLongRandomText)
         std::memcpy(units.data(), bytes.constData(), static_cast<size_t>(units.size()) * sizeof(QChar));
         for (const QString& input : {text, units}) {
             const QByteArray written = encode(Path::Scalar, input);
-            ASSERT_EQ(encode(Path::Sse2, input), written);
+            for (const Path path : paths()) {
+                ASSERT_EQ(encode(path, input), written) << nameOf(path);
+                ASSERT_EQ(escapeUnits(path, input, true), escapeUnits(Path::Scalar, input, true))
+                    << nameOf(path);
+                ASSERT_EQ(unescapeUnits(path, input), unescapeUnits(Path::Scalar, input)) << nameOf(path);
+            }
             ASSERT_EQ(written, expectedEncoding(input));
-            ASSERT_EQ(escapeUnits(Path::Sse2, input, true), escapeUnits(Path::Scalar, input, true));
-            ASSERT_EQ(unescapeUnits(Path::Sse2, input), unescapeUnits(Path::Scalar, input));
             ASSERT_EQ(unescapeUnits(Path::Scalar, input), referenceDecode(input));
         }
         const QByteArray file = "k=" + bytes + "\nnext=" + bytes.right(20) + "\n";
-        ASSERT_EQ(parse(Path::Sse2, file), parse(Path::Scalar, file)) << hex(file);
+        const std::optional<QVariantMap> scalar = parse(Path::Scalar, file);
+        for (const Path path : paths())
+            ASSERT_EQ(parse(path, file), scalar) << nameOf(path) << ": " << hex(file);
     }
 }
