@@ -1031,10 +1031,12 @@ void encodeLoop(const char16_t*& from, const char16_t* const end, char*& to, cha
                 break;
         }
 #endif
-        // One unit, and the units from U+0080 on after it.
+        // One unit, and the units from U+0080 on after it; in a long run of them the block
+        // steps are tried again after eight, which may find eight letters of three bytes.
+        const char16_t* const runEnd = P == Path::Ssse3 && end - p > 8 ? p + 8 : end;
         do {
             w = encodeUnit(p, end, w);
-        } while (p < end && *p >= 0x80 && roomLeft());
+        } while (p < end && *p >= 0x80 && roomLeft() && p < runEnd);
     }
     from = p;
     to = w;
