@@ -307,7 +307,7 @@ void BM_KeyValueParse10MB(benchmark::State& state)
 BENCHMARK(BM_KeyValueParse10MB)->Unit(benchmark::kMillisecond);
 
 // The key=value reader and writer alone, in each form of their block loops (scalar, SSE2,
-// SSSE3), over each kind of transcript, beside their yardsticks in alternating rounds: the
+// SSSE3, AVX2), over each kind of transcript, beside their yardsticks in alternating rounds: the
 // reading beside QString::fromUtf8 of the same bytes, the writing beside QString::toUtf8 of the
 // same text (the thread's CPU time of each; the ratio of each round, its median). What each form
 // is worth, with the file system left out.
@@ -319,6 +319,7 @@ void BM_KeyValueParseByForm(benchmark::State& state)
         state.SkipWithError("this processor lacks the form");
         return;
     }
+    const KeyValueKernels::Path active = KeyValueKernels::activePath();
     KeyValueKernels::useActivePath(path);
     using Clock = ThreadCpuClock;
     std::vector<double> plainMs;
@@ -339,7 +340,7 @@ void BM_KeyValueParseByForm(benchmark::State& state)
         parseMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         ratios.push_back(parseMs.back() / plainMs.back());
     }
-    KeyValueKernels::useActivePath(KeyValueKernels::Path::Ssse3);
+    KeyValueKernels::useActivePath(active);
     state.counters["plainMs_median"] = percentile(plainMs, 0.5);
     state.counters["parseMs_median"] = percentile(parseMs, 0.5);
     state.counters["ratio_median"] = percentile(ratios, 0.5);
@@ -357,6 +358,7 @@ void BM_KeyValueToBytesByForm(benchmark::State& state)
     QVariantMap elements;
     ZDK_DictionaryFile dictFile;
     dictFile.parse(elements, f.bytes);
+    const KeyValueKernels::Path active = KeyValueKernels::activePath();
     KeyValueKernels::useActivePath(path);
     using Clock = ThreadCpuClock;
     std::vector<double> plainMs;
@@ -374,7 +376,7 @@ void BM_KeyValueToBytesByForm(benchmark::State& state)
         writeMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
         ratios.push_back(writeMs.back() / plainMs.back());
     }
-    KeyValueKernels::useActivePath(KeyValueKernels::Path::Ssse3);
+    KeyValueKernels::useActivePath(active);
     state.counters["plainMs_median"] = percentile(plainMs, 0.5);
     state.counters["writeMs_median"] = percentile(writeMs, 0.5);
     state.counters["ratio_median"] = percentile(ratios, 0.5);
@@ -384,7 +386,7 @@ void BM_KeyValueToBytesByForm(benchmark::State& state)
 void everyTextAndForm(benchmark::internal::Benchmark* bench)
 {
     for (int kind = 0; kind <= static_cast<int>(BenchText::ShortLines); ++kind) {
-        for (int form = 0; form <= static_cast<int>(KeyValueKernels::Path::Ssse3); ++form)
+        for (int form = 0; form <= static_cast<int>(KeyValueKernels::Path::Avx2); ++form)
             bench->Args({10, kind, form});
     }
     bench->ArgNames({"MB", "text", "form"});

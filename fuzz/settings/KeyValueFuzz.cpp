@@ -65,7 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     // The loops' other forms read and write the same as the one the program runs.
     const KeyValueKernels::Path active = KeyValueKernels::activePath();
-    for (const KeyValueKernels::Path path : {KeyValueKernels::Path::Scalar, KeyValueKernels::Path::Sse2}) {
+    for (const KeyValueKernels::Path path :
+         {KeyValueKernels::Path::Scalar, KeyValueKernels::Path::Sse2, KeyValueKernels::Path::Ssse3}) {
         KeyValueKernels::useActivePath(path);
         QVariantMap other;
         ZDK_DictionaryFile otherReader;

@@ -1,11 +1,12 @@
 // The block loops of the key=value line files, and the rules of the format they keep.
 //
-// This file is built twice: once as it is, for the scalar and the SSE2 forms and the choice
-// between the forms, and once by KeyValueKernelsSsse3.cpp with SSSE3 switched on, for the SSSE3
-// form alone (VERBEXA_KEY_VALUE_KERNELS_SSSE3). The loops themselves therefore use nothing with
-// inline code of its own (no Qt, no standard templates), and everything they define is local to
-// its build: the SSSE3 build could otherwise lend an inline function, built with SSSE3, to a
-// processor without it.
+// This file is built three times: once as it is, for the scalar and the SSE2 forms and the
+// choice between the forms; once by KeyValueKernelsSsse3.cpp with SSSE3 switched on, for the
+// SSSE3 form alone; and once by KeyValueKernelsAvx2.cpp with AVX2 switched on, for the AVX2 form
+// alone (VERBEXA_KEY_VALUE_KERNELS_TWIN). The loops themselves therefore use nothing with inline
+// code of its own (no Qt, no standard templates), and everything they define is local to its
+// build: a build for one processor could otherwise lend an inline function, built with its
+// instructions, to a processor without them.
 //
 // The rules that every loop keeps; each loop names those it relies on beside the code that keeps
 // them.
@@ -38,7 +39,7 @@
 
 #include "settings/KeyValueKernels.h"
 
-#if !defined(VERBEXA_KEY_VALUE_KERNELS_SSSE3)
+#if !defined(VERBEXA_KEY_VALUE_KERNELS_TWIN)
 #include "system/ProcessHook.h"
 
 #include <QStringDecoder>
@@ -54,6 +55,9 @@
 #endif
 #if defined(__SSSE3__)
 #include <tmmintrin.h>
+#endif
+#if defined(__AVX2__)
+#include <immintrin.h>
 #endif
 
 namespace KeyValueKernels {
@@ -77,8 +81,9 @@ struct Loops
     void (*encode)(const char16_t*&, const char16_t*, char*&, char*);
 };
 
-// The SSSE3 form, from the SSSE3 build of this file.
+// The SSSE3 and the AVX2 form, from the SSSE3 and the AVX2 build of this file.
 const Loops& ssse3Loops();
+const Loops& avx2Loops();
 
 } // namespace detail
 
@@ -386,6 +391,41 @@ KV_INLINE __m128i escapeCharactersByShuffle(__m128i letters)
                       _mm_shuffle_epi8(byHigh, _mm_and_si128(_mm_srli_epi16(letters, 4), nibble)));
     return _mm_shuffle_epi8(byKind, kind);
 }
+
+#if defined(__AVX2__)
+KV_INLINE __m256i load256(const void* p)
+{
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+
+KV_INLINE void store256(void* p, __m256i v)
+{
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+
+KV_INLINE unsigned mask256(__m256i v)
+{
+    return static_cast<unsigned>(_mm256_movemask_epi8(v));
+}
+
+// escapeCharactersByShuffle for 32 letters: the shuffles work on each half of 16 on its own, so
+// each half holds the same tables.
+KV_INLINE __m256i escapeCharactersByShuffle256(__m256i letters)
+{
+    constexpr char n = 1, r = 2, e = 4, slash = 8;
+    const __m256i byLow =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, 0, r, 0, 0, e, 0, 0, 0, 0, 0, 0, 0, 0, n, slash));
+    const __m256i byHigh = _mm256_broadcastsi128_si256(
+        _mm_setr_epi8(0, 0, slash, 0, n | e, r, n | e, r, 0, 0, 0, 0, 0, 0, 0, 0));
+    const __m256i byKind =
+        _mm256_broadcastsi128_si256(_mm_setr_epi8(0, '\n', '\r', 0, '=', 0, 0, 0, '\\', 0, 0, 0, 0, 0, 0, 0));
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i kind = _mm256_and_si256(
+        _mm256_shuffle_epi8(byLow, _mm256_and_si256(letters, nibble)),
+        _mm256_shuffle_epi8(byHigh, _mm256_and_si256(_mm256_srli_epi16(letters, 4), nibble)));
+    return _mm256_shuffle_epi8(byKind, kind);
+}
+#endif
 #endif
 
 // ---------------------------------------------------------------------------------------------
@@ -594,6 +634,10 @@ DecodeStop decodeLoop(QStringDecoder& decoder, SequenceDecoder decodeSequence, c
         to = w;
         return reason;
     };
+    // The AVX2 form takes two blocks a step while the text is of ASCII, escapes and letters of two
+    // bytes, and the SSSE3 form's one block a step in text of other characters: a step of two
+    // blocks that met another character would have been spent in vain.
+    [[maybe_unused]] bool wideSteps = true;
     for (;;) {
 #if defined(__SSE2__)
         if constexpr (P == Path::Sse2) {
@@ -642,14 +686,104 @@ DecodeStop decodeLoop(QStringDecoder& decoder, SequenceDecoder decodeSequence, c
             }
         }
 #endif
+#if defined(__AVX2__)
+        if constexpr (P == Path::Avx2) {
+            // Two blocks a step, 32 bytes, taken as the SSSE3 form below takes one, as long as
+            // they hold nothing but ASCII, escapes and letters of two bytes (in a line, no line
+            // byte): text of other characters goes to the SSSE3 form, 16 bytes a step.
+            unsigned pending = 0;
+            unsigned pendingLead = 0;
+            while (wideSteps && end - p >= 64) {
+                const __m256i chunk = load256(p);
+                const __m256i next = load256(p + 1);
+                const __m256i backslashes = _mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('\\'));
+                const unsigned nonAscii = mask256(chunk);
+                unsigned lineBytes = 0;
+                if constexpr (AtLineBytes) {
+                    lineBytes = mask256(
+                        _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('\n')),
+                                                        _mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('\r'))),
+                                        _mm256_cmpeq_epi8(chunk, _mm256_set1_epi8('='))));
+                }
+                const unsigned backslashMask = mask256(backslashes);
+                if ((backslashMask | nonAscii | lineBytes | pending) == 0) {
+                    store256(w, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(chunk)));
+                    store256(w + 16, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(chunk, 1)));
+                    p += 32;
+                    w += 32;
+                    continue;
+                }
+                // U1: letters of two bytes (see the SSSE3 form).
+                __m256i leadsV = _mm256_setzero_si256();
+                unsigned leads = 0;
+                if (nonAscii != 0) {
+                    leadsV = _mm256_andnot_si256(
+                        _mm256_cmpeq_epi8(_mm256_and_si256(chunk, _mm256_set1_epi8(static_cast<char>(0xFE))),
+                                          _mm256_set1_epi8(static_cast<char>(0xC0))),
+                        _mm256_cmpeq_epi8(_mm256_and_si256(chunk, _mm256_set1_epi8(static_cast<char>(0xE0))),
+                                          _mm256_set1_epi8(static_cast<char>(0xC0))));
+                    const unsigned followed = mask256(
+                        _mm256_cmpeq_epi8(_mm256_and_si256(next, _mm256_set1_epi8(static_cast<char>(0xC0))),
+                                          _mm256_set1_epi8(static_cast<char>(0x80))));
+                    leads = mask256(leadsV) & followed;
+                }
+                unsigned others = (nonAscii & ~(leads | (leads << 1))) | lineBytes;
+                if (pendingLead != 0)
+                    others &= ~1u;
+                if (others != 0) {
+                    wideSteps = false;
+                    break;
+                }
+                // E2, E3: the backslashes that start an escape.
+                const __m256i characters = escapeCharactersByShuffle256(next);
+                const __m256i startsV =
+                    _mm256_andnot_si256(_mm256_cmpeq_epi8(characters, _mm256_setzero_si256()), backslashes);
+                const unsigned pairs = mask256(startsV) | leads;
+                const __m256i replaced = _mm256_or_si256(_mm256_andnot_si256(startsV, chunk),
+                                                         _mm256_and_si256(startsV, characters));
+                __m256i low = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(replaced));
+                __m256i high = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(replaced, 1));
+                if (leads != 0) {
+                    const __m256i leadBits = _mm256_and_si256(chunk, _mm256_set1_epi8(0x1F));
+                    const __m256i secondBits = _mm256_and_si256(next, _mm256_set1_epi8(0x3F));
+                    const __m256i codeLow = _mm256_or_si256(
+                        _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(leadBits)), 6),
+                        _mm256_cvtepu8_epi16(_mm256_castsi256_si128(secondBits)));
+                    const __m256i codeHigh = _mm256_or_si256(
+                        _mm256_slli_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(leadBits, 1)), 6),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(secondBits, 1)));
+                    low = _mm256_blendv_epi8(low, codeLow,
+                                             _mm256_cvtepi8_epi16(_mm256_castsi256_si128(leadsV)));
+                    high = _mm256_blendv_epi8(high, codeHigh,
+                                              _mm256_cvtepi8_epi16(_mm256_extracti128_si256(leadsV, 1)));
+                }
+                // The second bytes left out eight units at a time, each eight written right after
+                // what the last kept.
+                const unsigned dropped = (pairs << 1) | pending;
+                const __m128i eights[4] = {_mm256_castsi256_si128(low), _mm256_extracti128_si256(low, 1),
+                                           _mm256_castsi256_si128(high), _mm256_extracti128_si256(high, 1)};
+                for (int part = 0; part < 4; ++part) {
+                    const unsigned drop = (dropped >> (8 * part)) & 0xFF;
+                    store(w, _mm_shuffle_epi8(eights[part], load(kCompressUnits.index[drop])));
+                    w += kCompressUnits.kept[drop];
+                }
+                p += 32;
+                pending = pairs >> 31;
+                pendingLead = leads >> 31;
+            }
+            // The second byte of the last block's last pair is written already.
+            p += pending;
+        }
+#endif
 #if defined(__SSSE3__)
-        if constexpr (P == Path::Ssse3) {
+        if constexpr (P == Path::Ssse3 || P == Path::Avx2) {
             // A whole block is taken a step, so that where the next one starts never waits for
             // this one's bytes: an escape whose backslash is in the last place has its letter in
             // the next block (its first byte), and so has a letter of two bytes whose lead byte
             // is; that byte is left out there (pending).
             int pending = 0;
             int pendingLead = 0;
+            [[maybe_unused]] int wholeBlocks = 0;
             while (end - p >= 32) {
                 const __m128i chunk = load(p);
                 const __m128i next = load(p + 1);
@@ -728,6 +862,13 @@ DecodeStop decodeLoop(QStringDecoder& decoder, SequenceDecoder decodeSequence, c
                     p += 16;
                     pending = (pairs >> 15) & 1;
                     pendingLead = (leads >> 15) & 1;
+                    if constexpr (P == Path::Avx2) {
+                        // Eight whole blocks in a row: back to two blocks a step.
+                        if (++wholeBlocks == 8) {
+                            wideSteps = true;
+                            break;
+                        }
+                    }
                     continue;
                 }
                 // The step ends at the first other byte: the byte loop goes on from there.
@@ -987,7 +1128,7 @@ void encodeLoop(const char16_t*& from, const char16_t* const end, char*& to, cha
                     continue;
                 }
 #if defined(__SSSE3__)
-                if constexpr (P == Path::Ssse3) {
+                if constexpr (P >= Path::Ssse3) {
                     const int ascii = _mm_movemask_epi8(
                         _mm_packs_epi16(_mm_cmpeq_epi16(_mm_and_si128(low, asciiMask), zero),
                                         _mm_cmpeq_epi16(_mm_and_si128(high, asciiMask), zero)));
@@ -1033,7 +1174,7 @@ void encodeLoop(const char16_t*& from, const char16_t* const end, char*& to, cha
 #endif
         // One unit, and the units from U+0080 on after it; in a long run of them the block
         // steps are tried again after eight, which may find eight letters of three bytes.
-        const char16_t* const runEnd = P == Path::Ssse3 && end - p > 8 ? p + 8 : end;
+        const char16_t* const runEnd = P >= Path::Ssse3 && end - p > 8 ? p + 8 : end;
         do {
             w = encodeUnit(p, end, w);
         } while (p < end && *p >= 0x80 && roomLeft() && p < runEnd);
@@ -1052,13 +1193,21 @@ template <Path P> constexpr detail::Loops loopsOf()
 
 } // namespace
 
-#if defined(VERBEXA_KEY_VALUE_KERNELS_SSSE3)
+#if defined(VERBEXA_KEY_VALUE_KERNELS_TWIN)
 
+#if defined(__AVX2__)
+const detail::Loops& detail::avx2Loops()
+{
+    static constexpr Loops loops = loopsOf<Path::Avx2>();
+    return loops;
+}
+#elif defined(__SSSE3__)
 const detail::Loops& detail::ssse3Loops()
 {
     static constexpr Loops loops = loopsOf<Path::Ssse3>();
     return loops;
 }
+#endif
 
 #else
 
@@ -1074,8 +1223,10 @@ Path fastestPath()
 {
 #if defined(__SSE2__)
     static const Path fastest = [] {
-#if defined(VERBEXA_KEY_VALUE_KERNELS_HAVE_SSSE3)
+#if defined(VERBEXA_KEY_VALUE_KERNELS_HAVE_TWINS)
         __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx2"))
+            return Path::Avx2;
         if (__builtin_cpu_supports("ssse3"))
             return Path::Ssse3;
 #endif
@@ -1113,9 +1264,11 @@ const detail::Loops& loops(Path path)
     case Path::Sse2:
         return kSse2;
 #endif
-#if defined(VERBEXA_KEY_VALUE_KERNELS_HAVE_SSSE3)
+#if defined(VERBEXA_KEY_VALUE_KERNELS_HAVE_TWINS)
     case Path::Ssse3:
         return detail::ssse3Loops();
+    case Path::Avx2:
+        return detail::avx2Loops();
 #endif
     default:
         break;

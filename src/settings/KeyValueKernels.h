@@ -11,17 +11,18 @@ class QStringDecoder;
 // is written once, in KeyValueKernels.cpp, beside the rules of the format it must keep.
 //
 // Every loop has a scalar form, a form that takes 16 bytes a step with the SSE2 every x86-64
-// processor has, and one that also uses SSSE3's byte shuffles where the processor has them.
+// processor has, one that also uses SSSE3's byte shuffles, and one that reads 32 bytes a step
+// with AVX2, for the processors that have them.
 // They give the same results on every input; the tests run each form and compare. The program
 // runs the fastest form the processor has (activePath); a test may choose another for a while
 // (useActivePath).
 //
-// This header is included by both builds of the loops (KeyValueKernels.cpp and its SSSE3 twin),
+// This header is included by every build of the loops (KeyValueKernels.cpp and its twins),
 // so it holds no Qt and no standard templates: nothing whose inline code a build for one
 // processor could lend to the other.
 namespace KeyValueKernels {
 
-enum class Path { Scalar, Sse2, Ssse3 };
+enum class Path { Scalar, Sse2, Ssse3, Avx2 };
 
 // The form the program runs: the fastest this processor has, unless a test chose another.
 Path activePath();

@@ -24,7 +24,7 @@ using KeyValueKernels::Path;
 
 namespace {
 
-const Path kEveryPath[] = {Path::Scalar, Path::Sse2, Path::Ssse3};
+const Path kEveryPath[] = {Path::Scalar, Path::Sse2, Path::Ssse3, Path::Avx2};
 
 // The forms this processor runs.
 const std::vector<Path>& paths()
@@ -49,6 +49,8 @@ const char* nameOf(Path path)
         return "sse2";
     case Path::Ssse3:
         return "ssse3";
+    case Path::Avx2:
+        return "avx2";
     }
     return "?";
 }
@@ -194,11 +196,15 @@ std::optional<QVariantMap> parse(Path path, const QByteArray& bytes)
 
 TEST(KeyValueKernelsTest, TheFastestFormIsChosenAndPutBackAfterEveryTest)
 {
-    // Every x86-64 processor has SSE2; where this one has SSSE3 too, that form runs and is tested.
+    // Every x86-64 processor has SSE2; where this one has SSSE3 and AVX2 too, those forms run and
+    // are tested.
     EXPECT_TRUE(KeyValueKernels::supports(Path::Scalar));
     EXPECT_TRUE(KeyValueKernels::supports(Path::Sse2));
-    if (!KeyValueKernels::supports(Path::Ssse3))
-        std::cout << "This processor has no SSSE3: that form is not tested here." << std::endl;
+    for (const Path path : {Path::Ssse3, Path::Avx2}) {
+        if (!KeyValueKernels::supports(path))
+            std::cout << "This processor has no " << nameOf(path) << ": that form is not tested here."
+                      << std::endl;
+    }
     // Also after the tests that chose another form before this one: each choice ends with its test.
     EXPECT_EQ(KeyValueKernels::activePath(), paths().back());
     KeyValueKernels::useActivePath(Path::Scalar);
