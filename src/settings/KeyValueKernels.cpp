@@ -1267,8 +1267,18 @@ const detail::Loops& loops(Path path)
 #if defined(VERBEXA_KEY_VALUE_KERNELS_HAVE_TWINS)
     case Path::Ssse3:
         return detail::ssse3Loops();
-    case Path::Avx2:
-        return detail::avx2Loops();
+    case Path::Avx2: {
+        // The AVX2 form is the SSSE3 form with the reader of 32 bytes a step: the other loops
+        // take no wider steps, and the SSSE3 build of the writer measured faster than the same
+        // code built for AVX2.
+        static const detail::Loops kAvx2 = [] {
+            detail::Loops form = detail::ssse3Loops();
+            form.decodeLine = detail::avx2Loops().decodeLine;
+            form.decodeAll = detail::avx2Loops().decodeAll;
+            return form;
+        }();
+        return kAvx2;
+    }
 #endif
     default:
         break;
