@@ -614,10 +614,11 @@ KV_INLINE Letter decodeLetter(unsigned c, const char*& p, const char* const end,
 // From p towards end, writing at w (room for one unit a byte), p and w left where it stopped.
 // With AtLineBytes it stops at an LF, CR or "=" (E4) and at the bytes of U+FEFF (E5).
 //
-// The block forms take 16 bytes a step, whatever they hold, so that no step waits for the one
-// before: blocks of ASCII widen straight into the text, with their escapes undone in the
-// registers (the SSE2 form two a step, the SSSE3 form any number); at another character or a
-// line byte the block is taken up to it, and the byte loop goes on from there. The byte loop
+// The block forms take 16 bytes a step (the AVX2 form 32), whatever they hold, so that no step
+// waits for the one before: blocks of ASCII widen straight into the text, with their escapes
+// undone in the registers (the SSE2 form two a step, the SSSE3 and AVX2 forms any number, and
+// letters of two bytes too); at another character or a line byte the block is taken up to it,
+// and the byte loop goes on from there. The byte loop
 // decodes characters of two, three and four bytes itself (U1) and takes a run of them at once:
 // a call of the decoder for each would cost more than the character, and a block step for each
 // more than the loop.
