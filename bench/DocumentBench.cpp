@@ -1,12 +1,13 @@
-// Opening and saving a document with a 10 MB transcript, beside a plain read and a plain write of
-// the same bytes (with and without the sync to disk that every document save makes). Opening is
-// also measured against a plain read and decode in alternating rounds, warm (in this process) and
-// fresh (each round in two new processes of this program), at 10 and 100 MB; saving against a
-// plain write and sync of the same bytes in alternating rounds.
+// Opening and saving a document with a 10 MB transcript (of six kinds of text), beside a plain
+// read and a plain write of the same bytes (with and without the sync to disk that every document
+// save makes). Opening is also measured against a plain read and decode in alternating rounds,
+// warm (in this process) and fresh (each round in two new processes of this program), at 10 and
+// 100 MB; saving against a plain write and sync of the same bytes in alternating rounds.
 #include "BenchChild.h"
 #include "BenchClock.h"
 #include "core/Logger.h"
 #include "document/TranscriptDocument.h"
+#include "settings/KeyValueKernels.h"
 #include "settings/ZDK_DictionaryFile.h"
 
 #include <benchmark/benchmark.h>
@@ -26,20 +27,42 @@
 
 namespace {
 
-// The transcript's lines: in English with the characters the file escapes, or in German, whose
-// letters take two bytes and dashes three.
-enum class BenchText { Plain, Accented };
+// The transcript's lines, each kind a road of its own through the reader and the writer: English
+// with the characters the file escapes; German, whose letters take two bytes and dashes three;
+// data pasted from elsewhere, with tabs, backslashes and "=" every few bytes (nearly every block
+// of the file holds several escapes); Chinese and Japanese, whose letters take three bytes;
+// messages full of emoji, which take four; and a million lines of ten bytes, each line end an
+// escape of its own.
+enum class BenchText { Plain, Accented, EscapeDense, Cjk, Emoji, ShortLines };
+
+QString benchLine(BenchText kind)
+{
+    switch (kind) {
+    case BenchText::Plain:
+        break;
+    case BenchText::Accented:
+        return QStringLiteral("[01:02:03.04] Sprecherin: für die Woche – äh, ja, schön größer.\n");
+    case BenchText::EscapeDense:
+        return QStringLiteral("a=1\tb=2\tC:\\dir\\f.txt\tx=y=z\t\\\\srv\\share\tk=v;w=\\\n");
+    case BenchText::Cjk:
+        return QStringLiteral(
+            "[01:02:03.04] 話者A：えーと、今日の会議の議事録を書き起こします。这是一行中文转录文本。\n");
+    case BenchText::Emoji:
+        return QStringLiteral("[01:02:03.04] 😀😃 yes 👍👍 great 🎉🎉🎉 ok 😂😂 thanks 🙏❤\uFE0F🔥\n");
+    case BenchText::ShortLines:
+        return QStringLiteral("00:01 abc\n");
+    }
+    return QStringLiteral("[01:02:03.04] Speaker: a line of transcript text, with = and \\ in it.\n");
+}
 
 struct DocumentBenchFiles
 {
     explicit DocumentBenchFiles(int megabytes = 10, BenchText kind = BenchText::Plain)
     {
         Logger::setLevel(Logger::LevelCritical);
-        const QString line =
-            kind == BenchText::Plain
-                ? QStringLiteral("[01:02:03.04] Speaker: a line of transcript text, with = and \\ in it.\n")
-                : QStringLiteral("[01:02:03.04] Sprecherin: für die Woche – äh, ja, schön größer.\n");
-        text = line.repeated(megabytes * 1024 * 1024 / static_cast<int>(line.size()) + 1);
+        // As many lines as make the size in UTF-8, as the file holds them.
+        const QString line = benchLine(kind);
+        text = line.repeated(megabytes * 1024 * 1024 / static_cast<int>(line.toUtf8().size()) + 1);
         document = folder.filePath(QStringLiteral("bench.verdoc"));
         plain = folder.filePath(QStringLiteral("plain.txt"));
         TranscriptDocument doc;
@@ -75,10 +98,18 @@ DocumentBenchFiles& filesOfSize(int megabytes, BenchText kind = BenchText::Plain
     return *f;
 }
 
-// The benchmark's second argument: 1 for the German transcript.
+// The benchmark's second argument: the kind of transcript, in the order of BenchText.
 BenchText textOf(const benchmark::State& state)
 {
-    return state.range(1) != 0 ? BenchText::Accented : BenchText::Plain;
+    return static_cast<BenchText>(state.range(1));
+}
+
+// Every kind of transcript, at 10 MB.
+void everyText(benchmark::internal::Benchmark* bench)
+{
+    for (int kind = 0; kind <= static_cast<int>(BenchText::ShortLines); ++kind)
+        bench->Args({10, kind});
+    bench->ArgNames({"MB", "text"});
 }
 
 double percentile(std::vector<double> values, double p)
@@ -129,15 +160,10 @@ void BM_DocumentOpenVsPlainRead(benchmark::State& state)
     state.counters["ratio_median"] = percentile(ratios, 0.5);
     state.counters["ratio_p95"] = percentile(ratios, 0.95);
 }
-BENCHMARK(BM_DocumentOpenVsPlainRead)
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->ArgNames({"MB", "accented"})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_DocumentOpenVsPlainRead)->Apply(everyText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_DocumentOpenVsPlainRead)
     ->Args({100, 0})
-    ->ArgNames({"MB", "accented"})
+    ->ArgNames({"MB", "text"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(21);
 
@@ -263,12 +289,7 @@ void BM_DocumentSaveVsPlainWrite(benchmark::State& state)
     state.counters["ratio_median"] = percentile(ratios, 0.5);
     state.counters["ratio_p95"] = percentile(ratios, 0.95);
 }
-BENCHMARK(BM_DocumentSaveVsPlainWrite)
-    ->Args({10, 0})
-    ->Args({10, 1})
-    ->ArgNames({"MB", "accented"})
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2.0);
+BENCHMARK(BM_DocumentSaveVsPlainWrite)->Apply(everyText)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The key=value layer alone: the document file's bytes to its elements and back.
 void BM_KeyValueParse10MB(benchmark::State& state)
@@ -284,6 +305,94 @@ void BM_KeyValueParse10MB(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * f.bytes.size());
 }
 BENCHMARK(BM_KeyValueParse10MB)->Unit(benchmark::kMillisecond);
+
+// The key=value reader and writer alone, in each form of their block loops (scalar, SSE2,
+// SSSE3, AVX2), over each kind of transcript, beside their yardsticks in alternating rounds: the
+// reading beside QString::fromUtf8 of the same bytes, the writing beside QString::toUtf8 of the
+// same text (the thread's CPU time of each; the ratio of each round, its median). What each form
+// is worth, with the file system left out.
+void BM_KeyValueParseByForm(benchmark::State& state)
+{
+    DocumentBenchFiles& f = filesOfSize(10, textOf(state));
+    const auto path = static_cast<KeyValueKernels::Path>(state.range(2));
+    if (!KeyValueKernels::supports(path)) {
+        state.SkipWithError("this processor lacks the form");
+        return;
+    }
+    const KeyValueKernels::Path active = KeyValueKernels::activePath();
+    KeyValueKernels::useActivePath(path);
+    using Clock = ThreadCpuClock;
+    std::vector<double> plainMs;
+    std::vector<double> parseMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const QString text = QString::fromUtf8(f.bytes);
+        benchmark::DoNotOptimize(text);
+        const auto t1 = Clock::now();
+        QVariantMap elements;
+        ZDK_DictionaryFile reader;
+        if (!reader.parse(elements, f.bytes))
+            state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(elements);
+        const auto t2 = Clock::now();
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        parseMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(parseMs.back() / plainMs.back());
+    }
+    KeyValueKernels::useActivePath(active);
+    state.counters["plainMs_median"] = percentile(plainMs, 0.5);
+    state.counters["parseMs_median"] = percentile(parseMs, 0.5);
+    state.counters["ratio_median"] = percentile(ratios, 0.5);
+    state.counters["ratio_p95"] = percentile(ratios, 0.95);
+}
+
+void BM_KeyValueToBytesByForm(benchmark::State& state)
+{
+    DocumentBenchFiles& f = filesOfSize(10, textOf(state));
+    const auto path = static_cast<KeyValueKernels::Path>(state.range(2));
+    if (!KeyValueKernels::supports(path)) {
+        state.SkipWithError("this processor lacks the form");
+        return;
+    }
+    QVariantMap elements;
+    ZDK_DictionaryFile dictFile;
+    dictFile.parse(elements, f.bytes);
+    const KeyValueKernels::Path active = KeyValueKernels::activePath();
+    KeyValueKernels::useActivePath(path);
+    using Clock = ThreadCpuClock;
+    std::vector<double> plainMs;
+    std::vector<double> writeMs;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        const QByteArray plain = f.text.toUtf8();
+        benchmark::DoNotOptimize(plain);
+        const auto t1 = Clock::now();
+        const QByteArray bytes = dictFile.toBytes(elements, true);
+        benchmark::DoNotOptimize(bytes);
+        const auto t2 = Clock::now();
+        plainMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        writeMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+        ratios.push_back(writeMs.back() / plainMs.back());
+    }
+    KeyValueKernels::useActivePath(active);
+    state.counters["plainMs_median"] = percentile(plainMs, 0.5);
+    state.counters["writeMs_median"] = percentile(writeMs, 0.5);
+    state.counters["ratio_median"] = percentile(ratios, 0.5);
+    state.counters["ratio_p95"] = percentile(ratios, 0.95);
+}
+
+void everyTextAndForm(benchmark::internal::Benchmark* bench)
+{
+    for (int kind = 0; kind <= static_cast<int>(BenchText::ShortLines); ++kind) {
+        for (int form = 0; form <= static_cast<int>(KeyValueKernels::Path::Avx2); ++form)
+            bench->Args({10, kind, form});
+    }
+    bench->ArgNames({"MB", "text", "form"});
+}
+BENCHMARK(BM_KeyValueParseByForm)->Apply(everyTextAndForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_KeyValueToBytesByForm)->Apply(everyTextAndForm)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_KeyValueToBytes10MB(benchmark::State& state)
 {

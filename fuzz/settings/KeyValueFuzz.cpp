@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the key=value line reader. Whatever it accepts must write back and read
 // again to the same dictionary; the escape routines and number parsers must take any text. The
 // one-pass reader, writer and escapes must also agree with their plain statement (KeyValueReference.h and
-// below) (whole-text replacements, lines split one by one), whatever the input.
+// below) (whole-text replacements, lines split one by one), whatever the input, in the scalar
+// form of their loops as in the one the program runs.
+#include "settings/KeyValueKernels.h"
 #include "settings/StorageUtilities.h"
 #include "settings/ZDK_DictionaryFile.h"
 
@@ -61,6 +63,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (parsed && reader.toBytes(dictionary, false) != referenceBytes(dictionary))
         std::abort();
+    // The loops' other forms read and write the same as the one the program runs.
+    const KeyValueKernels::Path active = KeyValueKernels::activePath();
+    for (const KeyValueKernels::Path path :
+         {KeyValueKernels::Path::Scalar, KeyValueKernels::Path::Sse2, KeyValueKernels::Path::Ssse3}) {
+        KeyValueKernels::useActivePath(path);
+        QVariantMap other;
+        ZDK_DictionaryFile otherReader;
+        const bool otherParsed = otherReader.parse(other, bytes);
+        const QByteArray otherBytes = otherParsed ? otherReader.toBytes(other, false) : QByteArray();
+        KeyValueKernels::useActivePath(active);
+        if (otherParsed != parsed || other != dictionary ||
+            (parsed && otherBytes != reader.toBytes(dictionary, false)))
+            std::abort();
+    }
     if (parsed) {
         for (const bool sorted : {true, false}) {
             QVariantMap again;

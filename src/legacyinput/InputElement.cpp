@@ -6,6 +6,7 @@
 #include "system/GameInputManager.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 #include <QUrl>
 
 #include <algorithm>
@@ -181,7 +182,8 @@ QString InputElement::encodeField(const QString& text)
 QString InputElement::decodeField(const QString& field)
 {
     // A "%" that is not followed by two hexadecimal digits is kept as it stands; bytes that are not
-    // UTF-8 become U+FFFD.
+    // UTF-8 become U+FFFD. A U+FEFF that opens a name is part of the name, not a byte-order mark:
+    // dropped, the name would lose one on every read and write.
     const QByteArray in = field.toUtf8();
     QByteArray out;
     out.reserve(in.size());
@@ -197,7 +199,9 @@ QString InputElement::decodeField(const QString& field)
         }
         out.append(in.at(i));
     }
-    return QString::fromUtf8(out);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(out);
 }
 
 void InputElement::sortNames()

@@ -5,6 +5,7 @@
 #include "core/NilObjectException.h"
 #include "core/SafeFileSwapper.h"
 #include "core/TestResults.h"
+#include "settings/KeyValueKernels.h"
 #include "settings/StorageUtilities.h"
 #include "system/FileSystem.h"
 
@@ -17,10 +18,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -193,33 +190,6 @@ void insertLine(QVariantMap& entries, QString line)
     entries.insert(key, line);
 }
 
-// The first of LF, CR, "=" and the first byte of U+FEFF in [from, size), else size.
-qsizetype findLineByte(const char* data, qsizetype from, qsizetype size)
-{
-    qsizetype i = from;
-#if defined(__SSE2__)
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i equals = _mm_set1_epi8('=');
-    const __m128i mark = _mm_set1_epi8('\xEF');
-    for (; i + 16 <= size; i += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-        const __m128i found =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(chunk, lf), _mm_cmpeq_epi8(chunk, cr)),
-                         _mm_or_si128(_mm_cmpeq_epi8(chunk, equals), _mm_cmpeq_epi8(chunk, mark)));
-        const int mask = _mm_movemask_epi8(found);
-        if (mask != 0)
-            return i + qCountTrailingZeroBits(static_cast<quint32>(mask));
-    }
-#endif
-    for (; i < size; ++i) {
-        const char c = data[i];
-        if (c == '\n' || c == '\r' || c == '=' || c == '\xEF')
-            return i;
-    }
-    return size;
-}
-
 // One line of the file's bytes, found in one pass: where it ends (at the next LF or CR, else at
 // the end of the bytes), its first two "=" (offsets in the line, -1 for none) and whether it holds
 // the bytes of U+FEFF.
@@ -236,7 +206,7 @@ LineBytes scanLine(const char* data, qsizetype start, qsizetype size)
     LineBytes line;
     qsizetype i = start;
     for (;; ++i) {
-        i = findLineByte(data, i, size);
+        i = KeyValueKernels::findLineByte(KeyValueKernels::activePath(), data, i, size);
         if (i >= size || data[i] == '\n' || data[i] == '\r')
             break;
         if (data[i] == '=') {

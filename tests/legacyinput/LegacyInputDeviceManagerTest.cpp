@@ -102,4 +102,40 @@ TEST(LegacyInputDeviceManagerTest, ElementTextForm)
     EXPECT_EQ(a.getElementName(), QStringLiteral("X,Y"));
 }
 
+TEST(LegacyInputDeviceManagerTest, NamesThatStartWithAByteOrderMarkReadBackTheSame)
+{
+    // U+FEFF at the start of a device or element name is a character of the name, bare or
+    // percent-encoded, one or more of them: what is written reads back as it was, every time.
+    const QString mark(QChar(0xFEFF));
+    const struct
+    {
+        QString line;
+        QString device;
+        QStringList names;
+    } cases[] = {
+        {"\t" + mark + mark, mark + mark, {}},
+        {"-11\t%EF%BB%BFPedal\t%EF%BB%BF", mark + "Pedal", {mark}},
+        {"-12\t" + mark + "Pedal%20Box\t" + mark + "Button%201\tButton" + mark,
+         mark + "Pedal Box",
+         {"Button" + mark, mark + "Button 1"}},
+        {"-13\t%EF%BB%BF%EF%BB%BF%EF%BB%BF\t%EF%BB%BF%C3%A9", mark + mark + mark, {mark + "\u00e9"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toUtf8().toHex(' ').toStdString());
+        InputElement element;
+        element.fromString(c.line);
+        EXPECT_EQ(element.deviceName(), c.device);
+        EXPECT_EQ(element.elementNames(), c.names);
+        QString line = element.toString();
+        for (int round = 0; round < 3; ++round) {
+            InputElement again;
+            again.fromString(line);
+            EXPECT_EQ(again.deviceName(), c.device) << "read " << round + 2;
+            EXPECT_EQ(again.elementNames(), c.names) << "read " << round + 2;
+            EXPECT_EQ(again.toString(), line);
+            line = again.toString();
+        }
+    }
+}
+
 } // namespace

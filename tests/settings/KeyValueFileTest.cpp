@@ -699,38 +699,6 @@ TEST(KeyValueNumbersTest, SelfCheckPasses)
 
 } // namespace
 
-namespace {
-
-// The reading as plainly stated: every line decoded whole, then its U+FEFF taken out when one
-// stands before the second "=", then split at the "=" signs and unescaped.
-std::optional<QVariantMap> plainParse(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-    QByteArray body = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    body.replace("\r\n", "\n");
-    body.replace('\r', '\n');
-    QVariantMap entries;
-    QList<QByteArray> lines = body.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    for (const QByteArray& bytesOfLine : lines) {
-        QString line = decoder.decode(bytesOfLine);
-        if (decoder.hasError())
-            return std::nullopt;
-        const qsizetype first = line.indexOf(u'=');
-        const qsizetype second = first < 0 ? -1 : line.indexOf(u'=', first + 1);
-        const qsizetype mark = line.indexOf(QChar(0xFEFF));
-        if (mark >= 0 && (second < 0 || mark < second))
-            line.remove(QChar(0xFEFF));
-        const QStringList parts = line.split(u'=');
-        entries.insert(referenceDecode(parts.at(0)),
-                       parts.size() > 1 ? referenceDecode(parts.at(1)) : QString());
-    }
-    return entries;
-}
-
-} // namespace
-
 TEST(KeyValueParseTest, ReadingTheBytesMatchesDecodingEachLineFirstOnRandomInput)
 {
     // Pieces that the byte-level reading looks at and pieces that could fool it: "=", escapes, the
@@ -755,7 +723,7 @@ TEST(KeyValueParseTest, ReadingTheBytesMatchesDecodingEachLineFirstOnRandomInput
             if (n < count)
                 bytes += pieces[random.bounded(int(std::size(pieces)))];
         }
-        const std::optional<QVariantMap> expected = plainParse(bytes);
+        const std::optional<QVariantMap> expected = referenceParse(bytes);
         QVariantMap actual{{"kept", "yes"}};
         ZDK_DictionaryFile reader;
         ASSERT_EQ(reader.parse(actual, bytes), expected.has_value()) << bytes.toHex().toStdString();
@@ -823,7 +791,7 @@ TEST(KeyValueParseTest, LongLinesReadInOnePassMatchDecodingEachLineFirst)
         bytes += value;
         if (random.bounded(2) == 0)
             bytes += "\nwarned.fpsconflict=0\n";
-        const std::optional<QVariantMap> expected = plainParse(bytes);
+        const std::optional<QVariantMap> expected = referenceParse(bytes);
         QVariantMap actual;
         ZDK_DictionaryFile reader;
         ASSERT_EQ(reader.parse(actual, bytes), expected.has_value()) << bytes.toHex().toStdString();
