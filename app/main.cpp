@@ -48,6 +48,7 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QSet>
@@ -261,6 +262,31 @@ int main(int argc, char** argv)
         QObject::connect(closer, &QTimer::timeout, closer, [] {
             if (QWidget* modal = QApplication::activeModalWidget())
                 modal->close();
+        });
+        closer->start();
+    }
+    // VERBEXA_TEST_CLOSE_NAMED: a file; once it holds a window's title, that window is closed as
+    // its close box closes it, and the file is removed. A test closes the very window it looked
+    // at so, never one the program opened since, which a key sent to the active window can reach
+    // on a busy machine.
+    if (const QString closeFile = qEnvironmentVariable("VERBEXA_TEST_CLOSE_NAMED"); !closeFile.isEmpty()) {
+        auto* closer = new QTimer(&app);
+        closer->setInterval(20);
+        QObject::connect(closer, &QTimer::timeout, closer, [closeFile] {
+            QFile file(closeFile);
+            if (!file.open(QIODevice::ReadOnly))
+                return;
+            const QString title = QString::fromUtf8(file.readAll()).trimmed();
+            file.close();
+            if (title.isEmpty())
+                return;
+            QFile::remove(closeFile);
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window->windowTitle() == title) {
+                    window->close();
+                    break;
+                }
+            }
         });
         closer->start();
     }

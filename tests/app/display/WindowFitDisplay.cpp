@@ -9,6 +9,7 @@
 
 #include "controls/MenuItemNames.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QMap>
 #include <QRect>
@@ -22,11 +23,11 @@ using verbexa::test::describe;
 using verbexa::test::kDisplayDeadlineMs;
 using verbexa::test::PrivateHome;
 using verbexa::test::Program;
-using verbexa::test::runShell;
 using verbexa::test::ShownWindow;
 using verbexa::test::shownWindows;
 using verbexa::test::waitUntil;
 using verbexa::test::WindowManagerProcess;
+using verbexa::test::writeBytes;
 
 namespace {
 
@@ -74,18 +75,13 @@ const ScreenCase kScreens[] = {
     {"a screen of 800 by 600", {800, 600}},
 };
 
-// Closes the window of that title as its close box would, through the window manager (Alt+F4
-// is its key in the configuration the test writes).
-// The key goes only while that window is the active one: on a busy machine the window may go (an
-// earlier attempt's key arriving late) between its activation and the key, and the key would
-// close the next window, which the program opens at once.
-void closeWindow(const QString& title)
+// Asks the program to close the window of that title as its close box would: that window and no
+// other, where a key sent to the active window could reach the next one, which the program opens
+// as soon as this one goes. The title is put in place whole, by a rename.
+bool closeWindow(const QString& request, const QString& title)
 {
-    runShell(QStringLiteral("id=$(xdotool search --onlyvisible --name '^%1$' | head -n 1); "
-                            "[ -n \"$id\" ] && xdotool windowactivate --sync $id && "
-                            "[ \"$(xdotool getactivewindow)\" = \"$id\" ] && "
-                            "xdotool key --clearmodifiers alt+F4")
-                 .arg(title));
+    const QString written = request + QStringLiteral(".part");
+    return writeBytes(written, title.toUtf8()) && QFile::rename(written, request);
 }
 
 } // namespace
@@ -119,7 +115,8 @@ TEST_P(EveryWindowFits, ASmallScreensWorkArea)
 
         PrivateHome home;
         ASSERT_TRUE(Program::seed(home));
-        Program program(home, items);
+        const QString closeRequest = folder.file(QStringLiteral("close-%1").arg(screen.area.width()));
+        Program program(home, items, {}, {{"VERBEXA_TEST_CLOSE_NAMED", closeRequest}});
         for (const WindowCase& window : kWindows) {
             const QString title = QString::fromLatin1(window.title);
             SCOPED_TRACE(window.title);
@@ -139,13 +136,9 @@ TEST_P(EveryWindowFits, ASmallScreensWorkArea)
                 15000);
             EXPECT_TRUE(inside) << window.title << " at " << describe(windows.value(title).frame) << " in "
                                 << describe(area);
-            // Closed once, and again only a good while later: a key sent while the window goes would
-            // close the next one, which the program opens at once.
-            bool closed = false;
-            for (int attempt = 0; attempt < 4 && !closed; ++attempt) {
-                closeWindow(title);
-                closed = waitUntil([&] { return !shownWindows().contains(title); }, 15000);
-            }
+            ASSERT_TRUE(closeWindow(closeRequest, title));
+            const bool closed =
+                waitUntil([&] { return !shownWindows().contains(title); }, kDisplayDeadlineMs);
             EXPECT_TRUE(closed) << window.title << " did not close";
         }
         EXPECT_TRUE(program.quit()) << program.output();
